@@ -361,7 +361,10 @@ SqlExpr Compiler::ListaggCall(const ast::Expr& e, Scope& scope) {
     if (a[0].k == DataKind::Date) a[0].s = "ora_datetext(" + a[0].s + ")";
     if (a[0].k == DataKind::Number) a[0].s = "ora_to_text(" + a[0].s + ")";
     SqlExpr t;
-    if (e.WithinGroup.empty() || e.Over) {
+    // analytic, it joins a whole partition (Oracle takes no ORDER BY or frame in its OVER)
+    if (e.Over && (!e.Over->Order.empty() || !e.Over->Frame.empty()))
+        Fail(30487, "ORDER BY not allowed here", e.Pos);
+    if (e.WithinGroup.empty()) {
         t.s = "group_concat(" + a[0].s + "," + (a.size() > 1 ? a[1].s : String("''")) + ")";
     } else {
         // joined in the order WITHIN GROUP names, each key with its direction and NULLs' place

@@ -2,6 +2,8 @@
 // case, SUBSTR, LENGTH, INSTR, padding and trimming, REPLACE, TRANSLATE, CHR, ASCII, and LISTAGG
 // in the order of its WITHIN GROUP.
 #include <algorithm>
+#include <deque>
+#include <optional>
 
 #include "oracle/FunctionsSupport.h"
 
@@ -251,7 +253,8 @@ struct ListaggState {
     bool ready = false;  // the separator and the directions read from the first row
     String separator;
     std::vector<int> how;
-    std::vector<ListaggEntry> entries;
+    std::deque<ListaggEntry> entries;
+    std::optional<String> joined;  // the entries joined, until the next row comes or goes
 };
 
 ListaggState* Listagg(sqlite3_context* c, bool create) {
@@ -285,12 +288,14 @@ void ListaggStep(sqlite3_context* c, int n, sqlite3_value** v) {
         e.keys.push_back(std::move(k));
     }
     st->entries.push_back(std::move(e));
+    st->joined.reset();
 }
 
-void ListaggFinal(sqlite3_context* c) {
-    TFinally free([c] { FreeAggregateState<ListaggState>(c); });
-    ListaggState* st = Listagg(c, false);
-    if (!st || st->entries.empty()) return sqlite3_result_null(c);
+// The values of the rows in the frame joined in the keys' order. The entries stay in the order the
+// rows came in (a row leaving an analytic frame is the first one still in it); the sorted join is
+// kept until the frame changes, so each row of a partition does not sort it again.
+const String& ListaggJoined(ListaggState& st) {
+    if (st.joined) return *st.joined;
     // -1 when a sorts before b, under the key's direction and NULLs' place
     const auto compare = [](const ListaggKey& a, const ListaggKey& b, int how) {
         const bool desc = (how & 1) != 0;
@@ -308,24 +313,47 @@ void ListaggFinal(sqlite3_context* c) {
             r = a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
         return desc ? -r : r;
     };
-    std::stable_sort(st->entries.begin(), st->entries.end(),
-                     [&](const ListaggEntry& a, const ListaggEntry& b) {
-                         for (size_t k = 0; k < a.keys.size() && k < st->how.size(); ++k)
-                             if (const int r = compare(a.keys[k], b.keys[k], st->how[k])) return r < 0;
-                         return false;
-                     });
+    std::vector<const ListaggEntry*> order;
+    order.reserve(st.entries.size());
+    for (const ListaggEntry& e : st.entries) order.push_back(&e);
+    std::stable_sort(order.begin(), order.end(), [&](const ListaggEntry* a, const ListaggEntry* b) {
+        for (size_t k = 0; k < a->keys.size() && k < st.how.size(); ++k)
+            if (const int r = compare(a->keys[k], b->keys[k], st.how[k])) return r < 0;
+        return false;
+    });
     String out;
-    for (size_t i = 0; i < st->entries.size(); ++i) {
-        if (i) out += st->separator;
-        out += st->entries[i].value;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i) out += st.separator;
+        out += order[i]->value;
         if (out.size() > 4000) RaiseOra(1489, "result of string concatenation is too long");
     }
-    ResultText(c, out);
+    return st.joined.emplace(std::move(out));
 }
 
+// A row leaving an analytic frame: its value (when it had one) is the first entry still kept.
+void ListaggInverse(sqlite3_context* c, int, sqlite3_value** v) {
+    ListaggState* st = Listagg(c, false);
+    if (!st || IsNull(v[0]) || st->entries.empty()) return;
+    st->entries.pop_front();
+    st->joined.reset();
+}
+
+void ListaggValue(sqlite3_context* c) {
+    ListaggState* st = Listagg(c, false);
+    if (!st || st->entries.empty()) return sqlite3_result_null(c);
+    ResultText(c, ListaggJoined(*st));
+}
+
+void ListaggFinal(sqlite3_context* c) {
+    TFinally free([c] { FreeAggregateState<ListaggState>(c); });
+    ListaggValue(c);
+}
+
+// LISTAGG as an aggregate and, over a partition, as a window function
 void RegisterListagg(Session::Impl& s) {
-    sqlite3_create_function_v2(s.con, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s, nullptr,
-                               Guard<ListaggStep>, GuardFinal<ListaggFinal>, nullptr);
+    sqlite3_create_window_function(s.con, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &s,
+                                   Guard<ListaggStep>, GuardFinal<ListaggFinal>, GuardFinal<ListaggValue>,
+                                   Guard<ListaggInverse>, nullptr);
 }
 
 }  // namespace

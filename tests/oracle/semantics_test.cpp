@@ -369,13 +369,49 @@ TEST_F(Semantics, OracleWordOnFormatsAggregatesAndConversions) {
 TEST_F(Semantics, ACircularViewIsRefused) {
     s->Execute("CREATE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE");
     s->Execute("CREATE VIEW TORVA_FIN.V_B AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_A");
-    RunCases(*this, {
-                        {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_A",
-                         nullptr, 1731},
-                        {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_B",
-                         nullptr, 1731},
-                        {"SELECT COUNT(*) FROM TORVA_FIN.V_B", "3"},
-                    });
+    RunCases(*this,
+             {
+                 {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_A", nullptr,
+                  1731},
+                 {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_B", nullptr,
+                  1731},
+                 // itself through a subquery, or a view that reads it, through WITH
+                 {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE "
+                  "WHERE CODIGO_CLIENTE IN (SELECT CODIGO_CLIENTE FROM TORVA_FIN.V_A)",
+                  nullptr, 1731},
+                 {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS SELECT (SELECT MAX(CODIGO_CLIENTE) FROM "
+                  "TORVA_FIN.V_B) CODIGO_CLIENTE FROM DUAL",
+                  nullptr, 1731},
+                 {"CREATE OR REPLACE VIEW TORVA_FIN.V_A AS WITH T AS (SELECT CODIGO_CLIENTE FROM "
+                  "TORVA_FIN.V_B) SELECT CODIGO_CLIENTE FROM T",
+                  nullptr, 1731},
+                 // both views read as before
+                 {"SELECT COUNT(*), MAX(CODIGO_CLIENTE) FROM TORVA_FIN.V_A", "3|3"},
+                 {"SELECT COUNT(*) FROM TORVA_FIN.V_B", "3"},
+             });
+}
+
+// Analytic LISTAGG joins its whole partition in the WITHIN GROUP order, and takes no ORDER BY of
+// its own in OVER.
+TEST_F(Semantics, AnalyticListaggFollowsItsWithinGroupOrder) {
+    RunCases(*this,
+             {
+                 {"SELECT SEQUENCIAL_ITEM_PEDIDO, LISTAGG(PRODUTO, ',') WITHIN GROUP (ORDER BY PRODUTO DESC) "
+                  "OVER (PARTITION BY SEQUENCIAL_PEDIDO) FROM TORVA_VEN.ITEM_PEDIDO ORDER BY 1",
+                  "1|PICANHA,COSTELA;2|PICANHA,COSTELA;3|COSTELA"},
+                 {"SELECT CODIGO_CLIENTE, LISTAGG(NOME, '-') WITHIN GROUP (ORDER BY NOME DESC) OVER () "
+                  "FROM TORVA_FIN.CLIENTE ORDER BY 1",
+                  "1|ana maria-Bruno-Ana;2|ana maria-Bruno-Ana;3|ana maria-Bruno-Ana"},
+                 {"SELECT LISTAGG(NOME, '-') WITHIN GROUP (ORDER BY LIMITE NULLS FIRST, NOME) OVER () "
+                  "FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1",
+                  "Ana"},
+                 {"SELECT DISTINCT LISTAGG(NOME, '-') WITHIN GROUP (ORDER BY LIMITE NULLS FIRST) OVER () "
+                  "FROM TORVA_FIN.CLIENTE",
+                  "ana maria-Bruno-Ana"},
+                 {"SELECT LISTAGG(NOME, '-') WITHIN GROUP (ORDER BY NOME) OVER (ORDER BY CODIGO_CLIENTE) "
+                  "FROM TORVA_FIN.CLIENTE",
+                  nullptr, 30487},
+             });
 }
 
 // Oracle checks a statement's unique keys at its end: keys shifted or swapped by one UPDATE are no

@@ -163,6 +163,7 @@ void Compiler::CompileUpdate(Parser& p) {
         const SetItem& s = up.Sets[i];
         if (i) sql += ", ";
         std::vector<ColumnInfo> target = TargetColumns(*info, s.Columns);
+        for (const ColumnInfo& c : target) plan_->SetColumns.push_back(c.Name);
         if (s.Columns.size() == 1) {
             SqlExpr v = ConvertTo(Expr(*s.Value, scope), target[0], stored);
             sql += Quote(target[0].Name) + " = " + v.s;

@@ -42,6 +42,31 @@ String ConstraintName(sqlite3* con, const String& table, const char* type, const
     return found;
 }
 
+// The foreign key an UPDATE of table broke: one of the table's own whose columns it wrote (a child
+// row pointing nowhere, child is true), else one that refers to the table (a parent key its children
+// still hold). Empty when neither is found.
+String UpdatedForeignKey(sqlite3* con, const String& table, const std::vector<String>& setColumns,
+                         bool& child) {
+    child = true;
+    sqlite3_stmt* st = nullptr;
+    String found;
+    if (sqlite3_prepare_v2(con, "SELECT NAME, COLS FROM \"ORA$CONS\" WHERE TABNAME = ?1 AND TYPE = 'R'", -1,
+                           &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (found.empty() && sqlite3_step(st) == SQLITE_ROW) {
+            const String cols = "," + String(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) + ",";
+            for (const String& c : setColumns)
+                if (cols.find("," + c + ",") != String::npos)
+                    found = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        }
+    }
+    sqlite3_finalize(st);
+    if (!found.empty()) return found;
+    found = ConstraintName(con, table, "R", "", true);
+    child = found.empty();
+    return found;
+}
+
 String SchemaOf(const String& table) {
     size_t dot = table.find('.');
     return dot == String::npos ? String() : table.substr(0, dot);
@@ -137,6 +162,14 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
             if (plan && plan->Verb == "DELETE") {
                 String name = ConstraintName(con, table, "R", "", true);
                 RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
+            }
+            if (plan && plan->Verb == "UPDATE") {
+                bool child = true;
+                const String name = UpdatedForeignKey(con, table, plan->SetColumns, child);
+                if (!child)
+                    RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
+                if (!name.empty())
+                    RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
             }
             String name = ConstraintName(con, table, "R", "", false);
             RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");

@@ -89,6 +89,7 @@ struct Plan {
     std::vector<String> ColumnBinds;    // queries: the bind a column shows as it is, else empty
     std::vector<std::shared_ptr<Routine>> TableFunctions;  // routines used as TABLE(...)
     String Table;                                          // DML: the target table (for error texts)
+    std::vector<String> SetColumns;                        // UPDATE: the columns its SET writes
     String Verb;  // DML: INSERT, UPDATE, DELETE, MERGE; transactions: COMMIT...
     bool Cacheable = true;
     // An INSERT whose values are distinct binds: the statement without the column checks, and the

@@ -719,6 +719,13 @@ TEST_F(Semantics, Errors) {
             {"SELECT CODIGO_CLIENTE FROM TORVA_FIN.CLIENTE, TORVA_VEN.PEDIDO", nullptr, 918},
             {"INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 99, 'X', 1, 1)", nullptr, 2291},
             {"DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10", nullptr, 2292},
+            // an UPDATE breaks its own foreign key (2291) or the key its children hold (2292)
+            {"UPDATE TORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 9 WHERE SEQUENCIAL_PEDIDO = 10", nullptr, 2291},
+            {"UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_PEDIDO = 99 WHERE SEQUENCIAL_ITEM_PEDIDO = 1",
+             nullptr, 2291},
+            {"UPDATE TORVA_FIN.CLIENTE SET CODIGO_CLIENTE = 9 WHERE CODIGO_CLIENTE = 1", nullptr, 2292},
+            {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO = 20, VALOR = 1 WHERE SEQUENCIAL_PEDIDO = 10",
+             nullptr, 2292},
             {"INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 10, 'COSTELA', 1, 1)", nullptr, 1},
             {"UPDATE TORVA_VEN.PEDIDO SET OBS = RPAD('x', 101, 'x') WHERE SEQUENCIAL_PEDIDO = 10", nullptr,
              12899},
@@ -748,8 +755,15 @@ TEST_F(Semantics, Errors) {
     Err("INSERT INTO TORVA_VEN.ITEM_PEDIDO VALUES (9, 99, 'X', 1, 1)");
     EXPECT_EQ("ORA-02291: integrity constraint (TORVA_VEN.FK_ITEM_PEDIDO) violated - parent key not found",
               lastError);
+    Err("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO = 20 WHERE SEQUENCIAL_PEDIDO = 10");
+    EXPECT_EQ("ORA-02292: integrity constraint (TORVA_VEN.FK_ITEM_PEDIDO) violated - child record found",
+              lastError);
+    Err("UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_PEDIDO = 99 WHERE SEQUENCIAL_ITEM_PEDIDO = 1");
+    EXPECT_EQ("ORA-02291: integrity constraint (TORVA_VEN.FK_ITEM_PEDIDO) violated - parent key not found",
+              lastError);
     // a failed statement leaves no trace
     EXPECT_EQ("3", Q("SELECT COUNT(*) FROM TORVA_FIN.CLIENTE"));
+    EXPECT_EQ("10;11;12", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO ORDER BY 1"));
 }
 
 }  // namespace

@@ -18,6 +18,12 @@
 //                                     in one transaction), against sqlite3_exec of the same statements
 //                                     written for SQLite, in one transaction (what the sqlite3 shell
 //                                     does with the script)
+//   BM_KeyShift*Ratio                 UPDATE ... SET K = K + 1 over a primary key of 10 000 and 100 000
+//                                     rows (Oracle checks the keys at the statement's end) against the
+//                                     same shift as one writes it for SQLite, which checks each row:
+//                                     two UPDATEs through negative keys, in one transaction; the two
+//                                     sizes' ratios stay alike when the engine's work grows with the
+//                                     rows as SQLite's does
 //
 // The lines printed at the end give each ratio; under --benchmark_repetitions, the median of the
 // repetitions' ratios.
@@ -47,6 +53,7 @@ constexpr int kInsertRows = 100000;
 constexpr int kLookups = 2000;   // lookups per side in one iteration of the lookup ratio
 constexpr int kFirstRuns = 100;  // new statements per side in one iteration of the first-run ratio
 constexpr int kScriptRows = 100000;
+constexpr int kShiftSmall = 10000, kShiftLarge = 100000;  // rows of the key-shift tables
 
 // The data-loading script, as a host's data is written for the engine, and the same statements as
 // one writes them for SQLite (the date as the number the engine keeps).
@@ -142,6 +149,25 @@ void Build() {
         s->Execute(ins, b);
     }
     s->Commit();
+    // the key-shift tables of each size: the engine's, and the raw side's of the same rows
+    raw = Db()->OpenSqliteConnection();
+    for (const int n : {kShiftSmall, kShiftLarge}) {
+        const String size = std::to_string(n);
+        s->Execute("CREATE TABLE BENCH.CHAVE_" + size + " (K NUMBER(10) PRIMARY KEY, V NUMBER(10))");
+        s->StartTransaction();
+        for (int i = 1; i <= n; ++i) {
+            std::vector<ora::Bind> b{{"K", i}, {"V", i % 7}};
+            s->Execute("INSERT INTO BENCH.CHAVE_" + size + " VALUES (:K, :V)", b);
+        }
+        s->Commit();
+        sqlite3_exec(
+            raw,
+            ("CREATE TABLE \"BENCH.CHAVE_RAW_" + size + "\" (K NUMBER(10) PRIMARY KEY, V NUMBER(10)); " +
+             "INSERT INTO \"BENCH.CHAVE_RAW_" + size + "\" SELECT K, V FROM \"BENCH.CHAVE_" + size + "\"")
+                .c_str(),
+            nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(raw);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -287,6 +313,14 @@ struct EngineSide {
         client.Finish();
         return n;
     }
+    // every key of the table of n rows one up, in one statement
+    size_t ShiftKeys(int n) {
+        s->StartTransaction();
+        const Int64 changed =
+            s->Execute("UPDATE BENCH.CHAVE_" + std::to_string(n) + " SET K = K + 1").RowsAffected;
+        s->Commit();
+        return static_cast<size_t>(changed);
+    }
     size_t Insert(int n) {
         s->StartTransaction();
         for (int i = 1; i <= n; ++i) {
@@ -345,6 +379,16 @@ struct RawSide {
         const sqlite3_int64 before = sqlite3_total_changes64(raw.con);
         raw.Exec(script.c_str());
         return static_cast<size_t>(sqlite3_total_changes64(raw.con) - before);
+    }
+    // the same shift for SQLite, which checks a key as each row is written: through negative keys
+    size_t ShiftKeys(int n) {
+        const String table = "\"BENCH.CHAVE_RAW_" + std::to_string(n) + "\"";
+        raw.Exec("BEGIN");
+        raw.Exec(("UPDATE " + table + " SET K = -(K + 1)").c_str());
+        const auto changed = static_cast<size_t>(sqlite3_changes64(raw.con));
+        raw.Exec(("UPDATE " + table + " SET K = -K").c_str());
+        raw.Exec("COMMIT");
+        return changed;
     }
     size_t Insert(int n) {
         raw.Exec("BEGIN");
@@ -503,6 +547,18 @@ void BM_ScriptRatio(benchmark::State& state) {
         [] { Engine().ClearInserts(); }, [] { RawSqlite().ClearInserts(); });
 }
 
+void BM_KeyShiftSmallRatio(benchmark::State& state) {
+    Ratio(
+        state, [] { return Engine().ShiftKeys(kShiftSmall); },
+        [] { return RawSqlite().ShiftKeys(kShiftSmall); }, kShiftSmall);
+}
+
+void BM_KeyShiftLargeRatio(benchmark::State& state) {
+    Ratio(
+        state, [] { return Engine().ShiftKeys(kShiftLarge); },
+        [] { return RawSqlite().ShiftKeys(kShiftLarge); }, kShiftLarge);
+}
+
 BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_JoinRatio)->Unit(benchmark::kMillisecond)->Iterations(12);
@@ -515,6 +571,8 @@ BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_InsertRatio)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(BM_ScriptRatio)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_KeyShiftSmallRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_KeyShiftLargeRatio)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Collects the ratio counter of every run of a ratio benchmark (one per repetition; the
 // aggregates of repetitions are left out).
@@ -553,6 +611,9 @@ int main(int argc, char** argv) {
         {"BM_KeyLookupRatio", "one-row key lookup", ""},
         {"BM_FirstRunRatio", "first run of a new statement", ""},
         {"BM_ScriptRatio", "script of 100 000 literal INSERTs (torva-host sql, orasql)", " (target <= 2)"},
+        {"BM_KeyShiftSmallRatio", "primary key shifted by one UPDATE, 10 000 rows", ""},
+        {"BM_KeyShiftLargeRatio", "primary key shifted by one UPDATE, 100 000 rows",
+         " (target: within 1.5 times the 10 000 rows' ratio)"},
     };
     for (const auto& l : lines) {
         auto it = reporter.ratios.find(l.bench);

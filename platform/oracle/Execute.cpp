@@ -585,11 +585,12 @@ bool RunKeyUpdate(Session::Impl& s, Translation& tr, const Plan& plan, std::span
     for (size_t k = 0; k < keys.size(); ++k)
         aside += (k ? ", \"" : "\"") + keys[k] + "\" = CAST('ORA$' || rowid AS BLOB)";
     aside += rows;
+    // each row takes its new values from its own row of the keys set aside, found by its rowid
     String write = "UPDATE " + table + " SET ";
     for (size_t c = 0; c < plan.KeyColumns.size(); ++c)
-        write += (c ? ", \"" : "\"") + plan.KeyColumns[c] + "\" = (SELECT \"ORA$V" + std::to_string(c + 1) +
-                 "\" FROM temp.\"ORA$KEYS\" WHERE \"ORA$RID\" = " + table + ".rowid)";
-    write += rows;
+        write += (c ? ", \"" : "\"") + plan.KeyColumns[c] + "\" = \"ORA$NEW\".\"ORA$V" +
+                 std::to_string(c + 1) + "\"";
+    write += " FROM temp.\"ORA$KEYS\" AS \"ORA$NEW\" WHERE \"ORA$NEW\".\"ORA$RID\" = " + table + ".rowid";
     s.Exec("SAVEPOINT \"ORA$KEYS\"");
     try {
         s.Exec("DROP TABLE IF EXISTS temp.\"ORA$KEYS\"");

@@ -499,6 +499,42 @@ TEST_F(Semantics, ExplicitCursorsOpenFetchAndClose) {
         });
 }
 
+// A cursor's parameters take the values OPEN c(...) or FOR r IN c(...) give them (positional or
+// named, a default where one is left out); a record declared c%ROWTYPE takes each row FETCH or
+// SELECT ... INTO gives it (its fields NULL before the first, the last row kept past the end).
+TEST_F(Semantics, CursorParametersAndRowtypeRecords) {
+    RunCases(
+        *this,
+        {
+            {"DECLARE CURSOR c(p NUMBER, q IN VARCHAR2 DEFAULT 'A') IS SELECT CODIGO_CLIENTE, NOME "
+             "FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE >= p AND NOME >= q ORDER BY NOME DESC; "
+             "r c%ROWTYPE; t VARCHAR2(200); BEGIN t := 'antes:' || r.NOME || ';'; OPEN c(2); "
+             "LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; t := t || r.CODIGO_CLIENTE || r.NOME || ';'; END LOOP; "
+             "CLOSE c; t := t || 'fim:' || r.NOME || ';'; "
+             "FOR x IN c(q => 'a', p => 1) LOOP t := t || x.CODIGO_CLIENTE; END LOOP; "
+             "FOR x IN c(1) LOOP t := t || x.CODIGO_CLIENTE; END LOOP; "
+             "SELECT * INTO r FROM TORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1; t := t || ';' || r.NOME; "
+             "UPDATE TORVA_VEN.PEDIDO SET OBS = t WHERE SEQUENCIAL_PEDIDO = 10; END;",
+             ""},
+            {"SELECT OBS FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
+             "antes:;2ana maria;3Bruno;fim:Bruno;2231;Ana"},
+            // a parameter without a default must be given, and an argument needs its parameter
+            {"DECLARE CURSOR c(p NUMBER) IS SELECT 1 FROM DUAL WHERE 1 = p; BEGIN OPEN c; END;", nullptr,
+             6550},
+            {"DECLARE CURSOR c(p NUMBER) IS SELECT 1 FROM DUAL WHERE 1 = p; BEGIN OPEN c(1, 2); END;",
+             nullptr, 6550},
+            {"DECLARE CURSOR c(p NUMBER) IS SELECT 1 FROM DUAL WHERE 1 = p; BEGIN FOR r IN c(x => 1) LOOP "
+             "NULL; END LOOP; END;",
+             nullptr, 6550},
+        });
+    // a parameter is a variable of its cursor's query alone: outside it, its name is the block's
+    EXPECT_EQ(Q("DECLARE p NUMBER := 5; CURSOR c(p NUMBER) IS SELECT p FROM DUAL; v NUMBER; BEGIN "
+                "OPEN c(1); FETCH c INTO v; UPDATE TORVA_VEN.PEDIDO SET VALOR = v * 10 + p WHERE "
+                "SEQUENCIAL_PEDIDO = 11; END;"),
+              "");
+    EXPECT_EQ(Q("SELECT VALOR FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 11"), "15");
+}
+
 TEST_F(Semantics, DateArithmetic) {
     RunCases(
         *this,

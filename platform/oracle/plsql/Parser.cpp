@@ -34,7 +34,11 @@ class Parser {
     using Scope = std::map<String, Name>;
 
     struct CursorDecl {
+        String Name;
         Fragment Query;
+        std::vector<int> Params;         // the parameters' variables
+        std::vector<String> ParamNames;  // upper case
+        std::vector<Fragment> Defaults;  // empty: the parameter must be given
     };
 
     Program& p_;
@@ -191,13 +195,37 @@ class Parser {
             }
             if (Is("CURSOR")) {
                 Next();
-                String name = Ident();
-                if (Is("(")) Fail("IS");
-                Expect("IS");
                 CursorDecl c;
+                c.Name = Ident();
+                // the parameters are variables of the cursor's query alone
+                scopes_.emplace_back();
+                if (Accept("(")) {
+                    do {
+                        const size_t paramAt = i_;
+                        VarDecl v;
+                        v.Name = Ident("a parameter name");
+                        Accept("IN");
+                        v.Type = ParseType(/*parameter=*/true);
+                        Fragment def;
+                        if (Accept(":=") || Accept("DEFAULT")) {
+                            def = ParseExpression({",", ")"});
+                            if (def.Empty()) Fail("an expression");
+                        }
+                        p_.Vars.push_back(v);
+                        const int slot = static_cast<int>(p_.Vars.size() - 1);
+                        Declare(v.Name, {Name::Var, slot}, paramAt);
+                        c.Params.push_back(slot);
+                        c.ParamNames.push_back(v.Name);
+                        c.Defaults.push_back(std::move(def));
+                    } while (Accept(","));
+                    Expect(")");
+                }
+                Expect("IS");
                 c.Query = ParseFragmentUntil({";"}, /*sql=*/true);
+                scopes_.pop_back();
                 Expect(";");
-                p_.Cursors.push_back(c.Query);
+                p_.Cursors.push_back({c.Query, c.Params});
+                const String name = c.Name;
                 cursors_.push_back(std::move(c));
                 Declare(name, {Name::Cursor, static_cast<int>(cursors_.size() - 1)}, at);
                 continue;
@@ -209,6 +237,18 @@ class Parser {
                 Expect(";");
                 p_.Exceptions.push_back({name, 0});
                 Declare(name, {Name::Exception, static_cast<int>(p_.Exceptions.size() - 1)}, at);
+                continue;
+            }
+            if (AtRowtype()) {
+                // r c%ROWTYPE or r table%ROWTYPE: a record that a FETCH or SELECT ... INTO fills
+                Ident();
+                while (Accept(".")) Ident();
+                Expect("%");
+                Expect("ROWTYPE");
+                Expect(";");
+                p_.Records.push_back(name);
+                p_.DeclaredRecords.push_back(true);
+                Declare(name, {Name::Record, static_cast<int>(p_.Records.size() - 1)}, at);
                 continue;
             }
             VarDecl v;
@@ -234,6 +274,14 @@ class Parser {
         }
     }
 
+    // At "name[.name]%ROWTYPE".
+    bool AtRowtype() const {
+        size_t k = i_;
+        if (At(k).Kind != TokenKind::Identifier && At(k).Kind != TokenKind::QuotedIdentifier) return false;
+        while (IsSym(At(k + 1), ".")) k += 2;
+        return IsSym(At(k + 1), "%") && IsWord(At(k + 2), "ROWTYPE");
+    }
+
     int OptionalLength() {
         if (!Accept("(")) return 0;
         if (Cur().Kind != TokenKind::Number) Fail("a number");
@@ -245,15 +293,18 @@ class Parser {
         return n;
     }
 
-    VarType ParseType() {
+    // A variable's type; a parameter's (parameter) takes no length, precision or scale.
+    VarType ParseType(bool parameter = false) {
         VarType t;
         size_t at = i_;
         String n = Ident("a type name");
+        if (parameter && Is("(")) Fail(":= . ) , DEFAULT");
         if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2" || n == "CHAR" || n == "NCHAR" ||
             n == "STRING") {
             t.Kind = VKind::Text;
             t.Length = OptionalLength();
-            if ((n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2" || n == "STRING") && t.Length == 0)
+            if ((n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2" || n == "STRING") && t.Length == 0 &&
+                !parameter)
                 FailAt(i_, "(");
         } else if (n == "CLOB" || n == "LONG") {
             t.Kind = VKind::Text;
@@ -498,8 +549,11 @@ class Parser {
         } else if (Cur().Kind == TokenKind::Identifier && !IsSym(At(i_ + 1), "..") && Lookup(Cur().Text) &&
                    Lookup(Cur().Text)->Kind == Name::Cursor) {
             s->Kind = SKind::CursorFor;
-            s->Expr = cursors_[static_cast<size_t>(Lookup(Cur().Text)->Index)].Query;
+            s->Cursor = Lookup(Cur().Text)->Index;
+            const CursorDecl& c = cursors_[static_cast<size_t>(s->Cursor)];
+            s->Expr = c.Query;
             Next();
+            s->Args = ParseCursorArgs(c, static_cast<size_t>(s->Tok));
         } else {
             s->Kind = SKind::NumericFor;
             s->Reverse = Accept("REVERSE");
@@ -511,6 +565,7 @@ class Parser {
         }
         if (s->Kind == SKind::CursorFor) {
             p_.Records.push_back(name);
+            p_.DeclaredRecords.push_back(false);
             s->Slot = static_cast<int>(p_.Records.size() - 1);
             Declare(name, {Name::Record, s->Slot}, at);
         } else {
@@ -579,20 +634,63 @@ class Parser {
             FailPls(at, "PLS-00201: identifier '" + name + "' must be declared");
         s->Slot = d->Index;
         if (verb == "OPEN") {
-            if (Is("(")) Fail(";");
             s->Kind = SKind::Open;
+            s->Args = ParseCursorArgs(cursors_[static_cast<size_t>(s->Slot)], static_cast<size_t>(s->Tok));
         } else if (verb == "CLOSE") {
             s->Kind = SKind::Close;
         } else {
             s->Kind = SKind::Fetch;
             if (Is("BULK")) Fail("INTO");
             Expect("INTO");
-            do {
-                s->IntoList.push_back(ParseTarget());
-            } while (Accept(","));
+            ParseIntoList(*s);
         }
         Expect(";");
         return s;
+    }
+
+    // The values of a cursor's parameters at OPEN c(...) or FOR r IN c(...): one argument a
+    // parameter, in the parameters' order (positional or named, p => x), the default of one not
+    // given; PLS-00306 when one without a default is missing or an argument has no parameter.
+    std::vector<Arg> ParseCursorArgs(const CursorDecl& c, size_t tok) {
+        std::vector<Arg> given;
+        if (Is("(")) given = ParseArgs();
+        std::vector<Arg> out(c.Params.size());
+        std::vector<bool> set(c.Params.size(), false);
+        const auto wrong = [&]() {
+            FailPls(tok, "PLS-00306: wrong number or types of arguments in call to '" + c.Name + "'");
+        };
+        size_t positional = 0;
+        for (Arg& a : given) {
+            size_t k = positional;
+            if (a.Name.empty())
+                ++positional;
+            else
+                k = static_cast<size_t>(std::find(c.ParamNames.begin(), c.ParamNames.end(), a.Name) -
+                                        c.ParamNames.begin());
+            if (k >= out.size() || set[k]) wrong();
+            a.Name.clear();
+            a.AsTarget.reset();
+            out[k] = std::move(a);
+            set[k] = true;
+        }
+        for (size_t k = 0; k < out.size(); ++k)
+            if (!set[k]) {
+                if (c.Defaults[k].Empty()) wrong();
+                out[k].Expr = c.Defaults[k];
+            }
+        return out;
+    }
+
+    // INTO targets of a FETCH or SELECT: variables and binds, or one record.
+    void ParseIntoList(Stmt& s) {
+        do {
+            s.IntoList.push_back(ParseTarget(/*record=*/true));
+        } while (Accept(","));
+        if (s.IntoList.size() > 1)
+            for (const Target& t : s.IntoList)
+                if (t.IsRecord)
+                    FailPls(static_cast<size_t>(t.Tok),
+                            "PLS-00494: coercion into multiple record targets not supported");
     }
 
     std::unique_ptr<Stmt> ParseSelectInto(std::unique_ptr<Stmt> s) {
@@ -621,9 +719,7 @@ class Parser {
         s->Kind = SKind::SelectInto;
         Fragment head = ParseFragmentUntil({"INTO"}, true);
         Expect("INTO");
-        do {
-            s->IntoList.push_back(ParseTarget());
-        } while (Accept(","));
+        ParseIntoList(*s);
         if (!Is("FROM")) Fail("FROM");
         Fragment tail = ParseFragmentUntil({";"}, true);
         Expect(";");
@@ -636,7 +732,8 @@ class Parser {
         return s;
     }
 
-    Target ParseTarget() {
+    // A variable or bind a value is written to; with record, also a declared record (c%ROWTYPE).
+    Target ParseTarget(bool record = false) {
         size_t at = i_;
         if (Cur().Kind == TokenKind::Bind) {
             Target t{true, -1, Cur().Text, static_cast<int>(at)};
@@ -645,6 +742,8 @@ class Parser {
         }
         String n = Ident("a variable");
         const Name* d = Lookup(n);
+        if (record && d && d->Kind == Name::Record && p_.DeclaredRecords[static_cast<size_t>(d->Index)])
+            return {false, d->Index, n, static_cast<int>(at), true};
         if (!d || d->Kind != Name::Var) FailPls(at, "PLS-00201: identifier '" + n + "' must be declared");
         if (p_.Vars[static_cast<size_t>(d->Index)].Constant)
             FailPls(at, "PLS-00403: expression '" + n +

@@ -8,13 +8,14 @@
 //
 // What a block may hold: DECLARE sections (VARCHAR2(n), CHAR, NUMBER[(p[,s])], INTEGER, DATE,
 // BOOLEAN, x%TYPE, CONSTANT, NOT NULL, initial values, exceptions with PRAGMA EXCEPTION_INIT,
-// CURSOR c IS SELECT ...); := assignment (also "::=" as the client writes it) to variables and to
-// the client's binds; IF/ELSIF/ELSE; FOR r IN (SELECT ...) / FOR r IN c / FOR i IN [REVERSE] a..b,
+// CURSOR c [(p [IN] type [DEFAULT x], ...)] IS SELECT ..., records r c%ROWTYPE or table%ROWTYPE);
+// := assignment (also "::=" as the client writes it) to variables and to the client's binds;
+// IF/ELSIF/ELSE; FOR r IN (SELECT ...) / FOR r IN c [(arguments)] / FOR i IN [REVERSE] a..b,
 // LOOP, WHILE, EXIT [WHEN], CONTINUE [WHEN]; nested blocks; INSERT/UPDATE/DELETE/MERGE, the first
-// three with RETURNING ... INTO variables or binds; OPEN c, FETCH c INTO ..., CLOSE c of a declared
-// cursor (its rows read at OPEN) with c%FOUND/NOTFOUND/ROWCOUNT/ISOPEN;
-// SELECT ... INTO (NO_DATA_FOUND, TOO_MANY_ROWS); procedure calls with or without parentheses,
-// positional or named (p => x), OUT/IN OUT arguments written back to variables or client binds;
+// three with RETURNING ... INTO variables or binds; OPEN c [(arguments)], FETCH c INTO ... (or one
+// record), CLOSE c of a declared cursor (its rows read at OPEN) with c%FOUND/NOTFOUND/ROWCOUNT/ISOPEN;
+// SELECT ... INTO (variables or one record; NO_DATA_FOUND, TOO_MANY_ROWS); procedure calls with or without
+// parentheses, positional or named (p => x), OUT/IN OUT arguments written back to variables or client binds;
 // RAISE_APPLICATION_ERROR(-20000..-20999, text); RAISE [name]; EXCEPTION WHEN name [OR name] /
 // OTHERS with SQLCODE and SQLERRM; SQL%FOUND/NOTFOUND/ROWCOUNT/ISOPEN; COMMIT, ROLLBACK,
 // SAVEPOINT, ROLLBACK TO; NULL; RETURN.

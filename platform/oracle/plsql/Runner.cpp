@@ -95,9 +95,13 @@ std::optional<Variant> LiteralValue(const Token& t) {
 
 enum class Flow { Next, Exit, Continue, Return };
 
+// A record: a cursor FOR loop's (Current: the loop's row), or a declared one (c%ROWTYPE) holding
+// the row it was last given (Own).
 struct Record {
     std::vector<ColumnInfo> Columns;
     const Row* Current = nullptr;
+    std::optional<Row> Own;
+    const Row* Values() const { return Own ? &*Own : Current; }
 };
 
 // A declared cursor as OPEN, FETCH and CLOSE use it: the rows read when it was opened (Oracle's read
@@ -242,9 +246,14 @@ class Runner {
 
     Variant FieldValue(const Ref& r) const {
         const Record& rec = recs_[static_cast<size_t>(r.Slot)];
-        if (!rec.Current) FailAt(r.First, "PLS-00302: component '" + r.Name + "' must be declared");
+        const Row* values = rec.Values();
+        if (!values) {
+            // a declared record given no row yet: its fields are NULL
+            if (p_.DeclaredRecords[static_cast<size_t>(r.Slot)]) return Null;
+            FailAt(r.First, "PLS-00302: component '" + r.Name + "' must be declared");
+        }
         for (size_t c = 0; c < rec.Columns.size(); ++c)
-            if (rec.Columns[c].Name == r.Name) return (*rec.Current)[c];
+            if (rec.Columns[c].Name == r.Name) return (*values)[c];
         FailAt(r.Last, "PLS-00302: component '" + r.Name + "' must be declared");
     }
 
@@ -880,11 +889,34 @@ class Runner {
             RaiseOra(1422, "exact fetch returns more than requested number of rows");
         }
         rowCount_ = 1;
+        if (IntoRecord(st, r.Columns, r.Rows[0])) return Flow::Next;
         if (r.Rows[0].size() != st.IntoList.size())
             FailAt(st.Tok, r.Rows[0].size() > st.IntoList.size() ? "PLS-00913: too many values"
                                                                  : "PLS-00914: not enough values");
         for (size_t c = 0; c < st.IntoList.size(); ++c) Assign(st.IntoList[c], r.Rows[0][c]);
         return Flow::Next;
+    }
+
+    // A FETCH or SELECT ... INTO a record: the record takes the row with its columns' names.
+    bool IntoRecord(const Stmt& st, const std::vector<ColumnInfo>& columns, const Row& row) {
+        if (st.IntoList.size() != 1 || !st.IntoList[0].IsRecord) return false;
+        Record& rec = recs_[static_cast<size_t>(st.IntoList[0].Slot)];
+        rec.Columns = columns;
+        rec.Own = row;
+        return true;
+    }
+
+    // The parameters of a cursor take the values of an OPEN's or a FOR loop's arguments (all of
+    // them read before any is set), each as its declared type makes it.
+    void BindCursorParams(int cursor, const std::vector<Arg>& args) {
+        const std::vector<int>& params = p_.Cursors[static_cast<size_t>(cursor)].Params;
+        std::vector<Variant> values;
+        values.reserve(args.size());
+        for (const Arg& a : args) values.push_back(Eval(a.Expr));
+        for (size_t k = 0; k < params.size() && k < values.size(); ++k) {
+            const auto slot = static_cast<size_t>(params[k]);
+            vars_[slot] = Coerce(p_.Vars[slot], std::move(values[k]));
+        }
     }
 
     // The cursor, which must be open (ORA-01001 otherwise).
@@ -897,8 +929,9 @@ class Runner {
     Flow RunOpen(const Stmt& st) {
         CursorState& c = cursors_[static_cast<size_t>(st.Slot)];
         if (c.Open) RaiseOra(6511, "PL/SQL: cursor already open");
+        BindCursorParams(st.Slot, st.Args);
         std::vector<Bind> binds;
-        String text = Render(p_.Cursors[static_cast<size_t>(st.Slot)], binds);
+        String text = Render(p_.Cursors[static_cast<size_t>(st.Slot)].Query, binds);
         CursorState opened;
         opened.Rows = s_.Execute(text, binds);
         opened.Open = true;
@@ -912,7 +945,8 @@ class Runner {
         OpenCursor(st.Slot);
         CursorState& c = cursors_[static_cast<size_t>(st.Slot)];
         c.Fetched = true;
-        if (c.Rows.Columns.size() != st.IntoList.size())
+        const bool record = st.IntoList.size() == 1 && st.IntoList[0].IsRecord;
+        if (!record && c.Rows.Columns.size() != st.IntoList.size())
             FailAt(st.Tok, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
         if (c.Next >= c.Rows.Rows.size()) {
             c.Found = false;
@@ -920,11 +954,13 @@ class Runner {
         }
         const Row& row = c.Rows.Rows[c.Next++];
         c.Found = true;
+        if (IntoRecord(st, c.Rows.Columns, row)) return Flow::Next;
         for (size_t k = 0; k < st.IntoList.size(); ++k) Assign(st.IntoList[k], row[k]);
         return Flow::Next;
     }
 
     Flow RunCursorFor(const Stmt& st) {
+        if (st.Cursor >= 0) BindCursorParams(st.Cursor, st.Args);
         std::vector<Bind> binds;
         String text = Render(st.Expr, binds);
         // The rows are read when the loop starts, as Oracle's read consistency makes the cursor see

@@ -77,12 +77,14 @@ struct Fragment {
     bool Empty() const { return Last < First; }
 };
 
-// Where a value can be written: a variable or a client bind.
+// Where a value can be written: a variable or a client bind; a record (c%ROWTYPE) takes a whole
+// row of a FETCH or SELECT ... INTO.
 struct Target {
     bool IsBind = false;
     int Slot = -1;
     String Name;  // bind name
     int Tok = 0;
+    bool IsRecord = false;  // Slot: the record
 };
 
 struct Arg {
@@ -124,7 +126,7 @@ enum class SKind {
     Block,
     Sql,
     SelectInto,
-    Open,   // OPEN c: the cursor's rows as of now (Slot: the cursor)
+    Open,   // OPEN c [(arguments)]: the cursor's rows as of now (Slot: the cursor, Args: its parameters')
     Fetch,  // FETCH c INTO targets
     Close,  // CLOSE c
     Call,
@@ -149,13 +151,20 @@ struct Stmt {
     StmtList Else;                                        // If
     StmtList Body;                                        // loops
     int Slot = -1;                                        // loop record / index variable
-    Fragment Low, High;                                   // numeric FOR
+    int Cursor = -1;     // CursorFor over a declared cursor (Args: its parameters' values)
+    Fragment Low, High;  // numeric FOR
     bool Reverse = false;
     std::unique_ptr<Block> Inner;  // Block
     String Name;                   // Call: routine; Savepoint names
-    std::vector<Arg> Args;         // Call, RaiseApplicationError
+    std::vector<Arg> Args;         // Call, RaiseApplicationError; Open, CursorFor: one a parameter
     ExcName Exc;                   // Raise (Kind User/Code); Value 0 with Others = re-raise
     bool Reraise = false;
+};
+
+// A declared cursor: its query and its parameters, variables its query reads (slots, in order).
+struct CursorDef {
+    Fragment Query;
+    std::vector<int> Params;
 };
 
 struct Program {
@@ -163,7 +172,8 @@ struct Program {
     std::vector<Token> Tokens;
     std::vector<VarDecl> Vars;
     std::vector<String> Records;
-    std::vector<Fragment> Cursors;  // the declared cursors' queries
+    std::vector<bool> DeclaredRecords;  // by record: declared (c%ROWTYPE), not a loop's
+    std::vector<CursorDef> Cursors;
     std::vector<ExceptionDecl> Exceptions;
     std::unique_ptr<Block> Main;
 };

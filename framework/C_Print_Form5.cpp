@@ -102,9 +102,10 @@ void TF_Print_Form5::Preview(TObject*, TppReport* Report) {
     F_Preview->Execute(Report);
 }
 
-void TF_Print_Form5::exportar_excel2(TDataSet* Q_Registro, const String& caminho) {
+void TF_Print_Form5::exportar_excel2(TDataSet* Q_Registro, const String& caminho,
+                                     TSpreadsheetFormat formato) {
     try {
-        ExportDataSet(*Q_Registro, caminho, TSpreadsheetFormat::Xlsx, "Relatório");
+        ExportDataSet(*Q_Registro, caminho, formato, "Relatório");
         if (MessageDlgCaption(".:: Processo Concluído ::.",
                               "Exportação concluída! \nDeseja visualizar a planilha?", mtConfirmation,
                               {mbYes, mbNo}) == mrYes)

@@ -14,6 +14,7 @@
 // chooses.
 #pragma once
 
+#include "export/Spreadsheet.h"
 #include "framework/C_TeclaEnter.h"
 #include "lang/siLang.h"
 #include "ui/Buttons.h"
@@ -62,7 +63,9 @@ class TF_Print_Form5 : public TForm {
     // The query's rows to an XLSX file: sheet "Relatório", row 0 the fields' display names, one row
     // per record (numbers, date-times, texts); then offers to open it. Errors show the installation
     // message.
-    void exportar_excel2(TDataSet* Q_Registro, const String& caminho);
+    // formato: XLSX, as the library's exports write it; the host's listing also asks for XLS
+    void exportar_excel2(TDataSet* Q_Registro, const String& caminho,
+                         TSpreadsheetFormat formato = TSpreadsheetFormat::Xlsx);
     // The report to a PDF file (after the overwrite question when the file exists).
     void exportar_pdf(TppReport* ppRelatorio, const String& caminho);
     // The query's rows to a spreadsheet file, row 0 the display names, numbers as numbers and every

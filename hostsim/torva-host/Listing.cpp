@@ -1,6 +1,6 @@
 // torva-host listing: a table of the database listed by the library's framework as a person would
 // get it from a browse screen: the grid's listing report (TF_Listagem5) written to PDF, or the
-// rows exported by the print form (TF_Print_Form5.exportar_excel2) to XLSX, or to XLS.
+// rows exported by the print form (TF_Print_Form5.exportar_excel2) to XLSX or XLS.
 #include <ostream>
 #include <regex>
 
@@ -49,8 +49,20 @@ int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& er
     TQuery* q = NewNamed<TQuery>(form.get(), "Q");
     q->SetDatabaseName("Data_Base");
     q->SQL().SetText("SELECT * FROM " + table);
-    q->Open();
-    out << "host: " << table << ", " << q->RecordCount() << (q->RecordCount() == 1 ? " row\n" : " rows\n");
+    Int64 rows = 0;
+    if (ext == ".pdf") {
+        q->Open();
+        rows = q->RecordCount();
+    } else {
+        // A sheet holds so many rows: the export reads one past them at most, which it cannot write,
+        // so that a table of any size holds no more of its rows in memory than that.
+        const TSpreadsheetFormat format = ext == ".xls" ? TSpreadsheetFormat::Xls : TSpreadsheetFormat::Xlsx;
+        rows = session->Execute("SELECT COUNT(*) FROM " + table).Rows.at(0).at(0).AsInt64();
+        q->SQL().SetText("SELECT * FROM " + table +
+                         " WHERE ROWNUM <= " + IntToStr(SpreadsheetRowLimit(format)));
+        q->Open();
+    }
+    out << "host: " << table << ", " << rows << (rows == 1 ? " row\n" : " rows\n");
     if (ext == ".pdf") {
         TDataSource* ds = NewNamed<TDataSource>(form.get(), "Ds");
         ds->SetDataSet(q);
@@ -65,14 +77,15 @@ int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& er
             << (rel->Page.Orientation == TReportOrientation::Landscape ? "landscape" : "portrait") << ", "
             << rel->PageCount() << (rel->PageCount() == 1 ? " page" : " pages") << " written to " << outFile
             << "\n";
-    } else if (ext == ".xlsx") {
+    } else {
         // The form answers with its completion question, or with its error box when it wrote nothing
         // (a sheet past its row limit, a file it cannot write): the host says which.
         const String concluida = "Exportação concluída! \nDeseja visualizar a planilha?";
         TUiDriver exportacao([](const String&) {});  // the boxes are read below
         exportacao.ExpectMessage(concluida, mrNo);
         auto print = NewOwned<TF_Print_Form5>(nullptr);
-        print->exportar_excel2(q, outFile);
+        print->exportar_excel2(q, outFile,
+                               ext == ".xls" ? TSpreadsheetFormat::Xls : TSpreadsheetFormat::Xlsx);
         const auto& mostradas = exportacao.Messages();
         if (mostradas.size() != 1 || mostradas[0].Text != concluida) {
             for (const TMessageBoxRecord& m : mostradas)
@@ -80,9 +93,6 @@ int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& er
             err << "torva-host: nothing written to " << outFile << ": the export failed\n";
             return 1;
         }
-        out << "host: rows exported to " << outFile << "\n";
-    } else {
-        ExportDataSet(*q, outFile, TSpreadsheetFormat::Xls);
         out << "host: rows exported to " << outFile << "\n";
     }
     return user.Failures().empty() ? 0 : 1;

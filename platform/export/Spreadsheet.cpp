@@ -14,6 +14,10 @@ TSpreadsheetFormat SpreadsheetFormatOf(const String& path) {
     throw Exception("Extensão de arquivo não suportada!");
 }
 
+int SpreadsheetRowLimit(TSpreadsheetFormat format) {
+    return format == TSpreadsheetFormat::Xlsx ? static_cast<int>(LXW_ROW_MAX) : 65536;
+}
+
 namespace {
 
 class TXlsxWriter : public TSpreadsheetWriter::Impl {

@@ -11,6 +11,9 @@ class TDataSet;
 
 enum class TSpreadsheetFormat { Xlsx, Xls };
 
+// The rows a sheet of the format holds, its header row among them: 1 048 576 in XLSX, 65 536 in XLS.
+int SpreadsheetRowLimit(TSpreadsheetFormat format);
+
 // The format a file name asks for by its extension, compared in upper case: ".XLSX" or ".XLS";
 // any other extension raises "Extensão de arquivo não suportada!".
 TSpreadsheetFormat SpreadsheetFormatOf(const String& path);

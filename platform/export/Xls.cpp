@@ -314,7 +314,7 @@ class TXlsWriter : public TSpreadsheetWriter::Impl {
         uint32_t Index;
     };
     void Check(int row, int col) const {
-        if (row < 0 || row > 65535 || col < 0 || col > 255)
+        if (row < 0 || row >= SpreadsheetRowLimit(TSpreadsheetFormat::Xls) || col < 0 || col > 255)
             throw Exception("An XLS sheet holds 65,536 rows of 256 columns: cell (" + IntToStr(row) + ", " +
                             IntToStr(col) + ") of " + path_ + " is outside");
     }

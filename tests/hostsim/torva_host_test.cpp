@@ -646,9 +646,10 @@ TEST_F(TorvaHostTest, ListingWritesATableAsPdfXlsxAndXls) {
     EXPECT_FALSE(fs::exists(dir_ / "x.pdf"));
 }
 
-// An export the form could not write (a table past the sheet's 1 048 576 rows, a folder that is
-// not there) shows the form's error and says nothing was written: no "rows exported", exit 1.
-TEST_F(TorvaHostTest, AnXlsxExportTheFormCouldNotWriteSaysNothingWasWritten) {
+// An export the form could not write (a table past the sheet's 1 048 576 rows in XLSX or 65 536 in
+// XLS, a folder that is not there) shows the form's error and says nothing was written: no "rows
+// exported", exit 1.
+TEST_F(TorvaHostTest, ASpreadsheetExportTheFormCouldNotWriteSaysNothingWasWritten) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     // 1 024 rows, then 1 024 times 1 024 and one more: a row past the sheet's with the header
     std::string script = "CREATE TABLE TORVA_FIN.K (N NUMBER);\nINSERT INTO TORVA_FIN.K VALUES (1);\n";
@@ -666,11 +667,17 @@ TEST_F(TorvaHostTest, AnXlsxExportTheFormCouldNotWriteSaysNothingWasWritten) {
     } cases[] = {
         {"TORVA_FIN.GRANDE", dir_ / "grande.xlsx"},
         {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xlsx"},
+        {"TORVA_FIN.GRANDE", dir_ / "grande.xls"},
+        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xls"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         Outcome o = Host({"listing", Db(), c.table, "--out", c.out.string()});
         EXPECT_EQ(o.Code, 1);
+        // the table's rows are counted whole, though no more are read than the sheet could hold
+        EXPECT_NE(o.Out.find(c.table == std::string("TORVA_FIN.GRANDE") ? "1048577 rows" : "4 rows"),
+                  std::string::npos)
+            << o.Out;
         EXPECT_EQ(o.Out.find("rows exported"), std::string::npos) << o.Out;
         EXPECT_NE(o.Err.find("\"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "
                              "Office ou OpenOffice.\""),

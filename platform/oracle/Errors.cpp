@@ -120,6 +120,23 @@ void RaiseCatalogueError(sqlite3* con) {
     RaiseOra(600, String("internal error code, arguments: [") + sqlite3_errmsg(con) + "]");
 }
 
+void Session::Impl::RaiseForeignKey(const Plan* plan) {
+    const String table = plan ? plan->Table : String();
+    if (plan && plan->Verb == "DELETE") {
+        const String name = ConstraintName(con, table, "R", "", true);
+        RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
+    }
+    if (plan && plan->Verb == "UPDATE") {
+        bool child = true;
+        const String name = UpdatedForeignKey(con, table, plan->SetColumns, child);
+        if (!child) RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
+        if (!name.empty())
+            RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
+    }
+    const String name = ConstraintName(con, table, "R", "", false);
+    RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
+}
+
 void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
     CheckPending();
     int ext = sqlite3_extended_errcode(con);
@@ -157,23 +174,8 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
             if (plan && plan->Verb == "UPDATE") RaiseOra(1407, "cannot update (" + path + ") to NULL");
             RaiseOra(1400, "cannot insert NULL into (" + path + ")");
         }
-        case SQLITE_CONSTRAINT_FOREIGNKEY: {
-            String table = plan ? plan->Table : String();
-            if (plan && plan->Verb == "DELETE") {
-                String name = ConstraintName(con, table, "R", "", true);
-                RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
-            }
-            if (plan && plan->Verb == "UPDATE") {
-                bool child = true;
-                const String name = UpdatedForeignKey(con, table, plan->SetColumns, child);
-                if (!child)
-                    RaiseOra(2292, "integrity constraint (" + name + ") violated - child record found");
-                if (!name.empty())
-                    RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
-            }
-            String name = ConstraintName(con, table, "R", "", false);
-            RaiseOra(2291, "integrity constraint (" + name + ") violated - parent key not found");
-        }
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            RaiseForeignKey(plan);
         case SQLITE_CONSTRAINT_CHECK:
             RaiseOra(2290, "check constraint (" + after("constraint failed: ") + ") violated");
         case SQLITE_BUSY_SNAPSHOT:

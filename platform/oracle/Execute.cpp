@@ -556,8 +556,10 @@ void RunReturning(Session::Impl& s, sqlite3_stmt* st, const Plan& plan, std::spa
 // writes it) runs again as Oracle runs it, checking the keys at the statement's end: the rows' new
 // values are read first, their key columns are set aside to values no other row holds, then the new
 // values are written; a key still repeated then is a true ORA-00001. False when the statement
-// changes no key column (the error stands as it was). The steps run inside a savepoint of their own,
-// undone whole when one fails.
+// changes no key column (the error stands as it was). Foreign keys are checked at the statement's
+// end too: the children of a key set aside wait for its new value (ORA-02292 when it leaves them
+// without a parent, ORA-02291 when a row's new key names none). The steps run inside a savepoint of
+// their own, undone whole when one fails.
 bool RunKeyUpdate(Session::Impl& s, Translation& tr, const Plan& plan, std::span<Bind> binds,
                   Result& result) {
     String table = "\"";
@@ -591,7 +593,19 @@ bool RunKeyUpdate(Session::Impl& s, Translation& tr, const Plan& plan, std::span
         write += (c ? ", \"" : "\"") + plan.KeyColumns[c] + "\" = \"ORA$NEW\".\"ORA$V" +
                  std::to_string(c + 1) + "\"";
     write += " FROM temp.\"ORA$KEYS\" AS \"ORA$NEW\" WHERE \"ORA$NEW\".\"ORA$RID\" = " + table + ".rowid";
+    // each step raises its failure as the statement's (the foreign key it broke named by the UPDATE)
+    const auto step = [&](const String& sql) {
+        if (sqlite3_exec(s.con, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            s.RaiseSqlite(sqlite3_errcode(s.con), &plan);
+    };
+    const auto foreignKeysOwed = [&] {
+        int owed = 0, highest = 0;
+        sqlite3_db_status(s.con, SQLITE_DBSTATUS_DEFERRED_FKS, &owed, &highest, 0);
+        return owed != 0;
+    };
+    const bool owedBefore = foreignKeysOwed();
     s.Exec("SAVEPOINT \"ORA$KEYS\"");
+    s.Exec("PRAGMA defer_foreign_keys = ON");
     try {
         s.Exec("DROP TABLE IF EXISTS temp.\"ORA$KEYS\"");
         const String create = "CREATE TEMP TABLE \"ORA$KEYS\" AS " + plan.KeySelect;
@@ -608,19 +622,23 @@ bool RunKeyUpdate(Session::Impl& s, Translation& tr, const Plan& plan, std::span
         // the keys set aside are no values of the columns' types: their checks do not apply
         s.Exec("PRAGMA ignore_check_constraints = 1");
         try {
-            s.Exec(aside.c_str());
+            step(aside);
         } catch (...) {
             s.Exec("PRAGMA ignore_check_constraints = 0");
             throw;
         }
         s.Exec("PRAGMA ignore_check_constraints = 0");
-        s.Exec(write.c_str());
+        step(write);
         s.CheckPending();
-        result.RowsAffected += sqlite3_changes64(s.con);
+        const Int64 changed = sqlite3_changes64(s.con);
+        if (!owedBefore && foreignKeysOwed()) s.RaiseForeignKey(&plan);
+        result.RowsAffected += changed;
+        s.Exec("PRAGMA defer_foreign_keys = OFF");
         s.Exec("DROP TABLE temp.\"ORA$KEYS\"");
         s.Exec("RELEASE \"ORA$KEYS\"");
     } catch (...) {
-        sqlite3_exec(s.con, "ROLLBACK TO \"ORA$KEYS\"; RELEASE \"ORA$KEYS\"", nullptr, nullptr, nullptr);
+        sqlite3_exec(s.con, "ROLLBACK TO \"ORA$KEYS\"; RELEASE \"ORA$KEYS\"; PRAGMA defer_foreign_keys = OFF",
+                     nullptr, nullptr, nullptr);
         throw;
     }
     return true;

@@ -295,6 +295,9 @@ struct Session::Impl {
     String ResolveSequence(const String& name);  // stored sequence name, or empty
     void RefreshCatalogue();
     [[noreturn]] void RaiseSqlite(int rc, const Plan* plan);
+    // The statement broke a foreign key: ORA-02292 naming the key whose child rows it left without
+    // their parent, else ORA-02291 naming the key of a row it wrote pointing at no parent.
+    [[noreturn]] void RaiseForeignKey(const Plan* plan);
     void CheckPending();
     void Exec(const char* sql);
     double Now();

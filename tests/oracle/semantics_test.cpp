@@ -439,6 +439,27 @@ TEST_F(Semantics, UniqueKeysAreCheckedAtTheStatementsEnd) {
         3);
 }
 
+// Keys shifted by one UPDATE keep their foreign keys to the statement's end as well: children whose
+// parent key is there at the end are no orphans; one left without it is ORA-02292 naming the key,
+// the statement undone and the transaction still able to commit.
+TEST_F(Semantics, ForeignKeysOfShiftedKeysAreCheckedAtTheStatementsEnd) {
+    s->StartTransaction();
+    RunCases(
+        *this,
+        {
+            {"UPDATE TORVA_VEN.ITEM_PEDIDO SET SEQUENCIAL_PEDIDO = SEQUENCIAL_PEDIDO + 1", ""},
+            {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO = SEQUENCIAL_PEDIDO + 1", ""},
+            {"SELECT SEQUENCIAL_PEDIDO, (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = "
+             "P.SEQUENCIAL_PEDIDO) FROM TORVA_VEN.PEDIDO P ORDER BY 1",
+             "11|2;12|1;13|0"},
+            {"UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO = SEQUENCIAL_PEDIDO + 1", nullptr, 2292},
+        });
+    EXPECT_EQ("ORA-02292: integrity constraint (TORVA_VEN.FK_ITEM_PEDIDO) violated - child record found",
+              (Err("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO = SEQUENCIAL_PEDIDO + 1"), lastError));
+    s->Commit();
+    EXPECT_EQ("11;12;13", Q("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO ORDER BY 1"));
+}
+
 // RETURNING ... INTO of INSERT, UPDATE and DELETE, in a block and into a client's binds: the values
 // of the row written (a deleted row's as it was); more than one row into single values is ORA-01422
 // and undoes the statement.

@@ -1120,26 +1120,32 @@ void TQuery::NoteMasterRowAsStored(ora::Session& s) const {
 // is. What the session wrote into the master's table by statements since the master read its rows
 // is not someone else's.
 void TQuery::CheckMasterRow(TDatabase* db, ora::Session& s) const {
-    TQuery* m = MasterQuery();
+    if (TQuery* m = MasterQuery()) m->CheckRowStored(db, s);
+}
+
+// This query's current row as stored, locked for this piece of work, against the row as read (or as
+// the session's own saves left it).
+void TQuery::CheckRowStored(TDatabase* db, ora::Session& s) {
     WrittenRow w;
-    if (m == nullptr || !MasterRowOf(m, w) || !m->Active() || m->State() == dsInsert || m->IsEmpty()) return;
+    if (updateObject_ == nullptr || !MasterRowOf(this, w) || !Active() || State() == dsInsert || IsEmpty())
+        return;
     const String table = TableNamed(w.Table);
     const String sql = "SELECT ROWID, " + StarQualifier(w.Table) + ".* FROM " + w.Table + " WHERE " +
                        w.Where + " FOR UPDATE";
     std::vector<ora::Bind> binds;
-    if (!BindsFor(m, sql, true, AsRead, binds)) return;
+    if (!BindsFor(this, sql, true, AsRead, binds)) return;
     const ora::Result stored = s.Execute(sql, binds);
-    const bool ownWrites = db->DirectWriteMark(table) > m->readMark_;
+    const bool ownWrites = db->DirectWriteMark(table) > readMark_;
     if (stored.Rows.empty()) {
-        if (m->UpdateStatus() == usInserted || ownWrites) return;  // not stored yet, or gone by our own hand
-        ChangedByOthers(RowNamed(m, m->updateObject_, w, AsRead));
+        if (UpdateStatus() == usInserted || ownWrites) return;  // not stored yet, or gone by our own hand
+        ChangedByOthers(RowNamed(this, updateObject_, w, AsRead));
     }
     if (stored.Rows.size() != 1 || ownWrites) return;
     // each column of the table the master read: as stored (its field), or through a computation
     std::map<String, TField*> asStored, computed;
-    for (TField* f : m->Fields()) {
+    for (TField* f : Fields()) {
         if (f->FieldKind() != fkData) continue;
-        const String origin = m->OriginOf(f);
+        const String origin = OriginOf(f);
         if (origin.empty()) {
             computed.emplace(UpperCase(f->FieldName()), f);
         } else if (const size_t dot = origin.rfind('.'); dot != String::npos) {
@@ -1149,13 +1155,13 @@ void TQuery::CheckMasterRow(TDatabase* db, ora::Session& s) const {
     }
     const ora::Row& row = stored.Rows[0];
     const String rowId = row[0].AsString();
-    const auto snapshot = m->storedWhenDetailRead_.find(rowId);
+    const auto snapshot = storedWhenDetailRead_.find(rowId);
     for (size_t c = 1; c < row.size(); ++c) {
         const String column = UpperCase(stored.Columns[c].Name);
         Variant asRead;
         if (auto f = asStored.find(column); f != asStored.end()) {
             asRead = f->second->OldValue();
-        } else if (computed.count(column) && snapshot != m->storedWhenDetailRead_.end()) {
+        } else if (computed.count(column) && snapshot != storedWhenDetailRead_.end()) {
             auto v = snapshot->second.find(column);
             if (v == snapshot->second.end()) continue;
             asRead = v->second;
@@ -1167,7 +1173,39 @@ void TQuery::CheckMasterRow(TDatabase* db, ora::Session& s) const {
         if (left != nullptr && std::any_of(left->begin(), left->end(),
                                            [&](const Variant& v) { return SameStoredValue(row[c], v); }))
             continue;
-        ChangedByOthers(RowNamed(m, m->updateObject_, w, AsRead));
+        ChangedByOthers(RowNamed(this, updateObject_, w, AsRead));
+    }
+}
+
+void TQuery::WriteRowAsRead(const std::function<void()>& writes) {
+    TDatabase* db = OpenDatabase();
+    ora::Session& s = db->CheckSession();
+    const bool ownWork = !s.InTransaction() && !s.WorkPending();
+    if (ownWork) s.BeginWork();
+    try {
+        CheckRowStored(db, s);
+        if (writes) writes();
+        if (ownWork && s.WorkPending()) s.CommitWork();
+    } catch (...) {
+        if (ownWork && s.WorkPending()) s.RollbackWork();
+        throw;
+    }
+}
+
+void TQuery::TakeStoredRowAsOwn(const std::vector<String>& columns) {
+    WrittenRow w;
+    if (updateObject_ == nullptr || !MasterRowOf(this, w) || !HasStoredRow(this)) return;
+    TDatabase* db = OpenDatabase();
+    const String sql = "SELECT ROWID, " + StarQualifier(w.Table) + ".* FROM " + w.Table + " WHERE " + w.Where;
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(this, sql, true, AsRead, binds)) return;
+    const ora::Result r = db->CheckSession().Execute(sql, binds);
+    if (r.Rows.size() != 1) return;
+    const String table = TableNamed(w.Table), rowId = r.Rows[0][0].AsString();
+    for (size_t c = 1; c < r.Columns.size(); ++c) {
+        const String column = UpperCase(r.Columns[c].Name);
+        if (columns.empty() || std::find(columns.begin(), columns.end(), column) != columns.end())
+            db->NoteValueLeft(table, rowId, column, r.Rows[0][c]);
     }
 }
 

@@ -14,6 +14,7 @@
 // using :FIELD for the new value and :OLD_FIELD for the value read from the database.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -210,6 +211,24 @@ class TQuery : public TDBDataSet {
     TUpdateSQL* UpdateObject() const { return updateObject_; }
     void SetUpdateObject(TUpdateSQL* u);
 
+    // Writes that reach this query's current row by another road than its cached updates (a stored
+    // procedure that closes the order, a statement of the form's own), guarded as a stale save is:
+    // first, under the write lock, the row as stored against the row as this query read it (or as this
+    // session's own saves left it), as a detail's save checks its master's row; a row another session
+    // changed or deleted since is refused with the same message ("Outro usuário alterou ou excluiu ..."),
+    // nothing written. Then `writes` runs in that same piece of work, so that nobody writes between the
+    // check and them; it is committed with them (a block's own COMMIT ends it), or undone when they
+    // fail. Without `writes`, only the check: before something that cannot be undone (a web-service
+    // call) is made for the row. A row not stored yet, or a query without a modify statement that finds
+    // its row, is not checked.
+    void WriteRowAsRead(const std::function<void()>& writes = {});
+    // What is stored now in the current row (in the columns named, upper case; every column when none
+    // is) is this session's own doing or known to it: written through a connection of its own (a
+    // web-service client that stores its answer on the row), or read afresh by the form, which acts on
+    // it. A later check of the row (WriteRowAsRead, a detail's save) takes those values as the
+    // session's, as it takes what its update objects left.
+    void TakeStoredRowAsOwn(const std::vector<String>& columns = {});
+
     bool RequestLive = false;
     bool UniDirectional = false;
 
@@ -248,6 +267,8 @@ class TQuery : public TDBDataSet {
     // Under the write lock, before this query writes a cached change: the master's row as stored
     // against the row as read (or as this session left it); refuses when another session changed it.
     void CheckMasterRow(TDatabase* db, ora::Session& s) const;
+    // The same check of this query's own current row.
+    void CheckRowStored(TDatabase* db, ora::Session& s);
     // On open: the stored values a master reads through a computation, for its row's later checks.
     void NoteMasterRowAsStored(ora::Session& s) const;
     // As a master: the stored values of the columns it reads through a computation, by ROWID, as

@@ -1004,3 +1004,87 @@ TEST_F(MasterRowTest, TheFormsOwnSavesDoNotRefuseItsLines) {
     EXPECT_EQ(Value("SELECT CLIENTE FROM TORVA.ORDEM WHERE ID = 1").AsString(), "MARIA");
     EXPECT_EQ(Lines(), 7);
 }
+
+// Writes that reach the order row by another road than its cached updates (a procedure that closes
+// it) run only while the row is stored as the form read it, in the same piece of work as the check:
+// another session's close (a column read through NVL), cancel, change of customer or delete refuses
+// them, nothing run; a column the form does not read does not; writes that fail leave nothing.
+TEST_F(MasterRowTest, WritesToTheRowRunOnlyWhileItIsStoredAsRead) {
+    struct Case {
+        const char* theirs;
+        bool refused;
+    } cases[] = {
+        {"UPDATE TORVA.ORDEM SET FECHADO = 1 WHERE ID = 1", true},
+        {"UPDATE TORVA.ORDEM SET SITUACAO = 'C' WHERE ID = 1", true},
+        {"UPDATE TORVA.ORDEM SET CLIENTE = 'JOAO' WHERE ID = 1", true},
+        {"DELETE FROM TORVA.ORDEM WHERE ID = 1", true},
+        {"UPDATE TORVA.ORDEM SET IMPRESSO = 1 WHERE ID = 1", false},
+    };
+    TQuery* fecha = NewQuery("UPDATE TORVA.ORDEM SET FECHADO = 1, OBS = 'fechada' WHERE ID = 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theirs);
+        host->Execute("DELETE FROM TORVA.ORDEM");
+        host->Execute("INSERT INTO TORVA.ORDEM VALUES (1, 1001, 'ZE', 'E', NULL, NULL, 0)");
+        master->Close();
+        master->Open();
+        OpenLines();
+        other->Execute(c.theirs);
+        bool ran = false;
+        String refusal;
+        try {
+            master->WriteRowAsRead([&] {
+                ran = true;
+                fecha->ExecSQL();
+            });
+        } catch (const EDatabaseError& e) {
+            refusal = e.Message;
+        }
+        EXPECT_EQ(ran, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(refusal.rfind(kOrderChanged, 0), 0u) << refusal;
+        } else {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(Value("SELECT OBS FROM TORVA.ORDEM WHERE ID = 1").AsString(), "fechada");
+        }
+    }
+    // writes that fail after writing: the piece of work is undone
+    host->Execute("UPDATE TORVA.ORDEM SET FECHADO = NULL, OBS = NULL WHERE ID = 1");
+    master->Close();
+    master->Open();
+    OpenLines();
+    EXPECT_THROW(master->WriteRowAsRead([&] {
+        fecha->ExecSQL();
+        throw Exception("Pedido sem itens ativos.");
+    }),
+                 Exception);
+    EXPECT_TRUE(Value("SELECT OBS FROM TORVA.ORDEM WHERE ID = 1").IsNull());
+}
+
+// The row's own saves pass (the customer stored through its NVL), and so does what the session takes
+// as its own: every column a connection of its own wrote (a payment link's client), or only the
+// columns named; another session's change of any other column is still refused.
+TEST_F(MasterRowTest, TheRowsOwnSavesAndWhatItTakesAsOwnPass) {
+    master->Open();
+    OpenLines();
+    master->Edit();
+    master->FieldByName("CLIENTE")->Clear();
+    master->Post();
+    db->ApplyUpdates({master});
+    EXPECT_NO_THROW(master->WriteRowAsRead());
+
+    std::unique_ptr<ora::Session> link = engine->ConnectAs("OUTRO", 8);
+    link->Execute("UPDATE TORVA.ORDEM SET SITUACAO = 'P', FECHADO = 0 WHERE ID = 1");
+    master->TakeStoredRowAsOwn();
+    EXPECT_NO_THROW(master->WriteRowAsRead());
+
+    other->Execute("UPDATE TORVA.ORDEM SET SITUACAO = 'R', CLIENTE = 'JOAO' WHERE ID = 1");
+    master->TakeStoredRowAsOwn({"SITUACAO"});
+    try {
+        master->WriteRowAsRead();
+        ADD_FAILURE() << "passed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(String(e.Message).rfind(kOrderChanged, 0), 0u) << e.Message;
+    }
+    master->TakeStoredRowAsOwn({"CLIENTE"});
+    EXPECT_NO_THROW(master->WriteRowAsRead());
+}

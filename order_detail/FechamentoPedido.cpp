@@ -145,9 +145,13 @@ void TFechamentoPedido::FecharPedido() {
         detalhe_.ProducaoSobEncomenda() && itens->FieldByName("TOTAL_PRODUTO_ENCOMENDA")->AsFloat() > 0
             ? "PL"
             : "ES";
-    dados::Executa(SqlFecharPedido,
-                   {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
-                    {"SITUACAO_PRODUCAO", producao}});
+    // closed only while the order is stored as this form read it (another session's close, cancel or
+    // card approval meanwhile is refused as a stale save is)
+    pedido->WriteRowAsRead([&] {
+        dados::Executa(SqlFecharPedido,
+                       {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
+                        {"SITUACAO_PRODUCAO", producao}});
+    });
     if (mix)
         pedido->FieldByName("QUANTIDADE_PREVISTA")
             ->SetAsFloat(std::nearbyint(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()));
@@ -158,8 +162,12 @@ void TFechamentoPedido::FecharPedido() {
 }
 
 // An order that already holds a link (a refused close, then a retry) has that link updated, so that no
-// second link stays live at the service.
+// second link stays live at the service. It opens every close: an order another session changed since
+// this form read it (closed, cancelled, its card payment approved) is refused here, before the close
+// saves anything or asks the service for a link. What the service's client then stores on the order is
+// this form's own doing.
 void TFechamentoPedido::GeraSuperLinkCartao() {
+    Pedido()->WriteRowAsRead();
     if (dados::EmEdicao(Pedido())) detalhe_.SalvaEVoltaAEditar();
     TQuery* pedido = Pedido();
     TQuery* especie = c_.Q_EspecieCobranca;
@@ -184,6 +192,7 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
     } catch (const Exception& e) {
         throw Exception("Erro ao comunicar com a Cielo \r" + e.Message);
     }
+    pedido->TakeStoredRowAsOwn();
     if (resposta != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta);
 }
 
@@ -202,11 +211,14 @@ void TFechamentoPedido::ReabrirPedido() {
                                          linha->FieldByName("ID_ESPECIE_COBRANCA")->Value(),
                                          linha->FieldByName("CARTAO_SITUACAO")->AsString()};
     if (auto recusa = regras::VerificaReabertura(reabertura)) ::Recusa(Owner(), *recusa, linha);
+    // reopened only while the order is stored as this form read it
     if (detalhe_.PossuiPedidosFilhos()) {
-        dados::Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
+        linha->WriteRowAsRead([&] {
+            dados::Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
+        });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
     } else {
-        dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
+        linha->WriteRowAsRead([&] { dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}}); });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
         detalhe_.HabilitaPedidoReaberto();
         dados::Executa(

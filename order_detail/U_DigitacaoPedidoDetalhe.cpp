@@ -1027,6 +1027,9 @@ void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
     if (B_FecharPedido->Caption() != "&Fechar" || q->FieldByName("sequencial_romaneio")->AsFloat() <= 0)
         return;
     if (!EmEdicaoOuInsercao()) MainTable->Edit();
+    // the load list another user put the order on is what this close acts on, not a change it undoes
+    MainTable->TakeStoredRowAsOwn(
+        {"SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO", "ORDEM_CARREGAMENTO"});
     B_FecharPedido->Click();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "PedidoAberto.h"
 #include "ui/DBCtrls.h"
@@ -201,6 +202,130 @@ TEST_F(DuasSessoes, TheFormsOwnSavesNeverRefuseItsItems) {
     EXPECT_EQ(Item("QUANTIDADE").AsFloat(), 60);
     EXPECT_EQ(Pedido("PEDIDO_CLIENTE").AsString(), "PC-2");
     EXPECT_EQ(Pedido("OBSERVACAO").AsString(), "entregar pela doca 2");
+}
+
+// Another session closes order 1003 (or, the order paid by card, approves its payment) while Ana's
+// detail shows it "Incompleto": her close, with the customer's purchase order typed, is refused with
+// the stale save's message before anything is written or a payment link is asked for; the detail stays
+// open and the order as the other left it.
+TEST_F(DuasSessoes, TheCloseDoesNotGoOverAnotherSessionsCloseOrCardApproval) {
+    struct Caso {
+        const char* nome;
+        bool cartao;
+        const char* outra;
+    };
+    const Caso casos[] = {
+        {"closed", false,
+         "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 3"},
+        {"card payment approved", true,
+         "UPDATE TORVA_VEN.PEDIDO SET CARTAO_SITUACAO = 'A', SITUACAO = 'A', ID_LINK = 'L-7', URL_LINK = "
+         "'https://pagamento.example/L-7' WHERE SEQUENCIAL_PEDIDO = 3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        outra->Execute(
+            String("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO = 'E', CARTAO_SITUACAO = NULL, "
+                   "ID_LINK = NULL, URL_LINK = NULL, ID_ESPECIE_COBRANCA = ") +
+            (c.cartao ? "2" : "1") + " WHERE SEQUENCIAL_PEDIDO = 3");
+        const Variant antes = Pedido("PEDIDO_CLIENTE");
+        std::vector<String> chamadas;
+        TLinkPagamentoPedido link;
+        link.Criar = link.Atualizar = [&](const String& pedido, String&) {
+            chamadas.push_back(pedido);
+            return String("OK");
+        };
+        Altera([&] {
+            D->LinkPagamento = link;
+            EXPECT_EQ(Ui(*D).txtSituacaoPedido->Caption(), "Incompleto");
+            outra->Execute(c.outra);
+            D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("OC-90");
+            const size_t erros = ui.Errors().size();
+            ui.Click(Ui(*D).B_FecharPedido);
+            ASSERT_EQ(ui.Errors().size(), erros + 1);
+            EXPECT_EQ(ui.Errors().back().rfind(Recusa, 0), 0u) << ui.Errors().back();
+            EXPECT_TRUE(D->Visible());
+            EXPECT_EQ(D->MainTable->FieldByName("PEDIDO_CLIENTE")->AsString(), "OC-90");
+            D->MainTable->Cancel();
+            ui.Click(D->B_Sair);
+        });
+        EXPECT_TRUE(chamadas.empty());
+        EXPECT_EQ(Pedido("PEDIDO_CLIENTE"), antes);
+        EXPECT_EQ(Pedido("SITUACAO").AsString(), "A");
+        EXPECT_TRUE(Pedido("SITUACAO_PRODUCAO").IsNull());
+        if (c.cartao) {
+            EXPECT_EQ(Pedido("CARTAO_SITUACAO").AsString(), "A");
+            EXPECT_EQ(Pedido("URL_LINK").AsString(), "https://pagamento.example/L-7");
+            EXPECT_EQ(Pedido("FECHADO").AsInteger(), 0);
+        } else {
+            EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+        }
+    }
+}
+
+// Another session cancels order 1003 while Ana's detail shows it closed: her reopen does not undo the
+// cancel, and the order stays closed.
+TEST_F(DuasSessoes, TheReopenDoesNotGoOverAnotherSessionsChange) {
+    outra->Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, SITUACAO_PRODUCAO = 'ES' WHERE SEQUENCIAL_PEDIDO = 3");
+    Altera([&] {
+        EXPECT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE WHERE SEQUENCIAL_PEDIDO = 3");
+        const size_t erros = ui.Errors().size();
+        ui.Click(Ui(*D).B_FecharPedido);
+        ASSERT_EQ(ui.Errors().size(), erros + 1);
+        EXPECT_EQ(ui.Errors().back().rfind(Recusa, 0), 0u) << ui.Errors().back();
+        EXPECT_TRUE(D->Visible());
+        ui.Click(D->B_Sair);
+    });
+    EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+    EXPECT_EQ(Pedido("SITUACAO_PRODUCAO").AsString(), "ES");
+    EXPECT_EQ(Pedido("SITUACAO").AsString(), "C");
+}
+
+// Ana's own saves just before the close are not another user's: the header saved, an item added in
+// the item form, then Fechar closes the order; for a card order too, whose link the service's client
+// stores on the order through a connection of its own.
+TEST_F(DuasSessoes, TheFormsOwnSavesAndPaymentLinkDoNotRefuseTheClose) {
+    for (const bool cartao : {false, true}) {
+        SCOPED_TRACE(cartao ? "card" : "plain");
+        outra->Execute(
+            String("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO = 'E', CARTAO_SITUACAO = NULL, "
+                   "ID_LINK = NULL, URL_LINK = NULL, ID_ESPECIE_COBRANCA = ") +
+            (cartao ? "2" : "1") + " WHERE SEQUENCIAL_PEDIDO = 3");
+        int chamadas = 0;
+        TLinkPagamentoPedido link;
+        link.Criar = link.Atualizar = [&](const String&, String&) {
+            ++chamadas;
+            outra->Execute(
+                "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1', URL_LINK = 'https://pagamento.example/L-1', "
+                "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+            return String("OK");
+        };
+        Altera([&] {
+            D->LinkPagamento = link;
+            D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString(cartao ? "PC-2" : "PC-1");
+            D->Grava();
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+                AdicionaItem(f, "1001", "5", "64,00");
+                ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);  // the next item
+                ui.Click(dynamic_cast<TControl*>(f.FindComponent("B_Sair")));
+            });
+            ui.Click(Ui(*D).B_Adiciona);
+            if (D->MainTable->State() == dsBrowse) D->MainTable->Edit();
+            ui.Click(Ui(*D).B_FecharPedido);  // closes the order and the form
+        });
+        SemErros();
+        EXPECT_FALSE(D->Visible());
+        EXPECT_EQ(chamadas, cartao ? 1 : 0);
+        EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+        EXPECT_EQ(Pedido("PEDIDO_CLIENTE").AsString(), cartao ? "PC-2" : "PC-1");
+        if (cartao) {
+            EXPECT_EQ(Pedido("CARTAO_SITUACAO").AsString(), "P");
+        }
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(),
+                  cartao ? 3 : 2);
+    }
 }
 
 // Ana saving twice in a row, with no other session, saves both times.

@@ -79,7 +79,6 @@ class TMenuItem : public TComponent {
     bool checked_ = false;
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
-    TMenu* menu_ = nullptr;
     TComponentRef<TControl> actionControl_;
     bool standsForAControl_ = false;
 };

@@ -684,6 +684,19 @@ WrittenRow ReadWrittenRow(std::string_view sql) {
     return w;
 }
 
+// The row an update object's modify statement writes, when that statement is a plain UPDATE (not
+// only comments, not a PL/SQL block) whose form ReadWrittenRow knows.
+std::optional<WrittenRow> ModifiedRowOf(const TUpdateSQL& upd) {
+    const String modify = JoinLines(const_cast<TUpdateSQL&>(upd).ModifySQL());
+    if (SqlIsOnlyComments(modify)) return std::nullopt;
+    String sent;
+    ParseSqlParams(modify, &sent);
+    if (ora::StartsPlsqlBlock(sent)) return std::nullopt;
+    WrittenRow w = ReadWrittenRow(sent);
+    if (!w.Found) return std::nullopt;
+    return w;
+}
+
 // Values compared as the engine stores them: numbers to 15 significant digits, dates to the whole
 // second, '' as NULL (and a text of blanks too: what a form shows for a row not yet stored).
 bool BlankOrNull(const Variant& v) {
@@ -932,13 +945,9 @@ void CheckRowAsRead(TDataSet* ds, ora::Session& s, const TUpdateSQL* upd, TUpdat
 void RememberRowLeft(TDataSet* ds, ora::Session& s, const TUpdateSQL& upd,
                      const std::function<String(const TField*)>& originOf, KnownRows& known,
                      const std::function<Variant(TField*, bool)>& valueOf) {
-    const String modify = JoinLines(const_cast<TUpdateSQL&>(upd).ModifySQL());
-    if (SqlIsOnlyComments(modify)) return;
-    String sent;
-    ParseSqlParams(modify, &sent);
-    if (ora::StartsPlsqlBlock(sent)) return;
-    const WrittenRow w = ReadWrittenRow(sent);
-    if (!w.Found) return;
+    const std::optional<WrittenRow> written = ModifiedRowOf(upd);
+    if (!written) return;
+    const WrittenRow& w = *written;
     const auto compared = ComparedColumns(ds, w, originOf);
     if (compared.empty()) return;
     String list;
@@ -960,13 +969,9 @@ void RememberRowLeft(TDataSet* ds, ora::Session& s, const TUpdateSQL& upd,
 void NoteValuesLeft(TDataSet* ds, TDatabase* db, ora::Session& s, const TUpdateSQL* upd, TUpdateKind kind,
                     const std::function<Variant(TField*, bool)>& valueOf) {
     if (upd == nullptr || kind == ukDelete) return;
-    const String modify = JoinLines(const_cast<TUpdateSQL*>(upd)->ModifySQL());
-    if (SqlIsOnlyComments(modify)) return;
-    String sent;
-    ParseSqlParams(modify, &sent);
-    if (ora::StartsPlsqlBlock(sent)) return;
-    const WrittenRow w = ReadWrittenRow(sent);
-    if (!w.Found) return;
+    const std::optional<WrittenRow> written = ModifiedRowOf(*upd);
+    if (!written) return;
+    const WrittenRow& w = *written;
     const String table = TableNamed(w.Table);
     if (!db->WatchesMasterTable(table)) return;
     String list;
@@ -1054,13 +1059,9 @@ namespace {
 // The row a master query's own modify statement writes (its table and condition); the session keeps
 // from then on what its saves leave in that table. False when the master has no such statement.
 bool MasterRowOf(TQuery* m, WrittenRow& w) {
-    const String modify = JoinLines(m->UpdateObject()->ModifySQL());
-    if (SqlIsOnlyComments(modify)) return false;
-    String sent;
-    ParseSqlParams(modify, &sent);
-    if (ora::StartsPlsqlBlock(sent)) return false;
-    w = ReadWrittenRow(sent);
-    if (!w.Found) return false;
+    std::optional<WrittenRow> written = ModifiedRowOf(*m->UpdateObject());
+    if (!written) return false;
+    w = std::move(*written);
     if (TDatabase* db = TDatabase::FindDatabase(m->DatabaseName())) db->WatchMasterTable(TableNamed(w.Table));
     return true;
 }

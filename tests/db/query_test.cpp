@@ -854,6 +854,14 @@ class MasterRowTest : public QueryTest {
 
     // The order's lines as the form opens them: linked by MasterSource (params its own) or by
     // DataSource (params from the master's row).
+    // The order as it starts each case, read again by the master and its lines.
+    void ReadOrderAgain(bool byMasterSource = true) {
+        host->Execute("DELETE FROM TORVA.ORDEM");
+        host->Execute("INSERT INTO TORVA.ORDEM VALUES (1, 1001, 'ZE', 'E', NULL, NULL, 0)");
+        master->Close();
+        master->Open();
+        OpenLines(byMasterSource);
+    }
     void OpenLines(bool byMasterSource = true) {
         lines->Close();
         if (byMasterSource) {
@@ -913,12 +921,8 @@ TEST_F(MasterRowTest, ALineIsNotWrittenToAnOrderAnotherSessionChanged) {
     for (const bool byMasterSource : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(String(c.theirs) + (byMasterSource ? " (MasterSource)" : " (DataSource)"));
-            host->Execute("DELETE FROM TORVA.ORDEM");
             host->Execute("DELETE FROM TORVA.LINHA");
-            host->Execute("INSERT INTO TORVA.ORDEM VALUES (1, 1001, 'ZE', 'E', NULL, NULL, 0)");
-            master->Close();
-            master->Open();
-            OpenLines(byMasterSource);
+            ReadOrderAgain(byMasterSource);
             other->Execute(c.theirs);
             for (const bool ownTransaction : {false, true}) {
                 const String refusal = AddLine(ownTransaction ? 21 : 20, ownTransaction);
@@ -1023,11 +1027,7 @@ TEST_F(MasterRowTest, WritesToTheRowRunOnlyWhileItIsStoredAsRead) {
     TQuery* fecha = NewQuery("UPDATE TORVA.ORDEM SET FECHADO = 1, OBS = 'fechada' WHERE ID = 1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theirs);
-        host->Execute("DELETE FROM TORVA.ORDEM");
-        host->Execute("INSERT INTO TORVA.ORDEM VALUES (1, 1001, 'ZE', 'E', NULL, NULL, 0)");
-        master->Close();
-        master->Open();
-        OpenLines();
+        ReadOrderAgain();
         other->Execute(c.theirs);
         bool ran = false;
         String refusal;

@@ -61,6 +61,13 @@ Variant Primeiro(const String& Sql, Vinculos Binds) {
     return q->Fields().Fields(0)->Value();
 }
 
+TUnitOfWork UnidadeDeTrabalho(std::initializer_list<const char*> Tabelas) {
+    TDatabase* banco = TDatabase::FindDatabase(NomeBancoDados);
+    if (banco == nullptr) throw EDatabaseError("Database '" + String(NomeBancoDados) + "' not found");
+    if (!banco->Connected()) banco->Open();
+    return TUnitOfWork(banco, Tabelas);
+}
+
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
     auto* q = New<TQuery>(Owner);
     if (Nome != nullptr) q->SetName(Nome);

@@ -78,6 +78,18 @@ std::optional<T> Valor(const String& Sql, Vinculos Binds = {}) {
         static_assert(sizeof(T) == 0, "dados::Valor: no conversion to this type");
 }
 
+// One unit of work on "Data_Base" under the write lock of Tabelas (TUnitOfWork): a write whose checks
+// read other rows re-reads them in it, checks them as stored, writes and commits; left without
+// Commit, nothing of it stays. A refusal found in it is told once it has ended.
+//   std::optional<TRecusa> recusa;
+//   {
+//       auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+//       recusa = ...the check, on what Valor/Abre read now...;
+//       if (!recusa) { dados::Executa(...); trabalho.Commit(); }
+//   }
+//   if (recusa) ...tell it...
+TUnitOfWork UnidadeDeTrabalho(std::initializer_list<const char*> Tabelas);
+
 // A query of a form (a dataset its controls show), owned by Owner and named Nome, on "Data_Base"
 // with its SQL; not opened.
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql);

@@ -264,8 +264,25 @@ void TDatabase::StartTransaction() {
 void TDatabase::EndTransaction(bool committed) {
     const Int64 serial = txnSerial_;
     txnSerial_ = 0;
-    if (!committed && serial != 0)
+    std::vector<std::function<void()>> undo;
+    undo.swap(onRollback_);
+    if (committed) return;
+    if (serial != 0)
         for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->TransactionRolledBack(serial);
+    // what was made outside the database for the work undone, newest first; each undo tells its own
+    // failure, and one failing does not keep the others from running
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) try {
+            (*it)();
+        } catch (...) {
+        }
+}
+
+void TDatabase::OnRollback(std::function<void()> undo) {
+    if (!InTransaction()) {
+        undo();
+        return;
+    }
+    onRollback_.push_back(std::move(undo));
 }
 
 void TDatabase::Commit() {
@@ -364,6 +381,47 @@ int TDatabase::Execute(const String& sql, TParams* params) {
     ora::Result r = s.Execute(sent, binds);
     if (params != nullptr) ReadBack(*params, binds);
     return static_cast<int>(r.RowsAffected);
+}
+
+String ChangedByOthersText(const String& row) {
+    return "Outro usuário alterou ou excluiu " + row +
+           " depois que esta tela leu os dados. Nada foi gravado, para não desfazer o que ele gravou: "
+           "feche esta tela e abra de novo para ver os dados atuais.";
+}
+
+// ---------------------------------------------------------------------------------------------
+// TUnitOfWork
+
+TUnitOfWork::TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables) : db_(db) {
+    ora::Session& s = db->CheckSession();
+    own_ = !db->InTransaction();
+    if (own_) db->StartTransaction();
+    try {
+        // table names are the caller's constants, never typed or received
+        for (const char* table : lockTables) s.Execute("LOCK TABLE " + String(table) + " IN EXCLUSIVE MODE");
+    } catch (...) {
+        if (own_ && db->InTransaction()) db->Rollback();
+        throw;
+    }
+}
+
+TUnitOfWork::~TUnitOfWork() {
+    if (ended_) return;
+    ended_ = true;
+    try {
+        if (own_ && db_->InTransaction()) db_->Rollback();
+    } catch (...) {
+    }
+}
+
+void TUnitOfWork::Commit() {
+    if (ended_) return;
+    if (own_ && db_->InTransaction()) db_->Commit();  // a failed commit leaves the unit to be undone
+    ended_ = true;
+}
+
+void TUnitOfWork::OnUndo(std::function<void()> undo) {
+    db_->OnRollback(std::move(undo));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -769,9 +827,7 @@ String RowNamed(TDataSet* ds, const TUpdateSQL* upd, const WrittenRow& w,
 }
 
 [[noreturn]] void ChangedByOthers(const String& row) {
-    throw EDatabaseError("Outro usuário alterou ou excluiu " + row +
-                         " depois que esta tela leu os dados. Nada foi gravado, para não desfazer o que "
-                         "ele gravou: feche esta tela e abra de novo para ver os dados atuais.");
+    throw EDatabaseError(ChangedByOthersText(row));
 }
 
 // Binds for a statement of ours built from an update statement: :OLD_FIELD the row as read,
@@ -895,12 +951,22 @@ void CheckRowAsRead(TDataSet* ds, ora::Session& s, const TUpdateSQL* upd, TUpdat
                     const WrittenRow& w, const std::function<String(const TField*)>& originOf,
                     const std::function<bool()>& ownWrites, const KnownRows* known,
                     const std::function<Variant(TField*, bool)>& valueOf) {
+    // a delete compares the columns a save of the row would write: a row another session changed is
+    // not deleted over that change, as it is not saved over it
+    std::optional<WrittenRow> modified;
+    if (kind == ukDelete && upd != nullptr) {
+        modified = ModifiedRowOf(*upd);
+        if (modified && TableNamed(modified->Table) != TableNamed(w.Table)) modified.reset();
+    }
     const auto compared = kind == ukModify ? ComparedColumns(ds, w, originOf)
+                          : modified       ? ComparedColumns(ds, *modified, originOf)
                                            : std::vector<std::pair<const WrittenRow::Item*, TField*>>{};
     String list, expressions;
     for (const auto& [item, f] : compared) {
-        list += (list.empty() ? "" : ", ") + item->Column + ", " + item->Expression;
-        expressions += (expressions.empty() ? "" : ", ") + item->Expression;
+        // a delete stores nothing: the column stands for what it would store
+        const String& stores = kind == ukDelete ? item->Column : item->Expression;
+        list += (list.empty() ? "" : ", ") + item->Column + ", " + stores;
+        expressions += (expressions.empty() ? "" : ", ") + stores;
     }
     const String check = "SELECT " + (list.empty() ? String("1") : list) + " FROM " + w.Table + " WHERE " +
                          w.Where + " FOR UPDATE";
@@ -923,10 +989,14 @@ void CheckRowAsRead(TDataSet* ds, ora::Session& s, const TUpdateSQL* upd, TUpdat
                                 return c < k.size() && SameStoredValue(now, k[c]);
                             });
         if (!leftSo && !SameStoredValue(now, valueOf(compared[c].second, true)) &&
-            !SameStoredValue(now, stored[2 * c + 1]))
+            (kind == ukDelete || !SameStoredValue(now, stored[2 * c + 1])))
             differ.push_back(c);
     }
     if (differ.empty()) return;
+    if (kind == ukDelete) {
+        if (ownWrites()) return;
+        ChangedByOthers(RowNamed(ds, upd, w, valueOf));
+    }
     // what the statement stores now may be there already (the same change made meanwhile)
     const String asNowSql = "SELECT " + expressions + " FROM " + w.Table + " WHERE " + w.Where;
     if (BindsFor(ds, asNowSql, false, valueOf, binds)) {
@@ -1180,17 +1250,10 @@ void TQuery::CheckRowStored(TDatabase* db, ora::Session& s) {
 
 void TQuery::WriteRowAsRead(const std::function<void()>& writes) {
     TDatabase* db = OpenDatabase();
-    ora::Session& s = db->CheckSession();
-    const bool ownWork = !s.InTransaction() && !s.WorkPending();
-    if (ownWork) s.BeginWork();
-    try {
-        CheckRowStored(db, s);
-        if (writes) writes();
-        if (ownWork && s.WorkPending()) s.CommitWork();
-    } catch (...) {
-        if (ownWork && s.WorkPending()) s.RollbackWork();
-        throw;
-    }
+    TUnitOfWork work(db, {});
+    CheckRowStored(db, db->CheckSession());
+    if (writes) writes();
+    work.Commit();
 }
 
 void TQuery::TakeStoredRowAsOwn(const std::vector<String>& columns) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,6 +100,11 @@ class TDatabase : public TComponent {
     const std::vector<Variant>* ValuesLeft(const String& table, const String& rowId,
                                            const String& column) const;
 
+    // What to do outside the database when the transaction open now rolls back (a payment link made
+    // for a write that is then undone, cancelled at its service); forgotten when it commits. Outside
+    // a transaction it runs at once.
+    void OnRollback(std::function<void()> undo);
+
     TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
     // Servers an own connection can reach: SERVER NAME is looked up here (without regard to case).
@@ -127,6 +133,46 @@ class TDatabase : public TComponent {
     std::vector<String> masterTables_;
     std::map<String, std::map<String, std::vector<Variant>>> valuesLeft_;  // TABLE#ROWID -> column -> values
     std::vector<String> valuesLeftOrder_;                                  // the rows, oldest first
+    std::vector<std::function<void()>> onRollback_;                        // newest last
+};
+
+// The refusal of a write over another session's change or delete of `row` ("o pedido 1003"), in the
+// users' words: what a stale save says.
+String ChangedByOthersText(const String& row);
+
+// One unit of work: a write whose checks read rows other than the one it writes (the order's items
+// against a limit, a cut against its item, a box that may be reserved once, the next position on a
+// list) re-reads them here, checks them and writes, all under the database's write lock, so that
+// what was checked is what is stored when the write commits.
+//
+//   {
+//       TUnitOfWork work(db, {"TORVA_VEN.ITEM_PEDIDO"});   // the write lock, taken now
+//       ... read the rows as stored, check, write ...
+//       work.Commit();
+//   }   // left without Commit (a refusal, an error): everything written in it is undone
+//
+// The lock is the tables' (LOCK TABLE ... IN EXCLUSIVE MODE: other sessions read, none writes them
+// until the unit ends; on the embedded engine the whole database's, as every write lock is). A unit
+// begun inside an open transaction is part of it: that transaction's owner commits or undoes it, and
+// Commit only marks the unit done. What the unit made outside the database (OnUndo) is undone when
+// its work is: newest first, and never when it commits. A refusal is best told after the unit ended,
+// so that no other session waits on a message box.
+class TUnitOfWork {
+  public:
+    TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables);
+    ~TUnitOfWork();
+    TUnitOfWork(const TUnitOfWork&) = delete;
+    TUnitOfWork& operator=(const TUnitOfWork&) = delete;
+
+    void Commit();
+    // Undoes something made outside the database for this unit, should the unit's work be undone.
+    void OnUndo(std::function<void()> undo);
+    TDatabase* Database() const { return db_; }
+
+  private:
+    TDatabase* db_;
+    bool own_ = false;
+    bool ended_ = false;
 };
 
 // The original's intermediate classes; code tests class names against them.

@@ -146,12 +146,17 @@ void TFechamentoPedido::FecharPedido() {
             ? "PL"
             : "ES";
     // closed only while the order is stored as this form read it (another session's close, cancel or
-    // card approval meanwhile is refused as a stale save is)
+    // card approval meanwhile is refused as a stale save is), and only while the limits its value
+    // decides hold for its items as stored: nobody adds an item between that check and the close
+    TVeredito limite;
     pedido->WriteRowAsRead([&] {
+        limite = detalhe_.LimitesDoPedidoGravado();
+        if (limite) return;
         dados::Executa(SqlFecharPedido,
                        {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
                         {"SITUACAO_PRODUCAO", producao}});
     });
+    if (limite) ::Recusa(Owner(), *limite, pedido);
     if (mix)
         pedido->FieldByName("QUANTIDADE_PREVISTA")
             ->SetAsFloat(std::nearbyint(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()));

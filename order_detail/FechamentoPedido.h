@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "framework/Recusa.h"
 #include "rtl/Component.h"
 #include "rtl/SysUtils.h"
 
@@ -46,6 +47,9 @@ class TDetalheDoFechamento {
     // The minimum order value of the collection type, checked as for a close (refuses by a silent
     // abort).
     virtual void ValidaPedidoMinimoAoFechar() = 0;
+    // The customer's limits the order's save checks, on the order as stored now (inside the close's
+    // unit of work): a refusal to tell, or none.
+    virtual TVeredito LimitesDoPedidoGravado() = 0;
     // Whether the minimum order's message applies when the form closes.
     virtual void ExibeMensagemPedidoMinimo(bool Exibe) = 0;
     // The price table negotiates the quantity per order (a mix order).

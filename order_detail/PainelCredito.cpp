@@ -10,6 +10,7 @@
 #include "order_detail/SolicitacaoLimiteCredito.h"
 #include "order_detail/regras/LimitesCredito.h"
 #include "order_detail/regras/Sefaz.h"
+#include "orders/regras/Limites.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -20,6 +21,22 @@ using dados::Inteiro;
 using dados::Real;
 
 namespace {
+
+// The order's value by its stored items, as the order list computes it.
+const char* const SqlValorGravado =
+    "SELECT /*PRG#270*/ NVL(SUM(TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL("
+    "         IT.EXPEDIDO, IT.TIPO_UNIDADE_MEDIDA, IT.QUANTIDADE_PESO, IT.VALOR_UNITARIO,"
+    "         IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE, IT.PESO_MEDIO_ESTOQUE,"
+    "         PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO,"
+    "         CONFIG_TORVA.CODIGO_PAIS_EMPRESA, TABELA_PRECO.CODIGO_INDICE,"
+    "         CONFIG_TORVA.MOEDA_ESTRANGEIRA1, 2)), 0)"
+    "  FROM TORVA_VEN.PEDIDO PEDIDO"
+    "  JOIN TORVA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO"
+    "  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"
+    "  JOIN TORVA_VEN.TABELA_PRECO TABELA_PRECO"
+    "    ON TABELA_PRECO.SEQUENCIAL_TABELA_PRECO = PEDIDO.SEQUENCIAL_TABELA_PRECO"
+    " CROSS JOIN TORVA.CONFIG_TORVA CONFIG_TORVA"
+    " WHERE PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
 
 // The columns both credit texts return, over the customer row C, its situation S, the head office's
 // per-order limit and the figures X.
@@ -225,7 +242,12 @@ regras::TPedidoCredito TPainelCredito::PedidoDoCredito() const {
     const Variant sequencial = pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value();
     if (!sequencial.IsNull() && !sequencial.IsEmpty()) p.Sequencial = sequencial.AsInt64();
     p.EspecieCobranca = pedido->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString();
-    p.ValorTotal = Real(pedido->FieldByName("valor_total")->Value());
+    // the order's value by its items as stored now (the items another session added count), as the
+    // order list computes it; an order not stored yet has the value its row holds
+    const std::optional<double> gravado =
+        p.Sequencial ? dados::Valor<double>(SqlValorGravado, {{"SEQUENCIAL_PEDIDO", *p.Sequencial}})
+                     : std::nullopt;
+    p.ValorTotal = gravado ? *gravado : Real(pedido->FieldByName("valor_total")->Value());
     p.DataEmissao = pedido->FieldByName("DATA_EMISSAO")->AsDateTime();
     return p;
 }
@@ -250,6 +272,16 @@ bool TPainelCredito::UltrapassouLimiteCredito(double valorPendente, bool atualiz
     pedido.CategoriaBloqueia =
         !categoria->IsEmpty() && categoria->FieldByName("BLOQUEIO_POR_LIMITE")->AsInteger() == 1;
     return regras::ExcessoCredito(pedido, disponivel, valorPendente) > 0;
+}
+
+TVeredito TPainelCredito::LimitesDoPedidoGravado() {
+    c_.Q_Credito_Cliente->Close();
+    AtualizaCreditoCliente();
+    pedidos::regras::TLimitesUltrapassados limites;
+    const double naTela = dados::ComoGravado(Real(Pedido()->FieldByName("VALOR_TOTAL")->Value()), 2);
+    limites.Credito = PedidoDoCredito().ValorTotal > naTela && UltrapassouLimiteCredito(0, false);
+    if (!limites.Credito) limites.Pedido = UltrapassouLimitePedido(0);
+    return pedidos::regras::LimitesCredito(limites);
 }
 
 bool TPainelCredito::UltrapassouLimitePedido(double valorPendente) {

@@ -123,6 +123,10 @@ class TPainelCredito : public TComponent {
     // refusal of the first one passed (order_detail/regras/LimitesCredito). AtualizaItem stores the
     // available credit in the current item.
     TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
+    // The customer's limits that the order's save checks (the per-order limit, and the credit limit when
+    // the stored value is above the one the form shows), on the order and the customer's credit as
+    // stored now: a write that the order's value decides runs them in its unit of work.
+    TVeredito LimitesDoPedidoGravado();
     // The same with the order's customer read again first, the available credit stored in the
     // current item (what the detail's dialogs ask of it: TItensDoDetalhe::LimitesComPendente).
     TVeredito LimitesComPendente(double Pendente);

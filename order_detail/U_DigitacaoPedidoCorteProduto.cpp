@@ -136,21 +136,41 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
         return;
     }
     TDataSet* it = Item();
-    // Compared in thousandths: the quantities are stored with three decimals, and the binary
-    // difference of two of them must not refuse the exact remainder.
-    const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
-    const double original = it->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
-    const double cortado = it->FieldByName("QUANTIDADE_CORTE")->AsFloat();
-    if (milesimos(q) > milesimos(original) - milesimos(cortado)) {
+    const Int64 item = it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt();
+    // The cut is checked against the item as stored when it is written, in one unit of work: another
+    // session may have lowered or cut the item since this dialog read it.
+    bool cabe = false, gravadoItem = false;
+    {
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+        TOwned<TQuery> gravado = dados::Abre(
+            "SELECT /*PRG #8960*/ QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
+            "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+            {{"SEQUENCIAL_ITEM_PEDIDO", item}});
+        // Compared in thousandths: the quantities are stored with three decimals, and the binary
+        // difference of two of them must not refuse the exact remainder.
+        const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
+        gravadoItem = !gravado->IsEmpty();
+        if (gravadoItem) {
+            const double original = gravado->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
+            const double cortado = gravado->FieldByName("QUANTIDADE_CORTE")->AsFloat();
+            cabe = milesimos(q) <= milesimos(original) - milesimos(cortado);
+        }
+        if (cabe) {
+            dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", q},
+                                      {"JUSTIFICATIVA", mmJustificativa->Text()},
+                                      {"SEQUENCIAL_ITEM_PEDIDO", item}});
+            trabalho.Commit();
+        }
+    }
+    if (!gravadoItem)
+        throw EDatabaseError(ChangedByOthersText(
+            "o item do produto " + it->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido"));
+    if (!cabe) {
         MessageDlg(
             "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",
             mtWarning, {mbOK}, 0);
         return;
     }
-    dados::Executa(SqlCorte,
-                   {{"QUANTIDADE_CORTAR", q},
-                    {"JUSTIFICATIVA", mmJustificativa->Text()},
-                    {"SEQUENCIAL_ITEM_PEDIDO", it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt()}});
     Close();
 }
 

@@ -205,6 +205,64 @@ void TF_DigitacaoPedidoDetalheReservaBase::ParaCadaMarcado(const std::function<b
 // Enter does not move the focus here as it does in other record editors.
 void TF_DigitacaoPedidoDetalheReservaBase::FormKeyPress(TObject*, TKeyChar&) {}
 
+// The marked rows reserved in one unit of work, each checked free as stored when it is written: a box
+// or pallet another session reserved since this dialog read them (or a clash the schema's one
+// reservation a box or pallet refuses) undoes them all; the user is told which, the free ones are read
+// again and the dialog stays. Otherwise the item's reservations are read again and the dialog closes.
+void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(String& Tomada)>& Marcados) {
+    String tomada;
+    {
+        auto trabalho =
+            dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"});
+        try {
+            Marcados(tomada);
+        } catch (const EDatabaseError& e) {
+            if (e.ErrorCode != 1) throw;
+            tomada = "Uma caixa ou um pallet marcado foi reservado";
+        }
+        if (tomada.empty()) trabalho.Commit();
+    }
+    if (!tomada.empty()) {
+        MessageDlg(tomada +
+                       " por outro usuário depois que esta tela leu os dados. Nada foi reservado: "
+                       "a seleção foi lida de novo, marque outra vez o que deseja reservar.",
+                   mtWarning, {mbOK}, 0);
+        AbreSelecao(SequencialProduto);
+        return;
+    }
+    ItemForm()->AtualizaDadosReserva();
+    Close();
+}
+
+// Neither the box nor its pallet is reserved.
+bool TF_DigitacaoPedidoDetalheReservaBase::CaixaLivre(const Variant& Caixa) {
+    return !dados::Existe(
+        "SELECT /*PRG#271*/ 1 FROM TORVA_PCP.LOTE_ENTRADA L WHERE L.ID_LOTE_ENTRADA = :CAIXA "
+        "   AND (EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA) "
+        "     OR EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = L.ID_PALLET))",
+        {{"CAIXA", Caixa}});
+}
+
+// Neither the pallet nor a box of it is reserved.
+bool TF_DigitacaoPedidoDetalheReservaBase::PalletLivre(const Variant& Pallet) {
+    return !dados::Existe(
+        "SELECT /*PRG#271*/ 1 FROM DUAL "
+        " WHERE EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = :PALLET) "
+        "    OR EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC JOIN TORVA_PCP.LOTE_ENTRADA L "
+        "                 ON L.ID_LOTE_ENTRADA = RC.ID_LOTE_ENTRADA WHERE L.ID_PALLET = :PALLET)",
+        {{"PALLET", Pallet}});
+}
+
+// What the item's boxes and pallets reserve, as stored.
+double TF_DigitacaoPedidoDetalheReservaBase::TotalReservadoGravado(const Variant& Item) {
+    return dados::Valor<double>(
+               "SELECT /*PRG#271*/ NVL((SELECT SUM(RP.QUANTIDADE_RESERVADA) FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
+               "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :ITEM), 0) + (SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC "
+               "WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :ITEM) FROM DUAL",
+               {{"ITEM", Item}})
+        .value_or(0);
+}
+
 // ---- boxes -------------------------------------------------------------------------------------------
 
 TF_DigitacaoPedidoDetalheReservaCaixa::TF_DigitacaoPedidoDetalheReservaCaixa(TComponent* AOwner)
@@ -222,18 +280,22 @@ void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
     if (!Confirma("Deseja incluir as Caixas selecionados na reserva?")) return;
     TItemDosDialogos* item = ItemForm();
     const Variant sequencialItem = item->ItemDoFormulario()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
-    ParaCadaMarcado([&] {
-        dados::Executa(
-            "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, "
-            "ID_LOTE_ENTRADA, "
-            "DATA_RESERVA, USUARIO_RESERVA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, SYSDATE, "
-            "USER)",
-            {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
-             {"ID_LOTE_ENTRADA", Q_Selecao->FieldByName("ID_LOTE_ENTRADA")->Value()}});
-        return true;
+    Reserva([&](String& tomada) {
+        ParaCadaMarcado([&] {
+            const Variant caixa = Q_Selecao->FieldByName("ID_LOTE_ENTRADA")->Value();
+            if (!CaixaLivre(caixa)) {
+                tomada = "A caixa " + Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString() + " foi reservada";
+                return false;
+            }
+            dados::Executa(
+                "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, "
+                "ID_LOTE_ENTRADA, "
+                "DATA_RESERVA, USUARIO_RESERVA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, :ID_LOTE_ENTRADA, SYSDATE, "
+                "USER)",
+                {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem}, {"ID_LOTE_ENTRADA", caixa}});
+            return true;
+        });
     });
-    item->AtualizaDadosReserva();
-    Close();
 }
 
 // ---- pallets -----------------------------------------------------------------------------------------
@@ -254,25 +316,29 @@ TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(T
 void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
     if (!Confirma("Deseja incluir os Pallet's selecionados na reserva?")) return;
     TItemDosDialogos* item = ItemForm();
-    TFinally fim([this, item] {
-        item->AtualizaDadosReserva();
-        Close();
-    });
     TQuery* itens = item->ItemDoFormulario();
     const Variant sequencialItem = itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
-    double falta =
-        std::nearbyint(itens->FieldByName("QUANTIDADE")->AsFloat()) - std::nearbyint(item->TotalReservado());
-    if (falta <= 0) return;
-    ParaCadaMarcado([&] {
-        const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
-        dados::Executa(
-            "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
-            "DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, "
-            ":ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA)",
-            {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
-             {"ID_PALLET", Q_Selecao->FieldByName("ID_PALLET")->Value()},
-             {"QUANTIDADE_RESERVADA", quantidade <= falta ? quantidade : falta}});
-        falta -= std::nearbyint(quantidade);
-        return falta > 0;
+    Reserva([&](String& tomado) {
+        // what the item still misses, by its reservations as stored now
+        double falta = std::nearbyint(itens->FieldByName("QUANTIDADE")->AsFloat()) -
+                       std::nearbyint(TotalReservadoGravado(sequencialItem));
+        if (falta <= 0) return;
+        ParaCadaMarcado([&] {
+            const Variant pallet = Q_Selecao->FieldByName("ID_PALLET")->Value();
+            if (!PalletLivre(pallet)) {
+                tomado = "O pallet " + Q_Selecao->FieldByName("ID_PALLET")->AsString() + " foi reservado";
+                return false;
+            }
+            const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
+            dados::Executa(
+                "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
+                "DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, "
+                ":ID_PALLET, SYSDATE, USER, :QUANTIDADE_RESERVADA)",
+                {{"SEQUENCIAL_ITEM_PEDIDO", sequencialItem},
+                 {"ID_PALLET", pallet},
+                 {"QUANTIDADE_RESERVADA", quantidade <= falta ? quantidade : falta}});
+            falta -= std::nearbyint(quantidade);
+            return falta > 0;
+        });
     });
 }

@@ -50,6 +50,11 @@ class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5,
     // Each marked row of the selection, in its order, as the current row of Q_Selecao: Reserva
     // reserves it and answers whether the rows go on.
     void ParaCadaMarcado(const std::function<bool()>& Reserva);
+    // The marked rows written in one unit of work; Marcados names in Tomada what another session took.
+    void Reserva(const std::function<void(String& Tomada)>& Marcados);
+    static bool CaixaLivre(const Variant& Caixa);
+    static bool PalletLivre(const Variant& Pallet);
+    static double TotalReservadoGravado(const Variant& Item);
     dados::Chave SequencialProduto = 0;
 
   private:

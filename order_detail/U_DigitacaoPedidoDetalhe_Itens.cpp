@@ -383,10 +383,15 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(TDataSet*) {
     if (MainTable->State() == dsBrowse) MainTable->Edit();
     TField* total = MainTable->FieldByName("VALOR_TOTAL");
     total->SetAsFloat(total->AsFloat() - Real(Q_Item_Pedido->FieldByName("VALOR_TOTAL")->Value()));
+    TDatabase* banco = Q_Item_Pedido->Database();
+    const bool emTransacao = banco->InTransaction();
     if (EmEdicaoOuInsercao()) {
         Grava();
         MainTable->Edit();
     }
+    // The header's save commits the transaction the delete runs in: what follows (the item's own rows,
+    // then the item, refused when another session changed it) is again one piece of work, undone whole.
+    if (emTransacao && !banco->InTransaction()) banco->StartTransaction();
     const Variant item = Q_Item_Pedido->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
     dados::Executa(
         "DELETE /*PRG#270*/ FROM torva_ven.item_pedido_exportacao WHERE sequencial_item_pedido = "
@@ -395,6 +400,15 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(TDataSet*) {
     dados::Executa(
         "BEGIN DELETE /*PRG#270*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":SEQUENCIAL_ITEM_PEDIDO; END;",
+        {{"SEQUENCIAL_ITEM_PEDIDO", item}});
+    // what else hangs on the item goes with it: its boxes and pallets are free again, and no shipping
+    // criterion is left for an item that is gone
+    dados::Executa(
+        "BEGIN\n"
+        "  DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;\n"
+        "  DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;\n"
+        "  DELETE /*PRG#270*/ FROM TORVA_VEN.CRITERIO_EXPEDICAO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;\n"
+        "END;",
         {{"SEQUENCIAL_ITEM_PEDIDO", item}});
 }
 

@@ -495,6 +495,9 @@ void TF_AdicionaPedidoRomaneio::atualizaPeso() {
 }
 
 void TF_AdicionaPedidoRomaneio::renumera() {
+    // the list read and renumbered in one unit of work: an order another user adds meanwhile waits,
+    // and no two orders of the list end at one position
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
     abreRomaneio();
     // by the row's position in the loading order, whatever order a title click shows the rows in
     std::vector<std::pair<int, dados::Chave>> posicoes;
@@ -508,6 +511,7 @@ void TF_AdicionaPedidoRomaneio::renumera() {
             "update " + String(opcoes.Tag) +
                 " torva_ven.pedido set ordem_carregamento = :ordem where sequencial_pedido = :pedido",
             {{"ordem", ++ordem}, {"pedido", chave}});
+    trabalho.Commit();
     abreRomaneio();
 }
 
@@ -687,7 +691,6 @@ void TF_AdicionaPedidoRomaneio::validaPermissaoRoteirizacao(const String& Romane
 void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::Chave>& Chaves) {
     TListaRomaneio* l = Lista();
     const bool encomenda = l->ProducaoSobEncomenda();
-    int ordem = maiorOrdem();
     for (dados::Chave chave : Chaves) {
         if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", chave)) continue;
         const pedidos::regras::TPedidoRomaneio pedido{chave, Q_Pedidos->FieldByName("SITUACAO")->AsString(),
@@ -701,7 +704,11 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
                                                   Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()))
             continue;
         // only an order that is on no list (or already on this one): one that another user put on
-        // his list since the candidates were read stays there
+        // his list since the candidates were read stays there. Its position follows the list's last
+        // as stored, read and written in one unit of work, so that orders another user adds to the
+        // list at the same moment take the next positions, never the same.
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+        const int ordem = maiorOrdem();
         const int incluidos = dados::Executa(
             "update /*PRG# 0231*/ torva_ven.pedido set \n"
             "     sequencial_romaneio = :sequencial_romaneio, \n"
@@ -715,11 +722,11 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
              {"data_inclusao_romaneio", Variant(l->DataInclusaoRomaneio())},
              {"ordem_carregamento", ordem + 1},
              {"sequencial_pedido", chave}});
+        trabalho.Commit();
         if (incluidos == 0) {
             avisaPedidoEmOutroRomaneio(chave, Q_Pedidos->FieldByName("NUMERO_PEDIDO")->AsString());
             continue;
         }
-        ++ordem;
         adicionadosNestaExibicao_.insert(chave);
     }
 }

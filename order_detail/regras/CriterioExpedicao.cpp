@@ -21,6 +21,16 @@ TVeredito QuantidadeCriterioPositiva(const Variant& Quantidade) {
                    "QUANTIDADE"};
 }
 
+TVeredito CriteriosCobertos(std::optional<Chave> Item, std::optional<Chave> Produto, double Quantidade) {
+    if (!Item) return std::nullopt;
+    const double porUnidade =
+        dados::Valor<double>(
+            "SELECT /*PRG#271*/ SUM(C.QUANTIDADE) FROM TORVA_VEN.COMPOSICAO C WHERE C.SEQUENCIAL_PRODUTO = :PRODUTO",
+            {{"PRODUTO", dados::OuNulo(Produto)}})
+            .value_or(1);
+    return QuantidadeCriterio({Item, 0, 0, Quantidade * porUnidade});
+}
+
 TVeredito QuantidadeCriterio(const TQuantidadeCriterio& c) {
     const std::optional<double> gravado = dados::Valor<double>(
         "SELECT /*PRG#271*/ SUM(C.QUANTIDADE) FROM TORVA_VEN.CRITERIO_EXPEDICAO C JOIN "

@@ -35,6 +35,10 @@ TVeredito QuantidadeCriterioPositiva(const Variant& Quantidade);
 // the item's units.
 TVeredito QuantidadeCriterio(const TQuantidadeCriterio& Criterio);
 
+// An item in units whose quantity changes to Quantidade keeps at least the units (by its product's
+// composition) its stored criteria cover.
+TVeredito CriteriosCobertos(std::optional<Chave> Item, std::optional<Chave> Produto, double Quantidade);
+
 // The criterion's own fields: its dates when it is by date (both given, the first not after the
 // last), else its batch number.
 struct TCamposCriterio {

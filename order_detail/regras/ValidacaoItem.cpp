@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/Rotinas_BD.h"
+#include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/CriterioFaturamento.h"
 #include "rtl/Math.h"
 
@@ -134,6 +135,10 @@ TVeredito Validacao::Produto() {
         return NoItem(
             Aviso("Valor inválido para o campo quantidade.\rValor informado: " + item_.QuantidadeTexto,
                   "QUANTIDADE"));
+    // An item in units is not lowered below the units its stored shipping criteria cover.
+    if (!item_.Novo && item_.QuantidadeAlterada && item_.TipoUnidade == "U")
+        if (TVeredito v = CriteriosCobertos(item_.Sequencial, item_.Produto, item_.Quantidade))
+            return NoItem(*v);
     if (!dados::Existe("SELECT /*PRG #271 */ 1 FROM TORVA_VEN.PRODUTO P, TORVA_VEN.LINHA_REPRESENTANTE L "
                        "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA "
                        "AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",

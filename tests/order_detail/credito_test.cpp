@@ -82,7 +82,7 @@ TEST_F(Credito, TheLimitsAtTheirEdges) {
         const char* nome;
         double limitePedido;  // customer 102's LIMITE_PEDIDO
         const char* especie;  // the order's collection type
-        double pendente;      // passed to the check (the order's total is 400)
+        double pendente;      // passed to the check (the order's stored total is 400)
         bool credito, pedido, dia;
     } casos[] = {
         {"per-order 0, network 500: 400 + 100", 0, "BO", 100, false, false, true},
@@ -91,12 +91,13 @@ TEST_F(Credito, TheLimitsAtTheirEdges) {
         {"per-order 450", 450, "BO", 50.01, false, true, true},
         {"card orders never exceed the credit or per-order limit", 450, "CT", 1e9, false, false, true},
     };
+    // the limits read the order's value from its stored items: 50 kg at 8,00
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 8 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
     Altera(1003, [&] {
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.nome);
             Exec("UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = :1 WHERE CODIGO_CLIENTE = 102",
                  {{"1", c.limitePedido}});
-            Pedido("VALOR_TOTAL")->SetAsFloat(400);
             Pedido("TIPO_ESPECIE_COBRANCA")->SetAsString(c.especie);
             D->AtualizaCreditoCliente();
             EXPECT_EQ(D->UltrapassouLimitePedido(c.pendente), c.pedido);
@@ -123,18 +124,21 @@ TEST_F(Credito, ThePerDayLimitCountsTheDaysOtherOrders) {
     Exec(
         "UPDATE TORVA_FIN.CLIENTE SET LIMITE_PEDIDO = 500, TIPO_LIMITE_PEDIDO = 'D' WHERE CODIGO_CLIENTE = "
         "102");
-    Altera(1003, [&] {
-        Pedido("VALOR_TOTAL")->SetAsFloat(400);
-        D->AtualizaCreditoCliente();
-        EXPECT_FALSE(D->UltrapassouLimiteDia(100));
-        EXPECT_TRUE(D->UltrapassouLimiteDia(100.01));
-        Exec(
-            "UPDATE TORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 102, DATA_EMISSAO = TO_DATE('15/03/2024 10:00', "
-            "'DD/MM/YYYY HH24:MI'), SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 4");
-        EXPECT_TRUE(D->UltrapassouLimiteDia(0.01));  // the day is already over the limit
-        Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 4");
-        EXPECT_FALSE(D->UltrapassouLimiteDia(100));  // a cancelled order does not count
-    });
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 8 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    Altera(
+        1003,
+        [&] {
+            D->AtualizaCreditoCliente();
+            EXPECT_FALSE(D->UltrapassouLimiteDia(100));
+            EXPECT_TRUE(D->UltrapassouLimiteDia(100.01));
+            Exec(
+                "UPDATE TORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 102, DATA_EMISSAO = TO_DATE('15/03/2024 10:00', "
+                "'DD/MM/YYYY HH24:MI'), SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 4");
+            EXPECT_TRUE(D->UltrapassouLimiteDia(0.01));  // the day is already over the limit
+            Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 4");
+            EXPECT_FALSE(D->UltrapassouLimiteDia(100));  // a cancelled order does not count
+        },
+        false);
     SemErros();
 }
 

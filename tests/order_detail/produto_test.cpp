@@ -1232,6 +1232,58 @@ TEST_F(Reservas, BoxesFoundBySearchAreReservedAtOnce) {
     EXPECT_EQ(Value("SELECT USUARIO_RESERVA FROM TORVA_VEN.ITEM_RESERVA_CAIXA").AsString(), "ANA");
 }
 
+// While Ana's selection shows box 104 free and ticked, another session reserves it for another item:
+// her reservation is checked on the reservations as stored, refused with which box and what to do,
+// nothing of her selection is reserved and the free boxes are read again; the schema keeps a box to
+// one reservation whatever road a second one takes.
+TEST_F(Reservas, ABoxAnotherSessionReservedMeanwhileIsNotReservedTwice) {
+    ItemDeCaixas(7);
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        ui.OnModal("F_DigitacaoPedidoDetalheReservaCaixa", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaCaixa&>(form);
+            const int livres = Ui(d).Q_Selecao->RecordCount();
+            ui.Click(Ui(d).b_SelecionarTodos);
+            ASSERT_TRUE(Ui(d).Q_Selecao->Locate("ID_LOTE_ENTRADA", 104));
+            const String caixa = Ui(d).Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString();
+            Exec(
+                "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (3, 104)");
+            ui.ExpectMessage("Deseja incluir as Caixas selecionados na reserva?", mrYes);
+            ui.ExpectMessage(
+                "A caixa " + caixa +
+                " foi reservada por outro usuário depois que esta tela leu os dados. Nada foi "
+                "reservado: a seleção foi lida de novo, marque outra vez o que deseja reservar.");
+            ui.Click(d.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            EXPECT_TRUE(d.Visible());
+            EXPECT_EQ(Ui(d).Q_Selecao->RecordCount(), livres - 1);
+            EXPECT_FALSE(Ui(d).Q_Selecao->Locate("ID_LOTE_ENTRADA", 104));
+            ui.Click(d.B_Sair);
+        });
+        ui.Click(Ui(f).btnReservaCaixa);
+        Sai(f);
+    });
+    SemErros();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
+                  .AsInteger(),
+              0);
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_LOTE_ENTRADA = 104").AsInteger(),
+        1);
+    Exec("INSERT INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET) VALUES (3, 10)");
+    for (
+        const char* segunda :
+        {"INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, 104)",
+         "INSERT INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET) VALUES (5, 10)"}) {
+        try {
+            Exec(segunda);
+            ADD_FAILURE() << segunda;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.ErrorCode, 1) << e.Message;
+        }
+    }
+}
+
 // Pallets: 100 units with 30 boxes reserved miss 70; pallets of 40, 50 and 60 units, all selected in
 // that order, reserve 40 and 30 and stop; nothing is missing afterwards.
 TEST_F(Reservas, PalletsReserveUpToWhatTheItemMisses) {

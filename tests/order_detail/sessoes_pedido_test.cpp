@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "PedidoAberto.h"
+#include "order_detail/U_DigitacaoPedidoCorteProduto.h"
 #include "ui/DBCtrls.h"
+#include "ui/NumEdit.h"
+#include "ui/StdCtrls.h"
 
 namespace {
 
@@ -389,3 +392,97 @@ TEST_F(DuasSessoes, ASaveThatMeetsABusyDatabaseSaysSo) {
 }
 
 }  // namespace
+
+// ---- checks made on the rows as stored when the write is made ----------------------------------------
+
+// Another session adds an item worth 30.000,00 to order 1003 (2.700,00) while Ana has it open: her
+// close sees the order's value as stored and is refused by customer 102's per-order limit of
+// 15.000,00, as when the item was there before she opened it; the order stays open.
+TEST_F(DuasSessoes, ACloseChecksTheLimitsOnTheItemsAsStored) {
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 3");  // a bank slip
+    Altera([&] {
+        outra->Execute(
+            "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+            "SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, "
+            "VALOR_UNITARIO_TABELA, VALOR_UNITARIO_MINIMO, COMISSAO, EXPEDIDO, MODO_EMBARQUE) "
+            "VALUES (900, 3, 3, 2, 500, 500, 'P', 60, 60, 50, 3, 0, 'C')");
+        ui.ExpectMessage("Valor do Pedido Ultrapassou o limite por pedido do Cliente !");
+        ui.Click(Ui(*D).B_FecharPedido);
+        SemErros();
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_TRUE(D->Visible());
+    });
+    EXPECT_EQ(Pedido("FECHADO").AsInteger(), 0);
+}
+
+// Ana's cut dialog read item 5 at 50 kg; another session lowers the item to 10 kg before she cuts 40:
+// the cut is checked on the item as stored and refused, nothing cut; 10 kg still cut.
+TEST_F(DuasSessoes, ACutIsCheckedOnTheItemAsStored) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Altera([&] {
+        ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& c) {
+            ui.Type(Ui(c).nedtQtdeCortar, "40");
+            ui.Type(Ui(c).mmJustificativa, "Sem estoque");
+            outra->Execute(
+                "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 10, QUANTIDADE_ORIGINAL = 10 WHERE "
+                "SEQUENCIAL_ITEM_PEDIDO = 5");
+            ui.ExpectMessage(
+                "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!");
+            ui.Click(Ui(c).btnCortarProduto);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            Ui(c).nedtQtdeCortar->SetValue(10);
+            ui.Click(Ui(c).btnCortarProduto);
+        });
+        ui.Click(Ui(*D).btnCortarProdutoPedido);
+    });
+    EXPECT_EQ(Item("QUANTIDADE").AsFloat(), 0);
+    EXPECT_EQ(Item("QUANTIDADE_ORIGINAL").AsFloat(), 10);
+    EXPECT_EQ(Item("QUANTIDADE_CORTE").AsFloat(), 10);
+}
+
+// Another session changes item 5 (its price and observation) while Ana has the order open: her
+// delete of the item is refused as its save would be, the item stays with the other's change and what
+// hangs on it (a box reservation) stays too.
+TEST_F(DuasSessoes, AnItemIsNotDeletedOverAnotherSessionsChange) {
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, 104)");
+    Altera([&] {
+        outra->Execute(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 56, OBSERVACAO = 'preço revisto' WHERE "
+            "SEQUENCIAL_ITEM_PEDIDO = 5");
+        const size_t erros = ui.Errors().size();
+        ui.ExpectMessage("Deseja excluir registro?", mrYes);
+        ui.Click(Ui(*D).B_Exclui);
+        ASSERT_EQ(ui.Errors().size(), erros + 1);
+        EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o item do produto 1003", 0), 0u)
+            << ui.Errors().back();
+    });
+    EXPECT_EQ(Item("VALOR_UNITARIO").AsFloat(), 56);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
+                  .AsInteger(),
+              1);
+}
+
+// Deleting an item deletes what hangs on it: its box and pallet reservations and its shipping criteria,
+// so that the box is free again for another item.
+TEST_F(DuasSessoes, ADeletedItemLeavesNoReservationOrCriterionBehind) {
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, 104)");
+    Exec(
+        "INSERT INTO TORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL, "
+        "DATA_FINAL, QUANTIDADE, CRITERIO, AUTOMATICO) VALUES (900, 5, TRUNC(SYSDATE) - 5, TRUNC(SYSDATE), 10, "
+        "'P', 0)");
+    Altera([&] {
+        ui.ExpectMessage("Deseja excluir registro?", mrYes);
+        ui.Click(Ui(*D).B_Exclui);
+        SemErros();
+    });
+    EXPECT_EQ(
+        Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 5").AsInteger(), 0);
+    for (const char* tabela : {"ITEM_RESERVA_CAIXA", "ITEM_RESERVA_PALLET", "CRITERIO_EXPEDICAO"})
+        EXPECT_EQ(
+            Value(String("SELECT COUNT(*) FROM TORVA_VEN.") + tabela + " WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
+                .AsInteger(),
+            0)
+            << tabela;
+}

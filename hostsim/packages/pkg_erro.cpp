@@ -26,30 +26,18 @@ std::optional<String> Lookup(ora::Session& s, const String& key, int language) {
     return r.Rows[0][0].AsString();
 }
 
-// The process that the engine names as holding the database's write lock in an ORA-00054 ("... is
-// held in a write transaction by process 123 (command) (waited 5 s)"), told in the language; empty
-// when the message names none.
+// The program that the engine's busy database names as holding its write lock ("orasql (pid 1234)"),
+// told in the language; empty when the message names none.
 String LockHolderSentence(const String& text, int language) {
-    constexpr std::string_view by = " is held in a write transaction by process ";
-    const size_t at = text.find(by);
-    if (at == String::npos) return String();
-    const size_t from = at + by.size();
-    size_t end = from;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-    if (end == from) return String();
-    String holder = text.substr(from, end - from);
-    const size_t lineEnd = std::min(text.find('\n', end), text.size());
-    const size_t waited = text.rfind(" (waited ", lineEnd);
-    if (text.compare(end, 2, " (") == 0 && waited != String::npos && waited > end + 2 &&
-        text[waited - 1] == ')')
-        holder += " (" + text.substr(end + 2, waited - 1 - (end + 2)) + ")";
+    const auto busy = ora::ReadBusyDatabase(text);
+    if (!busy || busy->Holder.empty()) return String();
     switch (language) {
         case 2:
-            return "La grabación en curso es del proceso " + holder + ".";
+            return "La grabación en curso es del programa " + busy->Holder + ".";
         case 3:
-            return "The write in progress belongs to process " + holder + ".";
+            return "The write in progress belongs to the program " + busy->Holder + ".";
         default:
-            return "A gravação em andamento é do processo " + holder + ".";
+            return "A gravação em andamento é do programa " + busy->Holder + ".";
     }
 }
 

@@ -9,9 +9,9 @@
 #include "framework/C_Print_Form5.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Listagem5.h"
-#include "hostsim/HostSim.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Database.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBGrids.h"
 #include "ui/UiDriver.h"
@@ -19,7 +19,7 @@
 namespace torvahost {
 
 int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {}, {"--out", "--title"});
+    CommandLine cl(args, {}, {"--out", "--title", "--wait"});
     cl.ExpectPositional(2, "a database file and a table: torva-host listing DB_FILE SCHEMA.TABLE --out FILE");
     // The table is a schema-qualified name, never anything else: it goes into the statement.
     const String table = UpperCase(cl.Positional()[1]);
@@ -31,10 +31,10 @@ int Listing(const std::vector<String>& args, std::ostream& out, std::ostream& er
     if (ext != ".pdf" && ext != ".xlsx" && ext != ".xls")
         throw UsageError{"--out takes a .pdf, .xlsx or .xls file"};
     const String path = cl.Positional()[0];
+    const int waitSeconds = WaitSeconds(cl);
     if (!DatabaseFileFound(path, err)) return 1;
 
-    auto db = ora::Database::Open(path);
-    hostsim::RegisterPackages(*db);
+    auto db = OpenHostDatabase(path, waitSeconds);
     auto session = db->ConnectAs("TORVA");
     session->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
     TUiDriver user([&err](const String& m) { err << "torva-host: " << m << "\n"; });

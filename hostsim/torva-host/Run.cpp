@@ -22,6 +22,7 @@
 #include "hostsim/torva-host/Certificado.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Database.h"
 #include "hostsim/torva-host/Services.h"
 #include "hostsim/torva-host/Settings.h"
 #include "print/Printers.h"
@@ -242,10 +243,6 @@ void SyncLibrary(HostConnection& c, const String& path, int language, DBSyncFn d
     out << "host: DBSync\n";
 }
 
-// A write waits this long (seconds) for another process's transaction before run says the database
-// is busy.
-constexpr int kDefaultBusyWaitSeconds = 30;
-
 // What `run` was asked for.
 struct RunRequest {
     String path;
@@ -253,7 +250,7 @@ struct RunRequest {
     bool hasLang = false;
     bool hasNow = false;
     TDateTime now{};
-    int waitSeconds = kDefaultBusyWaitSeconds;  // how long a write waits for another process's transaction
+    int waitSeconds = 0;  // how long a write waits for another process's transaction (--wait)
     bool hasScript = false;
     String script;
     String library;
@@ -275,13 +272,7 @@ RunRequest ReadRunRequest(const std::vector<String>& args) {
     r.hasNow = cl.Has("--now");
     if (r.hasNow && !TryStrToDateTime(cl.Option("--now"), r.now))
         throw UsageError{"--now takes \"dd/mm/yyyy hh:nn\""};
-    if (cl.Has("--wait")) {
-        const String w = cl.Option("--wait");
-        bool digits = !w.empty() && w.size() <= 5;
-        for (char ch : w) digits = digits && ch >= '0' && ch <= '9';
-        if (!digits || std::stoi(w) < 1) throw UsageError{"--wait takes a number of seconds from 1 to 99999"};
-        r.waitSeconds = std::stoi(w);
-    }
+    r.waitSeconds = WaitSeconds(cl);
     r.hasScript = cl.Has("--script");
     r.script = cl.Option("--script");
     r.library = cl.Option("--library", DefaultLibrary());
@@ -339,7 +330,7 @@ int OpenOrderEntry(ExDigitacaoPedidoFn exDigitacao, bool modal,
         exDigitacao(nullptr, modal);
         if (script) failures = script->Play();
     } catch (const std::exception& e) {
-        err << "torva-host: " << e.what() << "\n";
+        ReportFailure(e, "nothing more was done", err);
         failed = true;
     } catch (...) {
         err << "torva-host: the library raised an unknown exception\n";
@@ -371,9 +362,7 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         if (r.hasNow) clock = std::make_unique<TScopedClock>(r.now);
         try {
             HostConnection host;
-            host.db = ora::Database::Open(r.path);
-            host.db->SetOtherProcessLockWait(r.waitSeconds * 1000);
-            hostsim::RegisterPackages(*host.db);
+            host.db = OpenHostDatabase(r.path, r.waitSeconds);
             // The outside services on loopback for the whole run, the database's settings pointed
             // at them; they stop when the run ends.
             if (r.services) {
@@ -396,15 +385,8 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             exitLibrary();
             throw;
         }
-    } catch (const EDatabaseError& e) {
-        err << "torva-host: " << e.what() << "\n";
-        if (e.ErrorCode == 54)
-            err << "torva-host: the database " << r.path << " is busy: another process holds it in a write "
-                << "transaction; nothing more was done. Run again once that transaction has ended (or wait "
-                << "longer with --wait SECONDS)\n";
-        return 1;
     } catch (const std::exception& e) {
-        err << "torva-host: " << e.what() << "\n";
+        ReportFailure(e, "nothing more was done", err);
         return 1;
     }
 }
@@ -515,6 +497,7 @@ struct PrintRequest {
     String path;
     String user;
     String library;
+    int waitSeconds = 0;  // how long a write waits for another process's transaction (--wait)
 };
 
 // --orders N[,M...]: the orders are a set, as the host's selection is: one named twice prints once.
@@ -546,7 +529,7 @@ PrintRequest ReadPrintRequest(const std::vector<String>& allArgs) {
             args.push_back(allArgs[i]);
         }
     }
-    CommandLine cl(args, {}, {"--orders", "--out", "--library", "--user", "--now"});
+    CommandLine cl(args, {}, {"--orders", "--out", "--library", "--user", "--now", "--wait"});
     cl.ExpectPositional(
         2, "a database file and a layout: torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE");
     // LAYOUT is the print entry's name without "ex_" (impressao_guia_transito_tulmavia,
@@ -574,6 +557,7 @@ PrintRequest ReadPrintRequest(const std::vector<String>& allArgs) {
     r.path = cl.Positional()[0];
     r.user = cl.Option("--user", "ANA");
     r.library = cl.Option("--library", DefaultLibrary());
+    r.waitSeconds = WaitSeconds(cl);
     return r;
 }
 
@@ -592,7 +576,7 @@ bool PrintOnce(void (*entry)(TObject**), const String& entryName, TObject* varia
         out << "host: the print was aborted\n";
         failed = true;
     } catch (const std::exception& e) {
-        err << "torva-host: " << e.what() << "\n";
+        ReportFailure(e, "what the print wrote to the database is undone", err);
         failed = true;
     }
     rd1->Fechar();
@@ -701,8 +685,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         TInteraction* previous = Application->SetInteraction(&user);
         try {
             HostConnection host;
-            host.db = ora::Database::Open(r.path);
-            hostsim::RegisterPackages(*host.db);
+            host.db = OpenHostDatabase(r.path, r.waitSeconds);
             ConnectForScreen(host, r.path, r.user, r.hasNow ? &r.now : nullptr, "CERTIFICADO_INSPECAO");
             CheckOrdersExist(*host.session, r.orders);
             const int language = host.session->Execute("SELECT TORVA.PKG_TORVA.GET_IDIOMA FROM DUAL")
@@ -724,7 +707,7 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
             throw;
         }
     } catch (const std::exception& e) {
-        err << "torva-host: " << e.what() << "\n";
+        ReportFailure(e, "nothing was printed or written", err);
         return 1;
     }
 }

@@ -18,6 +18,7 @@
 #include "hostsim/servicos/ServicosLoopback.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Database.h"
 #include "hostsim/torva-host/Settings.h"
 #include "services/Cielo.API.Checkout.h"
 #include "services/ConfiguracaoServicos.h"
@@ -94,8 +95,9 @@ void LoopbackServices::Announce(std::ostream& out) const {
 }
 
 int Services(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {}, {"--user"});
+    CommandLine cl(args, {}, {"--user", "--wait"});
     if (cl.Positional().size() != 1) throw UsageError{"services needs DB_FILE"};
+    const int waitSeconds = WaitSeconds(cl);
     const String path = cl.Positional()[0];
     if (!DatabaseFileFound(path, err)) return 1;
     const char* senha = std::getenv("TORVA_PASSWORD");
@@ -109,8 +111,7 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
     LoopbackServices servicos;
     servicos.Announce(out);
 
-    auto db = ora::Database::Open(path);
-    hostsim::RegisterPackages(*db);
+    auto db = OpenHostDatabase(path, waitSeconds);
     servicos.PointSettingsAt(*db);
     auto session = db->Connect(usuario, senha);
     hostsim::EnableRole(*session, RolePassword());

@@ -11,9 +11,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "hostsim/HostSim.h"
 #include "hostsim/torva-host/CommandLine.h"
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Database.h"
 #include "hostsim/torva-host/Output.h"
 #include "oracle/Client.h"
 #include "oracle/Script.h"
@@ -85,6 +85,7 @@ std::unique_ptr<ora::Session> SqlSession(ora::Database& db, const CommandLine& c
 struct RunOutcome {
     int failures = 0;
     bool stopped = false;  // at the first error (--exit-on-error)
+    String busy;           // the error of a write that met the database busy, which stopped the run
     int writeError = 0;    // the output could not be written (a full disk, a file-size limit, a closed pipe)
 };
 
@@ -112,10 +113,12 @@ RunOutcome RunScript(ora::ScriptClient& client, std::istream& script, bool exitO
                 ++run.failures;
                 err << "line " << st.Line << ": " << e.Message << "\n";
                 run.stopped = exitOnError;
+                // another process holds the database: every later write would wait as long again
+                if (ora::ReadBusyDatabase(e.Message)) run.busy = e.Message;
             } catch (const OutputFailed& e) {
                 run.writeError = e.error == 0 ? EIO : e.error;
             }
-            return !run.stopped && run.writeError == 0;
+            return !run.stopped && run.busy.empty() && run.writeError == 0;
         });
     } catch (const ora::EScriptError& e) {
         // text left open at the end: the statements before it ran; this is reported, not dropped
@@ -134,6 +137,12 @@ int EndRun(ora::ScriptClient& client, RunOutcome run, const ScriptSource& src, s
         client.Abandon();
         err << "torva-host: interrupted; the transaction was rolled back\n";
         return 128 + signal;
+    }
+    if (!run.busy.empty()) {
+        client.Abandon();
+        err << "torva-host: "
+            << *ora::BusyReport(run.busy, "the run stopped and its transaction was rolled back") << "\n";
+        return 1;
     }
     // what is still buffered is written before the work is kept
     if (run.writeError == 0 && !out.flush()) run.writeError = errno == 0 ? EIO : errno;
@@ -176,17 +185,17 @@ bool DatabaseFileFound(const String& path, std::ostream& err) {
 }
 
 int Sql(const std::vector<String>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    CommandLine cl(args, {"--exit-on-error"}, {"--user", "--company", "--file", "--command"});
+    CommandLine cl(args, {"--exit-on-error"}, {"--user", "--company", "--file", "--command", "--wait"});
     cl.ExpectPositional(1, "one database file: torva-host sql DB_FILE");
     if (cl.Has("--file") && cl.Has("--command")) throw UsageError{"give either --file or --command"};
     const String path = cl.Positional()[0];
     if (!DatabaseFileFound(path, err)) return 1;
     const bool exitOnError = cl.Flag("--exit-on-error");
+    const int waitSeconds = WaitSeconds(cl);
     ora::CatchInterrupts();
     ScriptSource src;
     if (!OpenScript(cl, in, src, err)) return 1;
-    auto db = ora::Database::Open(path);
-    hostsim::RegisterPackages(*db);
+    auto db = OpenHostDatabase(path, waitSeconds);
     std::unique_ptr<ora::Session> session = SqlSession(*db, cl, err);
     if (!session) return 1;
     ora::ScriptClient client(*session);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "hostsim/torva-host/Commands.h"
+#include "hostsim/torva-host/Database.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -16,6 +17,7 @@ const char* kUsage =
     "      (--force replaces an existing one that no other process has open; --no-demo leaves the demo\n"
     "      data out); it removes what an earlier init that did not finish left\n"
     "  torva-host sql DB_FILE [--user NAME] [--company N] [--file FILE | --command SQL] [--exit-on-error]\n"
+    "                 [--wait SECONDS]\n"
     "      runs SQL on an existing database (from FILE, SQL or standard input; statements end\n"
     "      with ';', blocks with '/'); it runs as TORVA, the schema's owner, unless --user logs in\n"
     "      with the password in TORVA_PASSWORD.\n"
@@ -23,7 +25,7 @@ const char* kUsage =
     "      ROLLBACK, SAVEPOINT and ROLLBACK TO do what they say, and the end commits (also after\n"
     "      failed statements, which are undone alone); SET AUTOCOMMIT ON commits after each statement;\n"
     "      --exit-on-error stops at the first error and rolls the transaction back, as an interrupt\n"
-    "      (Ctrl-C, SIGTERM) does\n"
+    "      (Ctrl-C, SIGTERM) does, and as a write that finds the database busy (see --wait) does\n"
     "  torva-host run DB_FILE [--user NAME] [--lang N] [--modal] [--script FILE] [--library PATH]\n"
     "                 [--escp FILE] [--now \"dd/mm/yyyy hh:nn\"] [--services] [--wait SECONDS]\n"
     "      loads the library and opens the order list as the host does, logged in as --user (default\n"
@@ -33,12 +35,10 @@ const char* kUsage =
     "      page the library prints or previews is shown as text (--escp also writes its ESC/P bytes);\n"
     "      --now fixes the clock and SYSDATE; --services starts the loopback stand-ins of `services`\n"
     "      for the run and points the database's settings at them (closing a card order creates its\n"
-    "      payment link there; it needs the user's password in TORVA_PASSWORD); a write that finds\n"
-    "      the database held in a write transaction by another process waits --wait seconds (30),\n"
-    "      then says the database is busy and by what (run exits 1; a form's save says so, naming the\n"
-    "      process, and is not made)\n"
+    "      payment link there; it needs the user's password in TORVA_PASSWORD); a form's save that\n"
+    "      finds the database busy (see --wait) says so, naming the program, and is not made\n"
     "  torva-host print DB_FILE LAYOUT --orders N[,M...] --out FILE [--set MEMBER=VALUE]...\n"
-    "                   [--now \"dd/mm/yyyy hh:nn\"] [--user NAME] [--library PATH]\n"
+    "                   [--now \"dd/mm/yyyy hh:nn\"] [--user NAME] [--library PATH] [--wait SECONDS]\n"
     "      fills the certificate form for the orders (as --user, default ANA), calls ex_LAYOUT and\n"
     "      writes the job as FILE's extension says: .txt text pages, .prn printer bytes (ESC/P),\n"
     "      .pdf; --set changes a member of the form (edit, memo with \\n for a line break, check box\n"
@@ -64,14 +64,19 @@ const char* kUsage =
     "  torva-host contracts sample UNIT CLASS [--library PATH]\n"
     "      writes an instance of the unit's class with every member set (a class already being\n"
     "      filled further up is left out)\n"
-    "  torva-host listing DB_FILE SCHEMA.TABLE --out FILE [--title TEXT]\n"
+    "  torva-host listing DB_FILE SCHEMA.TABLE --out FILE [--title TEXT] [--wait SECONDS]\n"
     "      lists the table as a browse screen's listing report (.pdf) or exports its rows as the\n"
     "      print form does (.xlsx; .xls as BIFF8)\n"
-    "  torva-host services DB_FILE [--user NAME]\n"
+    "  torva-host services DB_FILE [--user NAME] [--wait SECONDS]\n"
     "      starts loopback stand-ins of the checkout, the taxpayer registry and the postal-code service,\n"
     "      points the database's settings at them and runs the library's clients: a payment link\n"
     "      created and its payment queried, a registry consultation answered and then cached, a postal\n"
     "      code found (as --user, default ANA, with the user's password in TORVA_PASSWORD)\n"
+    "  --wait SECONDS (sql, run, print, listing, services): a write that finds the database held in a\n"
+    "      write transaction by another process (an orasql, another torva-host) waits that long for it\n"
+    "      (default 30), then the command says the database is busy and which program holds it (its\n"
+    "      name and pid, as \"orasql (pid 1234)\"), rolls back what it had not committed and exits 1;\n"
+    "      reading never waits\n"
     "  torva-host --help\n"
     "      shows this text\n";
 
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
         std::cerr << "torva-host: " << e.Message << "\n" << kUsage;
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "torva-host: " << e.what() << "\n";
+        torvahost::ReportFailure(e, "nothing more was done", std::cerr);
         return 1;
     }
 }

@@ -99,7 +99,9 @@ Result ScriptClient::RunStatement(std::string_view statement, const Session::Col
         try {
             return session_.Execute(shape, binds);
         } catch (const EDatabaseError& e) {
-            if (e.ErrorCode == 1013) throw;  // interrupted: nothing more runs
+            // interrupted: nothing more runs; the lock not had after its wait: the statement as
+            // written would only wait that long again
+            if (e.ErrorCode == 1013 || e.ErrorCode == 54 || e.ErrorCode == 30006) throw;
         }
     }
     if (columns != nullptr && rows != nullptr) return session_.Execute(statement, {}, *columns, *rows);
@@ -114,6 +116,30 @@ void ScriptClient::Finish() {
 void ScriptClient::Abandon() {
     ended_ = true;
     session_.Rollback();
+}
+
+std::shared_ptr<Database> OpenForTool(const String& path, int waitSeconds) {
+    auto db = Database::Open(path);
+    db->SetOtherProcessLockWait(waitSeconds * 1000);
+    return db;
+}
+
+std::optional<int> ToolWaitSeconds(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int seconds = std::stoi(String(text));
+    if (seconds < 1) return std::nullopt;
+    return seconds;
+}
+
+std::optional<String> BusyReport(std::string_view message, std::string_view outcome) {
+    const auto busy = ReadBusyDatabase(message);
+    if (!busy) return std::nullopt;
+    return "the database " + busy->Path +
+           " is busy: " + (busy->Holder.empty() ? String("another process") : busy->Holder) +
+           " holds it in a write transaction; " + String(outcome) +
+           ". Run again once that transaction has ended (or wait longer with --wait SECONDS)";
 }
 
 void ReadStatements(std::istream& in, const std::function<bool(const ScriptStatement&)>& run) {

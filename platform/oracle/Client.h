@@ -57,6 +57,21 @@ class ScriptClient {
     bool ended_ = false;
 };
 
+// How a command-line tool (orasql, torva-host) meets a database that another process holds in a
+// write transaction: its write waits at most the tool's --wait seconds, kToolWaitSeconds unless
+// given, then fails with ORA-00054 naming the program that holds it (ReadBusyDatabase); the tool
+// says so with BusyReport and ends, its own transaction rolled back.
+constexpr int kToolWaitSeconds = 30;
+// Opens the database file as a tool does: its writes wait at most waitSeconds for another process.
+std::shared_ptr<Database> OpenForTool(const String& path, int waitSeconds = kToolWaitSeconds);
+// --wait's value: whole seconds from 1 to 99999; nullopt for anything else.
+constexpr const char* kToolWaitRange = "--wait takes a number of seconds from 1 to 99999";
+std::optional<int> ToolWaitSeconds(std::string_view text);
+// What the tool says when an error's message is that of its write that met the database busy: "the
+// database PATH is busy: orasql (pid 1234) holds it in a write transaction; OUTCOME. Run again once
+// ..."; nullopt for any other error.
+std::optional<String> BusyReport(std::string_view message, std::string_view outcome);
+
 // Reads a script from a stream a line at a time and hands each statement to `run` as soon as it is
 // complete (split as oracle/Script.h splits it): typed input is answered line by line, and a script
 // of any size is held a statement at a time, never whole. Ends at the end of the stream, when `run`

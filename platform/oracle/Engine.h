@@ -238,9 +238,9 @@ class Database : public std::enable_shared_from_this<Database> {
     String Environment(const String& key) const;
 
     // A statement that needs the write lock while another process holds it waits at most this long
-    // (then ORA-00054, naming the database and the process that holds it, as far as the system
-    // tells); 0, the default, waits until that process's transaction ends, as Oracle waits for a
-    // row lock. Sessions of this process are waited for without end whatever it is.
+    // (then ORA-00054, naming the database and the program that holds it, as far as the system
+    // tells: see ReadBusyDatabase); 0, the default, waits until that process's transaction ends, as
+    // Oracle waits for a row lock. Sessions of this process are waited for without end whatever it is.
     void SetOtherProcessLockWait(int milliseconds);
 
     const String& Path() const;  // the file path, or the in-memory name
@@ -356,6 +356,18 @@ void CancelStatements();
 bool StatementsCancelled();
 // Raises ORA-01013 when the statements are cancelled.
 void CheckCancelled();
+
+// What a write says that waited its bound (Database::SetOtherProcessLockWait) for another
+// process's write transaction: "ORA-00054: ...: the database PATH is held in a write transaction by
+// HOLDER (waited N s)". HOLDER is the holding program by its executable's name and its process,
+// "orasql (pid 1234)" (never its command line, which may carry a password or a path), or "another
+// process" where the system does not tell.
+struct BusyDatabase {
+    String Path;    // the database file
+    String Holder;  // "orasql (pid 1234)"; empty where the system did not tell
+};
+// The busy database a message tells of (its first line that does), or nullopt for any other message.
+std::optional<BusyDatabase> ReadBusyDatabase(std::string_view message);
 
 // Raises EDatabaseError with "ORA-nnnnn: text" and ErrorCode nnnnn.
 [[noreturn]] void RaiseOra(int code, const String& text);

@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -88,6 +89,41 @@ String QuotedPath(const String& tableDotColumn) {
 }
 
 }  // namespace
+
+// The busy database's message: "... the database PATH is held in a write transaction by HOLDER
+// (waited N s)", read back by ReadBusyDatabase.
+constexpr std::string_view kBusyDatabase =
+    "resource busy and acquire with NOWAIT specified or timeout expired: the database ";
+constexpr std::string_view kBusyHeldBy = " is held in a write transaction by ";
+constexpr std::string_view kBusyWaited = " (waited ";
+constexpr std::string_view kUnknownHolder = "another process";
+
+void RaiseBusyDatabase(const String& path, const String& holder, int waitedMs) {
+    RaiseOra(54, String(kBusyDatabase) + path + String(kBusyHeldBy) +
+                     (holder.empty() ? String(kUnknownHolder) : holder) + String(kBusyWaited) +
+                     std::to_string(waitedMs / 1000) +
+                     (waitedMs % 1000 ? "." + std::to_string(waitedMs % 1000 / 100) : String()) + " s)");
+}
+
+std::optional<BusyDatabase> ReadBusyDatabase(std::string_view message) {
+    constexpr std::string_view code = "ORA-00054: ";
+    size_t at = message.find(kBusyDatabase);
+    while (at != std::string_view::npos &&
+           (at < code.size() || message.substr(at - code.size(), code.size()) != code))
+        at = message.find(kBusyDatabase, at + 1);
+    if (at == std::string_view::npos) return std::nullopt;
+    const size_t path = at + kBusyDatabase.size();
+    const size_t lineEnd = std::min(message.find('\n', path), message.size());
+    const size_t by = message.find(kBusyHeldBy, path);
+    const size_t waited = message.rfind(kBusyWaited, lineEnd);
+    if (by == std::string_view::npos || waited == std::string_view::npos || by >= waited) return std::nullopt;
+    BusyDatabase busy;
+    busy.Path = String(message.substr(path, by - path));
+    const size_t holder = by + kBusyHeldBy.size();
+    busy.Holder = String(message.substr(holder, waited - holder));
+    if (busy.Holder == kUnknownHolder) busy.Holder.clear();
+    return busy;
+}
 
 void RaiseReadOnly(const Database::Impl& d) {
     RaiseOra(16000,
@@ -190,14 +226,8 @@ void Session::Impl::RaiseSqlite(int rc, const Plan* plan) {
             if (why == 1013) RaiseOra(1013, "user requested cancel of current operation");
             if (why == 30006) RaiseOra(30006, "resource busy; acquire with WAIT timeout expired");
             if (why == 60) RaiseOra(60, "deadlock detected while waiting for resource");
-            if (why == -54) {
-                const int ms = db->impl().otherProcessWaitMs.load();
-                RaiseOra(54,
-                         "resource busy and acquire with NOWAIT specified or timeout expired: the database " +
-                             db->impl().path + " is held in a write transaction by " + lockHolder +
-                             " (waited " + std::to_string(ms / 1000) +
-                             (ms % 1000 ? "." + std::to_string(ms % 1000 / 100) : String()) + " s)");
-            }
+            if (why == -54)
+                RaiseBusyDatabase(db->impl().path, lockHolder, db->impl().otherProcessWaitMs.load());
             RaiseOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
         }
         case SQLITE_INTERRUPT:

@@ -143,6 +143,9 @@ struct Database::Impl {
 
 // A write to a database that is open for reading only (ORA-16000, naming the file and why).
 [[noreturn]] void RaiseReadOnly(const Database::Impl& d);
+// ORA-00054 of a write that waited waitedMs for another process's transaction: the database and
+// the program holding it (empty: the system did not tell)
+[[noreturn]] void RaiseBusyDatabase(const String& path, const String& holder, int waitedMs);
 
 // A value as SQLite holds it, outside any statement.
 struct SqlCell {

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -71,24 +72,42 @@ pid_t LockOwner(const String& file, off_t start, off_t len) {
     return held ? lock.l_pid : 0;
 }
 
+// The program a process runs, by its executable's name ("orasql"), else the name the system keeps
+// for it; only letters, digits and "._+-", so that it reads as one word in a message. Empty when
+// the system tells neither. Never its command line: that may carry a password or a path.
+String ProgramName(pid_t pid) {
+    const String proc = "/proc/" + std::to_string(pid);
+    String name;
+    char buf[4096];
+    const ssize_t n = ::readlink((proc + "/exe").c_str(), buf, sizeof buf - 1);
+    if (n > 0) {
+        name.assign(buf, static_cast<size_t>(n));
+        constexpr std::string_view deleted = " (deleted)";
+        if (name.size() > deleted.size() && name.ends_with(deleted))
+            name.resize(name.size() - deleted.size());
+        name = name.substr(name.rfind('/') + 1);
+    } else if (std::FILE* f = std::fopen((proc + "/comm").c_str(), "rb")) {
+        const size_t got = std::fread(buf, 1, 64, f);
+        std::fclose(f);
+        name.assign(buf, got);
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+    }
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '+' && c != '-')
+            c = '_';
+    return name;
+}
+
 // Who holds the database's write lock in another process: SQLite's lock on the write slot of the
-// WAL index (or, in the other journal modes, on the file's reserved byte), and that process's
-// command line.
+// WAL index (or, in the other journal modes, on the file's reserved byte), named by its program and
+// process ("orasql (pid 1234)"); empty when the system does not tell.
 String DescribeLockHolder(const Database::Impl& d) {
     const String file = d.memory ? d.file : d.path;
     pid_t pid = LockOwner(file + "-shm", 120, 1);
     if (pid == 0) pid = LockOwner(file, 0x40000001, 1);
-    if (pid == 0) return "another process";
-    String command;
-    if (std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/cmdline").c_str(), "rb")) {
-        char buf[512];
-        const size_t n = std::fread(buf, 1, sizeof buf, f);
-        std::fclose(f);
-        for (size_t i = 0; i < n; ++i) command += buf[i] == '\0' ? ' ' : buf[i];
-        while (!command.empty() && command.back() == ' ') command.pop_back();
-        if (n == sizeof buf) command += " ...";
-    }
-    return "process " + std::to_string(pid) + (command.empty() ? String() : " (" + command + ")");
+    if (pid == 0) return String();
+    const String program = ProgramName(pid);
+    return (program.empty() ? String("process") : program) + " (pid " + std::to_string(pid) + ")";
 }
 
 int WaitForLock(void* p, int tries) {

@@ -76,10 +76,10 @@ TEST_F(PackagesTest, MensagemErroTranslatesKnownMessagesIntoTheSessionLanguage) 
     const String dup = "ORA-00001: unique constraint (TORVA_VEN.PK_PEDIDO) violated";
     const String app = "ORA-20001: Pedido já faturado não pode ser alterado.\nORA-06512: at line 3";
     const String unknown = "ORA-20999: Mensagem sem tradução.";
-    // the engine's busy database, with the process holding it (its command line may hold brackets)
+    // the engine's busy database, with the program holding it
     const String busy =
         "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired: the database "
-        "/tmp/b.db is held in a write transaction by process 4242 (sqlite3 (x) /tmp/b.db) (waited 5 s)";
+        "/tmp/b (x).db is held in a write transaction by orasql (pid 4242) (waited 5 s)";
     const String busyUnknown =
         "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired: the database "
         "/tmp/b.db is held in a write transaction by another process (waited 5 s)";
@@ -100,14 +100,13 @@ TEST_F(PackagesTest, MensagemErroTranslatesKnownMessagesIntoTheSessionLanguage) 
         {1, app, app},  // no Portuguese entry for a Portuguese text: the text itself
         {2, unknown, unknown},
         {3, "Access violation at address 0", "Access violation at address 0"},
-        {1, busy, ocupado + " A gravação em andamento é do processo 4242 (sqlite3 (x) /tmp/b.db)."},
+        {1, busy, ocupado + " A gravação em andamento é do programa orasql (pid 4242)."},
         {2, busy,
          "La base de datos está ocupada: otro proceso mantiene una grabación en curso. No se grabó nada: "
-         "intente grabar de nuevo cuando termine. La grabación en curso es del proceso 4242 (sqlite3 (x) "
-         "/tmp/b.db)."},
+         "intente grabar de nuevo cuando termine. La grabación en curso es del programa orasql (pid 4242)."},
         {3, busy,
          "The database is busy: another process holds a write in progress. Nothing was saved: try saving "
-         "again once it has ended. The write in progress belongs to process 4242 (sqlite3 (x) /tmp/b.db)."},
+         "again once it has ended. The write in progress belongs to the program orasql (pid 4242)."},
         {1, busyUnknown, ocupado},
         {1, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired", ocupado},
     };

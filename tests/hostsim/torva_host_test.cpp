@@ -283,16 +283,112 @@ TEST_F(TorvaHostTest, RunOnADatabaseHeldInAWriteTransactionSaysItIsBusy) {
     EXPECT_EQ(o.Code, 1) << o.Out << o.Err;
     EXPECT_LT(segundos, 60);
     EXPECT_NE(o.Err.find("ORA-00054"), std::string::npos) << o.Err;
-    EXPECT_NE(o.Err.find("is held in a write transaction by process " + std::to_string(writer.Pid) + " (" +
-                         ORASQL_EXE),
+    EXPECT_NE(o.Err.find("is held in a write transaction by orasql (pid " + std::to_string(writer.Pid) + ")"),
               std::string::npos)
         << o.Err;
-    EXPECT_NE(o.Err.find("torva-host: the database " + Db() + " is busy"), std::string::npos) << o.Err;
+    EXPECT_NE(o.Err.find("torva-host: the database " + Db() + " is busy: orasql (pid " +
+                         std::to_string(writer.Pid) + ") holds it"),
+              std::string::npos)
+        << o.Err;
     EXPECT_EQ(Host({"run", Db(), "--wait", "0"}).Code, 2);  // a wait of no time is not one
     writer.Write("COMMIT;\n");
     EXPECT_EQ(writer.Wait(), 0);
     o = Host({"sql", Db(), "--command", "SELECT COUNT(*) N FROM TORVA.NOTA"});
     EXPECT_EQ(o.Out, "N\n1\n(1 row)\n") << o.Err;
+}
+
+// Every command that writes meets a database another process holds in a write transaction as run
+// does: it waits --wait, says the database is busy and which program holds it (its name and pid,
+// never its command line), exits 1 and writes nothing; once the holder has committed it succeeds.
+// Reading never waits: a listing is made while the database is held.
+TEST_F(TorvaHostTest, EveryCommandThatWritesWaitsThenSaysTheDatabaseIsBusy) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    const std::string certificado = (dir_ / "certificado.txt").string();
+    struct Comando {
+        std::string Programa;  // what the command's own lines start with
+        std::string Exe;
+        std::vector<std::string> Args;
+    };
+    std::vector<Comando> comandos{
+        {"torva-host",
+         TORVA_HOST_EXE,
+         {"sql", Db(), "--wait", "1", "--command",
+          "INSERT INTO TORVA.NOTA VALUES (2);\nINSERT INTO TORVA.NOTA VALUES (3);"}},
+        {"orasql", ORASQL_EXE, {Db(), "--wait", "1", "-e", "INSERT INTO TORVA.NOTA VALUES (4);"}},
+        {"torva-host", TORVA_HOST_EXE, {"services", Db(), "--wait", "1"}},
+    };
+#ifdef REAL_LIBRARY
+    comandos.push_back({"torva-host",
+                        TORVA_HOST_EXE,
+                        {"print", Db(), "impressao_certificado_sanitario_cutrello", "--orders", "4", "--out",
+                         certificado, "--wait", "1", "--library", REAL_LIBRARY}});
+#endif
+    const auto roda = [this](const Comando& c) {
+        return Program(c.Exe, c.Args, "TORVA_PASSWORD=ana2024 timeout 120", "");
+    };
+    const auto consulta = [this](const std::string& sql) {
+        return Host({"sql", Db(), "--command", sql}).Out;
+    };
+    // the holders: orasql, and torva-host sql in the middle of its script
+    const std::vector<std::vector<std::string>> detentores{{ORASQL_EXE, Db(), "-u", "SYS"},
+                                                           {TORVA_HOST_EXE, "sql", Db(), "--company", "1"}};
+    for (const auto& argv : detentores) {
+        const std::string programa = fs::path(argv[0]).filename().string();
+        SCOPED_TRACE(programa);
+        Child detentor(argv);
+        detentor.Write("INSERT INTO TORVA.NOTA VALUES (1);\nSELECT 'written' X FROM DUAL;\n");
+        ASSERT_NE(detentor.ReadUntil("written").find("written"), std::string::npos);
+        const std::string quem = programa + " (pid " + std::to_string(detentor.Pid) + ")";
+        for (const Comando& c : comandos) {
+            SCOPED_TRACE(c.Args[0]);
+            const auto inicio = std::chrono::steady_clock::now();
+            const Outcome o = roda(c);
+            const auto espera = std::chrono::steady_clock::now() - inicio;
+            EXPECT_EQ(o.Code, 1) << o.Out << o.Err;
+            EXPECT_GE(espera, std::chrono::seconds(1));
+            EXPECT_LT(espera, std::chrono::seconds(20));
+            EXPECT_NE(o.Err.find("ORA-00054"), std::string::npos) << o.Err;
+            EXPECT_EQ(o.Err.find("line 2:"), std::string::npos) << o.Err;  // the script stopped there
+            EXPECT_NE(o.Err.find("is held in a write transaction by " + quem + " (waited 1 s)"),
+                      std::string::npos)
+                << o.Err;
+            EXPECT_NE(o.Err.find(c.Programa + ": the database " + Db() + " is busy: " + quem +
+                                 " holds it in a write transaction"),
+                      std::string::npos)
+                << o.Err;
+            // the holder's command line is not shown: neither its program's path nor its options
+            EXPECT_EQ(o.Err.find(argv[0]), std::string::npos) << o.Err;
+            EXPECT_EQ(o.Err.find(argv.back() == "SYS" ? "-u SYS" : "--company"), std::string::npos) << o.Err;
+        }
+        const std::string lista = (dir_ / "lista.pdf").string();
+        const auto inicio = std::chrono::steady_clock::now();
+        EXPECT_EQ(Host({"listing", Db(), "TORVA_VEN.PEDIDO", "--out", lista, "--wait", "5"}).Code, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+        // nothing written: no row, no payment link, no certificate, no batch stamp
+        EXPECT_EQ(consulta("SELECT COUNT(*) N FROM TORVA.NOTA"), "N\n0\n(1 row)\n");
+        EXPECT_EQ(consulta("SELECT ID_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3"),
+                  "ID_LINK\n\n(1 row)\n");
+        EXPECT_FALSE(fs::exists(certificado));
+        detentor.Write("ROLLBACK;\n");
+        EXPECT_EQ(detentor.Wait(), 0);
+    }
+    const std::string lote =
+        "SELECT TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO L FROM TORVA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 3";
+    const std::string loteAntes = consulta(lote);
+    // the database free, each command does its work
+    for (const Comando& c : comandos) {
+        SCOPED_TRACE(c.Args[0]);
+        const Outcome o = roda(c);
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    }
+    EXPECT_EQ(consulta("SELECT ID FROM TORVA.NOTA ORDER BY ID"), "ID\n2\n3\n4\n(3 rows)\n");
+    EXPECT_NE(consulta("SELECT ID_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3"),
+              "ID_LINK\n\n(1 row)\n");
+#ifdef REAL_LIBRARY
+    EXPECT_TRUE(fs::exists(certificado));
+    EXPECT_NE(consulta(lote), loteAntes);
+#endif
 }
 
 // An init killed while it builds leaves its temporary files; the next init of the same database
@@ -1334,8 +1430,8 @@ TEST_F(TorvaHostScriptTest, ASaveThatMeetsABusyDatabaseSaysSoAndSavesOnceItIsFre
     EXPECT_NE(
         saida.find("  Memo1: \"O banco de dados está ocupado: outro processo mantém uma gravação em "
                    "andamento. Nada foi gravado: tente gravar de novo quando ela terminar. A gravação em "
-                   "andamento é do processo " +
-                   std::to_string(outro.Pid) + " (" + ORASQL_EXE + " " + Db() + " -u SYS).\""),
+                   "andamento é do programa orasql (pid " +
+                   std::to_string(outro.Pid) + ").\""),
         std::string::npos)
         << saida;
     EXPECT_NE(saida.find("  DBEdit8: \"4,00\""), std::string::npos) << saida;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -372,10 +373,13 @@ TEST_F(DuasSessoes, ASaveThatMeetsABusyDatabaseSaysSo) {
         D->MainTable->FieldByName("PEDIDO_CLIENTE")->SetAsString("PC-9");
         const String erro = Grava();
         EXPECT_NE(erro.find("ORA-00054"), String::npos) << erro;
+        // the holder by its program (this test's own executable) and process, not its command line
+        const String programa = std::filesystem::read_symlink("/proc/self/exe").filename().string();
         EXPECT_NE(
-            erro.find("is held in a write transaction by process " + std::to_string(pid) + " (segura-banco)"),
+            erro.find("is held in a write transaction by " + programa + " (pid " + std::to_string(pid) + ")"),
             String::npos)
             << erro;
+        EXPECT_EQ(erro.find("segura-banco"), String::npos) << erro;
         EXPECT_TRUE(D->Visible());
         Sai();
     });

@@ -5,6 +5,8 @@
 //   orasql DB_FILE -e "SQL"     the statements of one text
 //   -u USER                     the session user (default SYS, the database's administrator, who
 //                               reads and changes everything; another user has its own rights only)
+//   --wait SECONDS              how long a write waits for another process's write transaction
+//                               (30), before the run ends saying the database is busy and by what
 //
 // Query results are printed as tab-separated text under a header line of column names. The
 // statements run in one transaction, as in Oracle's command-line client (oracle/Client.h): the end
@@ -73,13 +75,16 @@ void PrintRow(const ora::Row& row) {
 }
 
 const char* kUsage =
-    "usage: orasql DB_FILE [-u USER] [-e SQL]\n"
+    "usage: orasql DB_FILE [-u USER] [-e SQL] [--wait SECONDS]\n"
     "  runs Oracle SQL statements and PL/SQL blocks on an existing database file\n"
     "  (made by torva-host init); it never creates one\n"
     "  -e SQL    runs the statements in SQL instead of reading them from standard input;\n"
     "            a statement ends with ';', a block (BEGIN/DECLARE) with '/' on a line of its own\n"
     "  -u USER   the session user: by default SYS, the database's administrator, who may read and\n"
     "            change everything; another user has only the rights granted to it\n"
+    "  --wait SECONDS  a write that finds the database held in a write transaction by another\n"
+    "            process waits that long for it (default 30), then the run ends: it says the\n"
+    "            database is busy and which program holds it (its name and pid), and rolls back\n"
     "  The statements run in one transaction, as in Oracle's command-line client: COMMIT, ROLLBACK,\n"
     "  SAVEPOINT and ROLLBACK TO do what they say and the end of the input commits; SET AUTOCOMMIT ON\n"
     "  commits after each statement. The first error ends the run and rolls the transaction back (as\n"
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
     String user = "SYS";
     String one;
     bool haveOne = false;
+    int waitSeconds = ora::kToolWaitSeconds;
     for (int i = 2; i < argc; ++i) {
         String a = argv[i];
         if (a == "-e" && i + 1 < argc) {
@@ -114,6 +120,13 @@ int main(int argc, char** argv) {
             haveOne = true;
         } else if (a == "-u" && i + 1 < argc) {
             user = argv[++i];
+        } else if (a == "--wait" && i + 1 < argc) {
+            const auto seconds = ora::ToolWaitSeconds(argv[++i]);
+            if (!seconds) {
+                std::cerr << "orasql: " << ora::kToolWaitRange << '\n';
+                return Usage();
+            }
+            waitSeconds = *seconds;
         } else {
             return Usage();
         }
@@ -123,7 +136,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     ora::CatchInterrupts();
     try {
-        auto db = ora::Database::Open(path);
+        auto db = ora::OpenForTool(path, waitSeconds);
         auto session = db->ConnectAs(user);
         ora::ScriptClient client(*session);
         // Statements run as soon as they are complete, so that typed input answers line by line. An
@@ -160,6 +173,8 @@ int main(int argc, char** argv) {
         client.Finish();
     } catch (const EDatabaseError& e) {
         std::cerr << e.Message << '\n';
+        if (const auto busy = ora::BusyReport(e.Message, "the transaction was rolled back"))
+            std::cerr << "orasql: " << *busy << '\n';
         // the statement an interrupt cancelled: the client, gone, has rolled the transaction back
         if (const int signal = ora::Interrupted()) {
             std::cerr << "orasql: interrupted; the transaction was rolled back\n";

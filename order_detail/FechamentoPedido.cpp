@@ -67,6 +67,10 @@ TLinkPagamentoPedido LinkPagamentoCielo() {
             [](const String& pedido, String& json) {
                 TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
                 return cielo->AtualizarLinkPagamento(pedido, json);
+            },
+            [](const String& pedido, const String& link, const String& url, String& json) {
+                TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
+                return cielo->DesfazerLinkCriado(pedido, link, url, json);
             }};
 }
 
@@ -84,6 +88,8 @@ void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
             (distribuicao->State() == dsEdit || distribuicao->State() == dsInsert))
             distribuicao->Post();
         detalhe_.ValidaPedidoMinimoAoFechar();
+        linkCriado_.reset();
+        TFinally esquece([this] { linkCriado_.reset(); });
         GeraSuperLinkCartao();
         FecharPedido();
         if (pedido->FieldByName("FECHADO")->AsInteger() == 1) {
@@ -149,13 +155,29 @@ void TFechamentoPedido::FecharPedido() {
     // card approval meanwhile is refused as a stale save is), and only while the limits its value
     // decides hold for its items as stored: nobody adds an item between that check and the close
     TVeredito limite;
-    pedido->WriteRowAsRead([&] {
-        limite = detalhe_.LimitesDoPedidoGravado();
-        if (limite) return;
-        dados::Executa(SqlFecharPedido,
-                       {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
-                        {"SITUACAO_PRODUCAO", producao}});
-    });
+    try {
+        pedido->WriteRowAsRead([&] {
+            limite = detalhe_.LimitesDoPedidoGravado();
+            if (limite) return;
+            dados::Executa(SqlFecharPedido,
+                           {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
+                            {"SITUACAO_PRODUCAO", producao}});
+        });
+    } catch (const EChangedByOthers& e) {
+        // another session closed or changed the order first: the link this attempt made for it is
+        // deleted at the service, so that nobody pays a link the order does not hold
+        if (linkCriado_ && link_.Desfazer) {
+            String json;
+            const auto [id, url] = *linkCriado_;
+            linkCriado_.reset();
+            const String desfeito =
+                link_.Desfazer(pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsString(), id, url, json);
+            if (desfeito != "OK")
+                throw EChangedByOthers(e.Message + "\rO link de pagamento criado nesta tentativa (" + url +
+                                       ") não pôde ser excluído na Cielo: " + desfeito);
+        }
+        throw;
+    }
     if (limite) ::Recusa(Owner(), *limite, pedido);
     if (mix)
         pedido->FieldByName("QUANTIDADE_PREVISTA")
@@ -188,17 +210,22 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
         !dados::Primeiro("SELECT /*PRG#270*/ ID_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
                          {{"PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
              .IsNull();
-    String resposta;
+    String resposta, json;
     try {
-        String json;
         resposta = Chamada(link_, temLink, sequencial, json);
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
         throw Exception("Erro ao comunicar com a Cielo \r" + e.Message);
     }
-    pedido->TakeStoredRowAsOwn();
+    // what the link's client stores on the order is this form's own doing; another session's close
+    // or change meanwhile is not
+    pedido->TakeStoredRowAsOwn({"ID_LINK", "URL_LINK", "SITUACAO", "CARTAO_SITUACAO"});
     if (resposta != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta);
+    // the link this attempt created, as the service answered it
+    const String criado = TCieloCheckout::getCamposJsonString(json, "id");
+    if (!temLink && !criado.empty())
+        linkCriado_.emplace(criado, TCieloCheckout::getCamposJsonString(json, "shortUrl"));
 }
 
 // The refusals leave the caption as it was ("&Reabrir"), so that it keeps following the row's FECHADO.

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "framework/Recusa.h"
 #include "rtl/Component.h"
@@ -30,6 +32,11 @@ class TWinControl;
 struct TLinkPagamentoPedido {
     std::function<String(const String& AIdPedido, String& AJsonRetorno)> Criar;
     std::function<String(const String& AIdPedido, String& AJsonRetorno)> Atualizar;
+    // Deletes at the service a link this session created (id, address) and takes back what creating
+    // it stored: "OK" or the failure.
+    std::function<String(const String& AIdPedido, const String& AIdLink, const String& AUrlLink,
+                         String& AJsonRetorno)>
+        Desfazer;
 };
 // The services' TCieloCheckout, created for one operation and freed afterwards.
 TLinkPagamentoPedido LinkPagamentoCielo();
@@ -98,6 +105,8 @@ class TFechamentoPedido : public TComponent {
     TDetalheDoFechamento& detalhe_;
     TControlesFechamento c_;
     const TLinkPagamentoPedido& link_;
+    // The link this close attempt created (id, address), until the close ends.
+    std::optional<std::pair<String, String>> linkCriado_;
 
     TQuery* Pedido() const { return detalhe_.PedidoDoDetalhe(); }
     // After a close by the button of a network-distribution order: what its new situation means.

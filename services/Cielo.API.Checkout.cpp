@@ -454,6 +454,7 @@ class TExecucao {
         conn_->FDConnection->Open();
         if (op_ == TOp::Criar && !idPedido_.empty() && idPedido_ != "0") AtualizaPercentualPreAutorizacao();
         LePedido();
+        if (!linkCriado_.empty()) p_.IdLink = linkCriado_;
         ConfereOperacao();
         if (op_ == TOp::Criar || op_ == TOp::Atualizar) LeItens();
         // A resource that is not configured sends nothing; its handler sees an empty answer.
@@ -497,15 +498,26 @@ class TExecucao {
     void Grava(const String& resposta, bool enviado);
     void GravaLink(const TRespostaLink& link);
     void GravaExclusao();
+    void DesfazGravacaoLink();
     void DescartaLink();
     void GravaPagamentosLink(const TPagamentoLink& pagamento);
     void GravaPagamentoPedido(const TPagamentoPedido& pagamento);
     void GravaTransacao(int codigo);
     void InsereHistorico(const THistorico& h);
 
+  public:
+    // A delete of the link this session created (its id and address) in place of the order's own:
+    // what creating it stored is taken back, whatever link the order holds now.
+    void DesfazCriado(const String& IdLink, const String& UrlLink) {
+        linkCriado_ = IdLink;
+        urlCriada_ = UrlLink;
+    }
+
+  private:
     TOp op_;
     TDescricaoOperacao desc_;
     String idPedido_;
+    String linkCriado_, urlCriada_;
     Int64 sequencial_;
     TOwned<TQuorvaneCheckoutConn> conn_;
     TOwned<TQuery> q_;  // the operation's statements, on conn_ (goes before it)
@@ -709,7 +721,7 @@ void TExecucao::Grava(const String& resposta, bool enviado) {
             if (!enviado)
                 throw Exception(
                     "Recurso ExcluirLinkPagamento não configurado: o link de pagamento não foi excluído.");
-            return GravaExclusao();
+            return linkCriado_.empty() ? GravaExclusao() : DesfazGravacaoLink();
         case TOp::PagamentosLink:
             if (const auto pagamento = LeResposta(*conn_, resposta, LePagamentosLink))
                 GravaPagamentosLink(*pagamento);
@@ -752,6 +764,24 @@ void TExecucao::GravaExclusao() {
         q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
         q.ExecSQL();
         InsereHistorico({"C", Now(), std::nullopt, std::nullopt, 5, "", "", ""});
+    });
+}
+
+// A link this session created and then deleted at the service, its close having lost to another
+// session's: its history row goes, and the order forgets it only where it still holds it.
+void TExecucao::DesfazGravacaoLink() {
+    Bloco([&] {
+        TQuery& q = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
+   SET ID_LINK = NULL, URL_LINK = NULL, CARTAO_SITUACAO = NULL
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND ID_LINK = :ID_LINK)SQL");
+        q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        q.ParamByName("ID_LINK")->SetAsString(linkCriado_);
+        q.ExecSQL();
+        TQuery& h = Comando(R"SQL(DELETE FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND OPERACAO = 'A' AND LINK_PREAUTORIZACAO = :LINK)SQL");
+        h.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
+        h.ParamByName("LINK")->SetAsString(urlCriada_);
+        h.ExecSQL();
     });
 }
 
@@ -926,6 +956,18 @@ String TCieloCheckout::ConsultarLinkPagamento(const String& AIdPedido, String& A
 String TCieloCheckout::ExcluirLinkPagamento(const String& AIdPedido, String& AJsonRetorno) {
     return Executa(TOperacao::Excluir, AIdPedido, AJsonRetorno);
 }
+String TCieloCheckout::DesfazerLinkCriado(const String& AIdPedido, const String& AIdLink,
+                                          const String& AUrlLink, String& AJsonRetorno) {
+    try {
+        TExecucao execucao(TOperacao::Excluir, AIdPedido, *TDadosAPI, *TPedido);
+        execucao.DesfazCriado(AIdLink, AUrlLink);
+        execucao.Executa(AJsonRetorno);
+        return "OK";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 String TCieloCheckout::ConsultarPagamentoIDLink(const String& AIdPedido, String& AJsonRetorno) {
     return Executa(TOperacao::PagamentosLink, AIdPedido, AJsonRetorno);
 }

@@ -36,6 +36,11 @@ class TCieloCheckout : public TComponent {
     String AtualizarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
     String ConsultarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
     String ExcluirLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
+    // Deletes at the service the link AIdLink (address AUrlLink) this session created for the order
+    // and takes back what creating it stored (its history row; the order's link where it still holds
+    // it), when the write it was made for is undone: another session's close won. "OK" or the failure.
+    String DesfazerLinkCriado(const String& AIdPedido, const String& AIdLink, const String& AUrlLink,
+                              String& AJsonRetorno);
     String ConsultarPagamentoIDLink(const String& AIdPedido, String& AJsonRetorno);
     String ConsultarPagamentoCheckoutOrderNumber(const String& AIdPedido, String& AJsonRetorno);
     String CapturarTransacao(const String& AIdPedido, String& AJsonRetorno);

@@ -827,7 +827,7 @@ String RowNamed(TDataSet* ds, const TUpdateSQL* upd, const WrittenRow& w,
 }
 
 [[noreturn]] void ChangedByOthers(const String& row) {
-    throw EDatabaseError(ChangedByOthersText(row));
+    throw EChangedByOthers(ChangedByOthersText(row));
 }
 
 // Binds for a statement of ours built from an update statement: :OLD_FIELD the row as read,

@@ -136,6 +136,12 @@ class TDatabase : public TComponent {
     std::vector<std::function<void()>> onRollback_;                        // newest last
 };
 
+// A write refused because another session changed or deleted its row since this form read it.
+class EChangedByOthers : public EDatabaseError {
+  public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // The refusal of a write over another session's change or delete of `row` ("o pedido 1003"), in the
 // users' words: what a stale save says.
 String ChangedByOthersText(const String& row);

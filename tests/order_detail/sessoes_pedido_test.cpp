@@ -490,3 +490,41 @@ TEST_F(DuasSessoes, ADeletedItemLeavesNoReservationOrCriterionBehind) {
             0)
             << tabela;
 }
+
+// Ana and Bruno close card order 1003 at the same moment: both pass the check before the link, both
+// create a link at the checkout; Bruno's close commits first, holding his link. Ana's close is refused
+// as a stale save, and the link her attempt created is deleted at the checkout (with what creating it
+// stored), so no live link is left that the order does not hold; Bruno's link stays the order's.
+TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
+    outra->Execute("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_PEDIDO = 3");
+    std::vector<String> desfeitos;
+    TLinkPagamentoPedido link;
+    link.Criar = [&](const String&, String& json) {
+        // Ana's link stored by the client, then Bruno's, and Bruno's close
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
+            "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-BRUNO', URL_LINK = 'https://pagamento.example/L-BRUNO', "
+            "FECHADO = 1, SITUACAO_PRODUCAO = 'ES' WHERE SEQUENCIAL_PEDIDO = 3");
+        json = R"({"id":"L-ANA","shortUrl":"https://pagamento.example/L-ANA","price":270000})";
+        return String("OK");
+    };
+    link.Atualizar = [&](const String&, String&) { return String("OK"); };
+    link.Desfazer = [&](const String& pedido, const String& id, const String& url, String&) {
+        desfeitos.push_back(pedido + " " + id + " " + url);
+        return String("OK");
+    };
+    Altera([&] {
+        D->LinkPagamento = link;
+        const size_t erros = ui.Errors().size();
+        ui.Click(Ui(*D).B_FecharPedido);
+        ASSERT_EQ(ui.Errors().size(), erros + 1);
+        EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o pedido 1003", 0), 0u)
+            << ui.Errors().back();
+        D->MainTable->Cancel();
+    });
+    EXPECT_EQ(desfeitos, (std::vector<String>{"3 L-ANA https://pagamento.example/L-ANA"}));
+    EXPECT_EQ(Pedido("ID_LINK").AsString(), "L-BRUNO");
+    EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+}

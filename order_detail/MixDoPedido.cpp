@@ -148,36 +148,27 @@ void TMixDoPedido::GravaPrecosMinimos(double Total) {
     auto chavePedido = [pedido](const char* nome) {
         return dados::ChaveDe(pedido->FieldByName(nome)).value_or(0);
     };
-    TDatabase* banco = DataModule_Library->Database1;
-    const bool propria = !banco->InTransaction();
-    if (propria) banco->StartTransaction();
-    try {
-        for (it->First(); !it->Eof(); it->Next()) {
-            auto chaveItem = [it](const char* nome) {
-                return dados::ChaveDe(it->FieldByName(nome)).value_or(0);
-            };
-            TDataSet* preco = item_.AbrePrecoTabela(
-                chavePedido("SEQUENCIAL_TABELA_PRECO"), chaveItem("SEQUENCIAL_PRODUTO"),
-                mix_.EmpresaDaLista(), chavePedido("CODIGO_CLIENTE"),
-                chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO"), 0, chavePedido("SEQUENCIAL_REGIAO_VENDA"),
-                chavePedido("CODIGO_REPRESENTANTE"), chavePedido("ID_ESPECIE_COBRANCA"),
-                chavePedido("ID_SECAO_COMERCIAL"), 0, Total, chaveItem("SEQUENCIAL_ITEM_PEDIDO"),
-                chaveItem("ID_CAMPANHA_FIFO"), pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
-            if (preco->IsEmpty()) continue;
-            const Variant minimo = preco->FieldByName("PRECO_MINIMO")->Value();
-            if (Real(minimo) <= 0) continue;
-            dados::Executa(
-                "UPDATE /*PRG#270*/ TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = :PRECO_MINIMO, "
-                "VALOR_UNITARIO_MINIMO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO, "
-                "VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
-                {{"PRECO_MINIMO", minimo},
-                 {"PESO_MINIMO_NEGOCIADO", preco->FieldByName("PESO_MINIMO_NEGOCIADO")->Value()},
-                 {"PRECO_MINIMO_TABELA", preco->FieldByName("PRECO_MINIMO_TABELA")->Value()},
-                 {"ITEM", chaveItem("SEQUENCIAL_ITEM_PEDIDO")}});
-        }
-        if (propria) banco->Commit();
-    } catch (...) {
-        if (propria) banco->Rollback();
-        throw;
+    auto trabalho = dados::UnidadeDeTrabalho({});
+    for (it->First(); !it->Eof(); it->Next()) {
+        auto chaveItem = [it](const char* nome) { return dados::ChaveDe(it->FieldByName(nome)).value_or(0); };
+        TDataSet* preco = item_.AbrePrecoTabela(
+            chavePedido("SEQUENCIAL_TABELA_PRECO"), chaveItem("SEQUENCIAL_PRODUTO"), mix_.EmpresaDaLista(),
+            chavePedido("CODIGO_CLIENTE"), chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO"), 0,
+            chavePedido("SEQUENCIAL_REGIAO_VENDA"), chavePedido("CODIGO_REPRESENTANTE"),
+            chavePedido("ID_ESPECIE_COBRANCA"), chavePedido("ID_SECAO_COMERCIAL"), 0, Total,
+            chaveItem("SEQUENCIAL_ITEM_PEDIDO"), chaveItem("ID_CAMPANHA_FIFO"),
+            pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
+        if (preco->IsEmpty()) continue;
+        const Variant minimo = preco->FieldByName("PRECO_MINIMO")->Value();
+        if (Real(minimo) <= 0) continue;
+        dados::Executa(
+            "UPDATE /*PRG#270*/ TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = :PRECO_MINIMO, "
+            "VALOR_UNITARIO_MINIMO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO, "
+            "VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
+            {{"PRECO_MINIMO", minimo},
+             {"PESO_MINIMO_NEGOCIADO", preco->FieldByName("PESO_MINIMO_NEGOCIADO")->Value()},
+             {"PRECO_MINIMO_TABELA", preco->FieldByName("PRECO_MINIMO_TABELA")->Value()},
+             {"ITEM", chaveItem("SEQUENCIAL_ITEM_PEDIDO")}});
     }
+    trabalho.Commit();
 }

@@ -12,10 +12,6 @@ namespace {
     throw Exception(Prefixo + "\r" + e.Message);
 }
 
-TDatabase* Banco() {
-    return TDatabase::FindDatabase(NomeBancoDados);
-}
-
 }  // namespace
 
 String FormataPlaca(const String& Placa) {
@@ -41,8 +37,6 @@ dados::Chave RomaneioAbertoBoletim(TComponent* AOwner, dados::Chave IdBoletim) {
 
 void RelacionaPedidoBoletim(TComponent* AOwner, dados::Chave IdBoletim, dados::Chave SequencialPedido,
                             dados::Chave SequencialRomaneio) {
-    TDatabase* db = Banco();
-    const bool proprio = db != nullptr && !db->InTransaction();
     try {
         TOwned<TQuery> q = dados::Prepara(R"SQL(BEGIN
   UPDATE /*PRG# 8339*/ TORVA_VEN.BOLETIM_PEDIDO_REFATURADO SET SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
@@ -57,11 +51,10 @@ END;)SQL");
         q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
         q->ParamByName("ID_BOLETIM")->SetValue(IdBoletim);
         q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(SequencialRomaneio);
-        if (proprio) db->StartTransaction();
+        auto trabalho = dados::UnidadeDeTrabalho({});
         q->ExecSQL();
-        if (proprio) db->Commit();
+        trabalho.Commit();
     } catch (const Exception& e) {
-        if (proprio && db->InTransaction()) db->Rollback();
         Relanca("Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! ", e);
     }
 }
@@ -72,70 +65,62 @@ void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave IdBo
                                dados::Chave SequencialPedido) {
     TComponent* dono = nullptr;
     dados::Chave romaneio = RomaneioAbertoBoletim(dono, IdBoletim);
-    TDatabase* db = Banco();
-    const bool proprio = !db->InTransaction();
-    if (proprio) db->StartTransaction();
-    try {
-        if (romaneio == 0) {
-            try {
-                romaneio = static_cast<dados::Chave>(ProximoSequencial("Torva_Ven.SQ_Romaneio"));
-                TDataSet* pedido = Boletim.Pedido();
-                TDataSet* veiculo = Boletim.Veiculo();
-                TOwned<TQuery> q = dados::Prepara(
-                    R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA,
+    auto trabalho = dados::UnidadeDeTrabalho({});
+    if (romaneio == 0) {
+        try {
+            romaneio = static_cast<dados::Chave>(ProximoSequencial("Torva_Ven.SQ_Romaneio"));
+            TDataSet* pedido = Boletim.Pedido();
+            TDataSet* veiculo = Boletim.Veiculo();
+            TOwned<TQuery> q = dados::Prepara(
+                R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA,
   DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA, USUARIO_VISTO, LIBERADO, EXPEDIDO, UF_PLACA, CODIGO_VEICULO, NUMERO_LACRE,
   SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, PLACA_CARRETA, PLACA_CARRETA2)
 VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL_REGIAO_VENDA, :USUARIO_VISTO, 1, 1,
   :UF_PLACA, :CODIGO_VEICULO, :NUMERO_LACRE, :SEQUENCIAL_TRANSPORTADORA, :PLACA_VEICULO, :PLACA_CARRETA,
   :PLACA_CARRETA2))SQL");
-                q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
-                q->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("Codigo_Empresa")->Value());
-                q->ParamByName("DATA_SAIDA")
-                    ->SetAsDateTime(pedido->FieldByName("Data_Emissao")->AsDateTime());
-                q->ParamByName("SEQUENCIAL_REGIAO_VENDA")
-                    ->SetValue(pedido->FieldByName("Sequencial_regiao_venda")->Value());
-                q->ParamByName("USUARIO_VISTO")->SetAsString(UsuarioAtual());
-                q->ParamByName("UF_PLACA")->SetValue(veiculo->FieldByName("uf_placa")->Value());
-                for (const char* placa : {"placa_veiculo", "placa_carreta", "placa_carreta2"}) {
-                    TParam* p = q->ParamByName(UpperCase(placa));
-                    p->SetDataType(ftString);
-                    TField* f = veiculo->FieldByName(placa);
-                    if (f->IsNull())
-                        p->Clear();
-                    else
-                        p->SetAsString(FormataPlaca(f->AsString()));
-                }
-                TParam* lacre = q->ParamByName("NUMERO_LACRE");
-                lacre->SetDataType(ftString);
-                lacre->SetValue(veiculo->FieldByName("numero_lacre")->Value());
-                for (const char* numero : {"codigo_veiculo", "sequencial_transportadora"}) {
-                    TParam* p = q->ParamByName(UpperCase(numero));
-                    p->SetDataType(ftFloat);
-                    p->SetValue(veiculo->FieldByName(numero)->Value());
-                }
-                q->ExecSQL();
-            } catch (const Exception& e) {
-                Relanca("Problemas ao Gerar o Romaneio! ", e);
+            q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
+            q->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("Codigo_Empresa")->Value());
+            q->ParamByName("DATA_SAIDA")->SetAsDateTime(pedido->FieldByName("Data_Emissao")->AsDateTime());
+            q->ParamByName("SEQUENCIAL_REGIAO_VENDA")
+                ->SetValue(pedido->FieldByName("Sequencial_regiao_venda")->Value());
+            q->ParamByName("USUARIO_VISTO")->SetAsString(UsuarioAtual());
+            q->ParamByName("UF_PLACA")->SetValue(veiculo->FieldByName("uf_placa")->Value());
+            for (const char* placa : {"placa_veiculo", "placa_carreta", "placa_carreta2"}) {
+                TParam* p = q->ParamByName(UpperCase(placa));
+                p->SetDataType(ftString);
+                TField* f = veiculo->FieldByName(placa);
+                if (f->IsNull())
+                    p->Clear();
+                else
+                    p->SetAsString(FormataPlaca(f->AsString()));
             }
+            TParam* lacre = q->ParamByName("NUMERO_LACRE");
+            lacre->SetDataType(ftString);
+            lacre->SetValue(veiculo->FieldByName("numero_lacre")->Value());
+            for (const char* numero : {"codigo_veiculo", "sequencial_transportadora"}) {
+                TParam* p = q->ParamByName(UpperCase(numero));
+                p->SetDataType(ftFloat);
+                p->SetValue(veiculo->FieldByName(numero)->Value());
+            }
+            q->ExecSQL();
+        } catch (const Exception& e) {
+            Relanca("Problemas ao Gerar o Romaneio! ", e);
         }
-        RelacionaPedidoBoletim(dono, IdBoletim, SequencialPedido, romaneio);
-        try {
-            TOwned<TQuery> q = dados::Prepara(R"SQL(BEGIN
+    }
+    RelacionaPedidoBoletim(dono, IdBoletim, SequencialPedido, romaneio);
+    try {
+        TOwned<TQuery> q = dados::Prepara(R"SQL(BEGIN
   UPDATE /*PRG# 8339*/ TORVA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
   UPDATE /*PRG# 8339*/ TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
    WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
 END;)SQL");
-            q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
-            q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
-            q->ExecSQL();
-        } catch (const Exception& e) {
-            Relanca("Problemas ao Relacionar o Pedido com o Romaneio! ", e);
-        }
-        if (proprio) db->Commit();
-    } catch (...) {
-        if (proprio && db->InTransaction()) db->Rollback();
-        throw;
+        q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
+        q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
+        q->ExecSQL();
+    } catch (const Exception& e) {
+        Relanca("Problemas ao Relacionar o Pedido com o Romaneio! ", e);
     }
+    trabalho.Commit();
 }
 
 void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave SequencialPedido) {

@@ -1038,10 +1038,8 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
             if (!f->validarPedidosSemConsulta()) return false;
         }
     }
-    TDatabase* db = DataModule_Library->Database1;
-    const bool propria = !db->InTransaction();
-    if (propria) db->StartTransaction();
-    try {
+    {
+        auto trabalho = dados::UnidadeDeTrabalho({});
         if (!opcoes.Carregamento) {
             // the delivery order is the loading order reversed, when the company's parameters say so
             TOwned<TQuery> p = dados::Abre(
@@ -1063,10 +1061,7 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
                 " torva_ven.romaneio set expedido = 1, \r\n   observacoes = :observacoes \r\n where "
                 "sequencial_romaneio = :romaneio",
             {{"observacoes", Edit1->Text()}, {"romaneio", romaneio}});
-        if (propria) db->Commit();
-    } catch (...) {
-        if (propria && db->InTransaction()) db->Rollback();
-        throw;
+        trabalho.Commit();
     }
     adicionadosNestaExibicao_.clear();
     semRomaneio();

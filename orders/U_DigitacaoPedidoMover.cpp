@@ -118,9 +118,8 @@ void TF_DigitacaoPedidoMover::Desfaz() {
     const dados::Chave empresa = t->FieldByName("CODIGO_EMPRESA")->AsLargeInt();
     const Variant origem = t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value();
     const Variant situacao = t->FieldByName("SITUACAO_MOVIDO")->Value();
-    TDatabase* db = DataModule_Library->Database1;
     try {
-        if (!db->InTransaction()) db->StartTransaction();
+        auto trabalho = dados::UnidadeDeTrabalho({});
         dados::Executa(
             "BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;",
             {{"SEQUENCIAL_PEDIDO", pedido}});
@@ -141,12 +140,10 @@ void TF_DigitacaoPedidoMover::Desfaz() {
              {"NUMERO_PEDIDO", t->FieldByName("NUMERO_PEDIDO")->Value()},
              {"CODIGO_EMPRESA", origem}});
         Close();
-        db->Commit();
+        trabalho.Commit();
     } catch (const EAbort&) {
-        if (db->InTransaction()) db->Rollback();
         throw;
     } catch (const Exception& e) {
-        if (db->InTransaction()) db->Rollback();
         MessageDlg(e.Message, mtError, {mbOK}, 0);
     }
 }

@@ -582,19 +582,12 @@ void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
     for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next())
         pedidos.push_back(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
     if (pedidos.empty()) return;
-    TDatabase* db = DataModule_Library->Database1;
-    const bool propria = !db->InTransaction();
-    if (propria) db->StartTransaction();
-    try {
-        for (dados::Chave p : pedidos)
-            dados::Executa(
-                "UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-                {{"SEQUENCIAL_PEDIDO", p}});
-        if (propria) db->Commit();
-    } catch (...) {
-        if (propria && db->InTransaction()) db->Rollback();
-        throw;
-    }
+    auto trabalho = dados::UnidadeDeTrabalho({});
+    for (dados::Chave p : pedidos)
+        dados::Executa(
+            "UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+            {{"SEQUENCIAL_PEDIDO", p}});
+    trabalho.Commit();
 }
 
 // ---- the dot-matrix layout ------------------------------------------------------------------------------

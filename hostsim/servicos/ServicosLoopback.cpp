@@ -303,6 +303,10 @@ TRegistroLoopback::TRegistroLoopback(TServerTls tls, const TTestPki* pki) : serv
             resposta(cnpj) + "</nfeResultMsg></soap12:Body></soap12:Envelope>";
         std::lock_guard lock(mutex_);
         res.status = StatusHttp;
+        if (!EnvelopeSefaz.empty()) {
+            res.set_content(EnvelopeSefaz, "application/soap+xml; charset=" + Charset);
+            return;
+        }
         res.set_content(corpo, "application/soap+xml; charset=" + Charset);
     });
 }

@@ -90,6 +90,7 @@ class TRegistroLoopback {
     int AtrasoMs = 0;               // waits this long before answering
     int StatusHttp = 200;           // the status of every answer (the body is the answer all the same)
     std::string Charset = "utf-8";  // the charset parameter of every answer's Content-Type
+    std::string EnvelopeSefaz;      // when not empty: the state service's whole answer, sent as it is
 
     // A retConsCad of status 111 for one registration (cSit "1" enabled, "0" not), with an address.
     static std::string Resposta111(const std::string& cnpj, const std::string& uf, const std::string& cSit,

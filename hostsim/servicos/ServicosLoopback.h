@@ -59,7 +59,8 @@ class TCheckoutLoopback {
     int ExpiraEm = 1200;                   // expires_in of a new token, seconds
     std::string UltimoToken;               // the last token issued
     bool LinkSemValidade = false;          // link answers without "expirationDate"
-    std::set<std::string> LinksRemovidos;  // links the service no longer knows: their calls answer 404
+    std::set<std::string> LinksRemovidos;  // links the service no longer knows: their calls answer
+    int StatusLinkRemovido = 404;          // this status (404 Not Found, 410 Gone ...), their delete too
     std::string ProximoToken;              // when not empty: the access_token the next token request issues
     // The payments of a link: status text of its first order ("" = no orders); PagamentosNaoEncontrados
     // answers 404 with an empty body.

@@ -382,6 +382,25 @@ TEST(XmlNesting, EveryReaderHasTheOneLimitForKnownAndUnknownElements) {
     }
 }
 
+// A date and time off the calendar is refused as the message is read, by the stream, the tree and the
+// envelope's readers alike; one of the calendar reads back as written.
+TEST(XmlDateTime, ADateOffTheCalendarIsRefusedAsItIsRead) {
+    namespace w = contracts::wscargas;
+    auto invoice = TRemotable::Create(w::NotaFiscal4_Desc);
+    invoice->Set("DataEmissao", soap::TXSDateTime("2024-02-29T24:00:00"));
+    const std::string xml = soap::WriteXml(*invoice);
+    EXPECT_EQ(soap::ReadXml(w::NotaFiscal4_Desc, xml)->Get<soap::TXSDateTime>("DataEmissao").NativeToXS(),
+              "2024-02-29T24:00:00");
+    for (const char* bad : {"2024-02-30T10:00:00", "2023-02-29T10:00:00", "2024-04-31T10:00:00",
+                            "2024-03-05T24:30:00", "2024-03-05T10:20:60.5"}) {
+        SCOPED_TRACE(bad);
+        std::string hostile = xml;
+        hostile.replace(hostile.find("2024-02-29T24:00:00"), 19, bad);
+        EXPECT_THROW(soap::ReadXml(w::NotaFiscal4_Desc, hostile), soap::ESOAPDomConvertError);
+        EXPECT_THROW(soap::ReadXmlTree(w::NotaFiscal4_Desc, hostile), soap::ESOAPDomConvertError);
+    }
+}
+
 TEST(XmlNil, ANilDecimalOrDateTimeIsWrittenAsNilOrLeftOutNeverAsAValue) {
     namespace w = contracts::wscargas;
     // Optional, not nillable: left out, and read back as never set (nil).

@@ -33,7 +33,8 @@ const char* kUsage =
     "      page the library prints or previews is shown as text (--escp also writes its ESC/P bytes);\n"
     "      --now fixes the clock and SYSDATE; --services starts the loopback stand-ins of `services`\n"
     "      for the run and points the database's settings at them (closing a card order creates its\n"
-    "      payment link there; it needs the user's password in TORVA_PASSWORD); a write that finds\n"
+    "      payment link there; it needs the user's password in TORVA_PASSWORD), putting those settings\n"
+    "      back as they were when the run ends (a refused run writes nothing); a write that finds\n"
     "      the database held in a write transaction by another process waits --wait seconds (30),\n"
     "      then says the database is busy and by what (run exits 1; a form's save says so, naming the\n"
     "      process, and is not made)\n"
@@ -71,7 +72,8 @@ const char* kUsage =
     "      starts loopback stand-ins of the checkout, the taxpayer registry and the postal-code service,\n"
     "      points the database's settings at them and runs the library's clients: a payment link\n"
     "      created and its payment queried, a registry consultation answered and then cached, a postal\n"
-    "      code found (as --user, default ANA, with the user's password in TORVA_PASSWORD)\n"
+    "      code found (as --user, default ANA, with the user's password in TORVA_PASSWORD); the\n"
+    "      settings keep the stand-ins' addresses afterwards; a refused login writes nothing\n"
     "  torva-host --help\n"
     "      shows this text\n";
 

@@ -1261,6 +1261,10 @@ Variant VariantOfType(std::string_view local, std::string_view text) {
             }
             if (t.find('-', 1) == 4) {
                 try {
+                    // 24:00:00 is the end of its day: the next day's start
+                    if (num(11, 2) == 24)
+                        return Variant(
+                            TDateTime(EncodeDateTime(num(0, 4), num(5, 2), num(8, 2), 0, 0, 0, 0) + 1.0));
                     return Variant(EncodeDateTime(num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2),
                                                   num(17, 2), ms));
                 } catch (const Exception&) {

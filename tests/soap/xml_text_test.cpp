@@ -6,6 +6,7 @@
 #include "ExampleUnit.h"
 #include "contracts/freight/WSCargas.h"
 #include "contracts/services/WSIntegracaoRavex.h"
+#include "rtl/DateUtils.h"
 #include "soap/Envelope.h"
 #include "soap/Xml.h"
 #include "soap/XmlCodec.h"
@@ -398,7 +399,11 @@ TEST(XmlDateTime, ADateOffTheCalendarIsRefusedAsItIsRead) {
         hostile.replace(hostile.find("2024-02-29T24:00:00"), 19, bad);
         EXPECT_THROW(soap::ReadXml(w::NotaFiscal4_Desc, hostile), soap::ESOAPDomConvertError);
         EXPECT_THROW(soap::ReadXmlTree(w::NotaFiscal4_Desc, hostile), soap::ESOAPDomConvertError);
+        EXPECT_THROW(soap::VariantOfType("dateTime", bad), soap::ESOAPDomConvertError);
     }
+    // a Variant of xsd:dateTime: 24:00:00 is the start of the next day
+    EXPECT_EQ(soap::VariantOfType("dateTime", "2024-02-29T24:00:00").AsDateTime(),
+              EncodeDateTime(2024, 3, 1, 0, 0, 0, 0));
 }
 
 TEST(XmlNil, ANilDecimalOrDateTimeIsWrittenAsNilOrLeftOutNeverAsAValue) {

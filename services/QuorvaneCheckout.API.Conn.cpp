@@ -103,7 +103,8 @@ String CausaSemResposta(const net::THttpResponse& resp, const String& url) {
             causa = "a comunicação com o servidor " + HostDe(url) + " falhou";
             break;
     }
-    return resp.ErrorText.empty() ? causa : causa + ": " + resp.ErrorText;
+    const String texto = Trim(resp.ErrorText);
+    return texto.empty() ? causa : causa + ": " + texto;
 }
 
 // The failure message of an answer, or empty when the call succeeded. The answer's content and status

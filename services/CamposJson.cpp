@@ -1,5 +1,8 @@
 #include "services/CamposJson.h"
 
+#include <algorithm>
+#include <string>
+
 #include "net/Json.h"
 
 namespace {
@@ -35,4 +38,42 @@ String CampoJson(const String& Json, const String& Nome) {
     } catch (const std::exception&) {
     }
     return {};
+}
+
+bool TemControle(const String& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(t[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+bool EnderecoDeLink(const String& url) {
+    if (TemControle(url)) return false;
+    const String minusculo = LowerCase(url);
+    const bool https = minusculo.rfind("https://", 0) == 0;
+    if (!https && minusculo.rfind("http://", 0) != 0) return false;
+    const size_t inicio = https ? 8 : 7;
+    const size_t fim = url.find_first_of("/?#", inicio);
+    const String autoridade = url.substr(inicio, fim == String::npos ? String::npos : fim - inicio);
+    if (autoridade.empty() || autoridade.find('@') != String::npos || url.find(' ') != String::npos)
+        return false;
+    if (https) return autoridade[0] != ':';
+    const String host = LowerCase(autoridade[0] == '[' ? autoridade.substr(0, autoridade.find(']') + 1)
+                                                       : autoridade.substr(0, autoridade.find(':')));
+    if (host == "localhost" || host == "[::1]") return true;
+    // 127.0.0.0/8, written as four numbers
+    int partes = 0;
+    for (size_t i = 0; i <= host.size(); ++partes) {
+        const size_t ponto = std::min(host.find('.', i), host.size());
+        const String parte = host.substr(i, ponto - i);
+        if (parte.empty() || parte.size() > 3 || parte.find_first_not_of("0123456789") != String::npos ||
+            std::stoi(parte) > 255 || (partes == 0 && parte != "127"))
+            return false;
+        i = ponto + 1;
+    }
+    return partes == 4;
 }

@@ -4,8 +4,20 @@
 // member is searched inside; of an array member only the first element is searched, and only when it
 // is an object. The search ends at the first match whose value is not empty (a string's text, another
 // value's JSON text). Text that is not JSON, a value that is not an object, or no such member: empty.
+//
+// Also here, for the same targets, the checks of the texts the client keeps from an answer.
 #pragma once
 
 #include "rtl/SysUtils.h"
 
 String CampoJson(const String& Json, const String& Nome);
+
+// Whether the text holds a control character (C0, DEL, or C1 in UTF-8): no text the checkout hands
+// back holds one, and a line break or a NUL in a kept text would end or split it where it is shown
+// or sent.
+bool TemControle(const String& Texto);
+
+// Whether the text is a payment link's address as the customer is given it: an absolute https
+// address with a host, or http on the loopback host (localhost, 127.x.x.x, [::1]: a test or demo
+// service); no blank, no control character, no credentials before the host.
+bool EnderecoDeLink(const String& Url);

@@ -78,7 +78,8 @@ struct ERespostaInvalida {
     String Mensagem = kRetornoVazio;
 };
 
-// The service answered 404 to the update of the link the order holds: it no longer knows that link.
+// The service answered that the link the order holds is no longer there (404, 410) to its update or
+// its delete: it no longer knows that link.
 struct ELinkDesconhecido {};
 
 // The member, or null when it is absent or JSON null.
@@ -93,7 +94,8 @@ const net::TJson& Objeto(const net::TJson* valor) {
     return *valor;
 }
 
-// A text member; absent, null or "" gives "" when the member is optional.
+// A text member; absent, null or "" gives "" when the member is optional. One holding a control
+// character is an answer the operation cannot use.
 String Texto(const net::TJson& obj, const char* nome, Integer tamanho, bool obrigatorio) {
     const net::TJson* v = Membro(obj, nome);
     if (v == nullptr) {
@@ -102,8 +104,14 @@ String Texto(const net::TJson& obj, const char* nome, Integer tamanho, bool obri
     }
     if (!v->is_string()) throw ERespostaInvalida{};
     String t = v->get<std::string>();
-    if ((obrigatorio && t.empty()) || Length(t) > tamanho) throw ERespostaInvalida{};
+    if ((obrigatorio && t.empty()) || Length(t) > tamanho || TemControle(t)) throw ERespostaInvalida{};
     return t;
+}
+
+String Endereco(const net::TJson& obj, const char* nome) {
+    String url = Texto(obj, nome, kTamanhoUrlLink, true);
+    if (!EnderecoDeLink(url)) throw ERespostaInvalida{};
+    return url;
 }
 
 // An id of the service (a link's, an order number) goes into later paths as one segment: it holds
@@ -233,8 +241,7 @@ struct TRespostaLink {
 };
 
 TRespostaLink LeLink(const net::TJson& j) {
-    return {Id(j, "id", true), Texto(j, "shortUrl", kTamanhoUrlLink, true), Centavos(j, "price"),
-            Data(j, "expirationDate")};
+    return {Id(j, "id", true), Endereco(j, "shortUrl"), Centavos(j, "price"), Data(j, "expirationDate")};
 }
 
 // The first payment made through a link.
@@ -319,11 +326,30 @@ auto LeResposta(TQuorvaneCheckoutConn& conn, const String& resposta, F leitor) {
     throw Exception(mensagem);
 }
 
-// Digits of an amount in hundredths (or thousandths) without separators: 1234.56 -> "123456".
+// An amount as the service's fields take it: whole hundredths (cents) or thousandths (grams of a
+// weight in kilograms), from 0 to 15 digits (what the card history's VALOR keeps); nullopt outside,
+// or for a value that is not a number.
+std::optional<Int64> Inteiros(double valor, int casas) {
+    const double v = std::round(valor * (casas == 3 ? 1000.0 : 100.0));
+    if (!std::isfinite(v) || v < 0 || v > static_cast<double>(kMaximoCentavos)) return std::nullopt;
+    return static_cast<Int64>(v);
+}
+
+// Refuses, before anything is sent, an amount the service's field cannot take (see Inteiros).
+void ConfereValor(double valor, int casas, const String& oque) {
+    if (Inteiros(valor, casas)) return;
+    const String limite = casas == 3 ? "0,000 a 999.999.999.999,999 kg" : "R$ 0,00 a R$ 9.999.999.999.999,99";
+    const String mostrado = std::isfinite(valor) && std::fabs(valor) < 1e300
+                                ? FormatFloat(casas == 3 ? "#,##0.000" : "#,##0.00", valor)
+                                : String("inválido");
+    throw Exception(oque + " (" + mostrado + ") está fora do que o Checkout Cielo aceita (de " + limite +
+                    "): nada foi enviado. Verifique.");
+}
+
+// Digits of an amount in hundredths (or thousandths) without separators: 1234.56 -> "123456"; the
+// amount was checked (ConfereValor).
 String Digitos(double valor, int casas) {
-    const double escala = casas == 3 ? 1000.0 : 100.0;
-    const long long inteiro = std::llround(valor * escala);
-    return IntToStr(inteiro);
+    return IntToStr(Inteiros(valor, casas).value_or(0));
 }
 
 const String kPedidoSql =
@@ -420,6 +446,12 @@ void Vincula(TParam* p, TFieldType tipo, const std::optional<T>& v) {
         p->SetAsFloat(*v);
 }
 
+// The token refresh's failure: the message users know, then its cause as a sentence.
+String FalhaDoToken(const String& causa) {
+    if (causa.empty()) return "Falha ao gerar novo token.";
+    return "Falha ao gerar novo token. " + UpperCase(causa.substr(0, 1)) + causa.substr(1) + ".";
+}
+
 // The order's key: AIdPedido read as a number, 0 when it is not a whole one.
 Int64 ChaveDoPedido(const String& AIdPedido) {
     Extended e = 0;
@@ -449,7 +481,7 @@ class TExecucao {
     }
 
     // True when the update found the order's link unknown to the service and dropped it: the order
-    // then has no link, and the caller creates one.
+    // then has no link, and the caller creates one. A delete that finds it unknown drops it too.
     bool Executa(String& AJsonRetorno) {
         conn_->FDConnection->Open();
         if (op_ == TOp::Criar && !idPedido_.empty() && idPedido_ != "0") AtualizaPercentualPreAutorizacao();
@@ -463,7 +495,7 @@ class TExecucao {
             if (enviado) Envia(AJsonRetorno);
         } catch (const ELinkDesconhecido&) {
             DescartaLink();
-            return true;
+            return op_ == TOp::Atualizar;
         }
         Grava(enviado ? AJsonRetorno : String(), enviado);
         return false;
@@ -575,8 +607,12 @@ void TExecucao::ConfereOperacao() const {
         throw Exception("Order Number Link inválido para o pedido, Verifique.");
     if (op_ == TOp::Cancelar && p_.CartaoSituacao == "C")
         throw Exception("A Transação já está cancelado no sistema Cielo, Verifique.");
+    if (op_ == TOp::Capturar || op_ == TOp::Cancelar) {
+        ConfereValor(p_.ValorEnviado, 2, "O valor enviado para pagamento");
+        ConfereValor(p_.ValorTotalNota, 2, "O valor total da nota fiscal");
+    }
     if ((op_ == TOp::Capturar || op_ == TOp::Cancelar) &&
-        std::llround(p_.ValorEnviado * 100) < std::llround(p_.ValorTotalNota * 100))
+        *Inteiros(p_.ValorEnviado, 2) < *Inteiros(p_.ValorTotalNota, 2))
         throw Exception(
             "O Valor Total da Nota Fiscal é maior que o Valor enviado para Pagamento Cartão de Crédito, Verifique.");
 }
@@ -592,6 +628,9 @@ void TExecucao::LeItens() {
     }
     q.Close();
     p_.DescricaoProdutos = Copy(p_.DescricaoProdutos, 1, 512);
+    // the link's price and weight, refused before anything is sent when the service cannot take them
+    ConfereValor(p_.ValorTotal, 2, "O valor do pedido");
+    ConfereValor(p_.Peso, 3, "O peso do pedido");
 }
 
 // A lapsed (or missing) bearer token is renewed before the request, through a checkout module of its
@@ -604,15 +643,19 @@ void TExecucao::RenovaTokenVencido() {
                          Now() < dadosApi_.FieldByName("VALIDADE_TOKEN")->AsDateTime();
     dadosApi_.Close();
     if (vigente) return;
+    String causa;  // why the token could not be had, as the user is told it
     try {
         auto token = NewOwned<TQuorvaneCheckoutConn>(nullptr);
+        causa = "o recurso Token não está configurado";
         if (!token->RecursoHabilitado(p_.IdIntegracao, "Token")) throw ERespostaInvalida{};
         int status = 0;
         String resposta;
         const String r = token->RequestJson(
             p_.IdIntegracao, "I", token->RetornaNomeServico(p_.IdIntegracao, "Token"), "", idPedido_,
             net::TJson::object(), "", status, resposta, "I", TAutenticacao::BASIC, false, false);
+        causa = token->CausaUltimaFalha();
         if (r != "OK" || status < 200 || status > 299) throw ERespostaInvalida{};
+        causa = "a resposta do serviço não traz um token utilizável";
         const net::TJson j = net::ParseJson(resposta);
         const String acesso = Texto(j, "access_token", kTamanhoToken, true);
         // The token goes into the Authorization header as it stands: one holding a control
@@ -620,6 +663,7 @@ void TExecucao::RenovaTokenVencido() {
         for (unsigned char c : acesso)
             if (c < 0x20 || c == 0x7F) throw ERespostaInvalida{};
         const Int64 expira = Inteiro(j, "expires_in", 0);
+        causa = "o token não pôde ser gravado";
         TQuery& q = Comando(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_API
    SET TOKEN = :TOKEN, VALIDADE_TOKEN = :VALIDADE_TOKEN
  WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API)SQL");
@@ -628,7 +672,7 @@ void TExecucao::RenovaTokenVencido() {
         q.ParamByName("ID_INTEGRACAO_API")->SetAsString(p_.IdIntegracao);
         q.ExecSQL();
     } catch (...) {  // a refusal, an answer without a usable token, a database error
-        throw Exception("Falha ao gerar novo token.");
+        throw Exception(FalhaDoToken(causa));
     }
 }
 
@@ -664,8 +708,8 @@ String TExecucao::Parametro() const {
         case TOp::Capturar:
         case TOp::Cancelar: {
             String parametro = Segmento(p_.OrderNumberLink) + (op_ == TOp::Capturar ? "/capture" : "/void");
-            const long long nota = std::llround(p_.ValorTotalNota * 100);
-            if (std::llround(p_.ValorEnviado * 100) != nota) parametro += "?amount=" + IntToStr(nota);
+            const Int64 nota = Inteiros(p_.ValorTotalNota, 2).value_or(0);
+            if (Inteiros(p_.ValorEnviado, 2).value_or(0) != nota) parametro += "?amount=" + IntToStr(nota);
             return parametro;
         }
     }
@@ -704,7 +748,11 @@ void TExecucao::Envia(String& AJsonRetorno) {
     const String r = conn_->RequestJson(p_.IdIntegracao, desc_.Letra, servico, desc_.Recurso, idPedido_,
                                         Corpo(), Parametro(), status, AJsonRetorno, desc_.Letra,
                                         TAutenticacao::OAUTH2, pagamentos, vigente);
-    if (r != "OK" && op_ == TOp::Atualizar && status == 404) throw ELinkDesconhecido{};
+    // a stored link the service says is no longer there (404, 410): the update makes a new one, the
+    // delete finds it gone already
+    if (r != "OK" && (op_ == TOp::Atualizar || op_ == TOp::Excluir) &&
+        TQuorvaneCheckoutConn::LinkNaoExiste(status))
+        throw ELinkDesconhecido{};
     if (r != "OK") throw Exception(r);
 }
 

@@ -1,5 +1,7 @@
 #include "services/ConsultaCadastroSefaz.h"
 
+#include <optional>
+
 #include "net/Http.h"
 #include "rtl/IniFiles.h"
 #include "services/ConfiguracaoServicos.h"
@@ -61,6 +63,10 @@ String TConsultaCadastroSefaz::ConsultarCadastro(const String& CNPJ, const Strin
         throw Exception("A SEFAZ respondeu à consulta cadastro com o status HTTP " + IntToStr(resp.Status) +
                         " sem o retorno da consulta.");
     const String corpo = cadastro::TextoResposta(resp.Body, resp.Header("Content-Type"));
+    // a Fault is the service's failure, whatever its detail holds (a retConsCad among it)
+    if (const std::optional<String> falha = cadastro::FalhaSoap(corpo))
+        throw Exception("A SEFAZ respondeu à consulta cadastro com uma falha SOAP" +
+                        (falha->empty() ? String(".") : ": " + *falha));
     const size_t ini0 = corpo.find("<retConsCad");
     const size_t fim = corpo.rfind("</retConsCad>");
     if (ini0 == String::npos || fim == String::npos || fim < ini0)

@@ -48,27 +48,82 @@ String Identificador(const String& AMetodoLog) {
 
 const String kSemUrl = "URL API não informado.";
 
-String ObjetoErro(const String& Mensagem) {
+// The error object of a failed call; errorCode names the status the call reached as it came (the
+// HTTP status of an answer, 500 for a missing address, the socket's code of a refused connection, 0
+// when nothing answered), never one it did not.
+String ObjetoErro(const String& Mensagem, int Status) {
     net::TJson erro = net::TJson::object();
-    erro["errorCode"] = "404";
+    erro["errorCode"] = IntToStr(Status);
     erro["status"] = "Erro";
     erro["message"] = Mensagem;
     return net::JsonText(erro);
 }
 
+// The host of a URL ("https://host:port/path" -> "host").
+String HostDe(const String& url) {
+    size_t inicio = url.find("://");
+    inicio = inicio == String::npos ? 0 : inicio + 3;
+    size_t fim =
+        inicio < url.size() && url[inicio] == '[' ? url.find(']', inicio) : url.find_first_of(":/?#", inicio);
+    if (fim != String::npos && url[fim] == ']') ++fim;
+    return url.substr(inicio, fim == String::npos ? String::npos : fim - inicio);
+}
+
+// What kept an answer from coming, as the user is told it: the certificate, the handshake or the host
+// of a TLS failure, the host that was not found, the refused connection, the time-out.
+String CausaSemResposta(const net::THttpResponse& resp, const String& url) {
+    String causa;
+    switch (resp.Error) {
+        case net::TTransportError::Tls:
+            switch (resp.Tls) {
+                case net::TTlsFailure::Certificate:
+                    causa = "o certificado do servidor " + HostDe(url) + " não é confiável";
+                    break;
+                case net::TTlsFailure::HostName:
+                    causa = "o certificado do servidor não é do host " + HostDe(url);
+                    break;
+                case net::TTlsFailure::ClientCertificate:
+                    causa = "o certificado do cliente não pôde ser usado";
+                    break;
+                default:
+                    causa = "a negociação TLS com o servidor " + HostDe(url) + " falhou";
+                    break;
+            }
+            break;
+        case net::TTransportError::HostNotFound:
+            causa = "o host " + HostDe(url) + " não foi encontrado";
+            break;
+        case net::TTransportError::ConnectionRefused:
+            causa = "a conexão com " + HostDe(url) + " foi recusada, o servidor não está online";
+            break;
+        case net::TTransportError::Timeout:
+            causa = "o servidor " + HostDe(url) + " não respondeu no tempo de espera";
+            break;
+        default:
+            causa = "a comunicação com o servidor " + HostDe(url) + " falhou";
+            break;
+    }
+    const String texto = Trim(resp.ErrorText);
+    return texto.empty() ? causa : causa + ": " + texto;
+}
+
 // The failure message of an answer, or empty when the call succeeded. The answer's content and status
 // go to the caller; a refused connection has its own band in the log (the socket error it stands
-// for). With the expired-link switches, a 404 with an empty body answers the EXPIRED payment object.
-String Desfecho(const net::THttpResponse& resp, bool AVerificaVigencia, bool ADataVigente, int& AStatusCode,
-                String& AJsonRetorno) {
+// for), and a call that got no answer says why. With the expired-link switches, an empty answer that
+// says the link is no longer there (404, 410) answers the EXPIRED payment object.
+String Desfecho(const net::THttpResponse& resp, const String& url, bool AVerificaVigencia, bool ADataVigente,
+                int& AStatusCode, String& AJsonRetorno, String& Causa) {
     if (!resp.Answered()) {
         if (resp.Error == net::TTransportError::ConnectionRefused) AStatusCode = 10061;
-        return "Erro ao executar ";
+        Causa = CausaSemResposta(resp, url);
+        return "Erro ao executar (" + Causa + ")";
     }
     AJsonRetorno = resp.Body;
     AStatusCode = resp.Status;
     if (resp.Status <= 299) return {};
-    if (AVerificaVigencia && !ADataVigente && resp.Status == 404 && resp.Body.empty()) {
+    Causa = "o serviço respondeu com o status HTTP " + IntToStr(resp.Status);
+    if (AVerificaVigencia && !ADataVigente && TQuorvaneCheckoutConn::LinkNaoExiste(resp.Status) &&
+        resp.Body.empty()) {
         AJsonRetorno = TQuorvaneCheckoutConn::RespostaExpirada(Now());
         return {};
     }
@@ -255,6 +310,7 @@ String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AO
                                           bool AVerificaVigencia, bool ADataVigente) {
     AJsonRetorno.clear();
     ultimoLog_ = {};
+    causa_.clear();
     const String enviado = net::JsonText(AJson.is_null() ? net::TJson::object() : AJson);
     String mensagem;
     try {
@@ -264,23 +320,25 @@ String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AO
         TDadosAPI->Open();
         if (TDadosAPI->IsEmpty() || TDadosAPI->FieldByName("URL")->IsNull()) {
             AStatusCode = 500;
-            AJsonRetorno = ObjetoErro(kSemUrl);
+            AJsonRetorno = ObjetoErro(kSemUrl, AStatusCode);
             mensagem = kSemUrl;
+            causa_ = kSemUrl;
         } else {
             const String recurso = AParametro.empty() ? AServico : AServico + "/" + AParametro;
             const net::THttpRequest req = Requisicao(AOperacao, recurso, enviado, AAutenticacao);
             TDadosAPI->Close();
-            mensagem = Desfecho(net::THttpClient().Execute(req), AVerificaVigencia, ADataVigente, AStatusCode,
-                                AJsonRetorno);
+            mensagem = Desfecho(net::THttpClient().Execute(req), req.Url, AVerificaVigencia, ADataVigente,
+                                AStatusCode, AJsonRetorno, causa_);
         }
     } catch (const std::exception& e) {
         mensagem = e.what();
+        causa_ = mensagem;
     }
     if (mensagem.empty()) {
         RegistraLog(AIdAPI, ARecurso, Aid_integracao, AMetodoLog, AStatusCode, enviado, AJsonRetorno);
         return "OK";
     }
-    const String resultado = ObjetoErro(mensagem);
+    const String resultado = ObjetoErro(mensagem, AStatusCode);
     if (AJsonRetorno.empty()) AJsonRetorno = resultado;
     RegistraLog(AIdAPI, ARecurso, Aid_integracao, AMetodoLog, AStatusCode, enviado, resultado);
     return resultado;
@@ -297,7 +355,7 @@ void TQuorvaneCheckoutConn::RegistraRespostaRecusada(const String& Mensagem) {
  WHERE ID_INTEGRACAO_LOG = :id_integracao_log)SQL");
         q->ParamByName("situacao")->SetAsString(faixa.Situacao);
         q->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
-        q->ParamByName("mensagem_retorno")->SetAsString(ObjetoErro(Mensagem));
+        q->ParamByName("mensagem_retorno")->SetAsString(ObjetoErro(Mensagem, ultimoLog_.Status));
         q->ParamByName("id_integracao_log")->SetAsFloat(ultimoLog_.IdLog);
         q->ExecSQL();
         q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_RECURSO
@@ -348,7 +406,7 @@ void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARec
         TIntegracaoLog->ParamByName("situacao")->SetAsString(faixa.Situacao);
         TIntegracaoLog->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
         TIntegracaoLog->ExecSQL();
-        ultimoLog_ = {idLog, idRecurso};
+        ultimoLog_ = {idLog, idRecurso, Status};
 
         q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_LOG
    SET JSON_ENVIO = :json_envio, JSON_RETORNO = :json_retorno, MENSAGEM_RETORNO = :mensagem_retorno

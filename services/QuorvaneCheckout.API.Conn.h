@@ -6,7 +6,8 @@
 //
 // One module per operation: created without owner, used, and freed by the caller (its connection
 // closes with it). RequestJson never raises: a missing address, a transport failure or a status
-// above 299 come back as the text of an error object {"errorCode":"404","status":"Erro","message":...}.
+// above 299 come back as the text of an error object {"errorCode":"502","status":"Erro","message":...},
+// errorCode the status the call reached as it came (see ObjetoErro).
 // Credentials (the Basic password, the bearer token) never reach a log row or a message. A logged text
 // longer than 64 KiB keeps its first 64 KiB and a note of its full length.
 #pragma once
@@ -39,14 +40,21 @@ class TQuorvaneCheckoutConn : public TComponent {
     // Sends one request and logs it; "OK" or the error object's text. AOperacao's first letter
     // chooses the method (I POST, U PUT, G GET, D DELETE, other PATCH), AMetodoLog's the log's kind
     // of call. The resource is AServico, or AServico + "/" + AParametro when AParametro is not empty.
-    // With AVerificaVigencia and not ADataVigente, a 404 with an empty body answers the EXPIRED
-    // payment object and counts as success.
+    // With AVerificaVigencia and not ADataVigente, an empty answer that says the link is no longer
+    // there (LinkNaoExiste) answers the EXPIRED payment object and counts as success.
     String RequestJson(const String& AIdAPI, const String& AOperacao, const String& AServico,
                        const String& ARecurso, const String& Aid_integracao, const net::TJson& AJson,
                        const String& AParametro, int& AStatusCode, String& AJsonRetorno,
                        const String& AMetodoLog, TAutenticacao AAutenticacao, bool AVerificaVigencia,
                        bool ADataVigente);
 
+    // Why the last RequestJson failed, as the user is told it ("" after a success): what kept an answer
+    // from coming (the certificate, the handshake or the host of a TLS failure, a host not found, a
+    // refused connection, a time-out, with the transport's own text), the HTTP status an answer came
+    // with, or the missing address.
+    const String& CausaUltimaFalha() const { return causa_; }
+    // A status that says the resource is no longer there: 404 Not Found, 410 Gone.
+    static bool LinkNaoExiste(int Status) { return Status == 404 || Status == 410; }
     // The caller refused the answer of the last RequestJson (a success by its status): its log row, if
     // one was written, becomes a failure of the unknown band with Mensagem as the error object.
     void RegistraRespostaRecusada(const String& Mensagem);
@@ -88,5 +96,7 @@ class TQuorvaneCheckoutConn : public TComponent {
     struct TUltimoLog {
         double IdLog = 0;
         double IdRecurso = 0;
+        int Status = 0;
     } ultimoLog_;  // the log row of the last RequestJson (none: 0)
+    String causa_;
 };

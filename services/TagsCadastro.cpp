@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rtl/Unicode.h"
+#include "soap/Xml.h"
 
 namespace cadastro {
 
@@ -266,17 +267,39 @@ std::optional<String> FalhaSoap(const String& xml) {
 
 String OutroContribuinte(const String& xml, const String& CNPJ, const String& UF) {
     const String cnpj = SoDigitos(CNPJ), uf = UpperCase(Trim(UF));
-    for (const char* tag : {"CNPJ", "UF"}) {
+    for (const char* tag : {"CNPJ", "CPF", "UF"}) {
         const String abre = String("<") + tag + ">", fecha = String("</") + tag + ">";
         for (size_t ini = xml.find(abre); ini != String::npos; ini = xml.find(abre, ini + 1)) {
             const size_t fim = xml.find(fecha, ini);
             if (fim == String::npos) break;
             const String valor = xml.substr(ini + abre.size(), fim - ini - abre.size());
-            const bool outro = tag[0] == 'C' ? SoDigitos(valor) != cnpj : UpperCase(Trim(valor)) != uf;
+            bool outro = true;
+            if (tag[1] == 'N')
+                outro = SoDigitos(valor) != cnpj ||
+                        Trim(valor).find_first_not_of("0123456789./-") != String::npos;
+            else if (tag[0] == 'U')
+                outro = UpperCase(Trim(valor)) != uf;
             if (outro) return String(tag) + " " + Trim(valor);
         }
     }
     return "";
+}
+
+String LeituraDoContribuinte(const String& xml, const String& CNPJ, const String& UF) {
+    String lido;
+    try {
+        lido = soap::ElementsAndTexts(xml);
+    } catch (const Exception& e) {
+        throw Exception("A resposta do registro não é um XML que se possa ler (" + String(e.what()) +
+                        ") e foi recusada. Consulte novamente.");
+    }
+    if (const String outro = OutroContribuinte(lido, CNPJ, UF); !outro.empty())
+        throw Exception("A resposta do registro é de outro contribuinte (" + outro + ") e não do CNPJ " +
+                        CNPJ + " em " + UF + " consultado: foi recusada. Consulte novamente.");
+    if (lido.find("<CNPJ>") == String::npos)
+        throw Exception("A resposta do registro não nomeia o contribuinte (CNPJ " + CNPJ + " em " + UF +
+                        ") consultado: foi recusada. Consulte novamente.");
+    return lido;
 }
 
 void LeRegistro(const String& bloco, TXMLCadastro& d, String& CodigoMunicipio) {

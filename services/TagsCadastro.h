@@ -57,10 +57,18 @@ std::vector<String> BlocosInfCad(const String& xml);
 // answer without a Fault. A Fault is a failed consultation, whatever else it carries in its detail.
 std::optional<String> FalhaSoap(const String& xml);
 
-// The first "<CNPJ>" or "<UF>" value of the answer that names another document or state than the
-// one asked (the CNPJ compared by its digits, the state without regard to case or blanks), as
-// "CNPJ 99999999000199" or "UF SP"; "" when every one is the one asked.
+// The first "<CNPJ>", "<CPF>" or "<UF>" value of the answer that names another document or state
+// than the one asked (the CNPJ compared by its digits, the state without regard to case or blanks;
+// any CPF is another taxpayer's), as "CNPJ 99999999000199", "CPF 12345678901" or "UF SP"; "" when
+// every one is the one asked.
 String OutroContribuinte(const String& xml, const String& CNPJ, const String& UF);
+
+// The answer as the consultation takes it: read as XML (soap::ElementsAndTexts), so that its
+// elements are found whatever their prefixes, attributes and blanks, and given back as those
+// elements and texts alone, for the tag readers above. Raises Exception naming the fault for an
+// answer that is not XML, that names no CNPJ, or that names another taxpayer or state
+// (OutroContribuinte): such an answer is not the customer's and is neither taken nor kept.
+String LeituraDoContribuinte(const String& xml, const String& CNPJ, const String& UF);
 
 // Fills from one registration block (the contents of an infCad): cSit, names, documents, regime,
 // CNAE, UF and, from its address, street (with its complement), number, district, city (xMun when the

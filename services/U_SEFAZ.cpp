@@ -65,14 +65,36 @@ std::optional<TParametrosNfe> ParametrosNfe(double CodigoEmpresa) {
     return p;
 }
 
-// An answer of the registry about the document, less than a day old; "" without one.
+// Whether the answer is an exception the document manager or the kit reports.
+bool RelataExcecao(const String& xml) {
+    return TF_SEFAZ::FindString("EXCEPTION", xml) || TF_SEFAZ::FindString("EspdManNFeException", xml);
+}
+
+// The answer as taken about the document asked; raises, naming the fault, for a SOAP Fault (whatever
+// its detail holds) and for an answer that is not XML or not about that document (see
+// cadastro::LeituraDoContribuinte).
+String LeituraDaResposta(const String& xml, const String& CNPJ, const String& UF) {
+    if (const std::optional<String> falha = cadastro::FalhaSoap(xml))
+        throw Exception("O registro respondeu com uma falha SOAP" +
+                        (falha->empty() ? String(".") : ": " + *falha));
+    return cadastro::LeituraDoContribuinte(xml, CNPJ, UF);
+}
+
+// An answer of the registry about the document, less than a day old, that would be taken as the
+// registry's answer about it now; "" without one (a row that would be refused is passed over and
+// replaced by the next answer kept).
 String CadastroEmCache(const String& CNPJ, const String& UF) {
     TOwned<TQuery> q = dados::Abre(
         "select xml from TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)",
         {{"pCNPJ", CNPJ}, {"pUF", UF}});
     for (; !q->Eof(); q->Next()) {
         const String xml = q->Fields()[0]->AsString();
-        if (!cadastro::ValorTag("cStat", xml).empty()) return xml;
+        if (cadastro::ValorTag("cStat", xml).empty() || RelataExcecao(xml)) continue;
+        try {
+            (void)LeituraDaResposta(xml, CNPJ, UF);
+            return xml;
+        } catch (const std::exception&) {
+        }
     }
     return "";
 }
@@ -204,7 +226,9 @@ void TF_SEFAZ::LeBloco(const String& Bloco, TXMLCadastro& Dados) {
             .value_or("");
 }
 
-void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados) {
+void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados,
+                            String& Lido) {
+    Lido.clear();
     const std::optional<TParametrosNfe> p = ParametrosNfe(CodigoEmpresa);
     if (!p) {
         Dados.SituacaoCadastro.clear();
@@ -215,24 +239,8 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
     const String cache = CadastroEmCache(CNPJ, UF);
     try {
         Dados.XML = !cache.empty() ? cache : PerguntaRegistro(*p, CNPJ, UF);
-        // A Fault is a failed consultation, whatever its detail holds; an answer about another
-        // document or state is not this customer's. Neither is taken nor kept.
-        if (const std::optional<String> falha = cadastro::FalhaSoap(Dados.XML)) {
-            Dados.XML.clear();
-            throw Exception("O registro respondeu com uma falha SOAP" +
-                            (falha->empty() ? String(".") : ": " + *falha));
-        }
-        if (const String outro = cadastro::OutroContribuinte(Dados.XML, CNPJ, UF); !outro.empty()) {
-            Dados.XML.clear();
-            throw Exception("A resposta do registro é de outro contribuinte (" + outro + ") e não do CNPJ " +
-                            CNPJ + " em " + UF + " consultado: foi recusada. Consulte novamente.");
-        }
-        // only the registry's answers about the registration are kept for the day
-        const String stat = GetValueTag("cStat", Dados.XML);
-        if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000)
-            GuardaCadastro(CNPJ, UF, Dados.XML);
         // an exception reported in the answer
-        if (FindString("EXCEPTION", Dados.XML) || FindString("EspdManNFeException", Dados.XML)) {
+        if (!cadastro::FalhaSoap(Dados.XML) && RelataExcecao(Dados.XML)) {
             Dados.SituacaoCadastro.clear();
             Dados.SituacaoRetorno.clear();
             String m = Dados.XML;
@@ -240,12 +248,26 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
             Dados.MotivoRetorno = m;
             return;
         }
+        // A Fault is a failed consultation, whatever its detail holds; an answer that is not XML, or
+        // that names no document or another document or state, is not this customer's. None is
+        // taken nor kept.
+        try {
+            Lido = LeituraDaResposta(Dados.XML, CNPJ, UF);
+        } catch (...) {
+            Dados.XML.clear();
+            throw;
+        }
+        // only the registry's answers about the registration are kept for the day
+        const String stat = GetValueTag("cStat", Lido);
+        if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000)
+            GuardaCadastro(CNPJ, UF, Dados.XML);
 
-        // the answer's fields
-        Dados.SituacaoRetorno = GetValueTag("cStat", Dados.XML);
-        Dados.MotivoRetorno = GetValueTag("xMotivo", Dados.XML);
-        LeBloco(GetValueTag("infCad", Dados.XML), Dados);
+        // the answer's fields, as its XML holds them
+        Dados.SituacaoRetorno = stat;
+        Dados.MotivoRetorno = GetValueTag("xMotivo", Lido);
+        LeBloco(GetValueTag("infCad", Lido), Dados);
     } catch (const std::exception& e) {
+        Lido.clear();
         Dados.SituacaoCadastro.clear();
         Dados.SituacaoRetorno.clear();
         Dados.MotivoRetorno = e.what();
@@ -260,8 +282,9 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const Strin
     Progresso("Manager eDoc Consultando Sefaz");
 
     TXMLCadastro local;
+    String lido;  // the answer's elements and texts, as its XML holds them
     try {
-        ConsultaCore(CodigoEmpresa, CNPJ, UF, local);
+        ConsultaCore(CodigoEmpresa, CNPJ, UF, local, lido);
         XMLCadastro.XML = local.XML;
         XMLCadastro.SituacaoRetorno = local.SituacaoRetorno;
         XMLCadastro.MotivoRetorno = local.MotivoRetorno;
@@ -302,7 +325,7 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const String& CNPJ, const Strin
 
         // A 112 answer without any registration block has no registration to report.
         int resultado = -1;
-        for (const String& bloco : cadastro::BlocosInfCad(XMLCadastro.XML)) {
+        for (const String& bloco : cadastro::BlocosInfCad(lido)) {
             LeBloco(bloco, XMLCadastro);
             if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = cadastro::ComHifen(XMLCadastro.CEP);
             if (FindString("<ender>", bloco)) mostra();

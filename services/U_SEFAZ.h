@@ -73,6 +73,8 @@ class TF_SEFAZ : public TForm {
 
   private:
     void Progresso(const String& Texto);
-    void ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados);
+    // Lido: the answer's elements and texts (cadastro::LeituraDoContribuinte), "" when it was not taken.
+    void ConsultaCore(double CodigoEmpresa, const String& CNPJ, const String& UF, TXMLCadastro& Dados,
+                      String& Lido);
     void LeBloco(const String& Bloco, TXMLCadastro& Dados);
 };

@@ -99,6 +99,9 @@ TTestPki::TTestPki() {
     KeyPtr serverKey = NewKey();
     CertPtr server = NewCert(serverKey.get(), "localhost", ca.get(), caKey.get(), false,
                              "IP:127.0.0.1,DNS:localhost", "serverAuth");
+    KeyPtr elsewhereKey = NewKey();
+    CertPtr elsewhere = NewCert(elsewhereKey.get(), "servico.invalid", ca.get(), caKey.get(), false,
+                                "DNS:servico.invalid", "serverAuth");
     KeyPtr clientKey = NewKey();
     CertPtr client =
         NewCert(clientKey.get(), "Loopback Test Client", ca.get(), caKey.get(), false, nullptr, "clientAuth");
@@ -114,6 +117,8 @@ TTestPki::TTestPki() {
     WritePem(UntrustedCertFile(), rogue.get(), nullptr);
     WritePem(UntrustedKeyFile(), nullptr, rogueKey.get());
     WritePem(ClientCertFile(), client.get(), nullptr);
+    WritePem(OtherHostCertFile(), elsewhere.get(), nullptr);
+    WritePem(OtherHostKeyFile(), nullptr, elsewhereKey.get());
 
     PKCS12* p12 =
         PKCS12_create(kClientP12Password, "client", clientKey.get(), client.get(), nullptr, 0, 0, 0, 0, 0);
@@ -145,6 +150,12 @@ std::string TTestPki::UntrustedCertFile() const {
 std::string TTestPki::UntrustedKeyFile() const {
     return dir_ / "untrusted.key";
 }
+std::string TTestPki::OtherHostCertFile() const {
+    return dir_ / "otherhost.pem";
+}
+std::string TTestPki::OtherHostKeyFile() const {
+    return dir_ / "otherhost.key";
+}
 std::string TTestPki::ClientP12File() const {
     return dir_ / "client.p12";
 }
@@ -172,6 +183,10 @@ TLoopbackServer::TLoopbackServer(TServerTls tls, const TTestPki* pki, Limits lim
         case TServerTls::Untrusted:
             server_ = std::make_unique<httplib::SSLServer>(pki->UntrustedCertFile().c_str(),
                                                            pki->UntrustedKeyFile().c_str());
+            break;
+        case TServerTls::OtherHost:
+            server_ = std::make_unique<httplib::SSLServer>(pki->OtherHostCertFile().c_str(),
+                                                           pki->OtherHostKeyFile().c_str());
             break;
     }
     if (!server_->is_valid()) throw std::runtime_error("the loopback server could not be set up");

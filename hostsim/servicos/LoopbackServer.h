@@ -4,7 +4,8 @@
 //
 // TTestPki makes, at test time, a certificate authority and the certificates signed by it (a
 // server certificate for 127.0.0.1 and localhost, a client certificate as a PKCS#12 file with a
-// password), and a second authority that nobody trusts with a server certificate of its own.
+// password), a server certificate of that authority for another host only (servico.invalid), and a
+// second authority that nobody trusts with a server certificate of its own.
 // Everything lives in a private temporary folder removed with the object.
 #pragma once
 
@@ -34,6 +35,8 @@ class TTestPki {
     std::string ServerKeyFile() const;      // PEM
     std::string UntrustedCertFile() const;  // PEM, signed by the other authority
     std::string UntrustedKeyFile() const;   // PEM
+    std::string OtherHostCertFile() const;  // PEM, signed by the trusted authority for servico.invalid
+    std::string OtherHostKeyFile() const;   // PEM
     std::string ClientP12File() const;      // PKCS#12, signed by the trusted authority
     std::string ClientCertFile() const;     // PEM of the same client certificate
     static constexpr const char* kClientP12Password = "loopback-p12";
@@ -47,6 +50,7 @@ enum class TServerTls {
     Trusted,        // HTTPS with the certificate of the trusted authority
     RequireClient,  // the same, and a client certificate of that authority is required
     Untrusted,      // HTTPS with the certificate of the authority nobody trusts
+    OtherHost,      // HTTPS with a certificate of the trusted authority for another host only
 };
 
 class TLoopbackServer {

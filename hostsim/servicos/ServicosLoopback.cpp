@@ -159,13 +159,13 @@ TCheckoutLoopback::TCheckoutLoopback(TServerTls tls, const TTestPki* pki) : serv
             Json(res, StatusHttpLink, R"({"message":"link recusado"})");
             return;
         }
-        if (req.method == "DELETE") {
-            res.status = 204;
-            return;
-        }
         std::string id = req.matches.size() > 1 ? req.matches[1].str() : std::string();
         if (LinksRemovidos.count(id) != 0) {
-            Json(res, 404, R"({"message":"Product not found"})");
+            Json(res, StatusLinkRemovido, R"({"message":"Product not found"})");
+            return;
+        }
+        if (req.method == "DELETE") {
+            res.status = 204;
             return;
         }
         if (id.empty()) id = "a1b2c3d4-" + std::to_string(++links_);
@@ -303,6 +303,10 @@ TRegistroLoopback::TRegistroLoopback(TServerTls tls, const TTestPki* pki) : serv
             resposta(cnpj) + "</nfeResultMsg></soap12:Body></soap12:Envelope>";
         std::lock_guard lock(mutex_);
         res.status = StatusHttp;
+        if (!EnvelopeSefaz.empty()) {
+            res.set_content(EnvelopeSefaz, "application/soap+xml; charset=" + Charset);
+            return;
+        }
         res.set_content(corpo, "application/soap+xml; charset=" + Charset);
     });
 }

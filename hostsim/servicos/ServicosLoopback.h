@@ -59,7 +59,8 @@ class TCheckoutLoopback {
     int ExpiraEm = 1200;                   // expires_in of a new token, seconds
     std::string UltimoToken;               // the last token issued
     bool LinkSemValidade = false;          // link answers without "expirationDate"
-    std::set<std::string> LinksRemovidos;  // links the service no longer knows: their calls answer 404
+    std::set<std::string> LinksRemovidos;  // links the service no longer knows: their calls answer
+    int StatusLinkRemovido = 404;          // this status (404 Not Found, 410 Gone ...), their delete too
     std::string ProximoToken;              // when not empty: the access_token the next token request issues
     // The payments of a link: status text of its first order ("" = no orders); PagamentosNaoEncontrados
     // answers 404 with an empty body.
@@ -90,6 +91,7 @@ class TRegistroLoopback {
     int AtrasoMs = 0;               // waits this long before answering
     int StatusHttp = 200;           // the status of every answer (the body is the answer all the same)
     std::string Charset = "utf-8";  // the charset parameter of every answer's Content-Type
+    std::string EnvelopeSefaz;      // when not empty: the state service's whole answer, sent as it is
 
     // A retConsCad of status 111 for one registration (cSit "1" enabled, "0" not), with an address.
     static std::string Resposta111(const std::string& cnpj, const std::string& uf, const std::string& cSit,

@@ -243,6 +243,29 @@ void SyncLibrary(HostConnection& c, const String& path, int language, DBSyncFn d
     out << "host: DBSync\n";
 }
 
+// Puts the settings rows run --services pointed at the stand-ins back as they were, when the run
+// ends whichever way (after the library has left); a failure to do so is told, not raised.
+class SettingsPutBack {
+  public:
+    SettingsPutBack(LoopbackServices& services, ora::Database& db, std::ostream& err)
+        : services_(services), db_(db), err_(err) {}
+    ~SettingsPutBack() {
+        try {
+            services_.RestoreSettings(db_);
+        } catch (const std::exception& e) {
+            err_ << "torva-host: the settings the run pointed at the loopback services were not put back: "
+                 << e.what() << "\n";
+        }
+    }
+    SettingsPutBack(const SettingsPutBack&) = delete;
+    SettingsPutBack& operator=(const SettingsPutBack&) = delete;
+
+  private:
+    LoopbackServices& services_;
+    ora::Database& db_;
+    std::ostream& err_;
+};
+
 // What `run` was asked for.
 struct RunRequest {
     String path;
@@ -363,14 +386,17 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
         try {
             HostConnection host;
             host.db = OpenHostDatabase(r.path, r.waitSeconds);
+            ConnectForScreen(host, r.path, r.user, r.hasNow ? &r.now : nullptr, "DIGITACAO_PEDIDO");
             // The outside services on loopback for the whole run, the database's settings pointed
-            // at them; they stop when the run ends.
+            // at them once the login and the settings file were taken (a refused run writes
+            // nothing); they stop when the run ends, and the settings rows are put back as they were.
+            std::unique_ptr<SettingsPutBack> putBack;
             if (r.services) {
                 host.services = std::make_unique<LoopbackServices>();
                 host.services->PointSettingsAt(*host.db);
+                putBack = std::make_unique<SettingsPutBack>(*host.services, *host.db, err);
                 host.services->Announce(out);
             }
-            ConnectForScreen(host, r.path, r.user, r.hasNow ? &r.now : nullptr, "DIGITACAO_PEDIDO");
             const int language = InterfaceLanguage(*host.session, r);
             out << "host: user " << host.session->UserName() << " connected to " << r.path << "\n";
             SyncLibrary(host, r.path, language, dbSync, out);

@@ -73,6 +73,16 @@ LoopbackServices::~LoopbackServices() {
 
 void LoopbackServices::PointSettingsAt(ora::Database& db) {
     auto admin = db.ConnectAs("TORVA");
+    auto linha = [&admin](const char* sql) {
+        ora::Result r = admin->Execute(sql);
+        return r.Rows.empty() ? std::vector<Variant>() : r.Rows[0];
+    };
+    integracao_ = linha(
+        "SELECT URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE "
+        "ID_INTEGRACAO_API = 1");
+    empresa_ = linha("SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+    cache_ = admin->Execute("SELECT CNPJ, UF, XML, DATA FROM TORVA.CACHE_CADASTRO").Rows;
+    pointed_ = true;
     std::vector<ora::Bind> u{{"URL", String(Checkout.BaseUrl())},
                              {"USUARIO", String(Checkout.Usuario)},
                              {"SENHA", String(Checkout.Senha)}};
@@ -87,6 +97,42 @@ void LoopbackServices::PointSettingsAt(ora::Database& db) {
         "= 1",
         e);
     admin->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
+}
+
+void LoopbackServices::RestoreSettings(ora::Database& db) {
+    if (!pointed_) return;
+    auto admin = db.ConnectAs("TORVA");
+    admin->BeginWork();
+    try {
+        if (integracao_.size() == 5) {
+            std::vector<ora::Bind> u{{"URL", integracao_[0]},
+                                     {"USUARIO", integracao_[1]},
+                                     {"SENHA", integracao_[2]},
+                                     {"TOKEN", integracao_[3]},
+                                     {"VALIDADE", integracao_[4]}};
+            admin->Execute(
+                "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA, TOKEN = "
+                ":TOKEN, VALIDADE_TOKEN = :VALIDADE WHERE ID_INTEGRACAO_API = 1",
+                u);
+        }
+        if (empresa_.size() == 2) {
+            std::vector<ora::Bind> e{{"HOST", empresa_[0]}, {"PORTA", empresa_[1]}};
+            admin->Execute(
+                "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = :HOST, EDOC_PORTA = :PORTA WHERE CODIGO_EMPRESA = 1",
+                e);
+        }
+        admin->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
+        for (const std::vector<Variant>& c : cache_) {
+            std::vector<ora::Bind> b{{"CNPJ", c[0]}, {"UF", c[1]}, {"XML", c[2]}, {"DATA", c[3]}};
+            admin->Execute(
+                "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML, DATA) VALUES (:CNPJ, :UF, :XML, :DATA)", b);
+        }
+        admin->Commit();
+    } catch (...) {
+        admin->Rollback();
+        throw;
+    }
+    pointed_ = false;
 }
 
 void LoopbackServices::Announce(std::ostream& out) const {
@@ -108,14 +154,16 @@ int Services(const std::vector<String>& args, std::ostream& out, std::ostream& e
     }
     const String usuario = cl.Option("--user", "ANA");
 
-    LoopbackServices servicos;
-    servicos.Announce(out);
-
+    // The user's login and the settings file are checked before anything is written: a refused
+    // command leaves the database as it was.
     auto db = OpenHostDatabase(path, waitSeconds);
-    servicos.PointSettingsAt(*db);
     auto session = db->Connect(usuario, senha);
     hostsim::EnableRole(*session, RolePassword());
     session->Execute("BEGIN TORVA.PKG_TORVA.SET_EMPRESA(1); END;");
+
+    LoopbackServices servicos;
+    servicos.Announce(out);
+    servicos.PointSettingsAt(*db);
 
     // the library's shared module as after DBSync
     TDatabase::RegisterServer("TORVA_HOST", std::shared_ptr<ora::Database>(db.get(), [](ora::Database*) {}));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <vector>
 
 #include "hostsim/servicos/ServicosLoopback.h"
 #include "oracle/Engine.h"
@@ -19,13 +20,24 @@ class LoopbackServices {
 
     // The checkout integration's address and credentials (its token forgotten), company 1's
     // registry server, and an empty registry cache, so that every consultation reaches the stand-in.
+    // What the rows held before is kept for RestoreSettings.
     void PointSettingsAt(ora::Database& db);
+    // The rows PointSettingsAt changed as they were before it (the integration row's address,
+    // credentials and token, company 1's registry host and port, the cache's rows), in one
+    // transaction; nothing when the settings were not pointed.
+    void RestoreSettings(ora::Database& db);
     // "services: checkout at URL, registry at URL, postal codes at URL"
     void Announce(std::ostream& out) const;
 
     hostsim::servicos::TCheckoutLoopback Checkout;
     hostsim::servicos::TRegistroLoopback Registro;
     hostsim::servicos::TCepLoopback Cep;
+
+  private:
+    bool pointed_ = false;
+    std::vector<Variant> integracao_;          // URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN
+    std::vector<Variant> empresa_;             // EDOC_HOST, EDOC_PORTA
+    std::vector<std::vector<Variant>> cache_;  // CNPJ, UF, XML, DATA
 };
 
 }  // namespace torvahost

@@ -85,6 +85,34 @@ TTransportError Classify(CURLcode code) {
     }
 }
 
+// The part of a TLS failure that failed: a failed verification is the host name's when the verifier
+// or curl's own name check names the name as its fault.
+TTlsFailure ClassifyTls(CURLcode code, CURL* c, std::string_view text) {
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION: {
+            // OpenSSL's X509_V_ERR_HOSTNAME_MISMATCH (62) or X509_V_ERR_IP_ADDRESS_MISMATCH (64), or
+            // curl's own name check after a chain that held ("... target host name ...")
+            long verify = -1;
+            if (curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verify) == CURLE_OK &&
+                (verify == 62 || verify == 64))
+                return TTlsFailure::HostName;
+            if (text.find("target host name") != std::string_view::npos) return TTlsFailure::HostName;
+            return TTlsFailure::Certificate;
+        }
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return TTlsFailure::Certificate;
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CLIENTCERT:
+            return TTlsFailure::ClientCertificate;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CIPHER:
+            return TTlsFailure::Handshake;
+        default:
+            return TTlsFailure::None;
+    }
+}
+
 class Handle {
   public:
     Handle() : curl_(curl_easy_init()) {}
@@ -348,6 +376,7 @@ THttpResponse THttpClient::Execute(const THttpRequest& request) const {
     response.ErrorText = transfer.TooLarge ? String("the answer is larger than the limit")
                          : errorBuffer[0]  ? String(errorBuffer)
                                            : String(curl_easy_strerror(code));
+    if (response.Error == TTransportError::Tls) response.Tls = ClassifyTls(code, c, response.ErrorText);
     response.Status = 0;
     response.Headers.clear();
     response.Body.clear();

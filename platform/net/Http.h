@@ -41,6 +41,15 @@ enum class TTransportError {
 
 const char* TransportErrorName(TTransportError error);
 
+// What failed in a TLS failure.
+enum class TTlsFailure {
+    None,               // not a TLS failure
+    Certificate,        // the server's certificate is not trusted (unknown authority, expired ...)
+    HostName,           // the server's certificate is trusted but names another host
+    Handshake,          // the handshake itself failed (protocol, cipher, the peer broke it off)
+    ClientCertificate,  // the client certificate could not be used
+};
+
 enum class TAuthKind { None, Basic, Bearer };
 
 struct THttpHeader {
@@ -85,9 +94,10 @@ struct THttpRequest {
 
 struct THttpResponse {
     TTransportError Error = TTransportError::None;
-    String ErrorText;                  // what failed, when Error is not None (never a credential)
-    int Status = 0;                    // the last answer's status (after redirects), 0 when none came
-    std::vector<THttpHeader> Headers;  // the last answer's headers, in order
+    String ErrorText;                     // what failed, when Error is not None (never a credential)
+    TTlsFailure Tls = TTlsFailure::None;  // with Error Tls: what failed in it
+    int Status = 0;                       // the last answer's status (after redirects), 0 when none came
+    std::vector<THttpHeader> Headers;     // the last answer's headers, in order
     String Body;
     String EffectiveUrl;  // where the last answer came from
 

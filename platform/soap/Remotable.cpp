@@ -65,37 +65,63 @@ TXSDecimal::TXSDecimal(std::string_view text) {
     text_ = String(text);
 }
 
+// xsd:dateTime (XML Schema 1.0): [-]yyyy-mm-ddThh:mm:ss[.s+][Z|(+|-)hh:mm], checked on the calendar:
+// a year of four digits or more (no leading zero past four, never 0000), the month's own length
+// (February's 29th only in a leap year of the proleptic Gregorian calendar, 1 BCE being -0001),
+// hours below 24 but for 24:00:00 (every fraction digit zero) as the end of the day, minutes and
+// seconds below 60 (the type has no leap second), a zone within 14 hours.
 bool TXSDateTime::IsValid(std::string_view s) {
     std::size_t i = 0;
-    if (i < s.size() && s[i] == '-') ++i;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (negative) ++i;
     std::size_t year_start = i;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-    if (i - year_start < 4) return false;
+    const std::size_t year_digits = i - year_start;
+    if (year_digits < 4 || (year_digits > 4 && s[year_start] == '0')) return false;
+    // the year's remainders by 4, 100 and 400 decide a leap year (the digits may be many)
+    int by400 = 0;
+    bool zero = true;
+    for (std::size_t k = year_start; k < i; ++k) {
+        by400 = (by400 * 10 + (s[k] - '0')) % 400;
+        zero = zero && s[k] == '0';
+    }
+    if (zero) return false;  // there is no year 0000
+    // astronomical numbering: -0001 (1 BCE) is year 0, a leap year
+    const int astronomical = negative ? (400 - by400 + 1) % 400 : by400;
+    const bool leap = astronomical % 4 == 0 && (astronomical % 100 != 0 || astronomical == 0);
     std::size_t at = i;
     if (!(at < s.size() && s[at] == '-')) return false;
     i = at + 1;
     if (!Digits(s, i, 2) || i >= s.size() || s[i++] != '-' || !Digits(s, i, 2)) return false;
-    int month = Number(s, at + 1, 2), day = Number(s, at + 4, 2);
-    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    const int month = Number(s, at + 1, 2), day = Number(s, at + 4, 2);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
     if (i >= s.size() || s[i++] != 'T') return false;
     std::size_t t = i;
     if (!Digits(s, i, 2) || i >= s.size() || s[i++] != ':' || !Digits(s, i, 2) || i >= s.size() ||
         s[i++] != ':' || !Digits(s, i, 2))
         return false;
-    if (Number(s, t, 2) > 24 || Number(s, t + 3, 2) > 59 || Number(s, t + 6, 2) > 60) return false;
+    const int hour = Number(s, t, 2), minute = Number(s, t + 3, 2), second = Number(s, t + 6, 2);
+    if (hour > 24 || minute > 59 || second > 59) return false;
+    bool fraction_zero = true;
     if (i < s.size() && s[i] == '.') {
         ++i;
         std::size_t f = i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+            fraction_zero = fraction_zero && s[i] == '0';
         if (i == f) return false;
     }
+    if (hour == 24 && (minute != 0 || second != 0 || !fraction_zero)) return false;
     if (i == s.size()) return true;
     if (s[i] == 'Z') return i + 1 == s.size();
     if (s[i] != '+' && s[i] != '-') return false;
     ++i;
     std::size_t z = i;
     if (!Digits(s, i, 2) || i >= s.size() || s[i++] != ':' || !Digits(s, i, 2)) return false;
-    return i == s.size() && Number(s, z, 2) <= 14 && Number(s, z + 3, 2) <= 59;
+    const int zone_hours = Number(s, z, 2), zone_minutes = Number(s, z + 3, 2);
+    return i == s.size() && zone_minutes <= 59 &&
+           (zone_hours < 14 || (zone_hours == 14 && zone_minutes == 0));
 }
 
 TXSDateTime::TXSDateTime(std::string_view text) {

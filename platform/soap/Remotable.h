@@ -188,7 +188,9 @@ class TXSDecimal {
 };
 
 // A date and time kept as its text (XML Schema dateTime: "2024-03-05T10:20:30", with optional
-// fraction and zone); no text stands for nil.
+// fraction and zone), taken only when it is a date and time of the calendar (IsValid: month lengths,
+// leap years, 24:00:00 only as the end of a day, no second 60); no text stands for nil. Every
+// reader and writer goes through it, so no other text is read or written as one.
 class TXSDateTime {
   public:
     TXSDateTime() = default;                      // nil

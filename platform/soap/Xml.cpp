@@ -524,6 +524,56 @@ void ParseDocument(pugi::xml_document& doc, std::string_view xml) {
     CheckCharacters(xml, r.encoding, doc);
 }
 
+namespace {
+
+void AppendEscaped(String& out, const char* text) {
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += *p;
+        }
+    }
+}
+
+// Bounded by CheckNesting before it is called.
+void AppendElements(String& out, pugi::xml_node element) {
+    const std::string_view local = LocalPart(std::string_view(element.name()));
+    out += '<';
+    out += local;
+    out += '>';
+    AppendEscaped(out, element.value());  // a first text kept in the element (see ParseDocument)
+    for (pugi::xml_node n = element.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element)
+            AppendElements(out, n);
+        else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            AppendEscaped(out, n.value());
+    }
+    out += "</";
+    out += local;
+    out += '>';
+}
+
+}  // namespace
+
+String ElementsAndTexts(std::string_view xml) {
+    pugi::xml_document doc;
+    ParseDocument(doc, xml);
+    CheckNesting(doc, kMaxDepth);
+    String out;
+    out.reserve(xml.size());
+    AppendElements(out, doc.document_element());
+    return out;
+}
+
 IXMLDocument IXMLDocument::LoadXML(std::string_view xml) {
     pugi::xml_document doc;
     ParseDocument(doc, xml);
@@ -1211,6 +1261,10 @@ Variant VariantOfType(std::string_view local, std::string_view text) {
             }
             if (t.find('-', 1) == 4) {
                 try {
+                    // 24:00:00 is the end of its day: the next day's start
+                    if (num(11, 2) == 24)
+                        return Variant(
+                            TDateTime(EncodeDateTime(num(0, 4), num(5, 2), num(8, 2), 0, 0, 0, 0) + 1.0));
                     return Variant(EncodeDateTime(num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2),
                                                   num(17, 2), ms));
                 } catch (const Exception&) {

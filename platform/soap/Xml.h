@@ -57,4 +57,13 @@ String WriteXml(const TRemotable& object, std::string_view elementName, std::str
 // The root element of xml read as an instance of cls (its name is not checked).
 TOwned<TRemotable> ReadXml(const ClassDesc& cls, std::string_view xml);
 
+// A document read under the readers' rules above (well-formed, no DOCTYPE, elements nested at most
+// kMaxDepth below the root), written again as its elements and texts alone: each element under its
+// local name (its prefix dropped) without attributes or namespace declarations, each as a start and
+// an end tag; comments and processing instructions left out; CDATA sections and texts as escaped
+// text (&amp; &lt; &gt;), references resolved. A reader that goes by tag text finds in it exactly the
+// elements and values an XML reader finds in the document, whatever their prefixes, attributes and
+// blanks. ESOAPDomConvertError, naming the fault, for a text that is not such a document.
+String ElementsAndTexts(std::string_view xml);
+
 }  // namespace soap

@@ -958,6 +958,12 @@ TEST_F(TorvaHostTest, RunFailsClearlyWhenTheLibraryCannotBeUsed) {
 
 namespace {
 
+// The settings rows that `services` and `run --services` point at the loopback stand-ins.
+constexpr const char* kConfiguracoesDosServicos =
+    "SELECT URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1;"
+    "SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1;"
+    "SELECT CNPJ, UF, XML, TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') FROM TORVA.CACHE_CADASTRO ORDER BY CNPJ;";
+
 class TorvaHostScriptTest : public TorvaHostTest {
   protected:
     std::string Script(const std::string& text) {
@@ -1771,11 +1777,38 @@ TEST_F(TorvaHostScriptTest, ACardOrderWhoseLinkLapsedAtTheServiceClosesWithANewL
         "1 | P | a1b2c3d4-1 | A | 1 | https://cielolink.com.br/a1b2c3d4\n(2 rows)\n");
 }
 
+// A `services` or `run --services` that is refused (a wrong password, a settings file that others can
+// read) writes nothing: the settings rows the stand-ins would be pointed at are as they were.
+TEST_F(TorvaHostScriptTest, ARefusedServicesCommandLeavesTheDatabaseAsItWas) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(
+        Host({"sql", Db(), "--command",
+              "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('1', 'GO', '<cStat>111</cStat>');"})
+            .Code,
+        0);
+    const std::string antes = Sql(kConfiguracoesDosServicos);
+    ASSERT_NE(antes.find("(1 row)"), std::string::npos) << antes;
+    const std::vector<std::string> comandos[] = {{"services", Db()},
+                                                 {"run", Db(), "--services", "--library", REAL_LIBRARY}};
+    for (const auto& comando : comandos) {
+        SCOPED_TRACE(comando[0]);
+        Outcome errada = Host(comando, "TORVA_PASSWORD=senha-errada");
+        EXPECT_EQ(errada.Code, 1) << errada.Out << errada.Err;
+        EXPECT_EQ(Sql(kConfiguracoesDosServicos), antes);
+        fs::permissions(settings_, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+        Outcome aberto = Host(comando, "TORVA_PASSWORD=ana2024");
+        fs::permissions(settings_, fs::perms::group_read | fs::perms::others_read, fs::perm_options::remove);
+        EXPECT_EQ(aberto.Code, 1) << aberto.Out << aberto.Err;
+        EXPECT_EQ(Sql(kConfiguracoesDosServicos), antes);
+    }
+}
+
 // `run --services` starts the checkout itself: on a fresh database the demo's sample script closes
 // card order 1003, its payment link made at the stand-in, whose address the integration row then
 // holds; the run prints the stand-ins' addresses but never their credentials.
 TEST_F(TorvaHostScriptTest, ACardOrderClosesUnderRunWithTheLoopbackServices) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string antes = Sql(kConfiguracoesDosServicos);
     Outcome o = Host({"run", Db(), "--services", "--now", "15/03/2024 10:00", "--script",
                       DEMO_SERVICOS_SCRIPT, "--library", REAL_LIBRARY},
                      "TORVA_PASSWORD=ana2024");
@@ -1790,17 +1823,14 @@ TEST_F(TorvaHostScriptTest, ACardOrderClosesUnderRunWithTheLoopbackServices) {
                     "WHERE NUMERO_PEDIDO = 1003;"})
                   .Out,
               "FECHADO | SITUACAO | CARTAO_SITUACAO | L | U\n1 | E | P | link | url\n(1 row)\n");
-    const Outcome linha =
-        Host({"sql", Db(), "--command",
-              "SELECT URL, USUARIO, SENHA FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1;"});
-    const size_t at = linha.Out.find("http://127.0.0.1:");
-    ASSERT_NE(at, std::string::npos) << linha.Out;
-    // the checkout's address, user and password are the stand-in's of this run; only the address is shown
-    const std::string url = linha.Out.substr(at, linha.Out.find(' ', at) - at);
-    EXPECT_NE(o.Out.find("checkout at " + url + ","), std::string::npos) << o.Out << linha.Out;
-    const size_t usuario = linha.Out.find("loja-", at);
-    ASSERT_NE(usuario, std::string::npos) << linha.Out;
-    EXPECT_EQ(o.Out.find(linha.Out.substr(usuario, 11)), std::string::npos) << o.Out;
+    // the link is the stand-in's of this run, whose address is shown and whose credentials are not;
+    // the settings rows the run pointed at it are as they were before the run
+    const std::string link = Sql(
+        "SELECT LINK_PREAUTORIZACAO FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO H, TORVA_VEN.PEDIDO P WHERE "
+        "H.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = 1003;");
+    EXPECT_NE(link.find("https://cielolink.com.br/"), std::string::npos) << link;
+    EXPECT_EQ(o.Out.find("loja-"), std::string::npos) << o.Out;
+    EXPECT_EQ(Sql(kConfiguracoesDosServicos), antes);
 }
 
 // What the order forms show of order 1003 (a mix order of the wholesale table, in multi-table mode):

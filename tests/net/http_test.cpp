@@ -452,6 +452,7 @@ TEST(HttpsClient, ServerCertificateNotTrustedIsRefused) {
     r.CaFile = Pki().CaFile();
     THttpResponse a = THttpClient().Execute(r);
     EXPECT_EQ(a.Error, TTransportError::Tls);
+    EXPECT_EQ(a.Tls, TTlsFailure::Certificate);
     EXPECT_EQ(a.Status, 0);
     EXPECT_EQ(untrusted.Requests(), 0);
 
@@ -459,6 +460,25 @@ TEST(HttpsClient, ServerCertificateNotTrustedIsRefused) {
     TLoopbackServer trusted(TServerTls::Trusted, &Pki());
     trusted.Start();
     EXPECT_EQ(THttpClient().Execute(Request("GET", trusted.BaseUrl() + "/")).Error, TTransportError::Tls);
+}
+
+// What failed in a TLS failure: a trusted certificate of another host, a peer that speaks no TLS.
+TEST(HttpsClient, ATlsFailureSaysWhatFailed) {
+    TLoopbackServer elsewhere(TServerTls::OtherHost, &Pki());
+    elsewhere.Start();
+    THttpRequest r = Request("GET", elsewhere.BaseUrl() + "/");
+    r.CaFile = Pki().CaFile();
+    THttpResponse a = THttpClient().Execute(r);
+    EXPECT_EQ(a.Error, TTransportError::Tls);
+    EXPECT_EQ(a.Tls, TTlsFailure::HostName);
+
+    TLoopbackServer plain;
+    plain.Start();
+    r.Url = "https://" + plain.BaseUrl().substr(7) + "/";
+    a = THttpClient().Execute(r);
+    EXPECT_EQ(a.Error, TTransportError::Tls);
+    EXPECT_EQ(a.Tls, TTlsFailure::Handshake);
+    EXPECT_EQ(elsewhere.Requests() + plain.Requests(), 0);
 }
 
 TEST(HttpsClient, ServerThatRequiresAClientCertificate) {

@@ -107,9 +107,11 @@ TEST_F(RequestJsonTest, StatusBandsDecideTheResultAndTheLogRow) {
         EXPECT_EQ(r.Resultado == "OK", c.Ok) << r.Resultado;
         EXPECT_EQ(r.Retorno, R"({"answer":"from the service"})");
         if (!c.Ok) {
+            // the status named as it came
             EXPECT_EQ(
                 r.Resultado,
-                R"({"errorCode":"404","status":"Erro","message":"Erro ao executar {\"answer\":\"from the service\"}"})");
+                R"({"errorCode":")" + std::string(c.Parametro) +
+                    R"(","status":"Erro","message":"Erro ao executar {\"answer\":\"from the service\"}"})");
         }
         const std::vector<String> log = UltimoLog();
         ASSERT_EQ(log.size(), 7u);
@@ -195,7 +197,7 @@ TEST_F(RequestJsonTest, NoUrlNoResourceRowRefusedConnectionAndTheExpiredAnswer) 
     const int antes = servidor.Requests();
     r = Chama("200");
     EXPECT_EQ(r.Status, 500);
-    EXPECT_EQ(r.Resultado, R"({"errorCode":"404","status":"Erro","message":"URL API não informado."})");
+    EXPECT_EQ(r.Resultado, R"({"errorCode":"500","status":"Erro","message":"URL API não informado."})");
     EXPECT_EQ(r.Retorno, r.Resultado);
     EXPECT_EQ(servidor.Requests(), antes);
     EXPECT_FALSE(NewOwned<TQuorvaneCheckoutConn>(nullptr)->RecursoHabilitado("1", "ESTADO"));
@@ -203,7 +205,13 @@ TEST_F(RequestJsonTest, NoUrlNoResourceRowRefusedConnectionAndTheExpiredAnswer) 
     // nothing listens: the refused connection's own band
     Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:1/api' WHERE ID_INTEGRACAO_API = 1");
     r = Chama("200");
-    EXPECT_EQ(r.Resultado, R"({"errorCode":"404","status":"Erro","message":"Erro ao executar "})");
+    EXPECT_EQ(
+        r.Resultado.rfind(
+            R"({"errorCode":"10061","status":"Erro","message":"Erro ao executar (a conexão com 127.0.0.1 foi )"
+            "recusada, o servidor não está online: ",
+            0),
+        0u)
+        << r.Resultado;
     EXPECT_EQ(UltimoLog()[0], "Conexão Recusada (Servidor não está online)");
     EXPECT_EQ(UltimoLog()[6], "Não Houve Integração");
 }
@@ -388,13 +396,15 @@ TEST_F(CieloTest, TheTokenIsRenewedWhenLapsedAndARefusalStopsTheOperation) {
     Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET VALIDADE_TOKEN = NULL");
     checkout.StatusToken = 401;
     const size_t antes = checkout.Requisicoes.Quantas();
-    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento),
+              "Falha ao gerar novo token. O serviço respondeu com o status HTTP 401.");
     EXPECT_EQ(checkout.Requisicoes.Quantas(), antes + 1);  // the token request only
 
     // a disabled Token resource is a failed refresh as well
     checkout.StatusToken = 200;
     Exec("DELETE FROM TORVA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Token'");
-    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
+    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento),
+              "Falha ao gerar novo token. O recurso Token não está configurado.");
 }
 
 TEST_F(CieloTest, RefusalsBeforeAnyRequest) {
@@ -635,11 +645,38 @@ TEST_F(CieloTest, AnUpdateOfALinkTheServiceNoLongerKnowsDropsItAndCreatesANewOne
     EXPECT_EQ(Historicos(), 3);
 }
 
+// Every status that says a stored link is no longer there (404 Not Found, 410 Gone) is handled alike:
+// the update drops the link and makes a new one, the delete finds it gone and clears it.
+TEST_F(CieloTest, AStoredLinkTheServiceSaysIsGoneIsDroppedWhateverTheStatusSaysSo) {
+    for (const int status : {404, 410}) {
+        SCOPED_TRACE(status);
+        checkout.StatusLinkRemovido = status;
+        checkout.LinksRemovidos.clear();
+        ASSERT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+        const String velho = Pedido()[0];
+        checkout.LinksRemovidos.insert(velho);
+        EXPECT_EQ(Opera(&TCieloCheckout::AtualizarLinkPagamento), "OK") << retorno;
+        const std::vector<String> p = Pedido();
+        EXPECT_NE(p[0], velho);
+        EXPECT_FALSE(p[0].empty());
+        EXPECT_EQ(p[3], "P");
+
+        checkout.LinksRemovidos.insert(p[0]);
+        const int antes = Historicos();
+        EXPECT_EQ(Opera(&TCieloCheckout::ExcluirLinkPagamento), "OK") << retorno;
+        EXPECT_EQ(Pedido()[0], "");
+        EXPECT_EQ(Pedido()[3], "C");
+        EXPECT_EQ(Historicos(), antes + 1);
+        EXPECT_EQ(UltimoHistorico()[0] + UltimoHistorico()[2], "C4");
+    }
+}
+
 // The token goes into the Authorization header as it stands: one with a line break (an extra header
 // at the service) is neither kept nor sent, and one stored so before is not sent either.
 TEST_F(CieloTest, ATokenThatAHeaderCannotCarryIsNeitherKeptNorSent) {
     checkout.ProximoToken = "tok\r\nX-Injetado: 1";
-    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "Falha ao gerar novo token.");
+    EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento),
+              "Falha ao gerar novo token. A resposta do serviço não traz um token utilizável.");
     EXPECT_TRUE(Value("SELECT TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1").IsNull());
     EXPECT_EQ(checkout.Requisicoes.Quantas(), 1u);  // the token request only
 
@@ -657,7 +694,7 @@ TEST_F(CieloTest, AServiceErrorComesBackAsTheErrorObjectAndLeavesTheOrder) {
     const String r = Opera(&TCieloCheckout::CriarLinkPagamento);
     EXPECT_EQ(
         r,
-        R"({"errorCode":"404","status":"Erro","message":"Erro ao executar {\"message\":\"link recusado\"}"})");
+        R"({"errorCode":"422","status":"Erro","message":"Erro ao executar {\"message\":\"link recusado\"}"})");
     EXPECT_EQ(Pedido()[0], "");
     EXPECT_EQ(Historicos(), 0);
     EXPECT_EQ(
@@ -691,8 +728,56 @@ TEST_F(CieloTest, OverHttpsTheServiceCertificateIsVerified) {
     TCheckoutLoopback estranho(hostsim::servicos::TServerTls::Untrusted, &pki);
     estranho.Start();
     ApontaIntegracao(host(), estranho.BaseUrl(), &estranho);
-    EXPECT_EQ(Opera(&TCieloCheckout::ConsultarLinkPagamento), "Falha ao gerar novo token.");
+    EXPECT_EQ(
+        Opera(&TCieloCheckout::ConsultarLinkPagamento)
+            .rfind("Falha ao gerar novo token. O certificado do servidor 127.0.0.1 não é confiável: ", 0),
+        0u);
     EXPECT_EQ(estranho.Requisicoes.Quantas(), 0u);
+}
+
+// A TLS failure names its cause after the refresh's own text: the certificate nobody trusts, the
+// certificate of another host, the handshake that failed; the request that gets no answer names it too.
+TEST_F(CieloTest, ATlsFailureNamesItsCause) {
+    hostsim::servicos::TTestPki pki;
+    ConfiguracaoServicos().Autoridades = pki.CaFile();
+    using hostsim::servicos::TServerTls;
+    TCheckoutLoopback estranho(TServerTls::Untrusted, &pki), outroHost(TServerTls::OtherHost, &pki);
+    estranho.Start();
+    outroHost.Start();
+    TCheckoutLoopback semTls;  // plain HTTP, asked for HTTPS
+    semTls.Start();
+    const std::string semTlsUrl = "https://" + semTls.BaseUrl().substr(7);
+    struct Caso {
+        const char* Nome;
+        std::string Url;
+        TCheckoutLoopback* Servico;
+        const char* Causa;
+    } casos[] = {
+        {"an untrusted certificate", estranho.BaseUrl(), &estranho,
+         "O certificado do servidor 127.0.0.1 não é confiável: "},
+        {"a certificate of another host", outroHost.BaseUrl(), &outroHost,
+         "O certificado do servidor não é do host 127.0.0.1: "},
+        {"a handshake with a server that speaks no TLS", semTlsUrl, nullptr,
+         "A negociação TLS com o servidor 127.0.0.1 falhou: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ApontaIntegracao(host(), c.Url, c.Servico);
+        Exec("UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = NULL, VALIDADE_TOKEN = NULL");
+        const String r = Opera(&TCieloCheckout::CriarLinkPagamento);
+        EXPECT_EQ(r.rfind(String("Falha ao gerar novo token. ") + c.Causa, 0), 0u) << r;
+        // with a token still valid the request itself names it
+        Exec(
+            "UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'vigente', VALIDADE_TOKEN = TO_DATE('31/12/2099', "
+            "'DD/MM/YYYY')");
+        const String p = Opera(&TCieloCheckout::CriarLinkPagamento);
+        EXPECT_NE(p.find(String("Erro ao executar (") + LowerCase(String(c.Causa).substr(0, 1)) +
+                         String(c.Causa).substr(1)),
+                  String::npos)
+            << p;
+    }
+    EXPECT_EQ(estranho.Requisicoes.Quantas() + outroHost.Requisicoes.Quantas() + semTls.Requisicoes.Quantas(),
+              0u);
 }
 
 // ---- answers the operations cannot use ------------------------------------------------------------------
@@ -706,7 +791,7 @@ class RespostaCheckoutTest : public CieloTest {
         auto responde = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             alvos_.push_back(req.method + " " + req.target);
-            res.status = 200;
+            res.status = status_;
             res.set_content(corpo_, "application/json");
         };
         auto& r = servico.Routes();
@@ -723,9 +808,10 @@ class RespostaCheckoutTest : public CieloTest {
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1', ORDER_NUMBER_LINK = 'N-1', CARTAO_SITUACAO = 'P' "
             "WHERE SEQUENCIAL_PEDIDO = 3");
     }
-    void Responde(std::string corpo) {
+    void Responde(std::string corpo, int status = 200) {
         std::lock_guard lock(mutex_);
         corpo_ = std::move(corpo);
+        status_ = status;
     }
     int Logs() { return Value("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG").AsInteger(); }
     // The method and target (path and query, as sent) of every request so far.
@@ -739,6 +825,7 @@ class RespostaCheckoutTest : public CieloTest {
   private:
     std::mutex mutex_;
     std::string corpo_;
+    int status_ = 200;
     std::vector<std::string> alvos_;
 };
 }  // namespace
@@ -839,7 +926,7 @@ TEST_F(RespostaCheckoutTest, AnAnswerMissingWhatTheOperationReadsIsAFailureLogge
         EXPECT_EQ(row[2].IsNull() ? String() : row[2].AsString(), TQuorvaneCheckoutConn::TextoLog(c.Corpo));
         EXPECT_LE(row[2].IsNull() ? 0u : row[2].AsString().size(), TQuorvaneCheckoutConn::kLimiteLog + 64);
         EXPECT_EQ(row[3].AsString(),
-                  R"({"errorCode":"404","status":"Erro","message":")" + c.Mensagem + "\"}");
+                  R"({"errorCode":"200","status":"Erro","message":")" + c.Mensagem + "\"}");
         EXPECT_EQ(
             Value("SELECT ULTIMA_MENSAGEM FROM TORVA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = :R",
                   {{"R", row[4]}})
@@ -1038,6 +1125,130 @@ TEST_F(RespostaCheckoutTest, AStoredIdThatCannotBeASegmentIsRefusedBeforeAnyRequ
     EXPECT_EQ(Alvos(), std::vector<std::string>{});
 }
 
+// A failed call names the status it came with, whatever the status; an empty payments answer that
+// says the link is gone (404 or 410) once the authorisation lapsed is the link's expiry.
+TEST_F(RespostaCheckoutTest, AFailureNamesTheStatusAsItCameAndGoneIsGoneWhateverItsNumber) {
+    struct Caso {
+        int Status;
+        std::string Corpo;
+    } casos[] = {{502, "<html>Bad Gateway</html>"}, {503, ""}, {410, "Gone"}, {404, ""}, {400, "{}"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Status);
+        Responde(c.Corpo, c.Status);
+        const String r = Opera(&TCieloCheckout::ConsultarLinkPagamento);
+        EXPECT_EQ(r.rfind(R"({"errorCode":")" + std::to_string(c.Status) + R"(","status":"Erro",)", 0), 0u)
+            << r;
+        EXPECT_EQ(Pedido()[0], "L-1");
+    }
+    for (const int status : {404, 410}) {
+        SCOPED_TRACE(status);
+        Exec("UPDATE TORVA_VEN.PEDIDO SET CARTAO_SITUACAO = 'P', SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 3");
+        Responde("", status);
+        EXPECT_EQ(Opera(&TCieloCheckout::ConsultarPagamentoIDLink), "OK") << retorno;
+        EXPECT_EQ(Pedido()[3], "C");
+        EXPECT_EQ(UltimoHistorico()[2], "4");
+    }
+}
+
+// An amount the service's field cannot take (beyond 15 digits of cents or grams, below zero) is
+// refused before anything is sent, the order and its history untouched.
+TEST_F(CieloTest, AnAmountTheServiceCannotTakeIsRefusedBeforeAnythingIsSent) {
+    struct Caso {
+        const char* Nome;
+        const char* Itens;  // the SET of order 3's items
+        const char* Motivo;
+    } casos[] = {
+        {"a negative quantity", "QUANTIDADE = -10", "O valor do pedido (-"},
+        {"an absurd price", "QUANTIDADE = 999999999999, VALOR_UNITARIO = 99999999999", "O valor do pedido ("},
+        {"an absurd weight at no price",
+         "QUANTIDADE = 999999999999, VALOR_UNITARIO = 0, TIPO_UNIDADE_MEDIDA = 'U', PESO_MEDIO_ESTOQUE = 1000",
+         "O peso do pedido ("},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec(String("UPDATE TORVA_VEN.ITEM_PEDIDO SET ") + c.Itens + " WHERE SEQUENCIAL_PEDIDO = 3");
+        const std::vector<String> antes = Pedido();
+        const String r = Opera(&TCieloCheckout::CriarLinkPagamento);
+        EXPECT_EQ(r.rfind(c.Motivo, 0), 0u) << r;
+        EXPECT_NE(r.find("está fora do que o Checkout Cielo aceita"), String::npos) << r;
+        EXPECT_NE(r.find("nada foi enviado"), String::npos) << r;
+        EXPECT_EQ(checkout.Requisicoes.Quantas(), 0u);
+        EXPECT_EQ(Pedido(), antes);
+        EXPECT_EQ(Historicos(), 0);
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 1, VALOR_UNITARIO = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+    }
+    // the amount a capture or a void names: the one sent below zero
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1', ORDER_NUMBER_LINK = 'N-1', CARTAO_SITUACAO = 'A' WHERE "
+        "SEQUENCIAL_PEDIDO = 3");
+    Exec(
+        "INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, "
+        "OPERACAO, DATA, VALOR, STATUS) VALUES (900, 3, 'A', SYSDATE, -5, 1)");
+    for (auto op : {&TCieloCheckout::CapturarTransacao, &TCieloCheckout::CancelarTransacao}) {
+        const String r = Opera(op);
+        EXPECT_EQ(r.rfind("O valor enviado para pagamento (-5,00) está fora", 0), 0u) << r;
+    }
+    EXPECT_EQ(checkout.Requisicoes.Quantas(), 0u);
+    EXPECT_EQ(Historicos(), 1);
+}
+
+// The texts the checkout hands back are kept only as what they must be: a link as an absolute https
+// address (http only on the loopback host), and no text with a control character (a brand with a
+// NUL, an authorisation code with a line break).
+TEST_F(RespostaCheckoutTest, ALinkIsKeptOnlyAsAnHttpsAddressAndNoTextWithAControlCharacter) {
+    using TOp = String (TCieloCheckout::*)(const String&, String&);
+    const TOp criar = &TCieloCheckout::CriarLinkPagamento;
+    const TOp pedido = &TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber;
+    auto link = [](const std::string& url) {
+        return R"({"id":"L-9","shortUrl":")" + url + R"(","price":100})";
+    };
+    auto pagamento = [](const std::string& bandeira, const std::string& autorizacao) {
+        return R"({"cart":{"items":[{"unitPrice":100}]},"payment":{"status":"Paid","brand":")" + bandeira +
+               R"(","authorizationCode":")" + autorizacao + R"("}})";
+    };
+    struct Caso {
+        const char* Nome;
+        TOp Op;
+        std::string Resposta;
+    } recusadas[] = {
+        {"a javascript: link", criar, link("javascript:alert(1)")},
+        {"a link with CR LF", criar, link(R"(https://cielolink.com.br/x\r\nSet-Cookie: a=1)")},
+        {"a link with a NUL", criar, link(R"(https://cielolink.com.br/x\u0000y)")},
+        {"a link with a C1 control", criar, link(R"(https://cielolink.com.br/x\u0085)")},
+        {"a plain http link elsewhere", criar, link("http://cielolink.com.br/x")},
+        {"a relative link", criar, link("/x/y")},
+        {"a link without scheme", criar, link("cielolink.com.br/x")},
+        {"a link with credentials", criar, link("https://127.0.0.1@evil.example/x")},
+        {"http on a name that starts as loopback", criar, link("http://127.0.0.1.evil.example/x")},
+        {"a link without host", criar, link("https:///x")},
+        {"a link with a blank", criar, link("https://cielolink.com.br/a b")},
+        {"a data: link", criar, link("data:text/html,<script>alert(1)</script>")},
+        {"a brand with a NUL", pedido, pagamento(R"(Visa\u0000)", "123")},
+        {"a brand with a tab", pedido, pagamento(R"(Vi\tsa)", "123")},
+        {"an authorisation code with a line break", pedido, pagamento("Visa", R"(12\n3)")},
+    };
+    for (const Caso& c : recusadas) {
+        SCOPED_TRACE(c.Nome);
+        Responde(c.Resposta);
+        const std::vector<String> antes = Pedido();
+        const int historicos = Historicos();
+        EXPECT_EQ(Opera(c.Op), "Retorno da API vazio. Por favor verifique.");
+        EXPECT_EQ(Pedido(), antes);
+        EXPECT_EQ(Historicos(), historicos);
+    }
+    for (const char* url : {"https://cielolink.com.br/x", "HTTPS://cielolink.com.br:8443/x?a=1",
+                            "http://127.0.0.1:8080/x", "http://localhost/x", "http://[::1]:9/x"}) {
+        SCOPED_TRACE(url);
+        Responde(link(url));
+        EXPECT_EQ(Opera(criar), "OK") << retorno;
+        EXPECT_EQ(Pedido()[1], url);
+    }
+    Responde(pagamento("Visa", "123"));
+    EXPECT_EQ(Opera(pedido), "OK") << retorno;
+    EXPECT_EQ(UltimoHistorico()[5], "Visa");
+}
+
 // An answer larger than a payment answer can be is not read at all: the call fails as a transport
 // failure would, logged, the order untouched.
 TEST_F(RespostaCheckoutTest, AnAnswerLargerThanTheCapIsRefusedUnread) {
@@ -1045,7 +1256,8 @@ TEST_F(RespostaCheckoutTest, AnAnswerLargerThanTheCapIsRefusedUnread) {
              std::string(TQuorvaneCheckoutConn::kLimiteResposta, 'x') + R"("})");
     const std::vector<String> antes = Pedido();
     EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento),
-              R"({"errorCode":"404","status":"Erro","message":"Erro ao executar "})");
+              R"({"errorCode":"0","status":"Erro","message":"Erro ao executar (a comunicação com o servidor )"
+              R"x(127.0.0.1 falhou: the answer is larger than the limit)"})x");
     EXPECT_EQ(Pedido(), antes);
     EXPECT_EQ(Historicos(), 0);
     EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG").AsString(), "ERRO DESCONHECIDO");

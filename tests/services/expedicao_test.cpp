@@ -124,6 +124,60 @@ TEST_F(ExpedicaoTest, RemittanceCustomersAnswersWithoutRegistrationAndNoAnswerAt
     EXPECT_FALSE(form->bloqueado);
 }
 
+// Answers that are not about the customer asked are not taken for it in the batch: each customer
+// so answered is not consulted ("N"), nothing is cached, and the other taxpayer's answer is kept as
+// nobody's occurrence.
+TEST_F(ExpedicaoTest, AnAnswerAboutAnotherTaxpayerOrNoneIsNotTakenForTheCustomer) {
+    const std::string outro = TRegistroLoopback::Resposta111("99888777000166", "GO", "1", "OUTRO");
+    auto comNamespace = [](std::string xml) {
+        for (size_t p = xml.find("<CNPJ>"); p != std::string::npos; p = xml.find("<CNPJ>", p + 1))
+            xml.replace(p, 6, R"(<CNPJ xmlns="http://www.portalfiscal.inf.br/nfe">)");
+        return xml;
+    };
+    struct Caso {
+        const char* Nome;
+        std::string Resposta100, Resposta102;
+    } casos[] = {
+        {"another taxpayer's CNPJ in elements with a namespace", comNamespace(outro), comNamespace(outro)},
+        {"another taxpayer's CNPJ in elements with blanks",
+         [&] {
+             std::string xml = outro;
+             for (size_t p = xml.find("<CNPJ>"); p != std::string::npos; p = xml.find("<CNPJ>", p + 1))
+                 xml.replace(p, 6, "<CNPJ\t>");
+             return xml;
+         }(),
+         outro},
+        {"no taxpayer named",
+         "<retConsCad><infCons><cStat>111</cStat><infCad><cSit>1</cSit></infCad></infCons></retConsCad>",
+         "<retConsCad><infCons><cStat>111</cStat><infCad><cSit>0</cSit></infCad></infCons></retConsCad>"},
+        {"a SOAP 1.2 Fault holding a registration",
+         R"(<e:Envelope xmlns:e="http://www.w3.org/2003/05/soap-envelope"><e:Body><e:Fault><e:Reason><e:Text>)"
+         "Falha</e:Text></e:Reason><e:Detail>" +
+             TRegistroLoopback::Resposta111("23456789000101", "GO", "1", "BOM") +
+             "</e:Detail></e:Fault></e:Body></e:Envelope>",
+         R"(<e:Envelope xmlns:e="http://www.w3.org/2003/05/soap-envelope"><e:Body><e:Fault><e:Reason><e:Text>)"
+         "Falha</e:Text></e:Reason><e:Detail>" +
+             TRegistroLoopback::Resposta111("45678901000123", "DF", "1", "PLANALTO") +
+             "</e:Detail></e:Fault></e:Body></e:Envelope>"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO_SEFAZ_EXPEDICAO = NULL");
+        registro.Respostas["23456789000101"] = c.Resposta100;
+        registro.Respostas["45678901000123"] = c.Resposta102;
+        const std::vector<String> linhas = Consulta();
+        ASSERT_EQ(linhas.size(), 7u);
+        EXPECT_EQ(linhas[3], "|       1|     100-BOM PREÇO             | NAO CONSULTADO  |     NÃO    |");
+        EXPECT_EQ(linhas[4], "|       3|     102-CHURRASCARIA PLANALTO | NAO CONSULTADO  |     NÃO    |");
+        EXPECT_EQ(Situacao(1), "N");
+        EXPECT_EQ(Situacao(3), "N");
+        EXPECT_FALSE(form->bloqueado);
+        EXPECT_EQ(form->qtdeNaoConsultado, 2);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TORVA.CACHE_CADASTRO"), 0);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TORVA_FIN.OCORRENCIA_CLIENTE WHERE ARQUIVO IS NOT NULL"), 0);
+    }
+}
+
 TEST_F(ExpedicaoTest, NothingToConsult) {
     // categories that do not consult: the form is not even shown
     Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");

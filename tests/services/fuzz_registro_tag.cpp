@@ -1,5 +1,6 @@
 // libFuzzer target: reading the taxpayer registry's answer by its tags (the status, the registration
-// blocks, their fields, HTML references, a Fault's reason, the documents it names), and decoding it by its
+// blocks, their fields, HTML references, a Fault's reason, the documents it names, the answer read as
+// XML and checked against the taxpayer asked), and decoding it by its
 // declared charset. Whatever the answer holds, reading it never crashes, hangs or leaks, a value read lies
 // inside the answer, and a decoded answer is well-formed UTF-8.
 #include <cstddef>
@@ -24,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (const auto falha = cadastro::FalhaSoap(xml); falha && falha->size() > 2 * xml.size()) std::abort();
     (void)cadastro::OutroContribuinte(xml, "23456789000101", "GO");
+    try {
+        // the answer read as XML: what the tag readers then find in it lies inside the answer
+        const String lido = cadastro::LeituraDoContribuinte(xml, "23456789000101", "GO");
+        if (lido.find("<CNPJ>") == std::string::npos) std::abort();
+        cadastro::LeRegistro(cadastro::ValorTag("infCad", lido), d, municipio);
+    } catch (const Exception&) {  // refused: not XML, or not about the taxpayer asked
+    }
     for (const char* contentType : {"", "text/xml; charset=ISO-8859-1"}) {
         try {
             const String texto = cadastro::TextoResposta(xml, contentType);

@@ -117,7 +117,7 @@ TEST_F(SefazTest, AnswersOtherThan111And112GiveMinusOneAndAreNotCached) {
 
     registro.Respostas[kCliente] =
         "<retConsCad><infCons><cStat>217</cStat><xMotivo>Rejeição: NF-e não consta na "
-        "base</xMotivo></infCons>"
+        "base</xMotivo><CNPJ>23456789000101</CNPJ></infCons>"
         "</retConsCad>";
     EXPECT_EQ(Consulta(), -1);
     EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "217");
@@ -251,6 +251,10 @@ TEST_F(SefazTest, SeveralRegistrationsPickTheEnabledOneOrTheCustomersStateRegist
 TEST_F(SefazTest, AFaultOrAnAnswerAboutAnotherTaxpayerIsRefusedAndNotCached) {
     const std::string outroCnpj = "34567890000102";  // customer 101
     const std::string registro111 = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "DO CLIENTE");
+    // the answer with the first occurrence of de replaced by por
+    auto Troca = [](std::string xml, const std::string& de, const std::string& por) {
+        return xml.replace(xml.find(de), de.size(), por);
+    };
     struct Caso {
         const char* Nome;
         std::string Resposta;
@@ -273,6 +277,34 @@ TEST_F(SefazTest, AFaultOrAnAnswerAboutAnotherTaxpayerIsRefusedAndNotCached) {
          "23456789000101 em GO consultado"},
         {"the registration of another state", TRegistroLoopback::Resposta111(kCliente, "SP", "1", "OUTRO"),
          "(UF SP)"},
+        {"another customer's CNPJ in an element with a namespace",
+         Troca(registro111, "<CNPJ>" + std::string(kCliente) + "</CNPJ>",
+               R"(<CNPJ xmlns="http://www.portalfiscal.inf.br/nfe">)" + outroCnpj + "</CNPJ>"),
+         "(CNPJ 34567890000102)"},
+        {"another customer's CNPJ in an element with a blank before its end",
+         Troca(registro111, "<CNPJ>" + std::string(kCliente) + "</CNPJ>", "<CNPJ >" + outroCnpj + "</CNPJ >"),
+         "(CNPJ 34567890000102)"},
+        {"another customer's CNPJ under a prefix, the asked one in a comment",
+         Troca(registro111, "<CNPJ>" + std::string(kCliente) + "</CNPJ>",
+               R"(<!--<CNPJ>)" + std::string(kCliente) + R"(</CNPJ>--><nfe:CNPJ xmlns:nfe="urn:x">)" +
+                   outroCnpj + "</nfe:CNPJ>"),
+         "(CNPJ 34567890000102)"},
+        {"a person's registration",
+         Troca(registro111, "<CNPJ>" + std::string(kCliente) + "</CNPJ><UF>", "<CPF>12345678901</CPF><UF>"),
+         "(CPF 12345678901)"},
+        {"an answer that names no taxpayer",
+         "<retConsCad><infCons><cStat>111</cStat><xMotivo>Consulta cadastro com uma "
+         "ocorrência</xMotivo><infCad><IE>1</IE><cSit>1</cSit><xNome>NINGUEM</xNome></infCad></infCons>"
+         "</retConsCad>",
+         "não nomeia o contribuinte (CNPJ 23456789000101 em GO)"},
+        {"an answer that is not XML", registro111 + "<infCad><cSit>1</cSit>",
+         "não é um XML que se possa ler"},
+        {"a SOAP 1.2 Fault under another prefix and blanks",
+         R"(<S:Envelope xmlns:S="http://www.w3.org/2003/05/soap-envelope"><S:Body><S:Fault )"
+         R"(xmlns:x="urn:x"><S:Code><S:Value>S:Receiver</S:Value></S:Code><S:Reason><S:Text )"
+         R"(xml:lang="pt">Indisponível</S:Text></S:Reason><S:Detail>)" +
+             registro111 + "</S:Detail></S:Fault\n></S:Body></S:Envelope>",
+         "O registro respondeu com uma falha SOAP: Indisponível"},
         {"a second block of another customer",
          "<retConsCad><infCons><cStat>112</cStat><UF>GO</UF><CNPJ>" + std::string(kCliente) +
              "</CNPJ><infCad><CNPJ>" + kCliente + "</CNPJ><cSit>0</cSit></infCad><infCad><CNPJ>" + outroCnpj +
@@ -291,6 +323,16 @@ TEST_F(SefazTest, AFaultOrAnAnswerAboutAnotherTaxpayerIsRefusedAndNotCached) {
         EXPECT_NE(x.MotivoRetorno.find(c.Motivo), String::npos) << x.MotivoRetorno;
         EXPECT_EQ(Cache(), 0);
     }
+    // a row cached for another taxpayer (by an older build) is passed over: the registry is asked
+    Exec("INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES (:C, 'GO', :X)",
+         {{"C", String(kCliente)}, {"X", TRegistroLoopback::Resposta111(outroCnpj, "GO", "1", "OUTRO")}});
+    registro.Respostas[kCliente] = registro111;
+    const size_t antes = registro.Requisicoes.Quantas();
+    EXPECT_EQ(Consulta(), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, "DO CLIENTE");
+    EXPECT_EQ(registro.Requisicoes.Quantas(), antes + 1);
+    EXPECT_EQ(Cache(), 1);
+    Exec("DELETE FROM TORVA.CACHE_CADASTRO");
     // the same customer written with its punctuation, and the state in lower case, are the one asked
     registro.Respostas[kCliente] =
         TRegistroLoopback::Resposta111("23.456.789/0001-01", "go", "1", "DO CLIENTE");
@@ -435,6 +477,31 @@ TEST_F(SefazKitTest, TheRequestIsTheLayoutsConsCad) {
     minusculas.replace(1, 7, "consCad");
     minusculas.replace(minusculas.size() - 8, 7, "consCad");
     EXPECT_NE(testxml::XmlLintSchema(minusculas, xsd), "");
+}
+
+// The state's service answering a Fault with HTTP 200, a registration in its detail: a failure.
+TEST_F(SefazKitTest, AFaultOfTheStatesServiceIsRefusedWhateverItsDetailHolds) {
+    EscreveConfiguracao();
+    const std::string registro111 = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "PELA SEFAZ");
+    for (const std::string& falha :
+         {R"(<soap12:Fault><soap12:Code><soap12:Value>soap12:Receiver</soap12:Value></soap12:Code>)"
+          R"(<soap12:Reason><soap12:Text xml:lang="pt">Serviço paralisado</soap12:Text></soap12:Reason>)"
+          "<soap12:Detail>" +
+              registro111 + "</soap12:Detail></soap12:Fault>",
+          "<Fault xmlns=\"http://www.w3.org/2003/05/soap-envelope\"><Reason><Text>Serviço paralisado</Text>"
+          "</Reason><Detail>" +
+              registro111 + "</Detail></Fault>"}) {
+        seguro.EnvelopeSefaz =
+            R"(<?xml version="1.0" encoding="utf-8"?><soap12:Envelope xmlns:soap12="http://www.w3.org/2003/05/soap-envelope">)"
+            "<soap12:Body>" +
+            falha + "</soap12:Body></soap12:Envelope>";
+        EXPECT_EQ(Consulta(), -1);
+        EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
+        EXPECT_EQ(sefaz->XMLCadastro.Nome, "");
+        EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find("falha SOAP: Serviço paralisado"), String::npos)
+            << sefaz->XMLCadastro.MotivoRetorno;
+        EXPECT_EQ(Cache(), 0);
+    }
 }
 
 TEST_F(SefazKitTest, TheStatesAnswerIsReadInItsCharsetAndAnHttpErrorIsRefused) {

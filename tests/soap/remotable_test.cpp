@@ -107,6 +107,25 @@ TEST(Remotable, DecimalAndDateTimeKeepTheirText) {
     EXPECT_TRUE(soap::TXSDateTime::IsValid("2024-03-05T10:20:30Z"));
 }
 
+// A date and time of the calendar only: month lengths, leap years, the end of a day, no second 60
+// (xsd:dateTime has no leap second), a zone within 14 hours; refused as its text is read or made.
+TEST(Remotable, ADateTimeIsOneOfTheCalendar) {
+    for (const char* bad : {"2024-02-30T00:00:00",       "2023-02-29T00:00:00",      "1900-02-29T12:00:00",
+                            "2024-04-31T00:00:00",       "2024-06-31T00:00:00",      "2024-09-31T00:00:00",
+                            "2024-11-31T00:00:00",       "2024-01-32T00:00:00",      "2024-03-05T24:30:00",
+                            "2024-03-05T24:00:01",       "2024-03-05T24:00:00.5",    "2024-03-05T25:00:00",
+                            "2024-03-05T10:20:60",       "2024-03-05T10:20:60.5",    "2024-03-05T23:59:60Z",
+                            "2024-03-05T10:60:00",       "0000-01-01T00:00:00",      "02024-01-01T00:00:00",
+                            "2024-03-05T10:20:30+14:30", "2024-03-05T10:20:30+15:00"}) {
+        EXPECT_FALSE(soap::TXSDateTime::IsValid(bad)) << bad;
+        EXPECT_THROW(soap::TXSDateTime{bad}, soap::ESOAPDomConvertError) << bad;
+    }
+    for (const char* good : {"2024-02-29T00:00:00", "2000-02-29T23:59:59.999", "1600-02-29T00:00:00",
+                             "2024-03-05T24:00:00", "2024-03-05T24:00:00.000Z", "2023-12-31T23:59:59+14:00",
+                             "12024-04-30T00:00:00", "-0001-02-29T00:00:00", "2024-03-05T10:20:30-12:59"})
+        EXPECT_TRUE(soap::TXSDateTime::IsValid(good)) << good;
+}
+
 TEST_F(DestroyLog, FreeingFollowsListsThenObjectsInDeclaredOrder) {
     // Two drivers, two persons (one holding bank data) and a decimal.
     auto carga = TRemotable::Create(exemplo::Carga2);

@@ -6,6 +6,7 @@
 #include "ExampleUnit.h"
 #include "contracts/freight/WSCargas.h"
 #include "contracts/services/WSIntegracaoRavex.h"
+#include "rtl/DateUtils.h"
 #include "soap/Envelope.h"
 #include "soap/Xml.h"
 #include "soap/XmlCodec.h"
@@ -380,6 +381,29 @@ TEST(XmlNesting, EveryReaderHasTheOneLimitForKnownAndUnknownElements) {
         // After the root too (the readers check what follows it).
         EXPECT_NE(ErrorOf([&] { read("<Carga/>" + message(soap::kMaxDepth + 1)); }), "");
     }
+}
+
+// A date and time off the calendar is refused as the message is read, by the stream, the tree and the
+// envelope's readers alike; one of the calendar reads back as written.
+TEST(XmlDateTime, ADateOffTheCalendarIsRefusedAsItIsRead) {
+    namespace w = contracts::wscargas;
+    auto invoice = TRemotable::Create(w::NotaFiscal4_Desc);
+    invoice->Set("DataEmissao", soap::TXSDateTime("2024-02-29T24:00:00"));
+    const std::string xml = soap::WriteXml(*invoice);
+    EXPECT_EQ(soap::ReadXml(w::NotaFiscal4_Desc, xml)->Get<soap::TXSDateTime>("DataEmissao").NativeToXS(),
+              "2024-02-29T24:00:00");
+    for (const char* bad : {"2024-02-30T10:00:00", "2023-02-29T10:00:00", "2024-04-31T10:00:00",
+                            "2024-03-05T24:30:00", "2024-03-05T10:20:60.5"}) {
+        SCOPED_TRACE(bad);
+        std::string hostile = xml;
+        hostile.replace(hostile.find("2024-02-29T24:00:00"), 19, bad);
+        EXPECT_THROW(soap::ReadXml(w::NotaFiscal4_Desc, hostile), soap::ESOAPDomConvertError);
+        EXPECT_THROW(soap::ReadXmlTree(w::NotaFiscal4_Desc, hostile), soap::ESOAPDomConvertError);
+        EXPECT_THROW(soap::VariantOfType("dateTime", bad), soap::ESOAPDomConvertError);
+    }
+    // a Variant of xsd:dateTime: 24:00:00 is the start of the next day
+    EXPECT_EQ(soap::VariantOfType("dateTime", "2024-02-29T24:00:00").AsDateTime(),
+              EncodeDateTime(2024, 3, 1, 0, 0, 0, 0));
 }
 
 TEST(XmlNil, ANilDecimalOrDateTimeIsWrittenAsNilOrLeftOutNeverAsAValue) {

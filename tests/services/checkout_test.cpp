@@ -386,6 +386,36 @@ TEST_F(CieloTest, CreatingALinkGetsATokenSendsTheOrderAndRecordsTheLink) {
     EXPECT_EQ(checkout.Requisicoes.Quantas(), 3u);
 }
 
+// A link created for a close that then lost to another session's: undone, it is deleted at the
+// service by its own id, its history row goes, and the order forgets it only while it still holds it
+// (not once another session's link replaced it).
+TEST_F(CieloTest, ALinkCreatedForALostCloseIsDeletedAndForgotten) {
+    ASSERT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
+    auto desfaz = [&](const String& id, const String& url) {
+        TCieloCheckout* c = New<TCieloCheckout>(nullptr);
+        retorno.clear();
+        const String r = c->DesfazerLinkCriado("3", id, url, retorno);
+        c->Free();
+        return r;
+    };
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'outro-1', URL_LINK = 'https://cielolink.com.br/outro' WHERE "
+        "SEQUENCIAL_PEDIDO = 3");
+    EXPECT_EQ(desfaz("a1b2c3d4-1", "https://cielolink.com.br/a1b2c3d4"), "OK") << retorno;
+    const auto deletes = Enviadas("DELETE");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].Path, "/api/public/v1/products/a1b2c3d4-1");
+    EXPECT_EQ(Pedido()[0], "outro-1");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE SEQUENCIAL_PEDIDO = 3")
+                  .AsInteger(),
+              0);
+    // the order still holding the link: it forgets it
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'a1b2c3d4-1' WHERE SEQUENCIAL_PEDIDO = 3");
+    EXPECT_EQ(desfaz("a1b2c3d4-1", "https://cielolink.com.br/a1b2c3d4"), "OK") << retorno;
+    EXPECT_EQ(Pedido()[0], "");
+    EXPECT_EQ(Pedido()[3], "");
+}
+
 TEST_F(CieloTest, TheTokenIsRenewedWhenLapsedAndARefusalStopsTheOperation) {
     Exec(
         "UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'velho', VALIDADE_TOKEN = TO_DATE('15/03/2024 10:29', "

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "rtl/Clipbrd.h"
+#include "rtl/Windows.h"
 #include "ui/ComCtrls.h"
 #include "ui/Controls.h"
 #include "ui/DBCtrls.h"
@@ -423,7 +424,11 @@ struct ScriptPlayer::Impl : TUiObserver {
         Say(Shown(c));
         // A refused action was reported as a failure by the driver; an error that reached the
         // application was printed by ExceptionHandled; a silent abort stays silent, as for the user.
+        // The keys a control refused with a beep are told.
+        const int beeps = BeepCount();
         (void)Act(c, form);
+        if (const int n = BeepCount() - beeps; n > 0)
+            Say("  (" + std::to_string(n) + (n == 1 ? " beep)" : " beeps)"));
     }
 
     // say, expect, file, input and form: false for any other command

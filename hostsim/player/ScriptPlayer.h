@@ -27,7 +27,8 @@
 // one it offers with "default", the page range and the copies; a choice it does not offer is a
 // failure), clipboard "text" (what Ctrl+V pastes next). navigator NAV BUTTON clicks a data
 // navigator's button (first, prior, next, last, insert, delete, edit, post, cancel, refresh) when
-// the navigator shows it enabled. BUTTON: ok, cancel, yes, no, abort, retry, ignore, all, notoall,
+// the navigator shows it enabled. An action whose keys a control refused with a beep is followed by
+// "(N beeps)". BUTTON: ok, cancel, yes, no, abort, retry, ignore, all, notoall,
 // yestoall.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -1875,6 +1876,79 @@ TEST_F(TorvaHostScriptTest, ThePreviewsPageBoxTakesOnlyWhatItHoldsAndShowsThePag
                          "  NumEdit1: \"5\"\n"),
               std::string::npos)
         << o.Out;
+}
+
+// The criteria filter through run, its criteria added and removed with the navigator: two criteria
+// joined by E, then by OU, then none at all list the orders that the same conditions list in SQL.
+TEST_F(TorvaHostScriptTest, TheFilterDialogListsWhatItsCriteriaSelect) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/01/2024\"\n"
+        "type DataFinal \"31/12/2024\"\n"
+        "click B_Localiza\n"
+        "when F_FiltroGlobal2\n"
+        "  navigator DBNavigator1 insert\n"
+        "  pick DBComboBox1 \"NUMERO_PEDIDO\"\n"
+        "  pick DBComboBox2 \"MAIOR\"\n"
+        "  type DBEdit1 \"1000\"\n"
+        "  navigator DBNavigator1 insert\n"
+        "  pick DBComboBox1 \"SITUACAO\"\n"
+        "  type DBEdit1 \"F\"\n"
+        "  click B_OK\n"
+        "end\n"
+        "click B_Filtro\n"
+        "grid grd_Pedido NUMERO_PEDIDO\n"
+        "when F_FiltroGlobal2\n"
+        "  row DBCtrlGrid1 VALOR1 \"1000\"\n"
+        "  pick DBComboBox3 \"OU\"\n"
+        "  pick DBComboBox1 \"SITUACAO\"\n"
+        "  pick DBComboBox2 \"IGUAL\"\n"
+        "  type DBEdit1 \"C\"\n"
+        "  click B_OK\n"
+        "end\n"
+        "click B_Filtro\n"
+        "grid grd_Pedido NUMERO_PEDIDO\n"
+        "when F_FiltroGlobal2\n"
+        "  expect \"Delete record?\" answer ok\n"
+        "  navigator DBNavigator1 delete\n"
+        "  expect \"Delete record?\" answer ok\n"
+        "  navigator DBNavigator1 delete\n"
+        "  click B_OK\n"
+        "end\n"
+        "click B_Filtro\n"
+        "grid grd_Pedido NUMERO_PEDIDO\n"
+        "close\n");
+    Outcome o = Host({"run", Db(), "--script", script, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    // the order numbers each "grid" printed, in order
+    std::vector<std::vector<std::string>> listados;
+    std::istringstream saida(o.Out);
+    for (std::string linha; std::getline(saida, linha);) {
+        if (linha.rfind("> grid", 0) == 0) listados.emplace_back();
+        if (!listados.empty() && linha.rfind("  | ", 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(linha[4])))
+            listados.back().push_back(linha.substr(4, linha.find(' ', 4) - 4));
+    }
+    const auto selecionados = [&](const std::string& condicao) {
+        std::vector<std::string> numeros;
+        std::istringstream linhas(
+            Sql("SELECT NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1 AND "
+                "DATA_EMISSAO >= DATE '2024-01-01' AND DATA_EMISSAO < DATE '2025-01-01'" +
+                condicao + " ORDER BY 1 DESC;"));
+        for (std::string linha; std::getline(linhas, linha);)
+            if (!linha.empty() && std::isdigit(static_cast<unsigned char>(linha[0])))
+                numeros.push_back(linha);
+        return numeros;
+    };
+    ASSERT_EQ(listados.size(), 3u) << o.Out;
+    EXPECT_EQ(listados[0], selecionados(" AND (\"NUMERO_PEDIDO\" > 1000 AND \"SITUACAO\" = 'F')"));
+    EXPECT_EQ(listados[1], selecionados(" AND (\"SITUACAO\" = 'C' OR \"SITUACAO\" = 'F')"));
+    EXPECT_EQ(listados[2], selecionados(""));
+    EXPECT_EQ(listados[0], (std::vector<std::string>{"1004"}));
+    EXPECT_EQ(listados[1].size(), 3u);
+    EXPECT_EQ(listados[2].size(), 6u);
 }
 
 // The report's print dialog through run: it offers the report's pages and the printers of the

@@ -232,6 +232,7 @@ struct ScriptPlayer::Impl : TUiObserver {
     int failures = 0;
     std::unique_ptr<TUiDriver> driver;
     TCustomForm* target = nullptr;  // form of the top-level actions ("form NAME")
+    int beepsTold = 0;              // the beeps told so far
 
     void Say(const String& s) { write(s); }
     void Failure(const String& s) {
@@ -424,11 +425,13 @@ struct ScriptPlayer::Impl : TUiObserver {
         Say(Shown(c));
         // A refused action was reported as a failure by the driver; an error that reached the
         // application was printed by ExceptionHandled; a silent abort stays silent, as for the user.
-        // The keys a control refused with a beep are told.
-        const int beeps = BeepCount();
+        // The keys a control refused with a beep are told, once: an action that ran the actions of a
+        // form it opened tells only its own.
+        beepsTold = BeepCount();
         (void)Act(c, form);
-        if (const int n = BeepCount() - beeps; n > 0)
-            Say("  (" + std::to_string(n) + (n == 1 ? " beep)" : " beeps)"));
+        const int n = BeepCount() - beepsTold;
+        beepsTold = BeepCount();
+        if (n > 0) Say("  (" + std::to_string(n) + (n == 1 ? " beep)" : " beeps)"));
     }
 
     // say, expect, file, input and form: false for any other command

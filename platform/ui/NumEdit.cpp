@@ -231,7 +231,10 @@ void TNumEdit::HandleKeyPress(TKeyChar& key) {
     // A digit in a full decimal part takes the place of the last one, or is refused at the end.
     if (IsDigit(key) && nothingSelected && sepAt != std::u32string::npos && caret > static_cast<int>(sepAt) &&
         len - static_cast<int>(sepAt) - 1 >= decimals_) {
-        if (caret >= len) {
+        // the digit in place of the last one: only into a number the edit holds
+        std::u32string trocado = text.substr(0, static_cast<size_t>(len - 1));
+        if (caret < len) trocado.insert(static_cast<size_t>(caret), 1, key);
+        if (caret >= len || !Holds(ui_text::FromU32(trocado))) {
             Beep();
             key = 0;
             return;

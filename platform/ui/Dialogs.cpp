@@ -237,6 +237,7 @@ String TPrintDialog::Refusal() const {
         return "the print dialog offers no printer \"" + PrinterName + "\"";
     if (Copies < 1) return "the print dialog takes at least one copy";
     if (PrintRange == prSelection) return "the print dialog offers no selection to print";
+    if (Collate) return "the print dialog offers no collation";
     if (PrintToFile && !PrintToFileAllowed) return "the print dialog does not offer printing to a file";
     if (PrintRange == prPageNums) {
         if (!PageNumsOffered()) return "the print dialog offers no page range";

@@ -568,6 +568,7 @@ TEST(ppReport, ThePrintDialogPrintsThePagesOnThePrinterTheUserChose) {
             p.ToPage = 2;
         },
         [](TPrintDialog& p) { p.PrintRange = prSelection; },
+        [](TPrintDialog& p) { p.Collate = true; },
         [](TPrintDialog& p) { p.PrintToFile = true; },
         [](TPrintDialog& p) { p.Copies = 0; },
     };

@@ -113,9 +113,7 @@ void TF_Print_Form5::exportar_excel2(TDataSet* Q_Registro, const String& caminho
     } catch (const EAbort&) {
         throw;
     } catch (const Exception&) {
-        MessageDlg(
-            "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
-            mtInformation, {mbOK}, 0);
+        MessageDlg(ErroAoGerarArquivo(), mtInformation, {mbOK}, 0);
     }
 }
 
@@ -181,6 +179,15 @@ String EscolheArquivoExportacao() {
 void ExportaGridExcel(TcxGrid* Grid) {
     const String arquivo = EscolheArquivoExportacao();
     if (arquivo.empty()) return;
-    ExportGrid(*Grid, arquivo, SpreadsheetFormatOf(arquivo));
+    const TSpreadsheetFormat formato = SpreadsheetFormatOf(arquivo);
+    // a file that cannot be written (a missing folder, no room) is told in the user's language
+    try {
+        ExportGrid(*Grid, arquivo, formato);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        MessageDlg(ErroAoGerarArquivo(), mtInformation, {mbOK}, 0);
+        return;
+    }
     MessageDlg("Exportação do grid concluída.", mtInformation, {mbOK}, 0);
 }

@@ -24,3 +24,33 @@ void LigaAoDespachante(TsiLang* Lang) {
 String TextoTraduzido(const TsiLang* Lang, const char* Chave) {
     return Lang->GetText(Chave);
 }
+
+String NoIdioma(const String& Pt, const String& Es, const String& En) {
+    const int idioma = DataModule_Library != nullptr && DataModule_Library->siLangDispatcher_Main != nullptr
+                           ? DataModule_Library->siLangDispatcher_Main->ActiveLanguage()
+                           : 1;
+    return idioma == 2 ? Es : idioma == 3 ? En : Pt;
+}
+
+String ErroAoGerarArquivo() {
+    return NoIdioma(
+        "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
+        "¡Error al Generar Archivo! Por favor verifique si está instalado el programa: Office u OpenOffice.",
+        "Error Generating File! Please check whether the program is installed: Office or OpenOffice.");
+}
+
+String FalhaNaImpressao(const String& Impressora, bool SemServico) {
+    const String pt = Impressora.empty() ? String("A impressão falhou: ")
+                                         : "A impressão na impressora \"" + Impressora + "\" falhou: ";
+    const String es = Impressora.empty() ? String("La impresión falló: ")
+                                         : "La impresión en la impresora \"" + Impressora + "\" falló: ";
+    const String en = Impressora.empty() ? String("Printing failed: ")
+                                         : "Printing on the printer \"" + Impressora + "\" failed: ";
+    if (SemServico)
+        return NoIdioma(pt + "o serviço de impressão não está configurado ou não pôde ser iniciado.",
+                        es + "el servicio de impresión no está configurado o no pudo iniciarse.",
+                        en + "the print service is not set up or could not be started.");
+    return NoIdioma(pt + "o serviço de impressão não aceitou o trabalho.",
+                    es + "el servicio de impresión no aceptó el trabajo.",
+                    en + "the print service did not accept the job.");
+}

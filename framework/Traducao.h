@@ -27,3 +27,11 @@ void AdicionaLegendas(TsiLang* Lang, std::initializer_list<TTextoTraduzido> Lege
 void LigaAoDespachante(TsiLang* Lang);
 // The string in the active language ("" for an unknown id).
 String TextoTraduzido(const TsiLang* Lang, const char* Chave);
+
+// The text in the language the forms speak now (the data module's dispatcher; Portuguese without it).
+String NoIdioma(const String& Pt, const String& Es, const String& En);
+// A file that could not be written: "Erro ao Gerar Arquivo! ..." in the active language.
+String ErroAoGerarArquivo();
+// A print the print service did not take, on that printer ("" when none is known): the service
+// refused the job, or (SemServico) none is set up or it could not be started.
+String FalhaNaImpressao(const String& Impressora, bool SemServico);

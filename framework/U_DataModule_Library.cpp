@@ -13,6 +13,7 @@
 #include "rtl/Classes.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
+#include "ui/Dialogs.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -87,6 +88,12 @@ void TDataModule_Library::LeConfiguracaoModulo() {
     std::vector<String> spooler;
     std::istringstream palavras(ini.ReadString("Impressao", "Spooler", ""));
     for (String palavra; palavras >> palavra;) spooler.push_back(palavra);
+    // The printers a print dialog offers, names apart: the one the spooler command names is the
+    // current printer.
+    std::vector<String> impressoras;
+    std::istringstream nomes(ini.ReadString("Impressao", "Impressoras", ""));
+    for (String nome; nomes >> nome;) impressoras.push_back(nome);
+    SetPrinters(std::move(impressoras), SpoolerCommandPrinter(spooler));
     if (!spooler.empty()) SetPrintSpoolerCommand(std::move(spooler));
     // The dot-matrix printer that jobs sent to the port LPT1 go to (a printer queue's name).
     if (const String lpt1 = Trim(ini.ReadString("Impressao", "LPT1", "")); !lpt1.empty())

@@ -17,6 +17,7 @@ class TsiLangDispatcher;
 //                  "PASSWORD", "DEFAULT COMPANY" ...)
 //   [TORVA_USER]   Password=<role password: 29 upper-case letters and digits>
 //   [Impressao]    Spooler=<the print spooler command of printed reports, words apart: lp -d balcao>
+//                  Impressoras=<the printers a print dialog offers, names apart: balcao expedicao>
 // The file is $TORVA_VENDAS_CONFIG when set, else $XDG_CONFIG_HOME/torva-vendas/torva_vendas.ini
 // (~/.config when XDG_CONFIG_HOME is not set). A missing file leaves both empty. A file holding the
 // password that users other than its owner can read is refused: the password is not used and the

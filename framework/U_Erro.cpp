@@ -5,6 +5,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
+#include "report/Spooler.h"
 #include "rtl/Clipbrd.h"
 #include "ui/DBGrids.h"
 
@@ -63,6 +64,13 @@ TF_Erro::TF_Erro(TComponent* AOwner) : TForm(AOwner) {
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
     Fechar1->SetActionControl(SpeedButton1);
     Copiarinformaestcnicas1->OnClick = [this](TObject* s) { Copiarinformaestcnicas1Click(s); };
+    // Esc is the close of a box without a border: it ends the box as the close would.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+        if (Key != VK_ESCAPE) return;
+        Key = 0;
+        Close();
+    };
 }
 
 void TF_Erro::SpeedButton1Click(TObject*) {
@@ -76,6 +84,14 @@ void TF_Erro::Copiarinformaestcnicas1Click(TObject*) {
 
 void TF_Erro::Translate(TObject*, Exception& E) {
     const String mensagem = E.Message;
+    // A print the print service did not take: said in the user's language, with the printer; the
+    // service's own words stay the technical detail.
+    if (const auto* impressao = dynamic_cast<const EPrintSpoolerError*>(&E)) {
+        sMensagemTecnica = mensagem;
+        Memo1->Lines()->SetText(FalhaNaImpressao(impressao->Printer, impressao->Status < 0));
+        ShowModal();
+        return;
+    }
     if (Pos("CTB_ONLINE", mensagem) > 0)
         ProcessaContabilizacao(mensagem);
     else

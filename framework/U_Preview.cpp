@@ -1,6 +1,7 @@
 #include "framework/U_Preview.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "framework/Traducao.h"
 #include "rtl/SysUtils.h"
@@ -187,7 +188,16 @@ void TF_Preview::NumEdit1Enter(TObject*) {
 }
 
 void TF_Preview::NumEdit1Exit(TObject*) {
-    ppViewer1->GotoPage(static_cast<int>(NumEdit1->Value()));
+    VaiParaPaginaDaCaixa();
+}
+
+// The viewer goes to the page the box shows, kept within the report's pages; the box then shows the
+// page shown (a page beyond the last leaves the viewer where it can be, and the box says where).
+void TF_Preview::VaiParaPaginaDaCaixa() {
+    const Extended pedida = NumEdit1->Value();
+    const int pagina = pedida >= INT_MAX ? INT_MAX : pedida <= INT_MIN ? INT_MIN : static_cast<int>(pedida);
+    ppViewer1->GotoPage(pagina);
+    if (NumEdit1->Value() != ppViewer1->AbsolutePageNo()) NumEdit1->SetValue(ppViewer1->AbsolutePageNo());
 }
 
 void TF_Preview::NumEdit1KeyDown(TObject*, Word& Key, TShiftState Shift) {
@@ -195,7 +205,7 @@ void TF_Preview::NumEdit1KeyDown(TObject*, Word& Key, TShiftState Shift) {
     const bool ctrl = Shift.Contains(ssCtrl);
     switch (Key) {
         case VK_RETURN:
-            v.GotoPage(static_cast<int>(NumEdit1->Value()));
+            VaiParaPaginaDaCaixa();
             break;
         case VK_PRIOR:
             if (v.Scroll() == 0 && v.AbsolutePageNo() > 1) {

@@ -7,10 +7,10 @@
 //
 // The viewer lays the report out when the preview shows. The page box NumEdit1 generates the report
 // once more the first time it takes the focus (so that the page count is final), goes to the page it
-// shows when left or on Enter, and moves through the pages with Page Up / Page Down (ten scroll
-// steps, or the neighbouring page at the top or bottom), Ctrl+Home / Ctrl+End (first / last page),
-// Home / End (top / bottom of the page) and the arrows (one step). Print sends the report to the
-// printer through its print dialog.
+// shows when left or on Enter (and then shows the page shown: a page beyond the last shows the last), and
+// moves through the pages with Page Up / Page Down (ten scroll steps, or the neighbouring page at the top or
+// bottom), Ctrl+Home / Ctrl+End (first / last page), Home / End (top / bottom of the page) and the arrows
+// (one step). Print sends the report to the printer through its print dialog.
 #pragma once
 
 #include "framework/C_Componentes.h"
@@ -114,6 +114,7 @@ class TF_Preview : public TForm {
     void DoCreate() override;
 
   private:
+    void VaiParaPaginaDaCaixa();
     bool executed_ = false;
 };
 

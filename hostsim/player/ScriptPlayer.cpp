@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "rtl/Clipbrd.h"
+#include "rtl/Windows.h"
 #include "ui/ComCtrls.h"
 #include "ui/Controls.h"
+#include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
@@ -69,15 +72,16 @@ struct VerbShape {
 
 const std::map<String, VerbShape>& Verbs() {
     static const std::map<String, VerbShape> verbs{
-        {"click", {1, 1}}, {"dblclick", {1, 1}}, {"menu", {1, 1}},
-        {"focus", {1, 1}}, {"type", {2, 2}},     {"key", {1, 1}},
-        {"tab", {0, 0}},   {"backtab", {0, 0}},  {"pick", {2, 2}},
-        {"tick", {2, 2}},  {"close", {0, 0}},    {"say", {1, 1}},
-        {"form", {1, 1}},  {"expect", {1, 3}},   {"expect-containing", {1, 3}},
-        {"input", {1, 1}}, {"when", {1, 1}},     {"end", {0, 0}},
-        {"grid", {1, 40}}, {"row", {3, 3}},      {"page", {2, 2}},
-        {"show", {1, 20}}, {"file", {1, 1}},     {"view", {1, 40}},
-        {"cell", {3, 3}},
+        {"click", {1, 1}},     {"dblclick", {1, 1}}, {"menu", {1, 1}},
+        {"focus", {1, 1}},     {"type", {2, 2}},     {"key", {1, 1}},
+        {"tab", {0, 0}},       {"backtab", {0, 0}},  {"pick", {2, 2}},
+        {"tick", {2, 2}},      {"close", {0, 0}},    {"say", {1, 1}},
+        {"form", {1, 1}},      {"expect", {1, 3}},   {"expect-containing", {1, 3}},
+        {"input", {1, 1}},     {"when", {1, 1}},     {"end", {0, 0}},
+        {"grid", {1, 40}},     {"row", {3, 3}},      {"page", {2, 2}},
+        {"show", {1, 20}},     {"file", {1, 1}},     {"view", {1, 40}},
+        {"cell", {3, 3}},      {"printer", {1, 6}},  {"navigator", {2, 2}},
+        {"clipboard", {1, 1}},
     };
     return verbs;
 }
@@ -103,6 +107,38 @@ String Lower(String s) {
     return s;
 }
 
+bool IsWholeNumber(const String& s) {
+    bool digits = !s.empty();
+    for (char ch : s) digits = digits && std::isdigit(static_cast<unsigned char>(ch));
+    return digits;
+}
+
+// printer NAME|default|cancel [pages FROM TO] [copies N]
+void CheckPrinter(const ScriptCommand& c) {
+    const char* shape = "printer NAME|default|cancel [pages FROM TO] [copies N]";
+    if (Lower(c.Args[0]) == "cancel" && c.Args.size() > 1) Fail(c.Line, shape);
+    for (size_t i = 1; i < c.Args.size();) {
+        const String word = Lower(c.Args[i]);
+        if (word == "pages" && i + 2 < c.Args.size() && IsWholeNumber(c.Args[i + 1]) &&
+            IsWholeNumber(c.Args[i + 2])) {
+            i += 3;
+        } else if (word == "copies" && i + 1 < c.Args.size() && IsWholeNumber(c.Args[i + 1])) {
+            i += 2;
+        } else {
+            Fail(c.Line, shape);
+        }
+    }
+}
+
+const std::map<String, TNavigateBtn>& NavigatorButtons() {
+    static const std::map<String, TNavigateBtn> buttons{
+        {"first", nbFirst},   {"prior", nbPrior},     {"next", nbNext}, {"last", nbLast},
+        {"insert", nbInsert}, {"delete", nbDelete},   {"edit", nbEdit}, {"post", nbPost},
+        {"cancel", nbCancel}, {"refresh", nbRefresh},
+    };
+    return buttons;
+}
+
 void Check(const ScriptCommand& c) {
     const VerbShape& shape = Verbs().at(c.Verb);
     if (c.Args.size() < shape.MinArgs || c.Args.size() > shape.MaxArgs)
@@ -115,6 +151,9 @@ void Check(const ScriptCommand& c) {
     }
     if (c.Verb == "tick" && Lower(c.Args[1]) != "on" && Lower(c.Args[1]) != "off")
         Fail(c.Line, "tick NAME on|off");
+    if (c.Verb == "printer") CheckPrinter(c);
+    if (c.Verb == "navigator" && !NavigatorButtons().count(Lower(c.Args[1])))
+        Fail(c.Line, "navigator NAME first|prior|next|last|insert|delete|edit|post|cancel|refresh");
 }
 
 }  // namespace
@@ -175,7 +214,7 @@ String KindName(TMsgDlgType k) {
 // dialogs to come, which act on no form
 bool NarratesOrAnswers(const String& verb) {
     return verb == "say" || verb == "expect" || verb == "expect-containing" || verb == "input" ||
-           verb == "file";
+           verb == "file" || verb == "printer" || verb == "clipboard";
 }
 
 String OneLine(String s) {
@@ -193,6 +232,7 @@ struct ScriptPlayer::Impl : TUiObserver {
     int failures = 0;
     std::unique_ptr<TUiDriver> driver;
     TCustomForm* target = nullptr;  // form of the top-level actions ("form NAME")
+    int beepsTold = 0;              // the beeps told so far
 
     void Say(const String& s) { write(s); }
     void Failure(const String& s) {
@@ -385,7 +425,13 @@ struct ScriptPlayer::Impl : TUiObserver {
         Say(Shown(c));
         // A refused action was reported as a failure by the driver; an error that reached the
         // application was printed by ExceptionHandled; a silent abort stays silent, as for the user.
+        // The keys a control refused with a beep are told, once: an action that ran the actions of a
+        // form it opened tells only its own.
+        beepsTold = BeepCount();
         (void)Act(c, form);
+        const int n = BeepCount() - beepsTold;
+        beepsTold = BeepCount();
+        if (n > 0) Say("  (" + std::to_string(n) + (n == 1 ? " beep)" : " beeps)"));
     }
 
     // say, expect, file, input and form: false for any other command
@@ -401,6 +447,10 @@ struct ScriptPlayer::Impl : TUiObserver {
                 driver->ExpectMessageContaining(c.Args[0], answer);
         } else if (v == "file") {
             AnswerFileDialog(c.Args[0]);
+        } else if (v == "printer") {
+            AnswerPrintDialog(c);
+        } else if (v == "clipboard") {
+            Clipboard()->SetAsText(c.Args[0]);
         } else if (v == "input") {
             if (Lower(c.Args[0]) == "cancel")
                 driver->OnInput(String(), false);
@@ -428,6 +478,64 @@ struct ScriptPlayer::Impl : TUiObserver {
             if (auto* o = dynamic_cast<TOpenDialog*>(&d)) o->FileName = name;
             return true;
         });
+    }
+
+    // The next print dialog: the printer chosen ("default": the one it offers), the page range and
+    // the copies, or cancelled. A choice the dialog does not offer is a failure, and the dialog is
+    // cancelled.
+    void AnswerPrintDialog(const ScriptCommand& c) {
+        const int line = c.Line;
+        driver->OnDialog([this, c, line](TCommonDialog& d) {
+            auto* p = dynamic_cast<TPrintDialog*>(&d);
+            if (!p) {
+                Failure("line " + std::to_string(line) + ": the dialog shown is " + d.ClassName() +
+                        ", not a print dialog: cancelled");
+                return false;
+            }
+            String offered;
+            for (const String& n : p->Printers()) offered += (offered.empty() ? "" : ", ") + n;
+            const String pages = p->PageNumsOffered() ? ", pages " + std::to_string(p->MinPage) + " to " +
+                                                            std::to_string(p->MaxPage)
+                                                      : String(", no page range");
+            Say("[print dialog] printers: " + (offered.empty() ? String("(none)") : offered) + pages);
+            if (Lower(c.Args[0]) == "cancel") {
+                Say("[print dialog] cancelled");
+                return false;
+            }
+            if (Lower(c.Args[0]) != "default") p->PrinterName = c.Args[0];
+            for (size_t i = 1; i < c.Args.size(); ++i) {
+                if (Lower(c.Args[i]) == "pages") {
+                    p->PrintRange = prPageNums;
+                    p->FromPage = std::stoi(c.Args[i + 1]);
+                    p->ToPage = std::stoi(c.Args[i + 2]);
+                    i += 2;
+                } else if (Lower(c.Args[i]) == "copies") {
+                    p->Copies = std::stoi(c.Args[i + 1]);
+                    ++i;
+                }
+            }
+            if (const String refusal = p->Refusal(); !refusal.empty()) {
+                Failure("line " + std::to_string(line) + ": " + refusal + ": cancelled");
+                return false;
+            }
+            Say("[print dialog] " + (p->PrinterName.empty() ? String("(no printer)") : p->PrinterName) +
+                ", pages " + std::to_string(p->FirstPage()) + " to " + std::to_string(p->LastPage()) + ", " +
+                std::to_string(p->Copies) + (p->Copies == 1 ? " copy" : " copies"));
+            return true;
+        });
+    }
+
+    // navigator NAV BUTTON: a click on a data navigator's button, when it shows it and it is enabled
+    bool ClickNavigator(const ScriptCommand& c, TCustomForm* form) {
+        auto* nav = Control<TDBNavigator>(form, c);
+        if (!nav) return false;
+        const TNavigateBtn b = NavigatorButtons().at(Lower(c.Args[1]));
+        if (!nav->Visible() || !nav->Enabled() || !nav->ButtonVisible(b) || !nav->ButtonEnabled(b)) {
+            Failure("line " + std::to_string(c.Line) + ": " + nav->Name() + "'s " + Lower(c.Args[1]) +
+                    " button is " + (nav->ButtonVisible(b) && nav->Visible() ? "disabled" : "not shown"));
+            return false;
+        }
+        return driver->Act(nav, [nav, b] { nav->BtnClick(b); });
     }
 
     // The action as the transcript shows it: "> verb arg ...", an argument with spaces in quotes
@@ -468,6 +576,7 @@ struct ScriptPlayer::Impl : TUiObserver {
             return grid && ClickRow(*grid, c.Args[1], c.Args[2], c.Line);
         }
         if (v == "page") return SelectPage(c, form);
+        if (v == "navigator") return ClickNavigator(c, form);
         if (v == "show") return ShowControls(c, form);
         if (v == "key") return driver->Keys(c.Args[0]);
         if (v == "tab" || v == "backtab") return driver->Tab(v == "backtab");
@@ -479,12 +588,6 @@ struct ScriptPlayer::Impl : TUiObserver {
             return driver->CloseBox(form);
         }
         return true;
-    }
-
-    static bool IsWholeNumber(const String& s) {
-        bool digits = !s.empty();
-        for (char ch : s) digits = digits && std::isdigit(static_cast<unsigned char>(ch));
-        return digits;
     }
 
     // focus NAME, type NAME TEXT, tick NAME on|off, pick NAME ITEM (an item's text, or its index)

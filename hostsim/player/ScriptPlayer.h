@@ -22,8 +22,14 @@
 // user clicks that tab), show NAME ... (prints each control's caption or text, and whether it is
 // hidden or disabled). Expectations: expect "text" [answer BUTTON], expect-containing "part" [answer
 // BUTTON], input "value" | input cancel, file "name" | file cancel (the next open or save dialog; a
-// relative name is taken in the folder $TORVA_HOST_FILES when set). BUTTON: ok, cancel, yes, no,
-// abort, retry, ignore, all, notoall, yestoall.
+// relative name is taken in the folder $TORVA_HOST_FILES when set), printer NAME|default|cancel
+// [pages FROM TO] [copies N] (the next print dialog: the printer chosen among those it offers, or the
+// one it offers with "default", the page range and the copies; a choice it does not offer is a
+// failure), clipboard "text" (what Ctrl+V pastes next). navigator NAV BUTTON clicks a data
+// navigator's button (first, prior, next, last, insert, delete, edit, post, cancel, refresh) when
+// the navigator shows it enabled. An action whose keys a control refused with a beep is followed by
+// "(N beeps)". BUTTON: ok, cancel, yes, no, abort, retry, ignore, all, notoall,
+// yestoall.
 #pragma once
 
 #include <functional>

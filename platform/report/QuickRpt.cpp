@@ -237,7 +237,7 @@ void TQuickRep::Print() {
     close(fd);
     TFinally remove([&] { std::filesystem::remove(path); });
     WritePdf(model_, path);
-    SpoolPdf(path);
+    SpoolPdf(path, 1, CurrentPrinter());
 }
 
 void TQuickRep::ExportToPdf(const String& path) {

@@ -1,6 +1,8 @@
 // TppReport: the report component of the system's print forms, on the report engine. Its device
-// is "PDFFile" (the PDF goes to TextFileName), "Printer" (the PDF goes to the print spooler, after
-// the print dialog when ShowPrintDialog is set: a cancelled dialog prints nothing) or "Screen"
+// is "PDFFile" (the PDF goes to TextFileName), "Printer" (the PDF goes to the print spooler for the
+// current printer; with ShowPrintDialog the report is laid out first and its print dialog offers
+// its pages, the known printers and the copies: the pages, printer and copies chosen are what is
+// printed, and a cancelled dialog prints nothing) or "Screen"
 // (OnPreview shows the pages; without one, Print raises). The report is laid out once per
 // PrintToDevices; PageModel gives the pages of the last one.
 #pragma once

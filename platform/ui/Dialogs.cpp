@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include <algorithm>
+
 namespace {
 constexpr TModalResult kButtonResults[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
                                            mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
@@ -190,4 +192,67 @@ bool TCommonDialog::Execute() {
     TInteraction* user = Application->Interaction();
     if (user == nullptr) throw EInvalidOperation("Dialog " + ClassName() + " without a user to answer it");
     return user->ExecuteDialog(*this);
+}
+
+// ---- printers and the print dialog ------------------------------------------------------------
+
+namespace {
+
+struct TPrinterList {
+    std::vector<String> Names;
+    String Current;
+};
+
+TPrinterList& PrinterList() {
+    static TPrinterList list;
+    return list;
+}
+
+bool Knows(const String& name) {
+    const std::vector<String>& names = PrinterList().Names;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+void SetPrinters(std::vector<String> names, const String& current) {
+    TPrinterList& list = PrinterList();
+    list.Names.clear();
+    for (String& n : names)
+        if (!n.empty() && !Knows(n)) list.Names.push_back(std::move(n));
+    if (!current.empty() && !Knows(current)) list.Names.insert(list.Names.begin(), current);
+    list.Current = !current.empty() ? current : list.Names.empty() ? String() : list.Names.front();
+}
+
+const std::vector<String>& KnownPrinters() {
+    return PrinterList().Names;
+}
+
+String CurrentPrinter() {
+    return PrinterList().Current;
+}
+
+String TPrintDialog::Refusal() const {
+    if (!PrinterName.empty() && !Knows(PrinterName))
+        return "the print dialog offers no printer \"" + PrinterName + "\"";
+    if (Copies < 1) return "the print dialog takes at least one copy";
+    if (PrintRange == prSelection) return "the print dialog offers no selection to print";
+    if (Collate) return "the print dialog offers no collation";
+    if (PrintToFile && !PrintToFileAllowed) return "the print dialog does not offer printing to a file";
+    if (PrintRange == prPageNums) {
+        if (!PageNumsOffered()) return "the print dialog offers no page range";
+        if (FromPage < MinPage || ToPage > MaxPage || FromPage > ToPage)
+            return "the print dialog offers pages " + std::to_string(MinPage) + " to " +
+                   std::to_string(MaxPage) + ", not " + std::to_string(FromPage) + " to " +
+                   std::to_string(ToPage);
+    }
+    return "";
+}
+
+bool TPrintDialog::Execute() {
+    if (PrinterName.empty()) PrinterName = CurrentPrinter();
+    if (!TCommonDialog::Execute()) return false;
+    if (const String refusal = Refusal(); !refusal.empty()) throw EInvalidOperation(refusal);
+    if (!PrinterName.empty()) PrinterList().Current = PrinterName;
+    return true;
 }

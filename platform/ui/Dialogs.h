@@ -3,6 +3,8 @@
 // EInvalidOperation carrying its text instead of answering on its own.
 #pragma once
 
+#include <vector>
+
 #include "rtl/Windows.h"
 #include "ui/Forms.h"
 
@@ -128,10 +130,25 @@ class TSaveDialog : public TOpenDialog {
 
 enum TPrintRange { prAllPages, prSelection, prPageNums };
 
+// The printers the settings know, by name, and the current one (the printer a print goes to unless
+// the user chooses another): the platform's printer list. SetPrinters keeps the names in order,
+// once each; the current printer is `current` when given (added first when not listed), else the
+// first name.
+void SetPrinters(std::vector<String> names, const String& current = "");
+const std::vector<String>& KnownPrinters();
+String CurrentPrinter();
+
+// The print dialog offers the known printers (the current one chosen when it opens), the copies, and,
+// when MaxPage is not 0, all pages or the range MinPage..MaxPage; printing to a file only where
+// PrintToFileAllowed. It offers no selection and no collation, which no printing here does. A choice
+// it does not offer (a printer it does not know, a range outside the pages or backwards, fewer than
+// one copy) cannot be confirmed: Execute raises EInvalidOperation with Refusal's text. Confirmed,
+// the chosen printer becomes the current one, as the desktop's print dialog makes it.
 class TPrintDialog : public TCommonDialog {
     TORVA_CLASS(TPrintDialog, TCommonDialog)
   public:
     using TCommonDialog::TCommonDialog;
+    bool Execute() override;
     int Copies = 1;
     int FromPage = 0;
     int ToPage = 0;
@@ -139,9 +156,18 @@ class TPrintDialog : public TCommonDialog {
     int MaxPage = 0;
     TPrintRange PrintRange = prAllPages;
     bool Collate = false;
-    String PrinterName;
+    String PrinterName;               // the chosen printer ("" when it opens: the current one)
     bool PrintToFileAllowed = false;  // the dialog offers "Print to file"
     bool PrintToFile = false;         // the user's choice (only when offered)
+    // The printers offered (the known printers).
+    const std::vector<String>& Printers() const { return KnownPrinters(); }
+    // Whether a page range is offered.
+    bool PageNumsOffered() const { return MaxPage > 0; }
+    // What the dialog does not offer of the present choice; "" when it may be confirmed.
+    String Refusal() const;
+    // The pages the choice prints, from 1: all of MinPage..MaxPage, or the range.
+    int FirstPage() const { return PrintRange == prPageNums ? FromPage : MinPage; }
+    int LastPage() const { return PrintRange == prPageNums ? ToPage : MaxPage; }
 };
 
 class TPrinterSetupDialog : public TCommonDialog {

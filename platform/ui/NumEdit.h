@@ -5,6 +5,14 @@
 // Text always holds the number in fixed notation with Decimals decimals and no thousands
 // separators (the regional decimal separator); the separators appear only in DisplayText, what the
 // control paints while it is not focused.
+//
+// The edit takes only a number it holds exactly, where it is typed or pasted: at most MaxDigits
+// significant digits and MaxDigits before the separator (the platform's fixed format keeps no more),
+// no more decimals than Decimals, and a text that fits the box, as typed and as the fixed text
+// shows it (Capacity: MaxLength when set, else the characters the box's width shows). A key or a
+// paste that would make anything else beeps and changes nothing, so the focus coming and going
+// never changes the value: entering rewrites the text in fixed notation only when that reads back
+// as the same value.
 #pragma once
 
 #include "ui/StdCtrls.h"
@@ -32,6 +40,15 @@ class TNumEdit : public TCustomEdit {
     // Right by default; changing it selects the whole text when focused.
     void SetAlignment(TAlignment v);
 
+    static constexpr int MaxDigits = 18;
+    // The characters the box holds: MaxLength when set; else what its width shows (the width less
+    // 6 pixels of border and margins, over a digit's width in its font: 0.556 of the font's em at 96
+    // dots per inch); 0 (no limit) for a box that has no width.
+    int Capacity() const;
+    // Whether the edit holds that text exactly (a number as the key filter lets it be typed: an
+    // optional leading "-", digits and one decimal separator).
+    bool Holds(const String& text) const;
+
     // Whether the value satisfies the range: no range when MinValue and MaxValue are both 0,
     // otherwise both bounds apply.
     bool InRange() const;
@@ -52,6 +69,9 @@ class TNumEdit : public TCustomEdit {
 
   private:
     String FixedText(Extended v) const;
+    // Ctrl+V: the clipboard's number ("," or "." as the decimal separator) in place of the
+    // selection, when the edit holds the result; else a beep.
+    void PasteNumber();
     void Repaint();
     Byte decimals_ = 2;
     Extended maxValue_ = 0;

@@ -4,6 +4,7 @@
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_Erro.h"
+#include "lang/siLang.h"
 #include "report/Spooler.h"
 #include "rtl/Clipbrd.h"
 #include "ui/DBGrids.h"
@@ -114,6 +115,56 @@ TEST_F(Erro, AnAccountingErrorWithNothingRecordedShowsItsMessage) {
     EsperaCaixa(VarToStr(Value("SELECT torva.pkg_erro.mensagem_erro(:1) FROM DUAL", {{"1", mensagem}})));
     Falha(mensagem);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"), Variant(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A print the print service did not take is said in the user's language with its printer, the
+// service's own words kept as the technical detail; Esc ends the box as OK does.
+TEST_F(Erro, AFailedPrintSaysSoInTheUsersLanguageWithItsPrinter) {
+    struct Caso {
+        int idioma;
+        int status;  // -1: no service set up or it could not start
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {1, 3,
+         "A impressão na impressora \"expedicao\" falhou: o serviço de impressão não aceitou o trabalho."},
+        {2, 3,
+         "La impresión en la impresora \"expedicao\" falló: el servicio de impresión no aceptó el trabajo."},
+        {3, 3, "Printing on the printer \"expedicao\" failed: the print service did not accept the job."},
+        {1, -1,
+         "A impressão na impressora \"expedicao\" falhou: o serviço de impressão não está configurado ou não "
+         "pôde ser iniciado."},
+        {2, -1,
+         "La impresión en la impresora \"expedicao\" falló: el servicio de impresión no está configurado o no "
+         "pudo iniciarse."},
+        {3, -1,
+         "Printing on the printer \"expedicao\" failed: the print service is not set up or could not be "
+         "started."},
+    };
+    for (const Caso& c : casos) {
+        DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(c.idioma);
+        ui.OnModal("F_Erro", [&](TCustomForm&) {
+            EXPECT_EQ(F_Erro->Memo1->Lines()->Text(), String(c.texto) + "\r\n");
+            ui.Keys("Esc");
+        });
+        ui.Act(botao_,
+               [&] { throw EPrintSpoolerError("expedicao", c.status, "The print spooler lp failed"); });
+        EXPECT_FALSE(F_Erro->Visible());
+        EXPECT_EQ(F_Erro->MensagemTecnica(), "The print spooler lp failed");
+    }
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
+    // with no printer known, the message names none
+    ui.OnModal("F_Erro", [&](TCustomForm&) {
+        EXPECT_EQ(
+            F_Erro->Memo1->Lines()->Text(),
+            "A impressão falhou: o serviço de impressão não está configurado ou não pôde ser iniciado.\r\n");
+        ui.Keys("Esc");
+    });
+    ui.Act(botao_, [&] { throw EPrintSpoolerError("", -1, "No print spooler command is set"); });
 }
 
 }  // namespace

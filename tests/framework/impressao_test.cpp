@@ -9,6 +9,7 @@
 #include "framework/C_Print_Form5.h"
 #include "framework/U_Preview.h"
 #include "framework/U_RelatorioExportar.h"
+#include "lang/siLang.h"
 #include "report/Spooler.h"
 #include "report/ppReport.h"
 #include "ui/cxGrid.h"
@@ -157,9 +158,14 @@ TEST_F(Impressao, PreviewGeneratesOnceOnThePageBoxAndPrintsThroughTheSpooler) {
         EXPECT_EQ(F_Preview->ppViewer1->ZoomPercentage(), 50);
         EXPECT_EQ(F_Preview->ActiveControl(), F_Preview->NumEdit1);
         EXPECT_TRUE(F_Preview->Executed());
-        ui.Type(F_Preview->NumEdit1, "9");
-        ui.Keys("Enter");  // beyond the last page: stays on a valid one
+        ui.Type(F_Preview->NumEdit1, "99999");
+        ui.Keys("Enter");  // beyond the last page: stays on a valid one, and the box shows it
         EXPECT_EQ(F_Preview->ppViewer1->AbsolutePageNo(), 1);
+        EXPECT_EQ(F_Preview->NumEdit1->Text(), "1");
+        ui.Type(F_Preview->NumEdit1, "0");
+        ui.Tab();  // leaving the box goes there too
+        EXPECT_EQ(F_Preview->ppViewer1->AbsolutePageNo(), 1);
+        EXPECT_EQ(F_Preview->NumEdit1->Text(), "1");
         ui.OnDialog([](TCommonDialog&) { return true; });
         ui.Keys("Ctrl+P");
         ui.Keys("Esc");
@@ -242,6 +248,27 @@ TEST_F(Impressao, GridExportByExtensionWithItsMessages) {
     // cancelled: nothing
     ui.OnDialog([](TCommonDialog&) { return false; });
     ui.Act(grade, [&] { ExportaGridExcel(grade); });
+    // a folder that does not exist: the file cannot be made, which is said in the user's language
+    const char* erros[] = {
+        "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
+        "¡Error al Generar Archivo! Por favor verifique si está instalado el programa: Office u OpenOffice.",
+        "Error Generating File! Please check whether the program is installed: Office or OpenOffice.",
+    };
+    const size_t antes = ui.Errors().size();
+    for (int idioma = 1; idioma <= 3; ++idioma) {
+        DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+        const String arquivo = Arquivo("nao/existe/g.xlsx");
+        ui.OnDialog([&](TCommonDialog& d) {
+            dynamic_cast<TSaveDialog&>(d).FileName = arquivo;
+            return true;
+        });
+        ui.ExpectMessage(erros[idioma - 1]);
+        EXPECT_TRUE(ui.Act(grade, [&] { ExportaGridExcel(grade); }));
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_FALSE(fs::exists(arquivo.c_str()));
+    }
+    EXPECT_EQ(ui.Errors().size(), antes);  // told in the box, not as an error
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(1);
     view->DataController().SetDataSource(nullptr);
 }
 

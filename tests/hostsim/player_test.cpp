@@ -31,6 +31,12 @@ TEST(ScriptParse, RefusesMalformedScriptsNamingTheLine) {
         {"expect \"x\" answer maybe", "script line 1: unknown button maybe"},
         {"expect \"x\" yes", "script line 1: expect \"text\" [answer BUTTON]"},
         {"tick C_Box yes", "script line 1: tick NAME on|off"},
+        {"printer balcao pages 2", "script line 1: printer NAME|default|cancel [pages FROM TO] [copies N]"},
+        {"printer balcao copies two",
+         "script line 1: printer NAME|default|cancel [pages FROM TO] [copies N]"},
+        {"printer cancel copies 2", "script line 1: printer NAME|default|cancel [pages FROM TO] [copies N]"},
+        {"navigator DBNavigator1 jump",
+         "script line 1: navigator NAME first|prior|next|last|insert|delete|edit|post|cancel|refresh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -1916,6 +1917,357 @@ TEST_F(TorvaHostScriptTest, TheOrderFormsShowTheirCaptionsAndFormattedValues) {
          })
         EXPECT_NE(o.Out.find(mostrado), std::string::npos) << mostrado << "\n----\n" << o.Out;
 }
+
+// The preview's page box through run: a number longer than the box holds is refused where it is
+// typed or pasted (the keys beep), a separator has no place in a box of whole pages, and the box
+// shows the page shown however often the focus comes and goes.
+TEST_F(TorvaHostScriptTest, ThePreviewsPageBoxTakesOnlyWhatItHoldsAndShowsThePageShown) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/01/2024\"\n"
+        "type DataFinal \"31/12/2024\"\n"
+        "click B_Localiza\n"
+        "click btnSelecionarTodos\n"
+        "cell grd_Pedido 0 SELECIONA\n"
+        "when F_DigitacaoPedidoParametroRelatorio\n"
+        "  pick RadioGroup2 \"Um por Página\"\n"
+        "  click B_Visualiza\n"
+        "  close\n"
+        "end\n"
+        "when F_Preview\n"
+        "  type NumEdit1 \"123456789012345678901234\"\n"
+        "  show NumEdit1\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show NumEdit1\n"
+        "  type NumEdit1 \"-3\"\n"
+        "  key Enter\n"
+        "  show NumEdit1\n"
+        "  type NumEdit1 \"2,5\"\n"
+        "  show NumEdit1\n"
+        "  type NumEdit1 \"2.5\"\n"
+        "  show NumEdit1\n"
+        "  clipboard \"1.234\"\n"
+        "  key Ctrl+V\n"
+        "  clipboard \"000000000000000000004\"\n"
+        "  key Ctrl+V\n"
+        "  clipboard \"4\"\n"
+        "  key Ctrl+V\n"
+        "  show NumEdit1\n"
+        "  tab\n"
+        "  backtab\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show NumEdit1\n"
+        "  close\n"
+        "end\n"
+        "click B_Print\n"
+        "close\n");
+    Outcome o = Host({"run", Db(), "--script", script, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_NE(o.Out.find("> type NumEdit1 123456789012345678901234\n"
+                         "  (6 beeps)\n"
+                         "> show NumEdit1\n"
+                         "  NumEdit1: \"123456789012345678\"\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show NumEdit1\n"
+                         "  NumEdit1: \"5\"\n"
+                         "> type NumEdit1 -3\n"
+                         "> key Enter\n"
+                         "> show NumEdit1\n"
+                         "  NumEdit1: \"1\"\n"
+                         "> type NumEdit1 2,5\n"
+                         "  (1 beep)\n"
+                         "> show NumEdit1\n"
+                         "  NumEdit1: \"25\"\n"
+                         "> type NumEdit1 2.5\n"
+                         "  (1 beep)\n"
+                         "> show NumEdit1\n"
+                         "  NumEdit1: \"2525\"\n"
+                         "> key Ctrl+V\n"
+                         "  (1 beep)\n"
+                         "> key Ctrl+V\n"
+                         "  (1 beep)\n"
+                         "> key Ctrl+V\n"
+                         "> show NumEdit1\n"
+                         "  NumEdit1: \"25254\"\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show NumEdit1\n"
+                         "  NumEdit1: \"5\"\n"),
+              std::string::npos)
+        << o.Out;
+}
+
+// The criteria filter through run, its criteria added and removed with the navigator: two criteria
+// joined by E, then by OU, then none at all list the orders that the same conditions list in SQL.
+TEST_F(TorvaHostScriptTest, TheFilterDialogListsWhatItsCriteriaSelect) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/01/2024\"\n"
+        "type DataFinal \"31/12/2024\"\n"
+        "click B_Localiza\n"
+        "when F_FiltroGlobal2\n"
+        "  navigator DBNavigator1 insert\n"
+        "  pick DBComboBox1 \"NUMERO_PEDIDO\"\n"
+        "  pick DBComboBox2 \"MAIOR\"\n"
+        "  type DBEdit1 \"1000\"\n"
+        "  navigator DBNavigator1 insert\n"
+        "  pick DBComboBox1 \"SITUACAO\"\n"
+        "  type DBEdit1 \"F\"\n"
+        "  click B_OK\n"
+        "end\n"
+        "click B_Filtro\n"
+        "grid grd_Pedido NUMERO_PEDIDO\n"
+        "when F_FiltroGlobal2\n"
+        "  row DBCtrlGrid1 VALOR1 \"1000\"\n"
+        "  pick DBComboBox3 \"OU\"\n"
+        "  pick DBComboBox1 \"SITUACAO\"\n"
+        "  pick DBComboBox2 \"IGUAL\"\n"
+        "  type DBEdit1 \"C\"\n"
+        "  click B_OK\n"
+        "end\n"
+        "click B_Filtro\n"
+        "grid grd_Pedido NUMERO_PEDIDO\n"
+        "when F_FiltroGlobal2\n"
+        "  expect \"Delete record?\" answer ok\n"
+        "  navigator DBNavigator1 delete\n"
+        "  expect \"Delete record?\" answer ok\n"
+        "  navigator DBNavigator1 delete\n"
+        "  click B_OK\n"
+        "end\n"
+        "click B_Filtro\n"
+        "grid grd_Pedido NUMERO_PEDIDO\n"
+        "close\n");
+    Outcome o = Host({"run", Db(), "--script", script, "--library", REAL_LIBRARY}, "env -u TORVA_PASSWORD");
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    // the order numbers each "grid" printed, in order
+    std::vector<std::vector<std::string>> listados;
+    std::istringstream saida(o.Out);
+    for (std::string linha; std::getline(saida, linha);) {
+        if (linha.rfind("> grid", 0) == 0) listados.emplace_back();
+        if (!listados.empty() && linha.rfind("  | ", 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(linha[4])))
+            listados.back().push_back(linha.substr(4, linha.find(' ', 4) - 4));
+    }
+    const auto selecionados = [&](const std::string& condicao) {
+        std::vector<std::string> numeros;
+        std::istringstream linhas(
+            Sql("SELECT NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1 AND "
+                "DATA_EMISSAO >= DATE '2024-01-01' AND DATA_EMISSAO < DATE '2025-01-01'" +
+                condicao + " ORDER BY 1 DESC;"));
+        for (std::string linha; std::getline(linhas, linha);)
+            if (!linha.empty() && std::isdigit(static_cast<unsigned char>(linha[0])))
+                numeros.push_back(linha);
+        return numeros;
+    };
+    ASSERT_EQ(listados.size(), 3u) << o.Out;
+    EXPECT_EQ(listados[0], selecionados(" AND (\"NUMERO_PEDIDO\" > 1000 AND \"SITUACAO\" = 'F')"));
+    EXPECT_EQ(listados[1], selecionados(" AND (\"SITUACAO\" = 'C' OR \"SITUACAO\" = 'F')"));
+    EXPECT_EQ(listados[2], selecionados(""));
+    EXPECT_EQ(listados[0], (std::vector<std::string>{"1004"}));
+    EXPECT_EQ(listados[1].size(), 3u);
+    EXPECT_EQ(listados[2].size(), 6u);
+}
+
+// The numeric edit through run, in the cut dialog's quantity (three decimals, a box of 14
+// characters): typed and pasted numbers, long, signed, with either separator and at the box's size,
+// keep their value over focus rounds, or are refused where they come in (the keys beep).
+TEST_F(TorvaHostScriptTest, TheCutQuantityKeepsEachNumberItHoldsOverFocusRoundsAndRefusesTheRest) {
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/03/2024\"\n"
+        "type DataFinal \"31/03/2024\"\n"
+        "click B_Localiza\n"
+        "row grd_Pedido NUMERO_PEDIDO \"1003\"\n"
+        "when F_DigitacaoPedidoDetalhe\n"
+        "  click btnCortarProdutoPedido\n"
+        "  close\n"
+        "end\n"
+        "when F_DigitacaoPedidoCorteProduto\n"
+        "  say \"typed: too long for the box, signed with either separator\"\n"
+        "  type nedtQtdeCortar \"123456789012\"\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show nedtQtdeCortar\n"
+        "  type nedtQtdeCortar \"-12,5\"\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show nedtQtdeCortar\n"
+        "  type nedtQtdeCortar \"1.5\"\n"
+        "  tab\n"
+        "  backtab\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show nedtQtdeCortar\n"
+        "  say \"pasted: two separators, four decimals, too long; signed and at the box's size\"\n"
+        "  clipboard \"-9.876,5\"\n"
+        "  key Ctrl+V\n"
+        "  clipboard \"12,3456\"\n"
+        "  key Ctrl+V\n"
+        "  clipboard \"12345678901,5\"\n"
+        "  key Ctrl+V\n"
+        "  show nedtQtdeCortar\n"
+        "  clipboard \"-9876.125\"\n"
+        "  key Ctrl+V\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show nedtQtdeCortar\n"
+        "  clipboard \"9999999999,999\"\n"
+        "  key Ctrl+V\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show nedtQtdeCortar\n"
+        "  clipboard \"-999999999,999\"\n"
+        "  key Ctrl+V\n"
+        "  tab\n"
+        "  backtab\n"
+        "  tab\n"
+        "  backtab\n"
+        "  show nedtQtdeCortar\n"
+        "  close\n"
+        "end\n"
+        "click B_Altera\n"
+        "close\n");
+    const Outcome o = Etapa({DEMO_DETALHE, DEMO_CORTES_SQL}, script.c_str());
+    EXPECT_NE(o.Out.find("# typed: too long for the box, signed with either separator\n"
+                         "> type nedtQtdeCortar 123456789012\n"
+                         "  (2 beeps)\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show nedtQtdeCortar\n"
+                         "  nedtQtdeCortar: \"1234567890,000\"\n"
+                         "> type nedtQtdeCortar -12,5\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show nedtQtdeCortar\n"
+                         "  nedtQtdeCortar: \"-12,500\"\n"
+                         "> type nedtQtdeCortar 1.5\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show nedtQtdeCortar\n"
+                         "  nedtQtdeCortar: \"1,500\"\n"
+                         "# pasted: two separators, four decimals, too long; signed and at the box's size\n"
+                         "> key Ctrl+V\n"
+                         "  (1 beep)\n"
+                         "> key Ctrl+V\n"
+                         "  (1 beep)\n"
+                         "> key Ctrl+V\n"
+                         "  (1 beep)\n"
+                         "> show nedtQtdeCortar\n"
+                         "  nedtQtdeCortar: \"1,500\"\n"
+                         "> key Ctrl+V\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show nedtQtdeCortar\n"
+                         "  nedtQtdeCortar: \"-9876,125\"\n"
+                         "> key Ctrl+V\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show nedtQtdeCortar\n"
+                         "  nedtQtdeCortar: \"9999999999,999\"\n"
+                         "> key Ctrl+V\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> tab\n"
+                         "> backtab\n"
+                         "> show nedtQtdeCortar\n"
+                         "  nedtQtdeCortar: \"-999999999,999\"\n"
+                         "> close\n"),
+              std::string::npos)
+        << o.Out;
+}
+
+// The report's print dialog through run: it offers the report's pages and the printers of the
+// settings, and what the user chose reaches a stand-in spooler (a script that records each job's
+// arguments and page count); a spooler that fails, or none, is said in the user's language.
+TEST_F(TorvaHostScriptTest, APrintedReportReachesTheSpoolerAsThePagesPrinterAndCopiesChosen) {
+    const fs::path spooler = dir_ / "spooler.sh", registro = dir_ / "spool.log";
+    std::ofstream(spooler)
+        << "#!/bin/sh\n"
+           "p=; c=1; prev=; f=\n"
+           "for a in \"$@\"; do\n"
+           "  [ \"$prev\" = -d ] && p=$a; [ \"$prev\" = -n ] && c=$a; prev=$a; f=$a\n"
+           "done\n"
+           "n=$(grep -ao '/Type /Page' \"$f\" | wc -l); m=$(grep -ao '/Type /Pages' \"$f\" | wc -l)\n"
+           "echo \"printer $p copies $c pages $((n-m))\" >> "
+        << Quote(registro.string()) << "\n";
+    fs::permissions(spooler, fs::perms::owner_all);
+    const auto configura = [&](const std::string& comando) {
+        std::ofstream(settings_, std::ios::trunc)
+            << "[TORVA_USER]\nPassword=" << kRolePassword << "\n[Impressao]\nSpooler=" << comando
+            << "\nImpressoras=balcao expedicao\n";
+    };
+    configura(spooler.string() + " -d balcao");
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    // five orders of 2024, one a page
+    const std::string lista =
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/01/2024\"\n"
+        "type DataFinal \"31/12/2024\"\n"
+        "click B_Localiza\n"
+        "click btnSelecionarTodos\n"
+        "cell grd_Pedido 0 SELECIONA\n";
+    const auto imprime = [&](const std::string& escolha, const std::string& lang) {
+        return Host({"run", Db(), "--lang", lang, "--script",
+                     Script(lista +
+                            "when F_DigitacaoPedidoParametroRelatorio\n"
+                            "  pick RadioGroup2 \"Um por Página\"\n" +
+                            escolha +
+                            "  click B_Imprime\n"
+                            "  close\n"
+                            "end\n"
+                            "when F_Erro\n"
+                            "  show Memo1\n"
+                            "  key Esc\n"
+                            "end\n"
+                            "click B_Print\n"
+                            "close\n"),
+                     "--library", REAL_LIBRARY},
+                    "env -u TORVA_PASSWORD");
+    };
+    Outcome o = imprime("  printer expedicao pages 2 2\n", "1");
+    EXPECT_NE(o.Out.find("[print dialog] printers: balcao, expedicao, pages 1 to 5\n"
+                         "[print dialog] expedicao, pages 2 to 2, 1 copy\n"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_EQ(ReadFile(registro), "printer expedicao copies 1 pages 1\n");  // page 2 alone
+    fs::remove(registro);
+    o = imprime("  printer default copies 2\n", "1");  // the settings' printer, every page
+    EXPECT_EQ(ReadFile(registro), "printer balcao copies 2 pages 5\n");
+    fs::remove(registro);
+    // a printer the dialog does not offer cannot be chosen: the run fails, nothing is printed
+    o = imprime("  printer escritorio\n", "1");
+    EXPECT_NE(o.Code, 0);
+    EXPECT_NE(o.Out.find("the print dialog offers no printer \"escritorio\""), std::string::npos) << o.Out;
+    EXPECT_FALSE(fs::exists(registro));
+    // a spooler that fails, in Spanish; none at all, in English
+    configura("/bin/false -d balcao");
+    o = imprime("  printer expedicao\n", "2");
+    EXPECT_NE(o.Out.find("Memo1: \"La impresión en la impresora \"expedicao\" falló: el servicio de "
+                         "impresión no aceptó el trabajo."),
+              std::string::npos)
+        << o.Out;
+    configura("");
+    o = imprime("  printer default\n", "3");
+    EXPECT_NE(
+        o.Out.find("Memo1: \"Printing on the printer \"balcao\" failed: the print service is not set up or "
+                   "could not be started."),
+        std::string::npos)
+        << o.Out;
+}
+
 #endif
 
 TEST_F(TorvaHostScriptTest, ScriptFailuresAndBadScriptsGiveANonZeroExit) {

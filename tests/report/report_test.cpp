@@ -494,3 +494,108 @@ TEST(ppReport, PrinterDeviceHandsThePdfToTheSpoolerAfterThePrintDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print dialog offers the report's pages and the known printers; the pages, printer and copies
+// the user chose are what reaches the spooler.
+TEST(ppReport, ThePrintDialogPrintsThePagesOnThePrinterTheUserChose) {
+    TTestUiDriver ui;
+    TScopedFormatSettings settings;
+    SetPrinters({"balcao", "expedicao"});
+    std::vector<std::vector<String>> commands;
+    std::vector<std::vector<std::string>> texts;  // what each spooled file shows
+    SetPrintSpoolerCommand({"lp", "-d", "balcao"});
+    TCommandRunner previous = SetPrintRunner([&](const std::vector<String>& argv) {
+        commands.push_back(argv);
+        std::ifstream is(argv.back(), std::ios::binary);
+        texts.push_back(testreport::ShownTexts(std::string(std::istreambuf_iterator<char>(is), {})));
+        return 0;
+    });
+    TOwned<TClientDataSet> ds = NewOwned<TClientDataSet>();
+    ds->FieldDefs().Add("N", ftInteger);
+    ds->CreateDataSet();
+    for (int i = 1; i <= 5; ++i) ds->AppendRecord({i});
+    auto report = NewOwned<TppReport>();
+    report->Layout.DataSet = ds.get();
+    report->Layout
+        .AddBand(TBandKind::Detail, "Pagina", 200)  // one record a page
+        .Add(TReportItemKind::DataText, "N", 0, 0, 50, 5)
+        .DataField = "N";
+    report->DeviceType = "Printer";
+    ui.OnDialog([](TCommonDialog& d) {
+        auto& p = dynamic_cast<TPrintDialog&>(d);
+        EXPECT_EQ(p.MinPage, 1);
+        EXPECT_EQ(p.MaxPage, 5);
+        EXPECT_EQ(p.Printers(), (std::vector<String>{"balcao", "expedicao"}));
+        EXPECT_EQ(p.PrinterName, "balcao");  // the current printer
+        p.PrinterName = "expedicao";
+        p.PrintRange = prPageNums;
+        p.FromPage = p.ToPage = 2;
+        return true;
+    });
+    report->Print();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(std::vector<String>(commands[0].begin(), commands[0].end() - 1),
+              (std::vector<String>{"lp", "-d", "expedicao"}));
+    EXPECT_EQ(texts[0], (std::vector<std::string>{"2"}));  // page 2 alone
+    EXPECT_EQ(CurrentPrinter(), "expedicao");              // the dialog's choice stays the printer
+
+    // all pages, three copies, on the printer the dialog now offers first
+    ui.OnDialog([](TCommonDialog& d) {
+        auto& p = dynamic_cast<TPrintDialog&>(d);
+        EXPECT_EQ(p.PrinterName, "expedicao");
+        p.Copies = 3;
+        return true;
+    });
+    report->Print();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(std::vector<String>(commands[1].begin(), commands[1].end() - 1),
+              (std::vector<String>{"lp", "-d", "expedicao", "-n", "3"}));
+    EXPECT_EQ(texts[1], (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+
+    // what the dialog does not offer cannot be confirmed: nothing is printed
+    const std::vector<std::function<void(TPrintDialog&)>> refused{
+        [](TPrintDialog& p) { p.PrinterName = "escritorio"; },
+        [](TPrintDialog& p) {
+            p.PrintRange = prPageNums;
+            p.FromPage = 4;
+            p.ToPage = 6;
+        },
+        [](TPrintDialog& p) {
+            p.PrintRange = prPageNums;
+            p.FromPage = 3;
+            p.ToPage = 2;
+        },
+        [](TPrintDialog& p) { p.PrintRange = prSelection; },
+        [](TPrintDialog& p) { p.Collate = true; },
+        [](TPrintDialog& p) { p.PrintToFile = true; },
+        [](TPrintDialog& p) { p.Copies = 0; },
+    };
+    for (const auto& choose : refused) {
+        ui.OnDialog([&](TCommonDialog& d) {
+            choose(dynamic_cast<TPrintDialog&>(d));
+            return true;
+        });
+        EXPECT_THROW(report->Print(), EInvalidOperation);
+    }
+    EXPECT_EQ(commands.size(), 2u);
+
+    // a spooler that fails says which printer the job was for, and names no file
+    SetPrintRunner([](const std::vector<String>&) { return 3; });
+    report->ShowPrintDialog = false;
+    try {
+        report->Print();
+        ADD_FAILURE() << "the spooler's failure was not raised";
+    } catch (const EPrintSpoolerError& e) {
+        EXPECT_EQ(e.Printer, "expedicao");
+        EXPECT_EQ(e.Status, 3);
+        EXPECT_EQ(e.Message.find(".pdf"), String::npos) << e.Message;
+    }
+    SetPrintSpoolerCommand({});
+    EXPECT_THROW(report->Print(), EPrintSpoolerError);
+    SetPrintRunner(std::move(previous));
+    SetPrinters({});
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "rtl/Clipbrd.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Windows.h"
 #include "ui/NumEdit.h"
@@ -156,5 +157,70 @@ TEST_F(UiTest, NumEditRangeRefusalKeepsTheFocus) {
     EXPECT_EQ(f->ActiveControl(), f->Other);
     EXPECT_EQ(f->Log, std::vector<String>{"exit Num"});
     EXPECT_EQ(f->Num->DisplayText(), "10,00");
+    f->Free();
+}
+
+// Typed or pasted, a number the edit cannot hold exactly (more than 18 digits, more decimals than
+// Decimals, a text wider than the box) is refused where it comes in; what it takes keeps its value
+// however often the focus comes and goes.
+TEST_F(UiTest, NumEditTakesOnlyWhatItHoldsAndFocusNeverChangesTheValue) {
+    struct Case {
+        int Decimals;
+        int Width;         // 121: the box as placed; its 8-point digits show 19 characters
+        bool Paste;        // the text pasted with Ctrl+V over the whole text, else typed
+        const char* In;    // what the user types or pastes
+        const char* Text;  // what the edit holds afterwards
+        int Beeps;
+    };
+    const Case cases[] = {
+        {0, 121, false, "123456789012345678901234", "123456789012345678", 6},  // 18 digits at most
+        {0, 121, true, "123456789012345678901234", "0", 1},                    // pasted: refused whole
+        {0, 121, true, "123456789012345678", "123456789012345678", 0},
+        {2, 121, false, "1234567890123456789", "1234567890123456", 3},     // 16 + 2 decimals fill 19
+        {2, 121, false, "9999999999999999,99", "9999999999999999,99", 0},  // at the box's size
+        {2, 121, false, "-999999999999999,99", "-999999999999999,99", 0},  // signed, at its size
+        {2, 121, true, "-12.5", "-12,5", 0},                               // "." is the separator
+        {2, 121, true, "-12,5", "-12,5", 0},
+        {2, 121, true, "1.234,5", "0,00", 1},  // two separators: not a number the edit holds
+        {2, 121, true, "12,345", "0,00", 1},   // three decimals in a two-decimal edit
+        {2, 121, true, "12a", "0,00", 1},
+        {3, 90, false, "123456789012345", "1234567890", 5},  // a 90-pixel box shows 14 characters
+        {3, 90, true, "1234567890,123", "1234567890,123", 0},
+        {3, 90, true, "12345678901,123", "0,000", 1},
+    };
+    TTestUiDriver ui;
+    auto* f = New<TNumForm>();
+    f->Show();
+    for (const Case& c : cases) {
+        ui.Focus(f->Other);
+        f->Num->SetDecimals(static_cast<Byte>(c.Decimals));
+        f->Num->SetWidth(c.Width);
+        f->Num->SetText("");
+        ui.Focus(f->Num);
+        ResetBeepCount();
+        if (c.Paste) {
+            Clipboard()->SetAsText(c.In);
+            ui.Keys("Ctrl+V");
+        } else {
+            ui.Type(f->Num, c.In);
+        }
+        EXPECT_EQ(f->Num->Text(), c.Text) << c.In;
+        EXPECT_EQ(BeepCount(), c.Beeps) << c.In;
+        const Extended value = f->Num->Value();
+        for (int round = 0; round < 3; ++round) {
+            ui.Focus(f->Other);
+            ui.Focus(f->Num);
+            EXPECT_EQ(f->Num->Value(), value) << c.In << " round " << round;
+        }
+    }
+    // a value no edit holds, set by code, is not changed by the focus either
+    ui.Focus(f->Other);
+    f->Num->SetDecimals(0);
+    f->Num->SetText("123456789012345678901234");
+    const Extended grande = f->Num->Value();
+    ui.Focus(f->Num);
+    ui.Focus(f->Other);
+    ui.Focus(f->Num);
+    EXPECT_EQ(f->Num->Value(), grande);
     f->Free();
 }

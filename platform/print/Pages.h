@@ -1,10 +1,12 @@
 // Internal to platform/print: a recorded job split into pages, shared by the renderers.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -218,29 +220,73 @@ class TPageLimits {
         return lastEnd_;
     }
 
+    // The cut at the page's width: the bytes of a text's characters that end within it, the text
+    // printed from its column (column 1 for one before it); all of them for a text that fits, and
+    // kNotShown for one that keeps none of its characters, or an empty one starting past the width:
+    // it is not printed.
+    static constexpr size_t kNotShown = SIZE_MAX;
+    size_t Shown(const TText& t) {
+        if (t.Pitch != pitch_) Measure(t.Pitch);
+        const int64_t from = std::max(t.Column, 1) - 1;
+        if (from + static_cast<int64_t>(t.Text.size()) <= lastEnd_) return t.Text.size();
+        size_t i = 0;
+        for (int64_t end = from + 1; i < t.Text.size() && end <= lastEnd_; ++end) Decode(t.Text, i);
+        if (i == 0 && (!t.Text.empty() || from > lastEnd_)) return kNotShown;
+        return i;
+    }
+
   private:
     // A text ending at `end` characters of the pitch lies past the page's width.
     bool Over(double end) const { return end / pitch_ > width_ + 1e-9; }
     // The last end that fits at a pitch (Over grows with the end).
-    void Measure(float pitch);
+    void Measure(float pitch) {
+        pitch_ = pitch;
+        double last = std::floor((width_ + 1e-9) * pitch);
+        while (Over(last)) last -= 1;
+        while (!Over(last + 1)) last += 1;
+        lastEnd_ = static_cast<int64_t>(std::clamp(last, -1e18, 1e18));
+    }
 
     TPageFormat format_;
     double width_;
     float pitch_ = std::nanf("");
-    double last_ = 0;
-    int64_t lastEnd_ = 0;  // last_ as a whole number
+    int64_t lastEnd_ = 0;
 };
 
-// The job as the renderers lay it out: no text runs into the next column its line prints. A text
-// whose printed characters (not blanks or control characters) reach the printed characters of a
-// text of the same page and line that starts right of it ends before that text's column (the
-// nearest such), whatever the order the texts were recorded in; places are measured in inches, each
-// text at its own pitch. A text whose part over another is blanks, or over another's leading blanks
-// only, and texts that start at the same column (one overprinting the other), stay as they are.
+// Calls f(text) for each text of the page that prints, in call order, cut at the page's width
+// (TPageLimits::Shown).
+template <class F>
+void ForEachShownText(const TPage& page, F&& f) {
+    TPageLimits limits(page.Format);
+    ForEachText(page, [&](const TText& t) {
+        const size_t shown = limits.Shown(t);
+        if (shown != TPageLimits::kNotShown) f(TText{t.Line, t.Column, t.Pitch, t.Text.substr(0, shown)});
+    });
+}
+
+// The job as the renderers lay it out, the same for every layout:
+// - each text composed (NFC), so that a letter and its combining accent are one character, which
+//   the printer's code page holds;
+// - no text runs into the next column its line prints: a text whose printed characters (not blanks
+//   or control characters) reach the printed characters of a text of the same page and line that
+//   starts right of it ends before that text's column (the nearest such), whatever the order the
+//   texts were recorded in; places are measured in inches, each text at its own pitch. A text whose
+//   part over another is blanks, or over another's leading blanks only, and texts that start at the
+//   same column (one overprinting the other), stay as they are;
+// - no text runs past its page's width: it keeps the characters that end within it, and one that
+//   keeps none (it starts past the width) is not printed (TPageLimits::Shown; in a job that needs
+//   no other laying out, the renderers cut so as they write each text);
+// - each page's texts come in the order of their lines (those of a line in the order they were
+//   recorded, so that the later still overprints the earlier), so that the printer's head only goes
+//   down the page.
+// The job's record keeps the texts as given.
 struct TLaidOut {
-    // `job` itself when no text runs into the next column, else `cut` made the job with the texts
-    // cut.
-    static const TPrintJob& Of(const TPrintJob& job, TPrintJob& cut);
+    // `job` itself when it has nothing to lay out, else `cut` made the job laid out. When the job was
+    // looked at (TPrintJob::MayNeedLayingOut), `beyond` holds its texts that lie beyond their page,
+    // in call order, as composed and cut at the next column (before the cut at the width, which
+    // would hide them); the renderers list them themselves otherwise, as the layout gave them.
+    static const TPrintJob& Of(const TPrintJob& job, TPrintJob& cut,
+                               std::optional<std::vector<TBeyondPage>>& beyond);
 };
 
 // Pages 1..job.Pages(); a page's format is the one in force at its first text (or at its start

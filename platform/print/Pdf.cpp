@@ -1,5 +1,6 @@
 // The PDF renderer: the one place that speaks to libharu.
 #include <algorithm>
+#include <optional>
 
 #include "print/HpdfDocument.h"
 #include "print/Pages.h"
@@ -17,10 +18,11 @@ constexpr double kMargin = 18;  // points around the page's text
 
 TRendered RenderPdf(const TPrintJob& given, const String& fileName) {
     TPrintJob cut;
-    const TPrintJob& job = print_internal::TLaidOut::Of(given, cut);
+    std::optional<std::vector<TBeyondPage>> listed;
+    const TPrintJob& job = print_internal::TLaidOut::Of(given, cut, listed);
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
-    out.Beyond = ListBeyond(pages);
+    out.Beyond = listed ? std::move(*listed) : ListBeyond(pages);
     THpdfDocument doc;
     doc.Require<EPrintError>();
     HPDF_SetCompressionMode(doc.Get(), HPDF_COMP_ALL);
@@ -30,7 +32,7 @@ TRendered RenderPdf(const TPrintJob& given, const String& fileName) {
         const double lineHeight = 72.0 / LinesPerInch(page.Format.LPP);
         double width = page.Format.Columns / CharactersPerInch(page.Format.FontSize) * 72.0;
         int lines = page.Format.Lines;
-        ForEachText(page, [&](const TText& t) {
+        ForEachShownText(page, [&](const TText& t) {
             const double end =
                 (std::max(t.Column, 1) - 1 + static_cast<double>(Chars(t.Text))) * 72.0 / t.Pitch;
             width = std::max(width, end);
@@ -40,7 +42,7 @@ TRendered RenderPdf(const TPrintJob& given, const String& fileName) {
         HPDF_Page_SetWidth(p, static_cast<HPDF_REAL>(width + 2 * kMargin));
         const double height = lines * lineHeight + 2 * kMargin;
         HPDF_Page_SetHeight(p, static_cast<HPDF_REAL>(height));
-        ForEachText(page, [&](const TText& t) {
+        ForEachShownText(page, [&](const TText& t) {
             const double cell = 72.0 / t.Pitch;  // Courier's advance is 0.6 of its size
             const double x = kMargin + (std::max(t.Column, 1) - 1) * cell;
             const double y = height - kMargin - std::max(t.Line, 1) * lineHeight + lineHeight * 0.25;

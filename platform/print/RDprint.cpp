@@ -109,6 +109,10 @@ void TRDprint::NewStyle(TFonte font, bool withFont, const char* what) {
     }
 }
 
+void TRDprint::FollowComposition(std::string_view text) {
+    if (!unicode::IsComposed(text)) job_.mayNeedLayingOut_ = true;
+}
+
 void TRDprint::FormatChanged() {
     if (!open_ || job_.formats_.back() == format_) return;
     job_.formats_.push_back(format_);
@@ -130,7 +134,7 @@ void TRDprint::Abrir() {
     job_.Preview = OpcoesPreview.Preview;
     job_.PreviewCaption = OpcoesPreview.CaptionPreview.empty() ? Titulo : OpcoesPreview.CaptionPreview;
     open_ = true;
-    job_.mayRunInto_ = false;
+    job_.mayNeedLayingOut_ = false;
     line_ = INT_MIN;
     job_.record_.Open();
     page_ = 1;
@@ -148,7 +152,10 @@ void TRDprint::Fechar() {
 
 void TRDprint::ImpD(int linha, int coluna, const String& texto) {
     CheckOpen("ImpD");
-    Imp(linha, coluna - static_cast<int>(unicode::CharCount(texto)) + 1, texto);
+    // Its characters as they print: composed (NFC).
+    const size_t chars =
+        unicode::IsComposed(texto) ? unicode::CharCount(texto) : unicode::CharCount(unicode::Composed(texto));
+    Imp(linha, coluna - static_cast<int>(chars) + 1, texto);
 }
 
 void TRDprint::ImpLinha(int linha, int colunaInicial, int colunaFinal) {

@@ -231,18 +231,29 @@ class TRecordBuffer {
     size_t room_ = 0;       // the bytes allocated
 };
 
+// What CopyText found among a text's bytes: a byte from 0x80, and a byte from 0xCC (the lead of a
+// character from U+0300, where combining accents start; every character below is composed).
+enum TCopied : unsigned { kCopiedAscii, kCopiedHigh, kCopiedFromU0300 };
+
 // Copies n bytes in place a few words at a time (the short texts a job is made of would each be a
-// call to memcpy); returns whether a byte from 0x80 is among them.
-inline bool CopyText(char* to, const char* from, size_t n) {
-    uint64_t any = 0;  // the words copied, or'ed
+// call to memcpy); returns what is among them.
+inline TCopied CopyText(char* to, const char* from, size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighBits = 0x8080808080808080ULL;
+    // A byte from 0xCC has its high bit, and its low seven bits plus 0x34 reach 0x80.
+    const auto fromU0300 = [&](uint64_t w) {
+        return (w & ((w & ~kHighBits) + 0x34 * kOnes) & kHighBits) != 0;
+    };
+    uint64_t any = 0;   // the words copied, or'ed
+    bool lead = false;  // a byte from 0xCC among them
     if (n >= 16) {
         // Blocks of 16 bytes, the last one ending with the text (a text of 16 bytes copied twice).
 #if defined(__SSE2__)
-        __m128i blocks = _mm_setzero_si128();
+        __m128i blocks = _mm_setzero_si128(), most = _mm_setzero_si128();
         const auto copy = [&](size_t at) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), b);
             blocks = _mm_or_si128(blocks, b);
+            most = _mm_max_epu8(most, b);
         };
 #else
         using Block = uint64_t __attribute__((vector_size(16)));
@@ -252,6 +263,7 @@ inline bool CopyText(char* to, const char* from, size_t n) {
             std::memcpy(&b, from + at, sizeof b);
             std::memcpy(to + at, &b, sizeof b);
             blocks |= b;
+            lead = lead || fromU0300(b[0]) || fromU0300(b[1]);
         };
 #endif
         size_t i = 0;
@@ -261,7 +273,10 @@ inline bool CopyText(char* to, const char* from, size_t n) {
         } while (i + 16 < n);
         copy(n - 16);
 #if defined(__SSE2__)
-        return _mm_movemask_epi8(blocks) != 0;
+        if (_mm_movemask_epi8(blocks) == 0) return kCopiedAscii;
+        const __m128i leads = _mm_set1_epi8(static_cast<char>(0xCC));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(most, leads), most)) != 0 ? kCopiedFromU0300
+                                                                                       : kCopiedHigh;
 #else
         any = blocks[0] | blocks[1];
 #endif
@@ -272,6 +287,7 @@ inline bool CopyText(char* to, const char* from, size_t n) {
         std::memcpy(to, &a, 8);
         std::memcpy(to + n - 8, &b, 8);
         any = a | b;
+        lead = fromU0300(a) || fromU0300(b);
     } else if (n >= 4) {
         uint32_t a, b;
         std::memcpy(&a, from, 4);
@@ -279,10 +295,16 @@ inline bool CopyText(char* to, const char* from, size_t n) {
         std::memcpy(to, &a, 4);
         std::memcpy(to + n - 4, &b, 4);
         any = a | b;
+        lead = fromU0300(a) || fromU0300(b);
     } else {
-        for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(to[i] = from[i]);
+        for (size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(to[i] = from[i]);
+            any |= c;
+            lead = lead || c >= 0xCC;
+        }
     }
-    return (any & 0x8080808080808080ULL) != 0;
+    if ((any & kHighBits) == 0) return kCopiedAscii;
+    return lead ? kCopiedFromU0300 : kCopiedHigh;
 }
 
 }  // namespace print_internal
@@ -330,10 +352,11 @@ class TPrintJob {
     const char* RecordEnd() const { return record_.data() + record_.size(); }
     const TPageStart& PageStart(int page) const { return pages_[static_cast<size_t>(page - 1)]; }
     const TPageFormat& FormatAt(uint32_t at) const { return formats_[at]; }
-    // Whether a text may reach another one's characters on its line: false while every page's texts
-    // came line by line and left to right, each ending (by its bytes) by the next one's start, as a
-    // layout usually prints (the renderers then have nothing to cut, print/Pages.h TLaidOut).
-    bool MayRunInto() const { return mayRunInto_; }
+    // Whether the renderers may have to lay the job out (print/Pages.h TLaidOut): false while every
+    // page's texts came line by line and left to right, each ending (by its bytes) by the next one's
+    // start, each composed (NFC), as a layout usually prints; the renderers then have nothing to cut
+    // at a next column, reorder or compose (a text past the page's width they cut as they write it).
+    bool MayNeedLayingOut() const { return mayNeedLayingOut_; }
 
   private:
     friend class TRDprint;
@@ -343,7 +366,7 @@ class TPrintJob {
     std::vector<TPageStart> pages_;
     mutable std::vector<TPrintCall> calls_;  // Calls(), read back at a record's size of
     mutable size_t callsAt_ = SIZE_MAX;
-    bool mayRunInto_ = false;
+    bool mayNeedLayingOut_ = false;
 };
 
 class EPrintError : public Exception {
@@ -433,22 +456,29 @@ class TRDprint : public TComponent {
         if (!job_.record_.HasRoom(sizeof(TEntry) + n)) [[unlikely]]
             MakeRoom(sizeof(TEntry) + n, what);
         char* const to = job_.record_.End();
-        const bool high = print_internal::CopyText(to + sizeof(TEntry), texto.data(), n);
+        const print_internal::TCopied copied = print_internal::CopyText(to + sizeof(TEntry), texto.data(), n);
+        const bool high = copied != print_internal::kCopiedAscii;
         const TEntry entry{high ? TEntry::kTextHigh : TEntry::kText, static_cast<uint32_t>(n), linha, coluna};
         std::memcpy(to, &entry, sizeof entry);
         job_.record_.Commit(to + sizeof entry + n);
-        if (!job_.mayRunInto_) [[likely]]
+        if (!job_.mayNeedLayingOut_) [[likely]] {
             Follow(linha, coluna, n);
+            if (copied == print_internal::kCopiedFromU0300) [[unlikely]]
+                FollowComposition({to + sizeof(TEntry), n});
+        }
     }
-    // Follows the texts' order for TPrintJob::MayRunInto: a text on the last one's line from its end,
-    // or on a later line, keeps it false.
+    // Follows the texts' order for TPrintJob::MayNeedLayingOut: a text on the last one's line from
+    // its end, or on a later line, keeps it false.
     void Follow(int linha, int coluna, size_t n) {
         const int64_t start = coluna - 1;
         if (linha == line_ ? start < end_ : linha < line_) [[unlikely]]
-            job_.mayRunInto_ = true;
+            job_.mayNeedLayingOut_ = true;
         line_ = linha;
         end_ = start + static_cast<int64_t>(n);
     }
+    // A text with a character from U+0300 that is not composed (NFC) sets
+    // TPrintJob::MayNeedLayingOut.
+    void FollowComposition(std::string_view text);
     void PropertyChanged(const char* name, int value);
     // Records the format in force when a job is open, unless it is the job's last.
     void FormatChanged();

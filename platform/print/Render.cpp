@@ -41,28 +41,27 @@ std::vector<TPage> SplitPages(const TPrintJob& job) {
     return pages;
 }
 
-void TPageLimits::Measure(float pitch) {
-    pitch_ = pitch;
-    last_ = std::floor((width_ + 1e-9) * pitch);
-    while (Over(last_)) last_ -= 1;
-    while (!Over(last_ + 1)) last_ += 1;
-    lastEnd_ = static_cast<int64_t>(std::clamp(last_, -1e18, 1e18));
-}
-
 namespace {
 
-// A text of a page as the cut reads it: its place in inches and its entry; where its printed
-// characters lie is read only for a text that may reach another's.
+// A text of a page as laying out reads it: its entry, the style entry it prints in, its place in
+// inches and its bytes (composed); where its printed characters lie is read only for a text that
+// may reach another's; the bytes it keeps.
 struct TPlaced {
+    const char* At;     // its entry
+    const char* Style;  // the style entry in force
     int Line;
+    int Column;
     double Start;  // (column - 1) / pitch
     float Pitch;
-    const char* At;
+    const char* Bytes;
     uint32_t Size;
+    uint32_t Kept;      // bytes kept (Size when not cut)
+    bool Shown = true;  // false: cut to nothing at the page's width, not printed
     bool Read = false;
     double Printed = 0;  // where its first printed character (not a blank or control character) starts
     double Reach = 0;    // where its last printed character ends (Start when it prints none)
     bool Prints() const { return Reach > Start; }
+    std::string_view Text() const { return {Bytes, Kept}; }
 };
 
 bool IsBlank(char32_t c) {
@@ -73,7 +72,7 @@ bool IsBlank(char32_t c) {
 void ReadPrinted(TPlaced& t) {
     if (t.Read) return;
     t.Read = true;
-    const std::string_view text(t.At + sizeof(TEntry), t.Size);
+    const std::string_view text(t.Bytes, t.Size);
     size_t first = 0, last = 0, chars = 0;
     bool any = false;
     for (size_t i = 0; i < text.size(); ++chars)
@@ -98,53 +97,148 @@ size_t KeptBytes(std::string_view text, double start, float pitch, double at) {
     return text.size();
 }
 
-}  // namespace
-
-const TPrintJob& TLaidOut::Of(const TPrintJob& job, TPrintJob& cut) {
-    if (!job.MayRunInto()) return job;
-    const std::vector<TPage> pages = SplitPages(job);
-    std::vector<std::pair<const char*, uint32_t>> cuts;  // entries cut, in record order, and their new size
-    std::vector<TPlaced> texts;
-    for (const TPage& page : pages) {
-        texts.clear();
-        ForEachText(page, [&](const TText& t) {
-            texts.push_back({t.Line, (t.Column - 1.0) / t.Pitch, t.Pitch, t.Text.data() - sizeof(TEntry),
-                             static_cast<uint32_t>(t.Text.size())});
-        });
-        if (texts.size() < 2) continue;
-        const auto before = [](const TPlaced& a, const TPlaced& b) {
-            return a.Line != b.Line ? a.Line < b.Line : a.Start < b.Start;
-        };
-        if (!std::is_sorted(texts.begin(), texts.end(), before))
-            std::stable_sort(texts.begin(), texts.end(), before);
-        // A text that reaches the printed characters of a text starting right of it ends at the
-        // nearest start of those.
-        for (size_t i = 0; i < texts.size(); ++i) {
-            TPlaced& t = texts[i];
-            size_t j = i + 1;
-            while (j < texts.size() && texts[j].Line == t.Line && texts[j].Start <= t.Start + 1e-9) ++j;
-            // Its bytes are at least its characters: ending by the next start, it reaches no text.
-            if (j == texts.size() || texts[j].Line != t.Line ||
-                t.Start + t.Size / static_cast<double>(t.Pitch) <= texts[j].Start + 1e-9)
-                continue;
-            ReadPrinted(t);
-            if (!t.Prints()) continue;
-            for (; j < texts.size() && texts[j].Line == t.Line && texts[j].Start < t.Reach; ++j) {
-                TPlaced& u = texts[j];
-                ReadPrinted(u);
-                if (u.Prints() && t.Reach > u.Printed + 1e-9) {
-                    // the nearest: the texts are in order of their starts
-                    cuts.emplace_back(t.At, static_cast<uint32_t>(KeptBytes({t.At + sizeof(TEntry), t.Size},
-                                                                            t.Start, t.Pitch, u.Start)));
-                    break;
-                }
+// A text that reaches the printed characters of a text starting right of it on its line ends at the
+// nearest start of those (Kept). `order` is the page's texts by line, then start.
+void CutAtNextColumns(std::vector<TPlaced>& texts, const std::vector<uint32_t>& order) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        TPlaced& t = texts[order[i]];
+        size_t j = i + 1;
+        while (j < order.size() && texts[order[j]].Line == t.Line && texts[order[j]].Start <= t.Start + 1e-9)
+            ++j;
+        // Its bytes are at least its characters: ending by the next start, it reaches no text.
+        if (j == order.size() || texts[order[j]].Line != t.Line ||
+            t.Start + t.Size / static_cast<double>(t.Pitch) <= texts[order[j]].Start + 1e-9)
+            continue;
+        ReadPrinted(t);
+        if (!t.Prints()) continue;
+        for (; j < order.size() && texts[order[j]].Line == t.Line && texts[order[j]].Start < t.Reach; ++j) {
+            TPlaced& u = texts[order[j]];
+            ReadPrinted(u);
+            if (u.Prints() && t.Reach > u.Printed + 1e-9) {
+                // the nearest: the texts are in order of their starts
+                t.Kept = static_cast<uint32_t>(KeptBytes(t.Text(), t.Start, t.Pitch, u.Start));
+                break;
             }
         }
     }
-    if (cuts.empty()) return job;
-    std::sort(cuts.begin(), cuts.end());
-    // The copy: the same entries, the texts cut (their kind said again from their bytes), the pages'
-    // starts moved with them.
+}
+
+// A page as laid out: its texts in call order, whether it differs from the record, whether its
+// texts came in the order of their lines.
+struct TLaidPage {
+    std::vector<TPlaced> Texts;
+    uint32_t FormatAt = 0;  // the format at its first text, or at its start
+    bool Changed = false;
+    bool InLineOrder = true;
+};
+
+// Copies an entry with its payload to `to`; returns the end.
+char* CopyEntry(char* to, const char* at) {
+    const TEntry e = EntryAt(at);
+    std::memcpy(to, at, sizeof e + e.Size);
+    return to + sizeof e + e.Size;
+}
+
+// Writes a text's entry with the bytes it keeps (its kind said again from them); returns the end.
+char* WriteText(char* to, const TPlaced& t) {
+    TEntry e = EntryAt(t.At);
+    e.Size = t.Kept;
+    const bool high =
+        print_internal::CopyText(to + sizeof e, t.Bytes, t.Kept) != print_internal::kCopiedAscii;
+    e.Kind = high ? TEntry::kTextHigh : TEntry::kText;
+    std::memcpy(to, &e, sizeof e);
+    return to + sizeof e + e.Size;
+}
+
+}  // namespace
+
+const TPrintJob& TLaidOut::Of(const TPrintJob& job, TPrintJob& cut,
+                              std::optional<std::vector<TBeyondPage>>& beyond) {
+    if (!job.MayNeedLayingOut()) return job;
+    beyond.emplace();
+    const std::vector<TPage> pages = SplitPages(job);
+    std::vector<TLaidPage> laid(pages.size());
+    std::vector<String> composed;  // the texts composed anew, in call order
+    size_t grown = 0;              // bytes the composed texts add to the record
+    std::vector<uint32_t> order;
+    bool changed = false;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage& page = pages[p];
+        TLaidPage& lp = laid[p];
+        std::vector<TPlaced>& texts = lp.Texts;
+        // The texts in call order, composed.
+        const char* style = nullptr;
+        float pitch = 10;
+        int line = INT_MIN;
+        lp.FormatAt = job.PageStart(page.Number).FormatAt;
+        for (const char* at = page.Begin; at != page.End;) {
+            const TEntry e = EntryAt(at);
+            if (e.Kind == TEntry::kFormat && texts.empty()) {
+                lp.FormatAt = static_cast<uint32_t>(e.A);
+            } else if (IsStyle(e)) {
+                style = at;
+                pitch = PitchOf(e);
+            } else if (IsText(e)) {
+                std::string_view text(at + sizeof e, e.Size);
+                if (e.Kind == TEntry::kTextHigh && !unicode::IsComposed(text)) {
+                    composed.push_back(unicode::Composed(text));
+                    grown += composed.back().size() > text.size() ? composed.back().size() - text.size() : 0;
+                    text = {};  // its bytes once `composed` is whole
+                    lp.Changed = true;
+                }
+                texts.push_back({at, style, e.A, e.B, (e.B - 1.0) / pitch, pitch, text.data(),
+                                 static_cast<uint32_t>(text.size()), static_cast<uint32_t>(text.size())});
+                // (the line it prints on: a line before the first prints on the first)
+                if (std::max(e.A, 1) < line) lp.InLineOrder = false;
+                line = std::max(e.A, 1);
+            }
+            at = Next(at, e);
+        }
+    }
+    // The composed texts' bytes, now that they stay where they are.
+    {
+        size_t c = 0;
+        for (TLaidPage& lp : laid)
+            for (TPlaced& t : lp.Texts)
+                if (t.Bytes == nullptr) {
+                    t.Bytes = composed[c].data();
+                    t.Size = t.Kept = static_cast<uint32_t>(composed[c].size());
+                    ++c;
+                }
+    }
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage& page = pages[p];
+        TLaidPage& lp = laid[p];
+        std::vector<TPlaced>& texts = lp.Texts;
+        if (texts.size() >= 2) {
+            order.resize(texts.size());
+            for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+            const auto before = [&](uint32_t a, uint32_t b) {
+                const TPlaced &x = texts[a], &y = texts[b];
+                return x.Line != y.Line ? x.Line < y.Line : x.Start < y.Start;
+            };
+            if (!std::is_sorted(order.begin(), order.end(), before))
+                std::stable_sort(order.begin(), order.end(), before);
+            CutAtNextColumns(texts, order);
+        }
+        // The texts beyond the page as cut at the next column, then the cut at the page's width.
+        TPageLimits limits(page.Format);
+        for (TPlaced& t : texts) {
+            const TText shown{t.Line, t.Column, t.Pitch, t.Text()};
+            limits.Check(page.Number, shown, *beyond);
+            const size_t within = limits.Shown(shown);
+            if (within == TPageLimits::kNotShown)
+                t.Shown = false;
+            else
+                t.Kept = static_cast<uint32_t>(within);
+            if (t.Kept != t.Size || !t.Shown) lp.Changed = true;
+        }
+        if (!lp.InLineOrder) lp.Changed = true;
+        changed = changed || lp.Changed;
+    }
+    if (!changed) return job;
+    // The copy: the same entries, each page's texts as laid out (cut, composed, in line order), the
+    // pages' starts moved with them.
     cut = TPrintJob();
     cut.Printer = job.Printer;
     cut.Accents = job.Accents;
@@ -154,26 +248,53 @@ const TPrintJob& TLaidOut::Of(const TPrintJob& job, TPrintJob& cut) {
     cut.PreviewCaption = job.PreviewCaption;
     cut.formats_ = job.formats_;
     cut.pages_ = job.pages_;
-    char* const begin = cut.record_.Grow(job.record_.size());
+    // (Every entry is written at most once, with at most its bytes or its composed ones, but a page
+    // laid out says a text's style again: an entry more a text at most.)
+    size_t room = job.record_.size() + grown;
+    for (const TLaidPage& lp : laid)
+        if (lp.Changed) room += lp.Texts.size() * sizeof(TEntry);
+    char* const begin = cut.record_.Grow(room);
     char* to = begin;
-    size_t c = 0, page = 0;
-    const char* const record = job.Record();
-    for (const char* at = record; at != job.RecordEnd();) {
-        const TEntry e = EntryAt(at);
-        const auto offset = static_cast<uint32_t>(at - record);
-        while (page < cut.pages_.size() && job.pages_[page].At == offset)
-            cut.pages_[page++].At = static_cast<uint32_t>(to - begin);
-        TEntry copy = e;
-        if (c < cuts.size() && cuts[c].first == at) {
-            copy.Size = cuts[c++].second;
-            const bool high = print_internal::CopyText(to + sizeof copy, at + sizeof e, copy.Size);
-            copy.Kind = high ? TEntry::kTextHigh : TEntry::kText;
-        } else {
-            std::memcpy(to + sizeof copy, at + sizeof e, e.Size);
+    std::vector<uint32_t> lines;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage& page = pages[p];
+        const TLaidPage& lp = laid[p];
+        cut.pages_[p].At = static_cast<uint32_t>(to - begin);
+        if (!lp.Changed) {
+            const auto n = static_cast<size_t>(page.End - page.Begin);
+            std::memcpy(to, page.Begin, n);
+            to += n;
+            continue;
         }
-        std::memcpy(to, &copy, sizeof copy);
-        to += sizeof copy + copy.Size;
-        at = Next(at, e);
+        // The entries before the page's first text (its start, the format it prints in), its texts
+        // by line, each with its style where it changes, then the page's other entries (so that the
+        // page keeps its format whichever text comes first; a page whose texts all went keeps it
+        // from its start).
+        cut.pages_[p].FormatAt = lp.FormatAt;
+        const char* at = page.Begin;
+        for (TEntry e; at != page.End && !IsText(e = EntryAt(at)); at = Next(at, e))
+            if (!IsStyle(e)) to = CopyEntry(to, at);
+        lines.resize(lp.Texts.size());
+        for (uint32_t i = 0; i < lines.size(); ++i) lines[i] = i;
+        if (!lp.InLineOrder)
+            std::stable_sort(lines.begin(), lines.end(), [&](uint32_t a, uint32_t b) {
+                return std::max(lp.Texts[a].Line, 1) < std::max(lp.Texts[b].Line, 1);
+            });
+        TEntry style{};
+        bool styled = false;
+        for (const uint32_t i : lines) {
+            const TPlaced& t = lp.Texts[i];
+            if (!t.Shown) continue;
+            const TEntry s = EntryAt(t.Style);
+            if (!styled || s.Kind != style.Kind || s.A != style.A || s.B != style.B) {
+                to = CopyEntry(to, t.Style);
+                style = s;
+                styled = true;
+            }
+            to = WriteText(to, t);
+        }
+        for (TEntry e; at != page.End; at = Next(at, e))
+            if (!IsText(e = EntryAt(at)) && !IsStyle(e)) to = CopyEntry(to, at);
     }
     cut.record_.Commit(to);
     cut.record_.Close();
@@ -211,7 +332,7 @@ class TPageRows {
         // Rows 1 to the last printed line; a row's reach is at most its texts' columns plus bytes
         // (a byte is at most a character) and a word a text's last bytes may be written in.
         size_t count = 0, reach = 0;
-        ForEachText(page, [&](const TText& t) {
+        ForEachShownText(page, [&](const TText& t) {
             count = std::max(count, static_cast<size_t>(std::max(t.Line, 1)));
             reach = std::max(reach, static_cast<size_t>(std::max(t.Column, 1)) - 1 + t.Text.size());
         });
@@ -229,7 +350,7 @@ class TPageRows {
         std::fill_n(lengths_.begin(), count, 0);
         std::fill_n(ascii_.begin(), count, 1);
         bool fits = true;
-        ForEachText(page, [&](const TText& text) {
+        ForEachShownText(page, [&](const TText& text) {
             if (!fits) return;
             const size_t r = static_cast<size_t>(std::max(text.Line, 1)) - 1;
             Cell* const row = cells_.get() + r * stride;
@@ -433,6 +554,12 @@ class TQuickLimits {
             t.Column - 1 + static_cast<int64_t>(t.Text.size()) > lastEnd_) [[unlikely]]
             limits_.Check(page, t, beyond);
     }
+    // The bytes of a text that print within the page's width (TPageLimits::Shown), after Check.
+    size_t Shown(const TText& t) {
+        if (std::max(t.Column, 1) - 1 + static_cast<int64_t>(t.Text.size()) <= lastEnd_) [[likely]]
+            return t.Text.size();
+        return limits_.Shown(t);
+    }
 
   private:
     TPageLimits limits_;
@@ -550,11 +677,14 @@ TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b
     float pitch = 10;
     bool styled = false;  // a style entry gave the pitch (the plain run's last end)
     int64_t lastEnd = 0;
+    bool written = false;  // a text was written
     for (const char* at = page.Begin; at != page.End;) {
         // The plain texts from here, then this entry in full.
         if (styled) {
             TPageRun run{b, limit, lineStart, line, filled, lastEnd, limits.Lines()};
+            const char* const from = at;
             at = PlainPageTexts(at, page.End, run);
+            written = written || at != from;
             b = run.b;
             lineStart = run.lineStart;
             line = run.line;
@@ -575,8 +705,14 @@ TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b
             continue;
         }
         const int lineAt = e.A, column = e.B;
-        const std::string_view t(next - e.Size, e.Size);
+        std::string_view t(next - e.Size, e.Size);
         limits.Check(page.Number, {lineAt, column, pitch, t}, beyond);
+        // Cut at the page's width; one that keeps nothing is not written.
+        if (const size_t shown = limits.Shown({lineAt, column, pitch, t}); shown != t.size()) {
+            if (shown == TPageLimits::kNotShown) continue;
+            t = t.substr(0, shown);
+        }
+        written = true;
         const int row = std::max(lineAt, 1);
         const size_t col = static_cast<size_t>(std::max(column, 1)) - 1;
         if (row > line) {
@@ -631,6 +767,7 @@ TStreamed Stream(const TPage& page, TQuickLimits& limits, String& bytes, char* b
         }
         filled = col + chars;
     }
+    if (!written) return {b, limit, true};  // its texts all past the page's width
     while (b > lineStart && b[-1] == ' ') --b;
     if (limit == b) [[unlikely]]
         std::tie(b, limit) = Grow(bytes, b, 1);
@@ -648,9 +785,13 @@ void CheckPage(const TPage& page, std::vector<TBeyondPage>& beyond) {
 
 TRendered RenderTextPages(const TPrintJob& given) {
     TPrintJob cut;
-    const TPrintJob& job = TLaidOut::Of(given, cut);
+    std::optional<std::vector<TBeyondPage>> listed;
+    const TPrintJob& job = TLaidOut::Of(given, cut, listed);
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
+    // The texts beyond their page, as laying out listed them or as written.
+    std::vector<TBeyondPage> written;
+    std::vector<TBeyondPage>& beyond = listed ? written : out.Beyond;
     // Written at b with room up to limit after it: for the first page, its lines and twice its part
     // of the record (its texts with the blanks before them); then for the whole job as the first
     // page went (pages of a job are much alike).
@@ -675,15 +816,15 @@ TRendered RenderTextPages(const TPrintJob& given) {
             *b++ = '\f';
             *b++ = '\n';
         }
-        const size_t listed = out.Beyond.size();
+        const size_t count = beyond.size();
         if (limits.Format() != pages[p].Format) limits = TQuickLimits(pages[p].Format);
-        const TStreamed s = Stream(pages[p], limits, bytes, b, limit, out.Beyond);
+        const TStreamed s = Stream(pages[p], limits, bytes, b, limit, beyond);
         b = s.b;
         limit = s.limit;
         if (s.written) continue;
         // Texts out of order or overprinting: the page's rows laid out cell by cell.
-        out.Beyond.resize(listed);
-        CheckPage(pages[p], out.Beyond);
+        beyond.resize(count);
+        CheckPage(pages[p], beyond);
         bytes.resize(static_cast<size_t>(b - bytes.data()));
         if (narrow.Lay(pages[p])) {
             narrow.Write(bytes);
@@ -695,6 +836,7 @@ TRendered RenderTextPages(const TPrintJob& given) {
         limit = b;
     }
     bytes.resize(static_cast<size_t>(b - bytes.data()));
+    if (listed) out.Beyond = std::move(*listed);
     return out;
 }
 
@@ -885,12 +1027,25 @@ namespace {
 // keeps ç, é, â, ê, à, Ç, É).
 constexpr char kSelectPc850[] = {'\x1b', '(', 't', 3, 0, 1, 3, 0, '\x1b', 't', 1, '\x1b', '6'};
 
-// Whether a job records a text with a byte from 0x80.
-bool HasHighText(const TPrintJob& job) {
-    for (const char* at = job.Record(); at != job.RecordEnd();) {
-        const TEntry e = EntryAt(at);
-        if (e.Kind == TEntry::kTextHigh) return true;
-        at = Next(at, e);
+// Whether a job prints a byte from 0x80: a text with one in what it keeps within its page's width.
+bool HasHighText(const std::vector<TPage>& pages) {
+    for (const TPage& page : pages) {
+        std::optional<TPageLimits> limits;  // made at the page's first such text
+        float pitch = 10;
+        for (const char* at = page.Begin; at != page.End;) {
+            const TEntry e = EntryAt(at);
+            if (IsStyle(e)) pitch = PitchOf(e);
+            if (e.Kind == TEntry::kTextHigh) {
+                if (!limits) limits.emplace(page.Format);
+                const TText t{e.A, e.B, pitch, {at + sizeof e, e.Size}};
+                const size_t shown = limits->Shown(t);
+                if (shown == t.Text.size()) return true;
+                if (shown != TPageLimits::kNotShown)
+                    for (const char c : t.Text.substr(0, shown))
+                        if (static_cast<unsigned char>(c) >= 0x80) return true;
+            }
+            at = Next(at, e);
+        }
     }
     return false;
 }
@@ -1085,13 +1240,17 @@ struct TEscPRun {
 
 TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
     TPrintJob cut;
-    const TPrintJob& job = TLaidOut::Of(given, cut);
+    std::optional<std::vector<TBeyondPage>> listed;
+    const TPrintJob& job = TLaidOut::Of(given, cut, listed);
     const std::vector<TPage> pages = SplitPages(job);
     TRendered out;
+    // The texts beyond their page, as laying out listed them or as written.
+    std::vector<TBeyondPage> written;
+    std::vector<TBeyondPage>& beyond = listed ? written : out.Beyond;
     // Written in place and cut to what was written, with room first for what the job takes when
     // its lines go down within their pages: a text's commands (11 bytes at most) and bytes take no
     // more than its entry in the record, then per page its commands and a line feed a line; grown
-    // as needed (lines beyond the page, lines going back up). Each text makes sure of its room.
+    // as needed (lines beyond the page). Each text makes sure of its room.
     String& bytes = out.Bytes;
     size_t room =
         2 + sizeof kSelectPc850 + static_cast<size_t>(job.RecordEnd() - job.Record()) + 2 * block::kSize;
@@ -1103,7 +1262,7 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
     char* limit = b + bytes.size();
     *b++ = '\x1b';
     *b++ = '@';
-    if (accents == Transliterate && HasHighText(job)) {
+    if (accents == Transliterate && HasHighText(pages)) {
         std::memcpy(b, kSelectPc850, sizeof kSelectPc850);
         b += sizeof kSelectPc850;
     }
@@ -1119,7 +1278,6 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
         *b++ = '\x1b';
         *b++ = 'C';
         *b++ = static_cast<char>(std::clamp(page.Format.Lines, 1, 127));
-        const char reverseUnit = page.Format.LPP == Oito ? 27 : 36;  // one line in 1/216 inch
         // Texts beyond the page: a text on a line of the page, from column 1, its bytes ending by
         // the last end that fits at its pitch lies within; any other goes to the full check. (The
         // limits kept from a page of the same format, as measured.)
@@ -1154,30 +1312,29 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
             }
             if (!IsText(e)) continue;
             const int lineAt = e.A, column = e.B;
-            const std::string_view t(text, e.Size);
+            std::string_view t(text, e.Size);
             if (static_cast<unsigned>(lineAt) - 1U >= lines || column < 1 ||
-                column - 1 + static_cast<int64_t>(t.size()) > lastEnd) [[unlikely]]
-                limits.Check(page.Number, {lineAt, column, pitch, t}, out.Beyond);
-            // Room for the way to its line (line feeds, or reverse feeds), a pitch (6 bytes), ESC $,
-            // the text (a character is at least a byte) and a block more.
+                column - 1 + static_cast<int64_t>(t.size()) > lastEnd) [[unlikely]] {
+                const TText given{lineAt, column, pitch, t};
+                limits.Check(page.Number, given, beyond);
+                // Cut at the page's width; one that keeps nothing is not sent (the head stays).
+                const size_t shown = limits.Shown(given);
+                if (shown == TPageLimits::kNotShown) continue;
+                t = t.substr(0, shown);
+            }
+            // Room for the way to its line (line feeds), a pitch (6 bytes), ESC $, the text (a
+            // character is at least a byte) and a block more. A page laid out has its texts in the
+            // order of their lines (TLaidOut): the head never goes back up, as a tractor form on a
+            // 9-pin printer cannot and a 24-pin one would measure in its own unit.
             const int target = std::max(lineAt, 1);
             const size_t need =
-                3 * static_cast<size_t>(std::abs(target - line)) + 1 + 6 + 4 + t.size() + 2 * block::kSize;
+                static_cast<size_t>(std::max(target - line, 0)) + 1 + 6 + 4 + t.size() + 2 * block::kSize;
             if (static_cast<size_t>(limit - b) < need) [[unlikely]]
                 std::tie(b, limit) = Grow(bytes, b, need);
-            if (target > line) {
+            if (target > line)
                 b = LinesDown(b, line, target);
-            } else if (target < line) {
-                // Back up: its reverse feeds.
-                for (int i = target; i < line; ++i) {
-                    *b++ = '\x1b';
-                    *b++ = 'j';
-                    *b++ = reverseUnit;
-                }
+            else
                 *b++ = '\r';
-            } else {
-                *b++ = '\r';
-            }
             line = target;
             if (!pitchSet) [[unlikely]] {
                 b = Pitch(b, st, pitch);
@@ -1196,5 +1353,6 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
         *b++ = '\f';
     }
     bytes.resize(static_cast<size_t>(b - bytes.data()));
+    if (listed) out.Beyond = std::move(*listed);
     return out;
 }

@@ -1,10 +1,12 @@
 // The renderers of a recorded print job (print/RDprint.h). Each lays every text of the job out at
-// its page, line and column, and lists the texts that lie beyond their page (a line outside 1 to
-// TamanhoQteLinhas, a column before 1, or an end past the page's width, TamanhoQteColunas at the
-// default pitch): those are kept in the output all the same, never cut. A text whose printed
-// characters would run into those of a text further right on its line ends before that text's
-// column (print/Pages.h, TLaidOut), whatever the order the texts were recorded in; the job's record
-// keeps them as given.
+// its page, line and column as print/Pages.h TLaidOut lays the job out, the same for every layout:
+// texts composed (NFC); a text whose printed characters would run into those of a text further
+// right on its line ends before that text's column, whatever the order the texts were recorded in;
+// a text ends at the page's width (TamanhoQteColunas at the default pitch), one that starts past it
+// is not printed; a page's texts go out in the order of their lines. The job's record keeps them as
+// given. Each renderer lists the texts that lie beyond their page (a line outside 1 to
+// TamanhoQteLinhas, a column before 1, or an end past the page's width), as composed and cut at the
+// next column: those on lines outside the page are kept in the output all the same.
 #pragma once
 
 #include <vector>
@@ -32,9 +34,10 @@ TRendered RenderTextPages(const TPrintJob& job);
 
 // Printer bytes (ESC/P) for an Epson-compatible dot-matrix printer: reset, then per page the line
 // spacing and form length of its format, every text at its absolute position (vertical by line
-// feeds, or reverse feeds for a line above the head, horizontal by ESC $) in its own pitch, in call
-// order, a form feed after each page. With SemAcento no byte from 0x80 leaves: accented letters
-// become their base letters, other characters one ASCII character each (quotes, dashes, º as o) or
+// feeds, the head only ever going down the page, horizontal by ESC $) in its own pitch, in the order
+// of their lines (a line's texts in call order), a form feed after each page. With SemAcento no byte from
+// 0x80 leaves: accented letters become their base letters, other characters one ASCII character each (quotes,
+// dashes, º as o) or
 // '?'. With Transliterate a job that has a character from 0x80 selects the PC 850 table after the
 // reset (ESC ( t, ESC t, ESC 6) and its Latin-1 characters leave as PC 850 bytes; the rest as with
 // SemAcento. A character is always one byte, so the columns hold.
@@ -43,7 +46,7 @@ TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents);
 char PrinterByte(char32_t c, TAcentuacao accents);
 
 // A PDF for a person to look at, through libharu: one page per printed page, sized from its format
-// (widened to hold texts beyond it), Courier scaled to each text's pitch. Writes fileName; raises
+// (lengthened to hold lines below it), Courier scaled to each text's pitch. Writes fileName; raises
 // EPrintError when the document cannot be made or written.
 TRendered RenderPdf(const TPrintJob& job, const String& fileName);
 

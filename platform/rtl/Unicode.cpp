@@ -1,6 +1,9 @@
 #include "rtl/Unicode.h"
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+
+#include <stdexcept>
 
 namespace unicode {
 
@@ -121,6 +124,118 @@ char32_t ToLower(char32_t c) {
 bool IsLetterOrDigit(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     return u_isalnum(static_cast<UChar32>(c)) != 0;
+}
+
+namespace {
+
+// Where the first byte that may start a character from U+0300 lies (a lead byte from 0xCC), or
+// s.size(): every character before it is composed, and stays so whatever follows.
+size_t FirstFromU0300(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0xCC) return i;
+    return s.size();
+}
+
+const UNormalizer2* Nfc() {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status)) throw std::runtime_error(String("ICU NFC: ") + u_errorName(status));
+    return nfc;
+}
+
+// Calls run(utf16, bytes) for each well-formed run of s and gap(byte) for each invalid byte, in order.
+template <class Run, class Gap>
+void ForEachRun(std::string_view s, Run run, Gap gap) {
+    std::u16string units;
+    size_t from = 0;
+    const auto flush = [&](size_t to) {
+        if (!units.empty()) run(units, s.substr(from, to - from));
+        units.clear();
+    };
+    for (size_t i = 0; i < s.size();) {
+        const size_t at = i;
+        bool valid = true;
+        const char32_t c = Decode(s, i, &valid);
+        if (!valid) {
+            flush(at);
+            gap(s[at]);
+            from = i;
+            continue;
+        }
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    flush(s.size());
+}
+
+}  // namespace
+
+bool IsComposed(std::string_view s) {
+    const size_t first = FirstFromU0300(s);
+    if (first == s.size()) return true;
+    // The character before the first one from U+0300 may take it as its accent.
+    size_t start = first;
+    while (start > 0 && IsContinuation(static_cast<unsigned char>(s[start]))) --start;
+    if (start > 0) {
+        --start;
+        while (start > 0 && IsContinuation(static_cast<unsigned char>(s[start]))) --start;
+    }
+    const UNormalizer2* nfc = Nfc();
+    bool composed = true;
+    ForEachRun(
+        s.substr(start),
+        [&](const std::u16string& units, std::string_view) {
+            if (!composed) return;
+            UErrorCode status = U_ZERO_ERROR;
+            composed = unorm2_isNormalized(nfc, reinterpret_cast<const UChar*>(units.data()),
+                                           static_cast<int32_t>(units.size()), &status) != 0;
+            if (U_FAILURE(status)) throw std::runtime_error(String("ICU NFC: ") + u_errorName(status));
+        },
+        [](char) {});
+    return composed;
+}
+
+String Composed(std::string_view s) {
+    if (IsComposed(s)) return String(s);
+    const UNormalizer2* nfc = Nfc();
+    String out;
+    out.reserve(s.size());
+    ForEachRun(
+        s,
+        [&](const std::u16string& units, std::string_view bytes) {
+            UErrorCode status = U_ZERO_ERROR;
+            const auto n = static_cast<int32_t>(units.size());
+            if (unorm2_isNormalized(nfc, reinterpret_cast<const UChar*>(units.data()), n, &status) != 0 &&
+                U_SUCCESS(status)) {
+                out.append(bytes);
+                return;
+            }
+            // NFC may grow a run (U+0344 becomes two marks): room for it measured when short.
+            std::u16string composed(units.size() + 8, u'\0');
+            int32_t length = 0;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                status = U_ZERO_ERROR;
+                length = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(units.data()), n,
+                                          reinterpret_cast<UChar*>(composed.data()),
+                                          static_cast<int32_t>(composed.size()), &status);
+                if (status != U_BUFFER_OVERFLOW_ERROR) break;
+                composed.assign(static_cast<size_t>(length) + 1, u'\0');
+            }
+            if (U_FAILURE(status)) throw std::runtime_error(String("ICU NFC: ") + u_errorName(status));
+            for (int32_t k = 0; k < length; ++k) {
+                char32_t c = composed[static_cast<size_t>(k)];
+                if (c >= 0xD800 && c < 0xDC00 && k + 1 < length) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (composed[static_cast<size_t>(++k)] - 0xDC00);
+                }
+                Append(out, c);
+            }
+        },
+        [&](char b) { out += b; });
+    return out;
 }
 
 namespace {

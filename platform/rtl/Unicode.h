@@ -59,6 +59,13 @@ String InitCap(std::string_view s);
 
 bool IsLetterOrDigit(char32_t c);
 
+// Canonical composition (NFC): a letter followed by its combining accent ("e" + U+0301) becomes the
+// one composed letter ("é"), as text pasted from some programs arrives. Invalid bytes are kept as
+// they are, the well-formed runs between them composed each. A text of characters below U+0300
+// (ASCII, Latin-1, the Latin letters of Portuguese) is always composed, and is told so in place.
+bool IsComposed(std::string_view s);
+String Composed(std::string_view s);
+
 // Whether two names are equal without regard to case, by the table above ("preço" and "PREÇO");
 // ASCII text is compared in place.
 bool SameText(std::string_view a, std::string_view b);

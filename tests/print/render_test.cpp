@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -51,17 +52,22 @@ TEST(TextPages, PagesEndAtTheirLastPrintedLineWithAFormFeedLineBetween) {
     EXPECT_EQ(RenderTextPages(rd->Job()).Bytes, "Inspeção\n  Peso\n\f\n\f\n\n\n fim\n");
 }
 
-TEST(TextPages, TextBeyondThePageIsKeptAndListed) {
+// A text past the page's width keeps what ends within it (one starting past it prints nothing); a
+// line below the page is kept; each is listed as the layout gave it.
+TEST(TextPages, TextBeyondThePageIsListedAndEndsAtItsWidth) {
     auto rd = Printer();
     rd->Abrir();
-    rd->ImpF(50, 150, "2026", {comp17}, clNone);  // year past column 136, footer below line 44
-    rd->ImpF(44, 133, "1234", {comp17}, clNone);  // ends at column 136: inside
-    rd->ImpF(43, 80, "ab", {normal}, clNone);     // 10 cpi: ends 8.1 inches out, past the 8 of the page
+    rd->ImpF(50, 150, "2026", {comp17}, clNone);   // year past column 136, footer below line 44
+    rd->ImpF(50, 10, "rodape", {comp17}, clNone);  // below line 44, within the width
+    rd->ImpF(44, 133, "1234", {comp17}, clNone);   // ends at column 136: inside
+    rd->ImpF(43, 80, "ab", {normal}, clNone);      // 10 cpi: ends 8.1 inches out, past the 8 of the page
     rd->ImpF(1, 0, "x", {comp17}, clNone);
     rd->Fechar();
     const TRendered r = RenderTextPages(rd->Job());
-    const std::vector<TBeyondPage> beyond{{1, 50, 150, "2026"}, {1, 43, 80, "ab"}, {1, 1, 0, "x"}};
+    const std::vector<TBeyondPage> beyond{
+        {1, 50, 150, "2026"}, {1, 50, 10, "rodape"}, {1, 43, 80, "ab"}, {1, 1, 0, "x"}};
     EXPECT_EQ(r.Beyond, beyond);
+    EXPECT_EQ(RenderEscP(rd->Job(), SemAcento).Beyond, beyond);
     const std::vector<String> lines = [&] {
         std::vector<String> v;
         size_t start = 0;
@@ -71,9 +77,13 @@ TEST(TextPages, TextBeyondThePageIsKeptAndListed) {
     }();
     ASSERT_EQ(lines.size(), 50u);
     EXPECT_EQ(lines[0], "x");
-    EXPECT_EQ(lines[42], String(79, ' ') + "ab");
+    EXPECT_EQ(lines[42], String(79, ' ') + "a");
     EXPECT_EQ(lines[43], String(132, ' ') + "1234");
-    EXPECT_EQ(lines[49], String(149, ' ') + "2026");
+    EXPECT_EQ(lines[49], String(9, ' ') + "rodape");
+    const String escp = RenderEscP(rd->Job(), SemAcento).Bytes;
+    EXPECT_EQ(escp.find("2026"), String::npos);
+    EXPECT_EQ(escp.find("ab"), String::npos);
+    EXPECT_NE(escp.find("a\r"), String::npos);
 }
 
 // A text that runs into the printed characters of a text further right on its line ends before
@@ -116,7 +126,8 @@ TEST(LaidOut, ATextEndsBeforeTheNextColumnItsLinePrints) {
     EXPECT_EQ(bytes.find('K'), String::npos);
 }
 
-// A two-page job: a line above the head on page 1 (reverse feed), the default pitch on page 2.
+// A two-page job: a line above the last one's on page 1 (sent in the order of the lines), the
+// default pitch on page 2.
 TOwned<TRDprint> TwoPages(TAcentuacao accents) {
     auto rd = Printer(accents);
     rd->Abrir();
@@ -131,13 +142,12 @@ TOwned<TRDprint> TwoPages(TAcentuacao accents) {
 TEST(EscP, TwoPagesPinnedInBothAccentModes) {
     const String E = "\x1b";
     const String top = E + "2" + E + "C" + "\x2c";         // 6 lpi, 44 lines
-    const String pitch17 = E + "P" + "\x0f" + E + "W\0"s;  // 10 cpi condensed, single width
+    const String pitch10 = E + "P" + "\x12" + E + "W\0"s;  // 10 cpi, single width
     const auto expected = [&](const String& inspecao, const String& numero, const String& acao) {
-        return E + "@" + top +                                        //
-               "\r\n" + pitch17 + E + "$\x0e\0"s + inspecao +         // line 2, 4 columns of 17 cpi
-               E + "j\x24" + "\r" + "\x12" + E + "$\0\0"s + numero +  // back one line, 10 cpi
-               "\r\f" + top +                                         //
-               "\r\n\n" + "\x0f" + E + "$\x23\0"s + acao + "\r\f";    // line 3, 10 columns of 17 cpi
+        return E + "@" + top +                                               //
+               "\r" + pitch10 + E + "$\0\0"s + numero +                      // line 1, 10 cpi
+               "\r\n" + "\x0f" + E + "$\x0e\0"s + inspecao + "\r\f" + top +  // line 2, 4 columns of 17 cpi
+               "\r\n\n" + E + "$\x23\0"s + acao + "\r\f";                    // line 3, 10 columns of 17 cpi
     };
     EXPECT_EQ(RenderEscP(TwoPages(SemAcento)->Job(), SemAcento).Bytes, expected("Inspecao", "No", "Acao"));
     // PC 850 selected after the reset, and its bytes: ç 0x87, ã 0xC6, º 0xA7.
@@ -200,6 +210,29 @@ TEST(EscP, NoByteFrom0x80UnlessPc850IsSelected) {
     }
 }
 
+// A letter with a combining accent (as pasted from some programs) prints as the composed letter on
+// both printers, in its one column: é as PC 850's byte where the job transliterates, as e where it
+// removes accents, never "e?"; a right-aligned text ends at its column.
+TEST(EscP, ALetterAndItsCombiningAccentPrintAsOneComposedLetter) {
+    const String jose =
+        "JOSE\xcc\x81 Ac\xcc\xa7"
+        "a\xcc\x83o";  // JOSÉ Ação, decomposed
+    for (const TAcentuacao accents : {SemAcento, Transliterate}) {
+        auto rd = Printer(accents);
+        rd->Abrir();
+        rd->ImpF(1, 1, jose, {comp17}, clNone);
+        rd->ImpF(1, 12, "|", {comp17}, clNone);
+        rd->ImpD(2, 10, jose);
+        rd->Fechar();
+        const String escp = RenderEscP(rd->Job(), accents).Bytes;
+        const String expected = accents == SemAcento ? "JOSE Acao" : "JOS\x90 A\x87\xc6o";
+        EXPECT_NE(escp.find("\0\0"s + expected + "\r"), String::npos) << accents;
+        EXPECT_EQ(escp.find('?'), String::npos) << accents;
+        EXPECT_EQ(RenderTextPages(rd->Job()).Bytes, "JOSÉ Ação  |\n JOSÉ Ação\n") << accents;
+        EXPECT_EQ(rd->Job().Text(rd->Job().Calls()[1]), jose);  // the record as given
+    }
+}
+
 TEST(RemoveAccents, BaseLettersForAccentedOnesOthersKept) {
     EXPECT_EQ(RemoveAccents("ÁÀÂÃÄÇÉÊÍÓÔÕÚÜÑ áàâãäçéêíóôõúüñ ºª°×÷ßÆ€"),
               "AAAAACEEIOOOUUN aaaaaceeiooouun ºª°×÷ßÆ€");
@@ -229,10 +262,11 @@ TEST(Pdf, OnePagePerPrintedPageReadBackFromTheFile) {
 }
 
 // The renderers against the plainest reading of what they promise, on random jobs: a grid of cells
-// per page for text pages, one text after another for ESC/P, each text measured for the page's
-// limits. Texts in layout order half the time (text pages write those straight), ASCII runs across
-// the renderers' 16-byte blocks, accented letters, control and invalid bytes, lines going back up,
-// overprinting, formats changing mid-page.
+// per page for text pages, one text after another in the order of their lines for ESC/P, each text
+// composed, cut at the next column and the page's width and measured for the page's limits. Texts
+// in layout order half the time (text pages write those straight), ASCII runs across the
+// renderers' 16-byte blocks, accented letters, letters with combining accents, control and invalid
+// bytes, lines going back up, overprinting, formats changing mid-page.
 bool Control(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
@@ -250,10 +284,10 @@ std::vector<TPageFormat> PageFormats(const TPrintJob& job) {
     return formats;
 }
 
-// The texts as laid out, by where their text lies in the record: a text whose printed characters
-// (not blanks or control characters) reach the first printed character of a text of its page and
-// line starting right of it keeps the characters that end by the nearest start of those, in inches
-// at each text's pitch.
+// The texts composed and cut at the next column, by where their text lies in the record: a text
+// whose printed characters (not blanks or control characters) reach the first printed character of
+// a text of its page and line starting right of it keeps the characters that end by the nearest
+// start of those, in inches at each text's pitch.
 std::map<uint32_t, String> PlainLaidOut(const TPrintJob& job) {
     struct Span {
         double start, first, reach;  // inches; reach == start: prints nothing
@@ -270,17 +304,19 @@ std::map<uint32_t, String> PlainLaidOut(const TPrintJob& job) {
         }
         return s;
     };
-    std::map<uint32_t, String> out;
+    std::map<uint32_t, String> out, composed;
     const auto calls = job.Calls();
+    for (const TPrintCall& t : calls)
+        if (t.kind == TPrintCall::kText) composed[t.TextAt] = unicode::Composed(job.Text(t));
     for (const TPrintCall& t : calls) {
         if (t.kind != TPrintCall::kText) continue;
-        const std::string_view text = job.Text(t);
+        const std::string_view text = composed[t.TextAt];
         out[t.TextAt] = String(text);
         const Span st = span(t, text);
         double at = 1e300;
         for (const TPrintCall& u : calls) {
             if (u.kind != TPrintCall::kText || u.Page != t.Page || u.Line != t.Line) continue;
-            const Span su = span(u, job.Text(u));
+            const Span su = span(u, composed[u.TextAt]);
             if (su.start > st.start + 1e-9 && su.reach > su.start && st.reach > su.first + 1e-9)
                 at = std::min(at, su.start);
         }
@@ -293,6 +329,34 @@ std::map<uint32_t, String> PlainLaidOut(const TPrintJob& job) {
         out[t.TextAt] = String(text.substr(0, i));
     }
     return out;
+}
+
+// The texts as they print: laid out (PlainLaidOut), then cut at the page's width, from the column
+// they print at (1 for one before it); a text that keeps nothing of what it had, or an empty one
+// starting past the width, prints nothing (none).
+std::map<uint32_t, std::optional<String>> PlainShown(const TPrintJob& job) {
+    const std::vector<TPageFormat> formats = PageFormats(job);
+    auto laid = PlainLaidOut(job);
+    std::map<uint32_t, std::optional<String>> shown;
+    for (const TPrintCall& c : job.Calls()) {
+        if (c.kind != TPrintCall::kText) continue;
+        const TPageFormat& f = formats[static_cast<size_t>(c.Page - 1)];
+        const double width = f.Columns / CharactersPerInch(f.FontSize);
+        const String& text = laid[c.TextAt];
+        const double from = std::max(c.Column, 1) - 1.0;
+        size_t i = 0, k = 0;
+        while (i < text.size() && (from + k + 1) / c.Pitch <= width + 1e-9) {
+            unicode::Decode(text, i);
+            ++k;
+        }
+        if (i < text.size() && i == 0)
+            shown[c.TextAt] = std::nullopt;
+        else if (text.empty() && from / c.Pitch > width + 1e-9)
+            shown[c.TextAt] = std::nullopt;
+        else
+            shown[c.TextAt] = text.substr(0, i);
+    }
+    return shown;
 }
 
 std::vector<TBeyondPage> PlainBeyond(const TPrintJob& job) {
@@ -312,13 +376,13 @@ std::vector<TBeyondPage> PlainBeyond(const TPrintJob& job) {
 }
 
 String PlainTextPages(const TPrintJob& job) {
-    auto laid = PlainLaidOut(job);
+    auto shown = PlainShown(job);
     std::vector<std::map<int, std::u32string>> pages(static_cast<size_t>(job.Pages()));
     for (const TPrintCall& c : job.Calls()) {
-        if (c.kind != TPrintCall::kText) continue;
+        if (c.kind != TPrintCall::kText || !shown[c.TextAt]) continue;
         std::u32string& row = pages[static_cast<size_t>(c.Page - 1)][std::max(c.Line, 1)];
         size_t col = static_cast<size_t>(std::max(c.Column, 1)) - 1;
-        const std::string_view text = laid[c.TextAt];
+        const std::string_view text = *shown[c.TextAt];
         for (size_t i = 0; i < text.size(); ++col) {
             const char32_t ch = unicode::Decode(text, i);
             if (row.size() <= col) row.resize(col + 1, U' ');
@@ -341,12 +405,18 @@ String PlainTextPages(const TPrintJob& job) {
 
 String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
     const std::vector<TPageFormat> formats = PageFormats(job);
-    auto laid = PlainLaidOut(job);
+    auto shown = PlainShown(job);
     String out = "\x1b@";
     bool high = false;
+    // The texts that print, each page's in the order of their lines.
+    std::vector<TPrintCall> texts;
     for (const TPrintCall& c : job.Calls())
-        if (c.kind == TPrintCall::kText)
-            for (char b : laid[c.TextAt]) high = high || static_cast<unsigned char>(b) >= 0x80;
+        if (c.kind == TPrintCall::kText && shown[c.TextAt]) texts.push_back(c);
+    std::stable_sort(texts.begin(), texts.end(), [](const TPrintCall& a, const TPrintCall& b) {
+        return a.Page != b.Page ? a.Page < b.Page : std::max(a.Line, 1) < std::max(b.Line, 1);
+    });
+    for (const TPrintCall& c : texts)
+        for (char b : *shown[c.TextAt]) high = high || static_cast<unsigned char>(b) >= 0x80;
     if (accents == Transliterate && high) out += "\x1b(t\x03\0\x01\x03\0\x1bt\x01\x1b"s + "6";
     int base = -1, condensed = -1, doubled = -1;
     for (int p = 1; p <= job.Pages(); ++p) {
@@ -360,10 +430,10 @@ String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
             "C";
         out += static_cast<char>(std::clamp(f.Lines, 1, 127));
         int line = 1;
-        for (const TPrintCall& c : job.Calls()) {
-            if (c.kind != TPrintCall::kText || c.Page != p) continue;
+        for (const TPrintCall& c : texts) {
+            if (c.Page != p) continue;
             const int target = std::max(c.Line, 1);
-            for (int i = target; i < line; ++i) out += String("\x1bj") + (f.LPP == Oito ? '\x1b' : '\x24');
+            EXPECT_GE(target, line);  // the head never goes back up
             out += '\r';
             if (target > line) out += String(static_cast<size_t>(target - line), '\n');
             line = target;
@@ -379,7 +449,7 @@ String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
             base = b, condensed = k, doubled = d;
             const long units = std::lround((std::max(c.Column, 1) - 1) * 60.0 / c.Pitch);
             out += String("\x1b$") + static_cast<char>(units % 256) + static_cast<char>(units / 256);
-            const std::string_view text = laid[c.TextAt];
+            const std::string_view text = *shown[c.TextAt];
             for (size_t i = 0; i < text.size();) {
                 bool valid = true;
                 const char32_t ch = unicode::Decode(text, i, &valid);
@@ -412,7 +482,11 @@ TEST(Renderers, AgreeWithThePlainReadingOnRandomJobs) {
                                   "Ÿ",
                                   "Š",
                                   "\xe2\x82",
-                                  "\xf0\x9f\x98\x80"};
+                                  "\xf0\x9f\x98\x80",
+                                  "e\xcc\x81",     // e and its combining acute: é
+                                  "\xcc\xa7",      // a combining cedilla, after whatever came before
+                                  "\xe2\x84\xab",  // the angstrom sign: Å
+                                  "\xcd\x84"};     // U+0344: two marks, longer composed
     const TFonte fonts[] = {0, comp12, comp17, comp20, expandido, normal, expandido | comp17};
     for (int job = 0; job < 1500; ++job) {
         auto rd = Printer(pick(0, 1) != 0 ? SemAcento : Transliterate);

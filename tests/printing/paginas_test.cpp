@@ -3,7 +3,9 @@
 // and broken), and the ESC/P bytes are decoded into texts at their page, line and place in inches.
 // A page must be readable: no byte from 0x80 unless the job selected a table that holds it (and
 // then the accents read back through that code page), no text running into another one's printed
-// characters, no footer item on a line that holds a body row, every line within the form.
+// characters, no footer item on a line that holds a body row, every line within the form, no text
+// past the form's width, and the paper never fed backwards (a 9-pin printer cannot on a tractor
+// form, a 24-pin one counts the reverse feed in its own unit).
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/wait.h>
@@ -39,6 +41,7 @@ struct Leitura {
     std::vector<Texto> Textos;
     std::map<int, int> LinhasDaPagina;  // form length (ESC C) in force on each page
     std::vector<std::string> Faltas;    // bytes the printer cannot read as sent
+    std::vector<std::string> Recuos;    // reverse feeds (ESC j), where each was sent
 };
 
 // The bytes of a run read through PC 850 when that table is selected, else as ASCII.
@@ -115,6 +118,8 @@ Leitura Decodifica(const std::string& b) {
                     duplo = b.at(i + 2) != 0, i += 3;
                     break;
                 case 'j':
+                    r.Recuos.push_back("página " + std::to_string(pagina) + ", linha " +
+                                       std::to_string(linha));
                     linha -= static_cast<unsigned char>(b.at(i + 2)) / (216 / linhasPorPolegada);
                     i += 3;
                     break;
@@ -161,12 +166,14 @@ Leitura Decodifica(const std::string& b) {
 // ---- the layouts ----------------------------------------------------------------------------
 
 // The rows added to order 4's invoice (and to the standalone form's typed rows): 26 products whose
-// certificate description is 100 characters with accents, typographic quotes and a dash.
+// certificate description is 100 characters with accents, typographic quotes, a dash and two accents
+// typed as combining marks after their letters (PREC + U+0327 O, JOSE + U+0301, as pasted from some
+// programs).
 std::string Descricao(int i) {
     char n[8];
     std::snprintf(n, sizeof n, "%02d", i);
-    std::string d =
-        "PRODUTO " + std::string(n) + " – “CORTE” BOVINO PREÇO GOIÂNIA FRIGORÍFICO SÃO JOSÉ AÇOUGUE ";
+    std::string d = "PRODUTO " + std::string(n) +
+                    " – “CORTE” BOVINO PREC\xcc\xa7O GOIÂNIA FRIGORÍFICO SÃO JOSE\xcc\x81 AÇOUGUE ";
     for (char c = 'A'; c <= 'Z'; ++c) d += c;
     d += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     // 100 characters (the accented letters and signs are more than a byte each)
@@ -180,15 +187,20 @@ std::string Descricao(int i) {
     }
     return out;
 }
-// The description as the printer reads it: accents through PC 850, or their base letters where the
-// printer removes them; the quotes and the dash as ASCII.
+// The description as the printer reads it: the letter and its combining accent as one, accents
+// through PC 850, or their base letters where the printer removes them; the quotes and the dash as
+// ASCII.
 std::string DescricaoLida(int i, bool acentos) {
     std::string d = Descricao(i);
     const std::vector<std::pair<std::string, std::string>> trocas =
-        acentos ? std::vector<std::pair<std::string, std::string>>{{"–", "-"}, {"“", "\""}, {"”", "\""}}
-                : std::vector<std::pair<std::string, std::string>>{{"–", "-"}, {"“", "\""}, {"”", "\""},
-                                                                   {"Ç", "C"}, {"Â", "A"},  {"Í", "I"},
-                                                                   {"Ã", "A"}, {"É", "E"}};
+        acentos ? std::vector<std::pair<std::string, std::string>>{{"E\xcc\x81", "É"},
+                                                                   {"C\xcc\xa7", "Ç"},
+                                                                   {"–", "-"},
+                                                                   {"“", "\""},
+                                                                   {"”", "\""}}
+                : std::vector<std::pair<std::string, std::string>>{
+                      {"E\xcc\x81", "É"}, {"C\xcc\xa7", "Ç"}, {"–", "-"}, {"“", "\""}, {"”", "\""},
+                      {"Ç", "C"},         {"Â", "A"},         {"Í", "I"}, {"Ã", "A"},  {"É", "E"}};
     for (const auto& [de, para] : trocas)
         for (size_t at; (at = d.find(de)) != std::string::npos;) d.replace(at, de.size(), para);
     return d;
@@ -217,11 +229,15 @@ std::string Sql() {
     return sql;
 }
 
+// The host's wide carriage: 231 columns of 17 cpi.
+constexpr double kCarroLargo = 231.0 / 17;
+
 struct Layout {
     const char* Entrada;
     const char* Sql = "";  // the company's choice, where the layout has two footers
     bool AnoAlemDoCarro =
         false;  // its Part sets the date line's year past even the wide carriage (13.6 inches)
+    double Largura = kCarroLargo;  // the form's width in inches, where the layout sets its own
 };
 
 std::ostream& operator<<(std::ostream& os, const Layout& l) {
@@ -239,13 +255,13 @@ const Layout kLayouts[] = {
     {"impressao_certificado_sanitario_ostrevo_lenhal"},
     {"impressao_guia_transito_ostrevo_lenhal"},
     {"impressao_certificado_sanitario_ostrevo_morvel"},
-    {"impressao_certificado_sanitario_ovenis"},
-    {"impressao_guia_transito_fontel"},
+    {"impressao_certificado_sanitario_ovenis", "", false, 155.0 / 17},
+    {"impressao_guia_transito_fontel", "", false, 136.0 / 17},
     {"impressao_guia_transito_ostrevo"},
     {"impressao_certificado_sanitario_tulmavia"},
     {"impressao_certificado_sanitario_tulmavianorte"},
     {"impressao_guia_transito_tulmavia"},
-    {"impressao_certificado_sanitario_pellacor"},
+    {"impressao_certificado_sanitario_pellacor", "", false, 94.0 / 10},
     {"impressao_guia_transito_tulmavianorte"},
     {"impressao_certificado_sanitario_harnecorp"},
     {"impressao_guia_transito_harnecorpbeef"},
@@ -345,10 +361,18 @@ TEST_P(Paginas, ThePrinterReadsEveryPage) {
 
     // No byte the printer's table does not hold.
     EXPECT_TRUE(r.Faltas.empty()) << r.Faltas.size() << " bytes, o primeiro: " << r.Faltas.front();
+    // The paper only goes forward.
+    EXPECT_TRUE(r.Recuos.empty()) << r.Recuos.size() << " recuos do papel, o primeiro na "
+                                  << r.Recuos.front();
+    // No text past the form's width.
+    for (const Texto& t : r.Textos)
+        EXPECT_LE(t.Em(t.Bytes.size()), l.Largura + 1e-6)
+            << "página " << t.Pagina << ", linha " << t.Linha << ": \"" << t.Lido
+            << "\" passa da largura do formulário";
 
     // The descriptions read back: each printed one is the start of its row's, accents and all on the
     // printer that transliterates, without them on the other.
-    int descricoes = 0;
+    int descricoes = 0, comAcentoComposto = 0;
     for (const Texto& t : r.Textos) {
         if (t.Lido.rfind("PRODUTO ", 0) != 0) continue;
         ++descricoes;
@@ -356,8 +380,10 @@ TEST_P(Paginas, ThePrinterReadsEveryPage) {
         const std::string esperada = DescricaoLida(i, acentos);
         EXPECT_EQ(esperada.substr(0, t.Lido.size()), t.Lido)
             << "página " << t.Pagina << ", linha " << t.Linha;
+        if (t.Lido.find("O GOI") != std::string::npos) ++comAcentoComposto;
     }
     EXPECT_GE(descricoes, 26);
+    EXPECT_GE(comAcentoComposto, 26);  // each reaches past the letter typed with its combining accent
 
     // No text runs into another's printed characters (texts at the same place overprint only
     // blanks), and no footer item stands on a line that holds a body row.
@@ -401,6 +427,64 @@ TEST_P(Paginas, ThePrinterReadsEveryPage) {
         if (linha.find("beyond the page") != std::string::npos &&
             !(l.AnoAlemDoCarro && (linha.ends_with(": 2024") || linha.ends_with(": 24"))))
             ADD_FAILURE() << linha;
+}
+
+// The order print ("Venda (Matricial)" from the order list) on its 80 columns of 10 cpi: an agent's
+// trade name of 60 characters and a district of 40 (each within its column) end at column 80, the
+// agent's name cut to 40 at column 50 as far as the form holds it, and the paper only goes forward.
+class PedidoMatricial : public Paginas {};
+
+TEST_F(PedidoMatricial, AnAgentOfSixtyAndADistrictOfFortyEndAtColumnEighty) {
+    const std::string db = (dir_ / "demo.db").string(), prn = (dir_ / "pedidos.prn").string();
+    ASSERT_EQ(Host({"init", db}).first, 0);
+    const std::string fantasia = "REPRESENTACOES COMERCIAIS DO CENTRO-OESTE E NORTE DO BRASIL";  // 59
+    const std::string bairro = "JARDIM DAS AGUAS CLARAS DO SETOR NORTE I";                       // 40
+    std::ofstream(dir_ / "fixture.sql")
+        << "UPDATE TORVA_VEN.ENTIDADE SET FANTASIA = '" << fantasia << "X', BAIRRO = '" << bairro << "';\n";
+    const auto [sqlCode, sqlOut] =
+        Host({"sql", db, "--file", (dir_ / "fixture.sql").string(), "--exit-on-error"});
+    ASSERT_EQ(sqlCode, 0) << sqlOut;
+    std::ofstream(dir_ / "pedidos.script") << R"S(form F_DigitacaoPedido
+pick ComboPeriodo "Periodo Personalizado"
+type Data "01/03/2024"
+type DataFinal "31/03/2024"
+click B_Localiza
+click btnSelecionarTodos
+when F_DigitacaoPedidoParametroRelatorio
+  pick RadioGroup1 "Venda (Matricial)"
+  click B_Visualiza
+  close
+end
+click B_Print
+close
+)S";
+    const auto [code, out] = Host({"run", db, "--script", (dir_ / "pedidos.script").string(), "--library",
+                                   REAL_LIBRARY, "--escp", prn});
+    ASSERT_EQ(code, 0) << out;
+    const std::string bytes = Arquivo(prn);
+    Leitura r = Decodifica(bytes);
+    const bool pc850 = bytes.find("\x1b(t\x03\x00\x01\x03\x00"s) != std::string::npos;
+    for (Texto& t : r.Textos) t.Lido = Le(t.Bytes, pc850);
+    EXPECT_TRUE(r.Recuos.empty()) << r.Recuos.size() << " recuos do papel, o primeiro na "
+                                  << r.Recuos.front();
+    EXPECT_TRUE(r.Faltas.empty()) << r.Faltas.front();
+    int vendedores = 0, bairros = 0;
+    for (const Texto& t : r.Textos) {
+        EXPECT_LE(t.Em(t.Bytes.size()), 8.0 + 1e-6)
+            << "página " << t.Pagina << ", linha " << t.Linha << ": \"" << t.Lido << "\" passa da coluna 80";
+        // Column 50 is 4.9 inches in: 31 characters to column 80.
+        if (t.Lido.rfind("VENDEDOR ", 0) == 0) {
+            ++vendedores;
+            EXPECT_NEAR(t.De, 4.9, 1e-6);
+            EXPECT_EQ(t.Lido, ("VENDEDOR " + fantasia).substr(0, 31));
+        }
+        if (t.Lido.rfind("BAIRRO ", 0) == 0) {
+            ++bairros;
+            EXPECT_EQ(t.Lido, ("BAIRRO   " + bairro).substr(0, 31));
+        }
+    }
+    EXPECT_GE(vendedores, 2) << out;
+    EXPECT_EQ(bairros, vendedores);
 }
 
 INSTANTIATE_TEST_SUITE_P(TodosOsLayouts, Paginas, ::testing::ValuesIn(kLayouts),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 TEST(Strings, CopyCountsCharactersAndClamps) {
     const String s = "Açougue São João";
@@ -121,4 +122,31 @@ TEST(Strings, FormatWithRegionalSeparators) {
     EXPECT_THROW(Format("%d %d", {1}), EConvertError);
     EXPECT_THROW(Format("%", {1}), EConvertError);
     EXPECT_THROW(Format("%k", {1}), EConvertError);
+}
+
+// Canonical composition: letters with combining accents become the composed letters, the rest of
+// the text (invalid bytes too) as it was.
+TEST(Strings, ComposedJoinsLettersWithTheirCombiningAccents) {
+    struct Case {
+        const char* given;
+        const char* composed;
+    };
+    const Case cases[] = {
+        {"Jose\xcc\x81", "José"},  // e + U+0301
+        {"Ac\xcc\xa7"
+         "a\xcc\x83o",
+         "Ação"},                              // c + cedilla, a + tilde
+        {"\xcc\x81inicio", "\xcc\x81inicio"},  // an accent with nothing before it stays
+        {"\xe2\x84\xab", "Å"},                 // the angstrom sign is the letter
+        {"e\xcc\x81\xff"
+         "a\xcc\x80",
+         "é\xff"
+         "à"},                                   // an invalid byte kept between composed runs
+        {"Goiânia – “SÃO”", "Goiânia – “SÃO”"},  // composed already
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unicode::Composed(c.given), c.composed) << c.given;
+        EXPECT_EQ(unicode::IsComposed(c.given), String(c.given) == c.composed) << c.given;
+    }
+    EXPECT_EQ(unicode::Composed("\xcd\x84"), "\xcc\x88\xcc\x81");  // U+0344 is two marks: longer
 }

@@ -22,11 +22,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +220,22 @@ String Estado(ora::Session& s) {
 
 // ---- a session, in its child process -----------------------------------------------------------------
 
+// The pace the two sessions of a round keep, in memory both child processes share: before each write
+// (a save, a delete, a cut, a reservation, a close, a load-list change) a session notes how many it
+// has made and waits (a little, never for good: the other may be waiting for a lock or a form) until
+// the other has come as far or has ended, so that their writes meet, each one's falling between the
+// other's reads and its write.
+struct Compasso {
+    std::atomic<int> Passo[2];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+Compasso* NovoCompasso() {
+    void* m = mmap(nullptr, sizeof(Compasso), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::runtime_error("mmap failed");
+    return new (m) Compasso{};
+}
+constexpr int kTerminou = 1 << 30;
+
 // Texts that refuse a write for another user's (or session's) change.
 bool RecusaDeOutroUsuario(const String& texto) {
     return texto.find("Outro usuário alterou") != String::npos ||
@@ -229,7 +247,18 @@ bool RecusaDeOutroUsuario(const String& texto) {
 // an event (RoteiroSessao.h), and keeps the refusals for another user's change it was shown.
 class TAtor : public TUiDriver {
   public:
-    TAtor(std::uint64_t semente, int fd) : TUiDriver([](const String&) {}), rng_(semente), fd_(fd) {}
+    // Semente: the session's own draws; Plano: the round's, the same in both sessions, which draws
+    // half the choices of what to do next, so that the two often do the same thing at once.
+    TAtor(std::uint64_t semente, std::uint64_t plano, int fd, Compasso* compasso, int lado)
+        : TUiDriver([](const String&) {}),
+          rng_(semente),
+          plano_(plano),
+          fd_(fd),
+          compasso_(compasso),
+          lado_(lado) {}
+    ~TAtor() override {
+        if (compasso_ != nullptr) compasso_->Passo[lado_].store(kTerminou);
+    }
 
     String Recusas;  // the refusals for another user's change shown, one a line
     String Erros;    // every error form's text, for the report
@@ -258,8 +287,10 @@ class TAtor : public TUiDriver {
         for (int i = 0, n = 3 + static_cast<int>(Sorteia(3)); i < n && f && f->TakesInput(); ++i) {
             Pausa();
             Clica(lista, "B_Localiza");
-            if (Sorteia(100) < 70) {
-                Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", Sorteia(5) == 0 ? "1010" : "1003");
+            // both sessions of a round open the same order, or the load list, at the same time
+            const size_t r = std::uniform_int_distribution<size_t>(0, 99)(plano_);
+            if (r < 65) {
+                Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", r < 10 ? "1010" : "1003");
                 Clica(lista, "B_Altera");
             } else {
                 // an order on no dispatched list in focus, so that the assembly may be launched
@@ -323,6 +354,20 @@ class TAtor : public TUiDriver {
     enum class TPlanoItem { Novo, Quantidade, Reserva };
 
     size_t Sorteia(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+    // What to do next: half the time as the round's plan says, the same for both sessions.
+    size_t Planeja(size_t n) {
+        const bool doPlano = std::uniform_int_distribution<int>(0, 1)(plano_) == 0;
+        const size_t daRodada = std::uniform_int_distribution<size_t>(0, n - 1)(plano_);
+        return doPlano ? daRodada : Sorteia(n);
+    }
+    // Before a write: waits, up to half a second, until the other session has come to as many writes
+    // or has ended.
+    void Acompasso() {
+        if (compasso_ == nullptr) return;
+        compasso_->Passo[lado_].store(++passo_);
+        for (int espera = 0; espera < 500 && compasso_->Passo[1 - lado_].load() < passo_; ++espera)
+            usleep(1000);
+    }
     String Um(std::initializer_list<const char*> v) { return *(v.begin() + Sorteia(v.size())); }
     // A pause of a few milliseconds, so that the two sessions meet at other points each round.
     void Pausa() { usleep(static_cast<useconds_t>(Sorteia(20) * 1000)); }
@@ -334,7 +379,13 @@ class TAtor : public TUiDriver {
         return c != nullptr && c->Showing() && c->EnabledChain() && f.TakesInput() ? c : nullptr;
     }
     void Clica(TCustomForm& f, const String& nome) {
-        if (auto* c = Alcancavel(f, nome)) Faz("click " + nome, [&] { Click(c); });
+        static const std::set<String> escritas = {"B_Grava",        "B_Exclui",   "btnCortarProduto",
+                                                  "B_FecharPedido", "b_Adiciona", "b_Remove",
+                                                  "b_Sobe",         "b_Desce",    "btnExcluiReservaCaixa"};
+        auto* c = Alcancavel(f, nome);
+        if (c == nullptr) return;
+        if (escritas.count(nome)) Acompasso();
+        Faz("click " + nome, [&] { Click(c); });
     }
     void Foca(TCustomForm& f, const String& nome) {
         if (auto* w = Alcancavel<TWinControl>(f, nome); w != nullptr && w->CanFocus())
@@ -389,19 +440,19 @@ class TAtor : public TUiDriver {
         TComponentRef<TCustomForm> d(&f);
         for (int i = 0, n = 1 + static_cast<int>(Sorteia(4)); i < n && d && d->TakesInput(); ++i) {
             Pausa();
-            const size_t r = Sorteia(100);
-            if (r < 20) {
-                plano_ = TPlanoItem::Novo;
+            const size_t r = Planeja(100);
+            if (r < 22) {
+                planoItem_ = TPlanoItem::Novo;
                 Clica(f, "B_Adiciona");
-            } else if (r < 36) {
-                plano_ = TPlanoItem::Quantidade;
+            } else if (r < 40) {
+                planoItem_ = TPlanoItem::Quantidade;
                 if (QualquerLinha(f, "cxGridItens", "CODIGO_PRODUTO")) Clica(f, "B_Altera");
-            } else if (r < 50) {
-                plano_ = TPlanoItem::Reserva;
+            } else if (r < 56) {
+                planoItem_ = TPlanoItem::Reserva;
                 if (Linha(f, "cxGridItens", "CODIGO_PRODUTO", "2001")) Clica(f, "B_Altera");
-            } else if (r < 62) {
+            } else if (r < 68) {
                 if (QualquerLinha(f, "cxGridItens", "CODIGO_PRODUTO")) Clica(f, "B_Exclui");
-            } else if (r < 80) {
+            } else if (r < 88) {
                 if (QualquerLinha(f, "cxGridItens", "CODIGO_PRODUTO")) Clica(f, "btnCortarProdutoPedido");
             } else {
                 Clica(f, "B_FecharPedido");
@@ -411,14 +462,21 @@ class TAtor : public TUiDriver {
 
     void Item(TCustomForm& f) {
         TComponentRef<TCustomForm> item(&f);
-        switch (plano_) {
+        switch (planoItem_) {
             case TPlanoItem::Novo:
                 // leaving the price saves the item, and a next one begins
-                Digita(f, "Codigo_Produto", Um({"1001", "1003", "2001"}));
-                Foca(f, "DBEdit2");
-                Digita(f, "DBEdit2", Um({"5", "50", "300"}));
-                Foca(f, "DBEdit3");
-                Digita(f, "DBEdit3", Um({"60,00", "54,00", "70,00", "189,00"}));
+                {
+                    // a price each table takes for the product, now and then one it refuses
+                    static const std::pair<const char*, const char*> produtos[] = {
+                        {"1001", "70,00"}, {"1003", "55,00"}, {"2001", "185,00"}};
+                    const auto& [produto, preco] = produtos[Sorteia(std::size(produtos))];
+                    Digita(f, "Codigo_Produto", produto);
+                    Foca(f, "DBEdit2");
+                    Digita(f, "DBEdit2", Um({"5", "50", "300"}));
+                    Foca(f, "DBEdit3");
+                    Digita(f, "DBEdit3", Sorteia(6) == 0 ? Um({"0,01", "999,00"}) : String(preco));
+                }
+                Acompasso();
                 Foca(f, "DBEdit2");
                 break;
             case TPlanoItem::Quantidade:
@@ -444,16 +502,19 @@ class TAtor : public TUiDriver {
             QualquerLinha(f, "DBGrid1", "NUMERO_PEDIDO");
         Clica(f, "b_Adiciona");
         if (!r) return;
-        const size_t depois = Sorteia(10);
+        const size_t depois = Planeja(10);
         if (depois < 3 && QualquerLinha(f, "DBGrid2", "NUMERO_PEDIDO"))
             Clica(f, "b_Remove");
         else if (depois < 5 && QualquerLinha(f, "DBGrid2", "NUMERO_PEDIDO"))
             Clica(f, depois == 3 ? "b_Sobe" : "b_Desce");
     }
 
-    std::mt19937_64 rng_;
+    std::mt19937_64 rng_, plano_;
     int fd_;
-    TPlanoItem plano_ = TPlanoItem::Novo;
+    Compasso* compasso_;
+    int lado_;
+    int passo_ = 0;
+    TPlanoItem planoItem_ = TPlanoItem::Novo;
 };
 
 using DBSyncFn = void (*)(void*, void*, void*);
@@ -464,8 +525,8 @@ using LibExitFn = void (*)();
 // connection with the role, the company and screen rights, the hand-over rows and DBSync, the
 // modeless order list and the session's actions, LibExit. Exit code 6 when the session was alone and
 // a write of it was refused as another user's change, 2 when it raised.
-[[noreturn]] void Filho(std::uint64_t semente, const String& arquivo, const String& usuario, bool sozinha,
-                        int fd) {
+[[noreturn]] void Filho(std::uint64_t semente, std::uint64_t plano, const String& arquivo,
+                        const String& usuario, bool sozinha, int fd, Compasso* compasso, int lado) {
     int codigo = 0;
     try {
         TScopedFormatSettings formatos;
@@ -505,7 +566,7 @@ using LibExitFn = void (*)();
         s->Execute("DELETE FROM TORVA.TORVA_SESSION WHERE NAME LIKE '*BDE*%'");
         s->Commit();
         {
-            TAtor ator(semente, fd);
+            TAtor ator(semente, plano, fd, compasso, lado);
             ator.Faz("say " + Aspas("list shown"),
                      [&] { reinterpret_cast<DigitacaoFn>(entrada("Ex_F_DigitacaoPedido"))(nullptr, false); });
             for (int i = 0; i < Screen->FormCount(); ++i)
@@ -551,7 +612,8 @@ struct Sessao {
     }
 };
 
-void Inicia(Sessao& s, const String& arquivo, bool sozinha) {
+void Inicia(Sessao& s, std::uint64_t plano, const String& arquivo, bool sozinha, Compasso* compasso,
+            int lado) {
     int canal[2];
     if (pipe(canal) != 0) throw std::runtime_error("pipe failed");
     char nome[] = "/tmp/torva-duas-saida-XXXXXX";
@@ -562,7 +624,7 @@ void Inicia(Sessao& s, const String& arquivo, bool sozinha) {
     if (s.Pid == 0) {
         close(canal[0]);
         dup2(saida, 2);
-        Filho(s.Semente, arquivo, s.Usuario, sozinha, canal[1]);
+        Filho(s.Semente, plano, arquivo, s.Usuario, sozinha, canal[1], compasso, lado);
     }
     close(canal[1]);
     close(saida);
@@ -640,6 +702,7 @@ TEST(DuasSessoes, TwoSessionsAtOnceKeepEveryRuleOfTheStoredRows) {
         std::unique_ptr<ora::Session> s = db->ConnectAs("TORVA");
         ASSERT_EQ(Violacoes(*s, abertos), "") << "the base already breaks a rule";
     }
+    Compasso* compasso = NovoCompasso();
     const auto inicio = std::chrono::steady_clock::now();
     int rodadas = 0, juntas = 0;
     std::map<String, int> formas;  // how many sessions showed each form
@@ -653,7 +716,10 @@ TEST(DuasSessoes, TwoSessionsAtOnceKeepEveryRuleOfTheStoredRows) {
             sessoes[k].Semente = rodada * 2 + k;
             sessoes[k].Usuario = "ANA";
         }
-        for (Sessao& s : sessoes) Inicia(s, arquivo, sozinha);
+        compasso->Passo[0].store(0);
+        compasso->Passo[1].store(sozinha ? kTerminou : 0);
+        for (size_t k = 0; k < sessoes.size(); ++k)
+            Inicia(sessoes[k], rodada, arquivo, sozinha, sozinha ? nullptr : compasso, static_cast<int>(k));
         Acompanha(sessoes, 120);
         ++rodadas;
         juntas += sozinha ? 0 : 1;

@@ -15,8 +15,8 @@
 //   TORVA_SESSOES_SEGUNDOS=N        run rounds for N seconds (a longer search; a few by default)
 //   TORVA_SESSOES_SEMENTE_DUAS=S    run only the round of seed S and print its scripts
 //
-// And one fixed race: two torva-host processes add two orders each to open list 91 at the same
-// moment, round after round; the list's positions are all distinct.
+// And fixed races of two torva-host processes at the same moment, round after round: both add two
+// orders to open list 91, or add one each and move it up; the list's positions are all distinct.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -200,7 +200,10 @@ String Violacoes(ora::Session& s, const String& Abertos) {
 
 // What the rounds see of the stored orders and lists, for a failure's report.
 String Estado(ora::Session& s) {
-    return "items of 1003 and 1010 (item, order, product, quantity, original, cut, value):\n" +
+    return "orders 1003 and 1010 (order, closed, value):\n" +
+           Linhas(s, "SELECT P.NUMERO_PEDIDO, P.FECHADO, " + String(kValorGravado) +
+                         " FROM TORVA_VEN.PEDIDO P WHERE P.NUMERO_PEDIDO IN (1003, 1010) ORDER BY 1") +
+           "items of 1003 and 1010 (item, order, product, quantity, original, cut, value):\n" +
            Linhas(
                s,
                "SELECT I.SEQUENCIAL_ITEM_PEDIDO, P.NUMERO_PEDIDO, I.SEQUENCIAL_PRODUTO, I.QUANTIDADE, "
@@ -472,7 +475,7 @@ class TAtor : public TUiDriver {
                     const auto& [produto, preco] = produtos[Sorteia(std::size(produtos))];
                     Digita(f, "Codigo_Produto", produto);
                     Foca(f, "DBEdit2");
-                    Digita(f, "DBEdit2", Um({"5", "50", "300"}));
+                    Digita(f, "DBEdit2", Um({"5", "50", "150", "300"}));
                     Foca(f, "DBEdit3");
                     Digita(f, "DBEdit3", Sorteia(6) == 0 ? Um({"0,01", "999,00"}) : String(preco));
                 }
@@ -704,7 +707,7 @@ TEST(DuasSessoes, TwoSessionsAtOnceKeepEveryRuleOfTheStoredRows) {
     }
     Compasso* compasso = NovoCompasso();
     const auto inicio = std::chrono::steady_clock::now();
-    int rodadas = 0, juntas = 0;
+    int rodadas = 0, juntas = 0, fechadas = 0;
     std::map<String, int> formas;  // how many sessions showed each form
     for (std::uint64_t i = 0;; ++i) {
         const std::uint64_t rodada =
@@ -735,6 +738,13 @@ TEST(DuasSessoes, TwoSessionsAtOnceKeepEveryRuleOfTheStoredRows) {
             hostsim::RegisterPackages(*db);
             std::unique_ptr<ora::Session> s = db->ConnectAs("TORVA");
             violacoes = Violacoes(*s, abertos);
+            fechadas += s->Execute(
+                             "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE NVL(FECHADO, 0) = 1 AND "
+                             "SEQUENCIAL_PEDIDO IN (" +
+                             abertos + ")")
+                            .Rows.at(0)
+                            .at(0)
+                            .AsInteger();
             estado = Estado(*s);
         }
         String falhas;
@@ -767,24 +777,27 @@ TEST(DuasSessoes, TwoSessionsAtOnceKeepEveryRuleOfTheStoredRows) {
     }
     String alcance;
     for (const auto& [forma, vezes] : formas) alcance += " " + forma + " " + std::to_string(vezes);
-    std::printf("%d rounds (seeds from %llu), %d with two sessions at once; sessions that showed:%s\n",
-                rodadas, static_cast<unsigned long long>(kSementeBase), juntas, alcance.c_str());
+    std::printf(
+        "%d rounds (seeds from %llu), %d with two sessions at once, %d orders closed; sessions that showed:%s\n",
+        rodadas, static_cast<unsigned long long>(kSementeBase), juntas, fechadas, alcance.c_str());
 }
 
 namespace {
 
-// The script of a user who adds two orders to load list 91 from the list's assembly and sends it.
-String AdicionaAoRomaneio(const char* primeiro, const char* segundo) {
-    return String("form F_DigitacaoPedido\n") +
-           "pick ComboPeriodo \"Periodo Personalizado\"\n"
-           "type Data \"01/03/2024\"\n"
-           "type DataFinal \"31/03/2024\"\n"
-           "click B_Localiza\n"
-           "when F_AdicionaPedidoRomaneio\n"
-           "  row DBGrid1 NUMERO_PEDIDO \"" +
-           primeiro + "\"\n  row DBGrid1 NUMERO_PEDIDO \"" + segundo +
-           "\"\n"
-           "  click b_Adiciona\n"
+// The script of a user who adds orders to load list 91 from the list's assembly (and moves the last
+// of them one place up) and sends the list.
+String AdicionaAoRomaneio(const std::vector<String>& Pedidos, bool Sobe) {
+    String script =
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/03/2024\"\n"
+        "type DataFinal \"31/03/2024\"\n"
+        "click B_Localiza\n"
+        "when F_AdicionaPedidoRomaneio\n";
+    for (const String& p : Pedidos) script += "  row DBGrid1 NUMERO_PEDIDO \"" + p + "\"\n";
+    script += "  click b_Adiciona\n";
+    if (Sobe) script += "  row DBGrid2 NUMERO_PEDIDO \"" + Pedidos.back() + "\"\n  click b_Sobe\n";
+    return script +
            "  close\n"
            "end\n"
            "when F_DigitacaoPedidoSelecionaRomaneio\n"
@@ -794,7 +807,7 @@ String AdicionaAoRomaneio(const char* primeiro, const char* segundo) {
            "expect \"Deseja gerar um novo romaneio? \" answer no\n"
            "expect \"Deseja enviar o romaneio gerado para expedição ?\" answer yes\n"
            "row grd_Pedido NUMERO_PEDIDO \"" +
-           primeiro + "\"\nclick B_Carregamento\nclose\n";
+           Pedidos.front() + "\"\nclick B_Carregamento\nclose\n";
 }
 
 // torva-host run of a script on the database as the user, its output to a file: the process.
@@ -817,18 +830,17 @@ pid_t Executa(const String& arquivo, const String& usuario, const String& script
     return pid;
 }
 
-}  // namespace
-
-// Bruno and Ana add two orders each to Bruno's open list 91 at the same moment, each in a torva-host
-// of its own, round after round: every order joins the list at a position of its own.
-TEST(DuasSessoes, TwoHostsAddingToOneLoadListAtOnceGiveEachOrderItsOwnPosition) {
+// Rounds of Bruno's and Ana's scripts, each in a torva-host of its own at the same moment, on a fresh
+// copy of the base with Preparo run on it, Rodadas times: list 91 ends with orders 1051 to 1054, each at a
+// position of its own.
+void CorridaNoRomaneio(const String& Preparo, const String& DeBruno, const String& DeAna, int Rodadas) {
     Base& base = TheBase();
     setenv("TORVA_VENDAS_CONFIG", base.Configuracao().c_str(), 1);
     const String scriptBruno = (base.Pasta / "bruno.script").string();
     const String scriptAna = (base.Pasta / "ana.script").string();
-    std::ofstream(scriptBruno) << AdicionaAoRomaneio("1051", "1052");
-    std::ofstream(scriptAna) << AdicionaAoRomaneio("1053", "1054");
-    for (int rodada = 0; rodada < 8; ++rodada) {
+    std::ofstream(scriptBruno) << DeBruno;
+    std::ofstream(scriptAna) << DeAna;
+    for (int rodada = 0; rodada < Rodadas; ++rodada) {
         SCOPED_TRACE("round " + std::to_string(rodada));
         const String arquivo = base.Copia("romaneio.db");
         const String saidaBruno = (base.Pasta / "bruno.out").string(),
@@ -837,6 +849,7 @@ TEST(DuasSessoes, TwoHostsAddingToOneLoadListAtOnceGiveEachOrderItsOwnPosition) 
         std::shared_ptr<ora::Database> portao = ora::Database::Open(arquivo);
         std::unique_ptr<ora::Session> segura = portao->ConnectAs("TORVA");
         segura->StartTransaction();
+        if (!Preparo.empty()) segura->Execute(Preparo);
         segura->Execute("UPDATE TORVA_VEN.ROMANEIO SET OBSERVACOES = NULL WHERE SEQUENCIAL_ROMANEIO = 91");
         const pid_t bruno = Executa(arquivo, "BRUNO", scriptBruno, saidaBruno);
         const pid_t ana = Executa(arquivo, "ANA", scriptAna, saidaAna);
@@ -865,4 +878,24 @@ TEST(DuasSessoes, TwoHostsAddingToOneLoadListAtOnceGiveEachOrderItsOwnPosition) 
         ASSERT_EQ(posicoes, (std::set<Int64>{1, 2, 3, 4})) << lista << "\n"
                                                            << LeArquivo(saidaBruno) << LeArquivo(saidaAna);
     }
+}
+
+}  // namespace
+
+// Bruno and Ana add two orders each to Bruno's open list 91 at the same moment, each in a torva-host
+// of its own, round after round: every order joins the list at a position of its own.
+TEST(DuasSessoes, TwoHostsAddingToOneLoadListAtOnceGiveEachOrderItsOwnPosition) {
+    CorridaNoRomaneio("", AdicionaAoRomaneio({"1051", "1052"}, false),
+                      AdicionaAoRomaneio({"1053", "1054"}, false), 8);
+}
+
+// List 91 holds 1051 and 1052; Bruno adds 1053 and Ana 1054 at the same moment, and each moves the
+// order just added one place up: the moves leave each order at a position of its own. Disabled: the
+// moves read the list's positions outside the unit of work that writes them, and two at once leave
+// two orders at one position; enable it with that mend.
+TEST(DuasSessoes, DISABLED_TwoHostsMovingOrdersUpOnOneLoadListAtOnceKeepEachPositionOnce) {
+    CorridaNoRomaneio(
+        "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 91, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO - 50 WHERE "
+        "SEQUENCIAL_PEDIDO IN (51, 52)",
+        AdicionaAoRomaneio({"1053"}, true), AdicionaAoRomaneio({"1054"}, true), 16);
 }

@@ -22,8 +22,11 @@ bool EmEdicao(const TDataSet* d) {
 }
 
 // The save and delete protocols: in a transaction on the query's database (the caller's, when one is
-// open), make the change in the cache, apply it, OnCommit(Operacao) and commit; then clear the cache.
-// Any error rolls back, runs Desfaz and raises again.
+// open), one unit of work under the write lock of the table the query writes, taken first, so that
+// the checks of the post (its before-post chain, which reads the order's items, the item's criteria,
+// the customer's other orders) see the rows as stored and nobody writes between them and the write:
+// make the change in the cache, apply it, OnCommit(Operacao) and commit; then clear the cache. Any
+// error rolls back, runs Desfaz and raises again.
 void EfetivaNoBanco(TQuery* Tabela, const TCommitEvent& OnCommit, int Operacao,
                     const std::function<void()>& Altera, const std::function<void()>& Desfaz) {
     TDatabase* banco = Tabela->Database();
@@ -33,9 +36,11 @@ void EfetivaNoBanco(TQuery* Tabela, const TCommitEvent& OnCommit, int Operacao,
             if (banco->InTransaction()) banco->Rollback();
             Desfaz();
         });
+        TUnitOfWork trabalho(banco, Tabela);
         Altera();
         Tabela->ApplyUpdates();
         if (OnCommit) OnCommit(Operacao);
+        trabalho.Commit();
         if (banco->InTransaction()) banco->Commit();
     }
     Tabela->CommitUpdates();

@@ -218,14 +218,19 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
     } catch (const Exception& e) {
         throw Exception("Erro ao comunicar com a Cielo \r" + e.Message);
     }
-    // what the link's client stores on the order is this form's own doing; another session's close
-    // or change meanwhile is not
-    pedido->TakeStoredRowAsOwn({"ID_LINK", "URL_LINK", "SITUACAO", "CARTAO_SITUACAO"});
+    // What the link's client stored on the order is this form's own doing, as the service answered
+    // it (the link's id and address, the order waiting for the payment); another session's close,
+    // change or link stored meanwhile is not.
+    const String criado = TCieloCheckout::getCamposJsonString(json, "id");
+    const String endereco = TCieloCheckout::getCamposJsonString(json, "shortUrl");
+    if (resposta == "OK" && !criado.empty())
+        pedido->TakeValuesAsOwn(
+            {{"ID_LINK", criado}, {"URL_LINK", endereco}, {"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}});
+    else
+        pedido->TakeStoredRowAsOwn({"ID_LINK", "URL_LINK", "SITUACAO", "CARTAO_SITUACAO"});
     if (resposta != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta);
     // the link this attempt created, as the service answered it
-    const String criado = TCieloCheckout::getCamposJsonString(json, "id");
-    if (!temLink && !criado.empty())
-        linkCriado_.emplace(criado, TCieloCheckout::getCamposJsonString(json, "shortUrl"));
+    if (!temLink && !criado.empty()) linkCriado_.emplace(criado, endereco);
 }
 
 // The refusals leave the caption as it was ("&Reabrir"), so that it keeps following the row's FECHADO.

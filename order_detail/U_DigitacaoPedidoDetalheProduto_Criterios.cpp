@@ -407,6 +407,13 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* D
                                                   : "L");
     if (TVeredito recusa = regras::QuantidadeCriterioPositiva(DataSet->FieldByName("QUANTIDADE")->Value()))
         Recusa(this, *recusa, DataSet);
+    // The criterion's save holds the write lock from here on: the item is read as stored, and one
+    // another session deleted meanwhile gets no criterion.
+    if (!dados::Existe(
+            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+            {{"SEQUENCIAL_ITEM_PEDIDO", DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}))
+        throw EChangedByOthers(ChangedByOthersText(
+            "o item do produto " + Item()->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido"));
     const String tipo = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     if (tipo != "U" && tipo != "UN") return;
     // The criteria of a unit item add up to at most its units.
@@ -414,7 +421,7 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* D
     quantidade.Item = ChaveDe(DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value());
     quantidade.Quantidade = DataSet->FieldByName("QUANTIDADE")->AsFloat();
     quantidade.QuantidadeAnterior = situacao_alteracao == 1 ? peso_anterior : 0;
-    quantidade.UnidadesItem = quantidade_pedido;
+    quantidade.UnidadesItem = UnidadesItem();  // as stored now: another session may have lowered it
     if (TVeredito recusa = regras::QuantidadeCriterio(quantidade)) Recusa(this, *recusa, DataSet);
 }
 

@@ -208,12 +208,19 @@ void TF_DigitacaoPedidoDetalheReservaBase::FormKeyPress(TObject*, TKeyChar&) {}
 // The marked rows reserved in one unit of work, each checked free as stored when it is written: a box
 // or pallet another session reserved since this dialog read them (or a clash the schema's one
 // reservation a box or pallet refuses) undoes them all; the user is told which, the free ones are read
-// again and the dialog stays. Otherwise the item's reservations are read again and the dialog closes.
+// again and the dialog stays. An item another session deleted meanwhile gets nothing: its delete took
+// its reservations with it. Otherwise the item's reservations are read again and the dialog closes.
 void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(String& Tomada)>& Marcados) {
     String tomada;
+    TQuery* item = ItemForm()->ItemDoFormulario();
     {
-        auto trabalho =
-            dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"});
+        auto trabalho = dados::UnidadeDeTrabalho(
+            {"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"});
+        if (!dados::Existe(
+                "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
+                {{"ITEM", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}))
+            throw EChangedByOthers(ChangedByOthersText(
+                "o item do produto " + item->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido"));
         try {
             Marcados(tomada);
         } catch (const EDatabaseError& e) {

@@ -109,6 +109,7 @@ const char* const SqlResgate =
     "               AND PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
     "               AND S.CODIGO_MATERIAL = PR.CODIGO_MATERIAL "
     "               AND IP.SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 19) "
+    "               AND IP.DATA_DESCARTE IS NULL AND IP.USUARIO_DESCARTE IS NULL "
     "             ORDER BY IP.SEQUENCIAL_ITEM_PEDIDO) LOOP "
     "    IF R.TIPO_UNIDADE_MEDIDA = 'P' THEN "
     "      V_RESGATE := LEAST(R.PENDENTE, R.DISPONIVEL_PESO); "
@@ -443,9 +444,21 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
         }
     }
     if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
-    // the customer's limits with what the order takes on
+    // The customer's limits with what the order takes on, then the ticked cuts back into the order,
+    // in one unit of work: the cuts are redeemed as stored when they are written (one another user
+    // redeemed or discarded meanwhile gives nothing again), and the order's value is its items' then.
     TDataSet* pedido = d->PedidoDoDetalhe();
-    if (const TVeredito recusa = d->LimitesComPendente(pendente)) {
+    TVeredito recusa;
+    {
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+        recusa = d->LimitesComPendente(pendente);
+        if (!recusa && marcados > 0) {
+            dados::Executa(SqlResgate,
+                           {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+            trabalho.Commit();
+        }
+    }
+    if (recusa) {
         MessageBox(0, recusa->Mensagem, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
         Abort();
     }
@@ -454,8 +467,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
         MessageDlg("Não há itens selecionados para recuperar!", mtWarning, {mbOK}, 0);
         return;
     }
-    // the ticked cuts return to the order, and the list of pending cuts is read again
-    dados::Executa(SqlResgate, {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    // the list of pending cuts is read again
     AbreLista(Q_Pendentes);
     Close();
 }

@@ -993,21 +993,27 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
 
 void TF_AdicionaPedidoRomaneio::b_SobeClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
+    // the positions read and swapped in one unit of work: another user's move waits for it
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
     dados::Executa(
         "BEGIN\nTORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
         ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
         {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt()},
          {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
+    trabalho.Commit();
     ReposicionaRegistro();
 }
 
 void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
+    // the positions read and swapped in one unit of work: another user's move waits for it
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
     dados::Executa(
         "BEGIN\nTORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
         ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
         {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt()},
          {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
+    trabalho.Commit();
     ReposicionaRegistro();
 }
 

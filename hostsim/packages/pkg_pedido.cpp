@@ -33,9 +33,11 @@ ora::Row OrderRow(ora::Session& s, Int64 pedido) {
 void MoveInLoadingOrder(ora::Session& s, std::span<Variant> a, int step) {
     const Int64 romaneio = OrderKey(Arg(a, 0)), pedido = OrderKey(Arg(a, 1));
     std::vector<ora::Bind> b{{"ROMANEIO", romaneio}, {"PEDIDO", pedido}};
+    // the list's orders locked before their positions are read: a move made by another session at
+    // the same moment waits, and no two orders of the list end at one position
     ora::Result me = s.Execute(
         "SELECT NVL(ORDEM_CARREGAMENTO, 0) FROM TORVA_VEN.PEDIDO "
-        " WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND SEQUENCIAL_PEDIDO = :PEDIDO",
+        " WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND SEQUENCIAL_PEDIDO = :PEDIDO FOR UPDATE",
         b);
     if (me.Rows.empty())
         ora::RaiseOra(20001, "Pedido " + std::to_string(pedido) + " não pertence ao romaneio " +

@@ -172,8 +172,12 @@ TCheckoutLoopback::TCheckoutLoopback(TServerTls tls, const TTestPki* pki) : serv
         std::string preco = "0";
         std::smatch m;
         if (std::regex_search(req.body, m, std::regex(R"re("price":"([0-9]+)")re"))) preco = m[1].str();
-        std::string corpo = R"({"id":")" + id + R"(","shortUrl":"https://cielolink.com.br/)" +
-                            id.substr(0, 8) + R"(","type":"Asset","price":)" + preco;
+        // each link its own short address, as the service gives them (the first "a1b2c3d4")
+        std::string curto = id.substr(0, 8);
+        if (const size_t hifen = id.rfind('-'); hifen != std::string::npos && id.substr(hifen) != "-1")
+            curto += id.substr(hifen + 1);
+        std::string corpo = R"({"id":")" + id + R"(","shortUrl":"https://cielolink.com.br/)" + curto +
+                            R"(","type":"Asset","price":)" + preco;
         if (!LinkSemValidade) corpo += R"(,"expirationDate":"2024-04-14T10:30:00")";
         Json(res, req.method == "POST" ? 201 : 200, corpo + "}");
     };

@@ -390,41 +390,6 @@ String ChangedByOthersText(const String& row) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TUnitOfWork
-
-TUnitOfWork::TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables) : db_(db) {
-    ora::Session& s = db->CheckSession();
-    own_ = !db->InTransaction();
-    if (own_) db->StartTransaction();
-    try {
-        // table names are the caller's constants, never typed or received
-        for (const char* table : lockTables) s.Execute("LOCK TABLE " + String(table) + " IN EXCLUSIVE MODE");
-    } catch (...) {
-        if (own_ && db->InTransaction()) db->Rollback();
-        throw;
-    }
-}
-
-TUnitOfWork::~TUnitOfWork() {
-    if (ended_) return;
-    ended_ = true;
-    try {
-        if (own_ && db_->InTransaction()) db_->Rollback();
-    } catch (...) {
-    }
-}
-
-void TUnitOfWork::Commit() {
-    if (ended_) return;
-    if (own_ && db_->InTransaction()) db_->Commit();  // a failed commit leaves the unit to be undone
-    ended_ = true;
-}
-
-void TUnitOfWork::OnUndo(std::function<void()> undo) {
-    db_->OnRollback(std::move(undo));
-}
-
-// ---------------------------------------------------------------------------------------------
 // TDBDataSet
 
 TDBDataSet::~TDBDataSet() {
@@ -1108,6 +1073,52 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const TUpdateSQL* upd, TUpdateKind 
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// TUnitOfWork
+
+TUnitOfWork::TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables) : db_(db) {
+    Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
+}
+
+TUnitOfWork::TUnitOfWork(TDatabase* db, TDataSet* dataSet) : db_(db) {
+    std::vector<String> tables;
+    if (auto* q = dynamic_cast<TQuery*>(dataSet); q != nullptr && q->UpdateObject() != nullptr)
+        if (const std::optional<WrittenRow> w = ModifiedRowOf(*q->UpdateObject())) tables.push_back(w->Table);
+    Begin(tables);
+}
+
+void TUnitOfWork::Begin(const std::vector<String>& lockTables) {
+    ora::Session& s = db_->CheckSession();
+    own_ = !db_->InTransaction();
+    if (own_) db_->StartTransaction();
+    try {
+        // the names are the caller's constants or an update statement's own table, never typed
+        for (const String& table : lockTables) s.Execute("LOCK TABLE " + table + " IN EXCLUSIVE MODE");
+    } catch (...) {
+        if (own_ && db_->InTransaction()) db_->Rollback();
+        throw;
+    }
+}
+
+TUnitOfWork::~TUnitOfWork() {
+    if (ended_) return;
+    ended_ = true;
+    try {
+        if (own_ && db_->InTransaction()) db_->Rollback();
+    } catch (...) {
+    }
+}
+
+void TUnitOfWork::Commit() {
+    if (ended_) return;
+    if (own_ && db_->InTransaction()) db_->Commit();  // a failed commit leaves the unit to be undone
+    ended_ = true;
+}
+
+void TUnitOfWork::OnUndo(std::function<void()> undo) {
+    db_->OnRollback(std::move(undo));
+}
+
 void TQuery::ApplyOne(TUpdateKind kind, const Row& values, const Row& original) {
     if (updateObject_ == nullptr) DatabaseError("Cannot modify a read-only dataset", this);
     TDatabase* db = OpenDatabase();
@@ -1271,6 +1282,19 @@ void TQuery::TakeStoredRowAsOwn(const std::vector<String>& columns) {
         if (columns.empty() || std::find(columns.begin(), columns.end(), column) != columns.end())
             db->NoteValueLeft(table, rowId, column, r.Rows[0][c]);
     }
+}
+
+void TQuery::TakeValuesAsOwn(const std::vector<std::pair<String, Variant>>& values) {
+    WrittenRow w;
+    if (updateObject_ == nullptr || !MasterRowOf(this, w) || !HasStoredRow(this)) return;
+    TDatabase* db = OpenDatabase();
+    const String sql = "SELECT ROWID FROM " + w.Table + " WHERE " + w.Where;
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(this, sql, true, AsRead, binds)) return;
+    const ora::Result r = db->CheckSession().Execute(sql, binds);
+    if (r.Rows.size() != 1) return;
+    const String table = TableNamed(w.Table), rowId = r.Rows[0][0].AsString();
+    for (const auto& [column, value] : values) db->NoteValueLeft(table, rowId, UpperCase(column), value);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -166,6 +166,8 @@ String ChangedByOthersText(const String& row);
 class TUnitOfWork {
   public:
     TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables);
+    // The lock of the table dataSet's update object writes (a dataset without one: the first write's).
+    TUnitOfWork(TDatabase* db, TDataSet* dataSet);
     ~TUnitOfWork();
     TUnitOfWork(const TUnitOfWork&) = delete;
     TUnitOfWork& operator=(const TUnitOfWork&) = delete;
@@ -176,6 +178,7 @@ class TUnitOfWork {
     TDatabase* Database() const { return db_; }
 
   private:
+    void Begin(const std::vector<String>& lockTables);
     TDatabase* db_;
     bool own_ = false;
     bool ended_ = false;
@@ -280,6 +283,10 @@ class TQuery : public TDBDataSet {
     // it. A later check of the row (WriteRowAsRead, a detail's save) takes those values as the
     // session's, as it takes what its update objects left.
     void TakeStoredRowAsOwn(const std::vector<String>& columns = {});
+    // The values named (column upper case, value) are this session's own in the current row's stored
+    // row: what a connection of its own wrote there, as that connection says it wrote it (whatever
+    // another session wrote over it since).
+    void TakeValuesAsOwn(const std::vector<std::pair<String, Variant>>& values);
 
     bool RequestLive = false;
     bool UniDirectional = false;

@@ -1143,6 +1143,41 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
     EXPECT_EQ(Value("SELECT USUARIO_CRIACAO FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsString(), "ANA");
 }
 
+// The item of 100 units is lowered to 50 by another session while Ana types a criterion of 60 (the
+// dialog read 100): the criterion is checked on the item as stored and refused; once the item is gone
+// altogether, no criterion is stored for it.
+TEST_F(ItemForm, ACriterionIsCheckedOnTheItemAsStored) {
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 100 WHERE "
+        "SEQUENCIAL_ITEM_PEDIDO = 5");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        using Dialogo = TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
+        ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<Dialogo&>(form);
+            ui.Type(Ui(d).DBEdit4, "60");
+            Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 50 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+            ui.ExpectMessage(
+                "Quantidade do critério(60) deve ser menor ou igual a quantidade do Pedido(50)!!\r\rObs: Aqui é considerado a quantidade da composição do produto.");
+            ui.Click(d.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+            const size_t erros = ui.Errors().size();
+            ui.Click(d.B_Grava);
+            ASSERT_EQ(ui.Errors().size(), erros + 1);
+            EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o item do produto 1003", 0),
+                      0u)
+                << ui.Errors().back();
+            d.MainTable->Cancel();
+            ui.Click(d.B_Sair);
+        });
+        ui.Click(Ui(f).B_Adiciona);
+        f.MainTable->Cancel();
+        ui.Click(f.B_Sair);
+    });
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.CRITERIO_EXPEDICAO").AsInteger(), 0);
+}
+
 // A criterion deleted whose list then cannot be read again (here its query refuses to open): the
 // deletion stays, the failure reaches the user as an error and the form goes on.
 TEST_F(ItemForm, ACriterionsListThatCannotBeReadAfterADeletionIsAnErrorShown) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PedidoAberto.h"
+#include "framework/Rotinas_BD.h"
 #include "order_detail/U_DigitacaoPedidoCorteProduto.h"
 #include "ui/DBCtrls.h"
 #include "ui/NumEdit.h"
@@ -381,7 +382,11 @@ TEST_F(DuasSessoes, ASaveThatMeetsABusyDatabaseSaysSo) {
             << erro;
         EXPECT_EQ(erro.find("segura-banco"), String::npos) << erro;
         EXPECT_TRUE(D->Visible());
-        Sai();
+        EXPECT_EQ(D->MainTable->FieldByName("PEDIDO_CLIENTE")->AsString(), "PC-9");  // kept as typed
+        D->MainTable->Cancel();
+        if (RegistroAlterado(D->MainTable))
+            ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(D->B_Sair);
     });
     ::close(entrada[1]);
     int status = 0;

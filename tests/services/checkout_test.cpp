@@ -646,7 +646,7 @@ TEST_F(CieloTest, AnUpdateOfALinkTheServiceNoLongerKnowsDropsItAndCreatesANewOne
     EXPECT_EQ(Opera(&TCieloCheckout::AtualizarLinkPagamento), "OK") << retorno;
     std::vector<String> p = Pedido();
     EXPECT_EQ(p[0], "a1b2c3d4-2");
-    EXPECT_EQ(p[1], "https://cielolink.com.br/a1b2c3d4");
+    EXPECT_EQ(p[1], "https://cielolink.com.br/a1b2c3d42");  // the new link's own address
     EXPECT_EQ(p[3], "P");
     EXPECT_EQ(p[4], "E");
     const auto reqs = checkout.Requisicoes.Todas();
@@ -660,7 +660,8 @@ TEST_F(CieloTest, AnUpdateOfALinkTheServiceNoLongerKnowsDropsItAndCreatesANewOne
     ASSERT_EQ(h.Rows.size(), 3u);
     EXPECT_EQ(h.Rows[1][0].AsString() + h.Rows[1][1].AsString() + " " + h.Rows[1][2].AsString(),
               "C4 https://cielolink.com.br/a1b2c3d4");
-    EXPECT_EQ(h.Rows[2][0].AsString(), "A");
+    EXPECT_EQ(h.Rows[2][0].AsString() + " " + h.Rows[2][2].AsString(),
+              "A https://cielolink.com.br/a1b2c3d42");
     ora::Result log =
         Exec("SELECT IDENTIFICADOR, SITUACAO FROM TORVA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG");
     ASSERT_EQ(log.Rows.size(), 3u);

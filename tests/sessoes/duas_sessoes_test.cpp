@@ -890,10 +890,8 @@ TEST(DuasSessoes, TwoHostsAddingToOneLoadListAtOnceGiveEachOrderItsOwnPosition) 
 }
 
 // List 91 holds 1051 and 1052; Bruno adds 1053 and Ana 1054 at the same moment, and each moves the
-// order just added one place up: the moves leave each order at a position of its own. Disabled: the
-// moves read the list's positions outside the unit of work that writes them, and two at once leave
-// two orders at one position; enable it with that mend.
-TEST(DuasSessoes, DISABLED_TwoHostsMovingOrdersUpOnOneLoadListAtOnceKeepEachPositionOnce) {
+// order just added one place up: the moves leave each order at a position of its own.
+TEST(DuasSessoes, TwoHostsMovingOrdersUpOnOneLoadListAtOnceKeepEachPositionOnce) {
     CorridaNoRomaneio(
         "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 91, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO - 50 WHERE "
         "SEQUENCIAL_PEDIDO IN (51, 52)",

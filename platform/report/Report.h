@@ -47,7 +47,8 @@ struct TReportPage {
     double PrintableWidth() const { return PageWidth() - LeftMm - RightMm; }
 };
 
-// A text on one line (a label, a field, the date or page number) stays inside its item's box: a
+// A text on one line (a label, a field, the date or page number) is one line, a line break in it
+// printed as a blank, and stays inside its item's box: a
 // text wider than the box is cut after the last character that fits, and aligned in the box; an
 // item that shows its cut ends such a text in "…" (a value that must not pass for another one).
 enum class TReportItemKind {
@@ -197,7 +198,8 @@ class TPdfWriter {
     TPdfWriter(const TPdfWriter&) = delete;
     TPdfWriter& operator=(const TPdfWriter&) = delete;
     void Add(const TPageModelPage& page);
-    // Raises Exception naming the file when it cannot be written whole.
+    // Writes the file whole or not at all (beside it, then renamed); raises Exception naming the file
+    // when it cannot be written whole, an earlier file of that name left as it was.
     void Save(const String& path);
     int Pages() const;
 

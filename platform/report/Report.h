@@ -9,6 +9,8 @@
 // to Times, Courier New to Courier), so "too wide" decisions are the same everywhere.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -155,6 +157,33 @@ struct TPageModel {
     std::vector<TPageModelPage> Pages;
     // The texts of one page in placement order (tests).
     std::vector<String> Texts(size_t page) const;
+};
+
+// The pages of a report kept in a private temporary file (gone when closed) rather than in memory,
+// each read back when asked for: a preview of any number of pages holds one page at a time, and an
+// index of where each page lies.
+class TPageFile {
+  public:
+    TPageFile();
+    ~TPageFile();
+    TPageFile(const TPageFile&) = delete;
+    TPageFile& operator=(const TPageFile&) = delete;
+    String Title;
+    // Appends a page (Exception when the file cannot be written).
+    void Add(const TPageModelPage& page);
+    int Count() const { return static_cast<int>(places_.size()); }
+    // Page 1 to Count(), read back from the file.
+    TPageModelPage Page(int number) const;
+    // Every page read back (tests).
+    TPageModel Pages() const;
+    // No pages, the file gone.
+    void Clear();
+
+  private:
+    std::FILE* file_ = nullptr;
+    std::vector<uint64_t> places_;  // where each page starts in the file
+    uint64_t end_ = 0;
+    String buffer_;  // a page being written
 };
 
 class TReport {

@@ -36,7 +36,14 @@ void TppReport::PrintToDevices() {
         }
     }
     if (BeforePrint) BeforePrint(this);
-    model_ = Layout.Generate();
+    const bool pagePorPagina = device == "SCREEN" && OnPreviewPage;
+    if (pagePorPagina) {
+        model_ = {};
+        model_.Title = Layout.Title;
+        Layout.Generate(OnPreviewPage);
+    } else {
+        model_ = Layout.Generate();
+    }
     if (device == "PDFFILE") {
         WritePdf(model_, TextFileName);
     } else if (!arquivo.empty()) {
@@ -62,8 +69,8 @@ void TppReport::PrintToDevices() {
         }
         std::filesystem::remove(path);
     } else {
-        if (!OnPreview) throw Exception("The report has no preview");
-        OnPreview(*this);
+        if (!OnPreview && !pagePorPagina) throw Exception("The report has no preview");
+        if (OnPreview) OnPreview(*this);
     }
     if (AfterPrint) AfterPrint(this);
 }

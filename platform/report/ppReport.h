@@ -1,7 +1,8 @@
 // TppReport: the report component of the system's print forms, on the report engine. Its device
 // is "PDFFile" (the PDF goes to TextFileName), "Printer" (the PDF goes to the print spooler, after
 // the print dialog when ShowPrintDialog is set: a cancelled dialog prints nothing) or "Screen"
-// (OnPreview shows the pages; without one, Print raises). The report is laid out once per
+// (OnPreview shows the pages, or OnPreviewPage takes them one by one as they are made; without
+// either, Print raises). The report is laid out once per
 // PrintToDevices; PageModel gives the pages of the last one.
 #pragma once
 
@@ -36,6 +37,9 @@ class TppReport : public TComponent {
     TPageModel TakePageModel() { return std::exchange(model_, TPageModel{}); }
 
     std::function<void(TppReport& report)> OnPreview;
+    // With the screen device: each page as soon as it is laid out, none kept here (PageModel stays
+    // empty), before OnPreview runs: a preview that keeps its pages elsewhere (TppViewer's file).
+    TReport::TPageSink OnPreviewPage;
     TNotifyEvent BeforePrint;
     TNotifyEvent AfterPrint;
 

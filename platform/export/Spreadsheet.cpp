@@ -216,7 +216,7 @@ class TXlsxWriter : public TSpreadsheetWriter::Impl {
         if (error != LXW_NO_ERROR)
             throw Exception("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error));
         String why;
-        if (!ZipWhole(whole_.TempPath(), why))
+        if (!whole_.Direct() && !ZipWhole(whole_.TempPath(), why))
             throw Exception("Cannot write the spreadsheet " + path_ + " whole: " + why);
         whole_.Commit();
     }

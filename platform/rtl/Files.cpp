@@ -191,9 +191,23 @@ void RemoveRemnants(const String& dir, const String& name) {
 }  // namespace
 
 TWholeFile::TWholeFile(const String& target) : target_(target) {
-    const size_t delim = LastDelim(target);
-    const String dir = delim == String::npos ? String() : target.substr(0, delim + 1);
-    const String name = delim == String::npos ? target : target.substr(delim + 1);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // a link stays a link: the file it leads to is the one replaced
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target_ = real;
+            std::free(real);
+        }
+    }
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // a device, a pipe or a folder is never replaced: what is written goes to it as it is
+        temp_ = target_;
+        direct_ = true;
+        return;
+    }
+    const size_t delim = LastDelim(target_);
+    const String dir = delim == String::npos ? String() : target_.substr(0, delim + 1);
+    const String name = delim == String::npos ? target_ : target_.substr(delim + 1);
     if (name.empty()) throw EInOutError("Cannot create file \"" + target + "\": no file name", EINVAL);
     RemoveRemnants(dir, name);
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -221,11 +235,18 @@ TWholeFile::TWholeFile(const String& target) : target_(target) {
 }
 
 TWholeFile::~TWholeFile() {
-    if (!done_) ::unlink(temp_.c_str());
+    if (!done_ && !direct_) ::unlink(temp_.c_str());
 }
 
 void TWholeFile::Commit() {
     if (done_) throw EInOutError("The file \"" + target_ + "\" was already written", EINVAL);
+    if (direct_) {
+        done_ = true;
+        return;
+    }
+    // the file replaced keeps its rights
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(temp_.c_str(), st.st_mode & 07777);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
         throw EInOutError(SystemError("Cannot write file", target_, err), err);

@@ -47,12 +47,11 @@ std::string RootName(const std::string& head) {
     return {};
 }
 
-// Whether the file is a whole ZIP archive as written: every member inflates to the size and CRC its
-// directory records, and every XML part ends with its root element's end tag. libxlsxwriter writes
-// the sheets into temporary files first without checking those writes, so that a sheet cut by a
-// full disk or a file-size limit would otherwise be packed as if whole. Reads the file a piece at a
-// time; false with the reason in `why`.
-bool ZipWhole(const String& path, String& why) {
+// libxlsxwriter writes the sheets into temporary files first without checking those writes, so that a
+// sheet cut by a full disk or a file-size limit would otherwise be packed as if whole.
+}  // namespace
+
+bool XlsxArchiveWhole(const String& path, String& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         why = SysErrorMessage(errno);
@@ -148,6 +147,8 @@ bool ZipWhole(const String& path, String& why) {
     return true;
 }
 
+namespace {
+
 // A text as the XLSX format keeps it: "_xHHHH_" (four hexadecimal digits) stands for the character
 // HHHH there, so an underscore that starts such a run is itself written "_x005F_".
 String EscapeXlsxText(const String& text) {
@@ -216,7 +217,7 @@ class TXlsxWriter : public TSpreadsheetWriter::Impl {
         if (error != LXW_NO_ERROR)
             throw Exception("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error));
         String why;
-        if (!whole_.Direct() && !ZipWhole(whole_.TempPath(), why))
+        if (!whole_.Direct() && !XlsxArchiveWhole(whole_.TempPath(), why))
             throw Exception("Cannot write the spreadsheet " + path_ + " whole: " + why);
         whole_.Commit();
     }

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "export/Spreadsheet.h"
+#include "export/SpreadsheetImpl.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -225,5 +227,46 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadBackTest,
                          [](const auto& info) {
                              return info.param == TSpreadsheetFormat::Xlsx ? "Xlsx" : "Xls";
                          });
+
+}  // namespace
+
+namespace {
+
+// The check an XLSX archive passes before it takes the file's name: a whole one passes; one cut short,
+// one whose sheet was packed cut (its members' sizes and CRCs as they were packed: what libxlsxwriter
+// makes of a temporary sheet it could not write whole) and one with a damaged member do not.
+TEST(XlsxArchive, OnlyAWholeArchiveIsTakenAsWritten) {
+    TempDir dir;
+    const String whole = dir / "inteira.xlsx";
+    Export(whole, TSpreadsheetFormat::Xlsx, 2000);
+    String why;
+    EXPECT_TRUE(XlsxArchiveWhole(whole, why)) << why;
+    const String bytes = ReadFileBytes(whole);
+    const String cut = dir / "cortada.xlsx";
+    WriteFileBytes(cut, bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(XlsxArchiveWhole(cut, why));
+    const String flipped = dir / "danificada.xlsx";
+    String damaged = bytes;
+    damaged[damaged.size() / 3] = static_cast<char>(damaged[damaged.size() / 3] ^ 0x55);
+    WriteFileBytes(flipped, damaged);
+    EXPECT_FALSE(XlsxArchiveWhole(flipped, why));
+    // the sheet's XML cut after 4 000 bytes, packed anew as if it were whole
+    const String repacked = dir / "folha_cortada.xlsx";
+    const String script = R"PY(
+import sys, zipfile
+src = zipfile.ZipFile(sys.argv[1])
+with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as out:
+    for info in src.infolist():
+        data = src.read(info.filename)
+        if info.filename == "xl/worksheets/sheet1.xml":
+            data = data[:4000]
+        out.writestr(info.filename, data)
+)PY";
+    const String py = dir / "corta.py";
+    WriteFileBytes(py, script);
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + py + " '" + whole + "' '" + repacked + "'").c_str()), 0);
+    EXPECT_FALSE(XlsxArchiveWhole(repacked, why));
+    EXPECT_NE(why.find("sheet1.xml"), String::npos) << why;
+}
 
 }  // namespace

@@ -12,7 +12,7 @@ TComponentRef<TF_Preview> F_Preview;
 
 void TppViewer::SetReport(TppReport* report) {
     report_ = report;
-    pages_ = {};
+    pages_.Clear();
     page_ = 0;
     scroll_ = 0;
 }
@@ -24,13 +24,18 @@ void TppViewer::Generate() {
     // the report goes to the screen: the viewer keeps its pages
     const String device = r.DeviceType;
     auto preview = r.OnPreview;
+    auto page = r.OnPreviewPage;
     TFinally volta([&] {
         r.DeviceType = device;
         r.OnPreview = preview;
+        r.OnPreviewPage = page;
     });
     r.DeviceType = "Screen";
-    // the pages move to the viewer: one copy of them, however many there are
-    r.OnPreview = [this](TppReport& rep) { pages_ = rep.TakePageModel(); };
+    // each page goes to the viewer's file as soon as it is made
+    pages_.Clear();
+    pages_.Title = r.Layout.Title;
+    r.OnPreview = nullptr;
+    r.OnPreviewPage = [this](const TPageModelPage& p) { pages_.Add(p); };
     r.PrintToDevices();
     page_ = 0;
     GotoPage(1);

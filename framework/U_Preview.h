@@ -37,8 +37,13 @@ class TppViewer : public TComponent {
     void SetReport(TppReport* report);
     // Lays the report out to the viewer's pages.
     void Generate();
-    int PageCount() const { return static_cast<int>(pages_.Pages.size()); }
-    const TPageModel& Pages() const { return pages_; }
+    // The pages are kept in a file of their own as the report makes them, each read back when shown:
+    // memory holds one page, however many there are.
+    int PageCount() const { return pages_.Count(); }
+    // Page 1 to PageCount(), read back.
+    TPageModelPage Page(int number) const { return pages_.Page(number); }
+    // Every page read back (tests).
+    TPageModel Pages() const { return pages_.Pages(); }
     int AbsolutePageNo() const { return page_; }  // 1-based; 0 without pages
     // Goes to a page, kept within the first and the last.
     void GotoPage(int page);
@@ -62,7 +67,7 @@ class TppViewer : public TComponent {
   private:
     void SetStatus(const String& s);
     TComponentRef<TppReport> report_;
-    TPageModel pages_;
+    TPageFile pages_;
     int page_ = 0;
     int scroll_ = 0;
     TZoomSetting zoomSetting_ = zsPageWidth;

@@ -5,6 +5,9 @@
 //   BM_PdfRatio   a 50-page listing laid out and written to PDF by the report engine, against the
 //                 same texts at the same places written straight through libharu (target: at
 //                 most 1.5)
+//   BM_GradeComItens  a grid of orders with their items expanded under each (as the order list's
+//                 "Exportação do grid" writes it) to XLSX, 10 000 orders against 1 000 (three items
+//                 each): target at most 11, the work grows linearly
 // Each iteration runs both sides, taking turns at starting; the ratio is the median of the
 // iterations' ratios of thread CPU time. The lines printed at the end give each ratio (the median
 // of the repetitions' under --benchmark_repetitions) with its target; with BENCH_SPLIT set, the PDF
@@ -22,9 +25,12 @@
 
 #include "bench/support/Ratios.h"
 #include "db/DBClient.h"
+#include "export/GridExport.h"
 #include "export/Spreadsheet.h"
 #include "report/Report.h"
 #include "rtl/SysUtils.h"
+#include "ui/Forms.h"
+#include "ui/cxGrid.h"
 
 namespace {
 
@@ -148,6 +154,83 @@ void BM_PdfRatio(benchmark::State& state) {
     std::remove(bare.c_str());
 }
 BENCHMARK(BM_PdfRatio)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// A grid of `orders` orders, each with three items on the grid's item level, keyed by the order's
+// sequence as the order list keys them.
+struct GradeComItens {
+    TOwned<TClientDataSet> pedidos = NewOwned<TClientDataSet>();
+    TOwned<TClientDataSet> itens = NewOwned<TClientDataSet>();
+    TOwned<TDataSource> sp = NewOwned<TDataSource>(), si = NewOwned<TDataSource>();
+    TOwned<TForm> form = NewOwned<TForm>(nullptr);
+    TcxGrid* grid = nullptr;
+    TcxGridDBTableView* master = nullptr;
+    TcxGridDBTableView* detail = nullptr;
+    explicit GradeComItens(int orders) {
+        pedidos->FieldDefs().Add("SEQUENCIAL_PEDIDO", ftInteger);
+        pedidos->FieldDefs().Add("NUMERO_PEDIDO", ftString, 20);
+        pedidos->FieldDefs().Add("NOME_CLIENTE", ftString, 60);
+        pedidos->FieldDefs().Add("DATA_EMISSAO", ftDate);
+        pedidos->FieldDefs().Add("VALOR_TOTAL", ftFloat);
+        pedidos->CreateDataSet();
+        itens->FieldDefs().Add("SEQUENCIAL_PEDIDO", ftInteger);
+        itens->FieldDefs().Add("CODIGO_PRODUTO", ftString, 20);
+        itens->FieldDefs().Add("DESCRICAO", ftString, 60);
+        itens->FieldDefs().Add("QUANTIDADE", ftFloat);
+        itens->CreateDataSet();
+        for (int p = 1; p <= orders; ++p) {
+            pedidos->AppendRecord({p, "P" + std::to_string(p), "Cliente " + std::to_string(p % 700),
+                                   45000.0 + p % 90, p * 10.5});
+            for (int i = 0; i < 3; ++i)
+                itens->AppendRecord({p, std::to_string(1000 + i), "Produto " + std::to_string(i), 1.0 + i});
+        }
+        sp->SetDataSet(pedidos.get());
+        si->SetDataSet(itens.get());
+        grid = NewControl<TcxGrid>(form.get(), form.get(), "grd_Pedido", {});
+        master = New<TcxGridDBTableView>(form.get());
+        master->DataController().SetDataSource(sp.get());
+        for (const char* f :
+             {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "NOME_CLIENTE", "DATA_EMISSAO", "VALOR_TOTAL"}) {
+            TcxGridDBColumn* c = master->CreateColumn();
+            c->FieldName = f;
+            c->SetCaption(f);
+        }
+        detail = New<TcxGridDBTableView>(form.get());
+        detail->DataController().SetDataSource(si.get());
+        detail->DataController().MasterKeyFieldNames = "SEQUENCIAL_PEDIDO";
+        detail->DataController().DetailKeyFieldNames = "SEQUENCIAL_PEDIDO";
+        for (const char* f : {"CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE"}) {
+            TcxGridDBColumn* c = detail->CreateColumn();
+            c->FieldName = f;
+            c->SetCaption(f);
+        }
+        grid->AddLevel(master)->Add()->SetGridView(detail);
+    }
+    ~GradeComItens() {
+        master->DataController().SetDataSource(nullptr);
+        detail->DataController().SetDataSource(nullptr);
+    }
+};
+
+void BM_GradeComItens(benchmark::State& state) {
+    GradeComItens pequena(1000), grande(10000);
+    const std::string arquivo = TempFile("grade.xlsx");
+    const auto exporta = [&arquivo](GradeComItens& g) {
+        const double t0 = ThreadSeconds();
+        ExportGrid(*g.grid, arquivo, TSpreadsheetFormat::Xlsx);
+        return ThreadSeconds() - t0;
+    };
+    const bench::TScale escala = bench::AlternatingScale(
+        state, [&] { return exporta(pequena); }, [&] { return exporta(grande); });
+    std::remove(arquivo.c_str());
+    state.counters["ratio"] = escala.Ratio;
+    state.counters["ms_1000"] = escala.Small * 1e3;
+    state.counters["ms_10000"] = escala.Large * 1e3;
+    state.SetLabel("grid export with items, 10 000 orders / 1 000 (target at most 11)");
+    std::printf(
+        "grid export with items, 10 000 orders / 1 000 orders: %.2f (target: at most 11); %.0f ms and %.0f ms\n",
+        escala.Ratio, escala.Large * 1e3, escala.Small * 1e3);
+}
+BENCHMARK(BM_GradeComItens)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -68,7 +68,7 @@ class Cenario {
         paginas_ = 0;
         if (layout == "Venda")  // the report's preview window
             ui_.OnModal("F_Preview", [this](TCustomForm&) {
-                paginas_ = static_cast<int>(F_Preview->ppViewer1->Pages().Pages.size());
+                paginas_ = F_Preview->ppViewer1->PageCount();
                 ui_.Keys("Esc");
             });
         const double t0 = bench::ThreadSeconds();

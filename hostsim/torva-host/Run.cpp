@@ -8,11 +8,13 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 
@@ -27,6 +29,7 @@
 #include "hostsim/torva-host/Settings.h"
 #include "print/Printers.h"
 #include "print/Render.h"
+#include "rtl/SysUtils.h"
 #include "ui/Forms.h"
 
 namespace fs = std::filesystem;
@@ -180,13 +183,32 @@ void HandOver(ora::Session& s, const String& dbPath, const String& password, boo
 }
 
 // While it lives, the library's dot-matrix jobs are shown as text pages (and their printer bytes
-// appended to a file when one is named) instead of going to a printer.
+// appended to a file when one is named) instead of going to a printer. The file is written whole or
+// not at all: the jobs go to a temporary file beside it, every write checked, and Finish gives it the
+// file's name once the run has ended; a run that fails leaves an earlier file of that name as it was.
 class DotMatrixJobs {
   public:
     DotMatrixJobs(std::ostream& out, String escp) : out_(out), escp_(std::move(escp)) {
+        if (!escp_.empty()) {
+            whole_ = std::make_unique<TWholeFile>(escp_);
+            file_ = std::fopen(whole_->TempPath().c_str(), "wb");
+            if (file_ == nullptr)
+                throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
+        }
         previous_ = SetPrintJobDestination([this](const TPrintJob& job) { Show(job); });
     }
-    ~DotMatrixJobs() { SetPrintJobDestination(std::move(previous_)); }
+    ~DotMatrixJobs() {
+        SetPrintJobDestination(std::move(previous_));
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    // The jobs' bytes take the file's name.
+    void Finish() {
+        if (whole_ == nullptr) return;
+        std::FILE* file = std::exchange(file_, nullptr);
+        if (std::fclose(file) != 0)
+            throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
+        whole_->Commit();
+    }
     DotMatrixJobs(const DotMatrixJobs&) = delete;
     DotMatrixJobs& operator=(const DotMatrixJobs&) = delete;
 
@@ -203,16 +225,17 @@ class DotMatrixJobs {
             out_ << "host: beyond the page: page " << b.Page << " line " << b.Line << " column " << b.Column
                  << ": " << b.Text << "\n";
         out_ << "host: end of the dot-matrix job\n";
-        if (!escp_.empty()) {
-            std::ofstream f(escp_, std::ios::binary | std::ios::app);
+        if (file_ != nullptr) {
             const String bytes = RenderEscP(job, job.Accents).Bytes;
-            f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!f) throw std::runtime_error("cannot write " + escp_);
+            if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0)
+                throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
         }
     }
 
     std::ostream& out_;
     String escp_;
+    std::unique_ptr<TWholeFile> whole_;
+    std::FILE* file_ = nullptr;
     TPrintJobDestination previous_;
 };
 
@@ -404,9 +427,10 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             if (r.hasScript) script = LoadScript(r.script, out);
             // Every dot-matrix job the library prints or previews: its text pages to the output, and
             // its printer bytes appended to the file of --escp (nothing reaches a printer).
-            if (!r.escp.empty()) std::ofstream(r.escp, std::ios::binary | std::ios::trunc);
             DotMatrixJobs jobs(out, r.escp);
-            return OpenOrderEntry(exDigitacao, r.modal, script, exitLibrary, out, err);
+            const int status = OpenOrderEntry(exDigitacao, r.modal, script, exitLibrary, out, err);
+            jobs.Finish();
+            return status;
         } catch (...) {
             exitLibrary();
             throw;

@@ -18,8 +18,12 @@ int SpreadsheetRowLimit(TSpreadsheetFormat format);
 // any other extension raises "Extensão de arquivo não suportada!".
 TSpreadsheetFormat SpreadsheetFormatOf(const String& path);
 
-// Writes one sheet. Cells may be written in any order; Save writes the file (raising an
-// Exception that names the file when it cannot), and nothing is written before it.
+// Writes one sheet, its rows in order (a row before the last one written raises; the cells of a row
+// in any order), each row leaving memory as the next one starts. Save writes the file whole or not at
+// all (beside it first, every write checked, then under its name), raising an Exception that names
+// the file when it cannot: an earlier file of that name then stays as it was. Dates are the days
+// the sheet shows (before 1 March 1900 too); a date before 1900, which a sheet cannot hold, is
+// written as its text.
 class TSpreadsheetWriter {
   public:
     TSpreadsheetWriter(const String& path, TSpreadsheetFormat format, const String& sheetName);
@@ -36,7 +40,9 @@ class TSpreadsheetWriter {
     class Impl;
 
   private:
+    void InOrder(int row);
     std::unique_ptr<Impl> impl_;
+    int row_ = 0;
 };
 
 // The dataset's rows from its first record: row 0 holds each field's display name in field order,

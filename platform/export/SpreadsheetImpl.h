@@ -15,3 +15,8 @@ class TSpreadsheetWriter::Impl {
 };
 
 std::unique_ptr<TSpreadsheetWriter::Impl> NewXlsWriter(const String& path, const String& sheetName);
+
+// Whether the file is a whole ZIP archive as an XLSX writer made it: every member inflates to the
+// size and CRC its directory records, and every XML part ends with its root element's end tag. Reads
+// the file a piece at a time; false with the reason in `why`.
+bool XlsxArchiveWhole(const String& path, String& why);

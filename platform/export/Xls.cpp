@@ -1,10 +1,16 @@
 // The XLS writer: a BIFF8 workbook stream (globals, one worksheet, texts in the shared string
 // table) inside a compound document, the format spreadsheet programs have read as ".xls" since
-// Excel 97. A sheet holds at most 65,536 rows and 256 columns.
+// Excel 97. A sheet holds at most 65,536 rows and 256 columns. The file is written whole or not at
+// all (TWholeFile).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "export/SpreadsheetImpl.h"
@@ -63,10 +69,6 @@ std::u16string Utf16(const String& s) {
     return out;
 }
 
-size_t Utf16Length(const String& s) {
-    return Utf16(s).size();
-}
-
 void Record(Bytes& out, uint16_t type, const Bytes& data) {
     Put16(out, type);
     Put16(out, static_cast<uint32_t>(data.size()));
@@ -109,31 +111,120 @@ Bytes Xf(uint16_t font, uint16_t format, bool style, uint8_t used) {
     return d;
 }
 
-// The shared string table, split into CONTINUE records at the record size limit; a text split
-// across two records repeats its option byte at the start of the next one.
-void SharedStrings(Bytes& out, const std::vector<std::u16string>& strings, uint32_t total) {
-    std::vector<Bytes> records(1);
-    Put32(records[0], total);
-    Put32(records[0], static_cast<uint32_t>(strings.size()));
-    for (const std::u16string& s : strings) {
-        if (records.back().size() + 3 + (s.empty() ? 0 : 2) > kMaxRecordData) records.emplace_back();
-        Put16(records.back(), static_cast<uint32_t>(s.size()));
-        records.back().push_back(1);
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (records.back().size() + 2 > kMaxRecordData) {
-                records.emplace_back();
-                records.back().push_back(1);
-            }
-            Put16(records.back(), s[i]);
+// A scratch file of the writer's own in the private temporary folder, gone when closed (nobody else
+// reaches it; a killed run leaves nothing). Every write is checked: the first failure raises.
+class TScratch {
+  public:
+    explicit TScratch(const String& what) : what_(what) {
+        String name = PrivateTempDir() + "torva_xls_XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0)
+            throw Exception("Cannot create a temporary file for " + what_ + ": " + SysErrorMessage(errno));
+        unlink(name.c_str());
+        file_ = fdopen(fd, "w+b");
+        if (file_ == nullptr) {
+            close(fd);
+            throw Exception("Cannot create a temporary file for " + what_ + ": " + SysErrorMessage(errno));
         }
     }
-    for (size_t i = 0; i < records.size(); ++i) Record(out, i == 0 ? 0x00FC : 0x003C, records[i]);
-}
+    ~TScratch() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    TScratch(const TScratch&) = delete;
+    TScratch& operator=(const TScratch&) = delete;
+    void Write(const void* data, size_t n) {
+        if (n > 0 && std::fwrite(data, 1, n, file_) != n) Failed();
+        size_ += n;
+    }
+    void Write(const Bytes& b) { Write(b.data(), b.size()); }
+    // Rewrites bytes already written, at `at`.
+    void Patch(uint64_t at, const Bytes& b) {
+        if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0) Failed();
+        if (std::fwrite(b.data(), 1, b.size(), file_) != b.size()) Failed();
+        if (std::fseek(file_, 0, SEEK_END) != 0) Failed();
+    }
+    uint64_t Size() const { return size_; }
+    // Copies every byte written to `out`.
+    void CopyTo(std::FILE* out, const String& path) {
+        if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) Failed();
+        char buffer[64 * 1024];
+        uint64_t left = size_;
+        while (left > 0) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, left));
+            if (std::fread(buffer, 1, n, file_) != n) Failed();
+            if (std::fwrite(buffer, 1, n, out) != n)
+                throw Exception("Cannot write the spreadsheet " + path + ": " + SysErrorMessage(errno));
+            left -= n;
+        }
+    }
 
-// One stream named "Workbook" in a compound document of 512-byte sectors.
-Bytes CompoundDocument(Bytes stream) {
-    if (stream.size() < 4096) stream.resize(4096, 0);  // smaller streams would go to the mini stream
-    const size_t streamSectors = (stream.size() + 511) / 512;
+  private:
+    [[noreturn]] void Failed() const {
+        throw Exception("Cannot write a temporary file for " + what_ + ": " +
+                        SysErrorMessage(errno != 0 ? errno : EIO));
+    }
+    String what_;
+    std::FILE* file_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+// The shared string table, written as the texts come: the SST record and its CONTINUE records, each
+// at most the record size limit; a text split across two records repeats its option byte at the
+// start of the next one. The counts at the table's start are set by Finish.
+class TSharedStrings {
+  public:
+    explicit TSharedStrings(const String& what) : file_(what) {
+        Put32(record_, 0);
+        Put32(record_, 0);
+    }
+    void Add(const std::u16string& s) {
+        if (record_.size() + 3 + (s.empty() ? 0 : 2) > kMaxRecordData) Flush();
+        Put16(record_, static_cast<uint32_t>(s.size()));
+        record_.push_back(1);
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (record_.size() + 2 > kMaxRecordData) {
+                Flush();
+                record_.push_back(1);
+            }
+            Put16(record_, s[i]);
+        }
+    }
+    void Finish(uint32_t total, uint32_t unique) {
+        Flush();
+        Bytes counts;
+        Put32(counts, total);
+        Put32(counts, unique);
+        file_.Patch(4, counts);
+    }
+    TScratch& File() { return file_; }
+
+  private:
+    void Flush() {
+        Bytes header;
+        Put16(header, first_ ? 0x00FC : 0x003C);
+        Put16(header, static_cast<uint32_t>(record_.size()));
+        file_.Write(header);
+        file_.Write(record_);
+        record_.clear();
+        first_ = false;
+    }
+    TScratch file_;
+    Bytes record_;
+    bool first_ = true;
+};
+
+// One stream named "Workbook" in a compound document of 512-byte sectors, written to `out`: the
+// header, the stream (`stream` writes its `size` bytes), the directory, the allocation table.
+void WriteCompoundDocument(std::FILE* out, const String& path, uint64_t size,
+                           const std::function<void()>& stream) {
+    auto put = [&](const Bytes& b) {
+        if (std::fwrite(b.data(), 1, b.size(), out) != b.size())
+            throw Exception("Cannot write the spreadsheet " + path + ": " + SysErrorMessage(errno));
+    };
+    const uint64_t padded = std::max<uint64_t>(size, 4096);  // smaller streams would go to the mini stream
+    const uint64_t streamSectors = (padded + 511) / 512;
+    if (streamSectors * 512 > 0xFFFFFFFFULL)
+        throw Exception("The spreadsheet " + path + " would pass the 4 GB an XLS file holds");
     size_t fat = 1, difat = 0;
     for (;;) {
         const size_t total = streamSectors + 1 + fat + difat;
@@ -146,32 +237,28 @@ Bytes CompoundDocument(Bytes stream) {
     const auto dirSector = static_cast<uint32_t>(streamSectors);
     const auto firstFat = dirSector + 1;
     const auto firstDifat = static_cast<uint32_t>(firstFat + fat);
-    std::vector<uint32_t> table(fat * 128, kFreeSect);
-    for (size_t i = 0; i < streamSectors; ++i)
-        table[i] = i + 1 == streamSectors ? kEndOfChain : static_cast<uint32_t>(i + 1);
-    table[dirSector] = kEndOfChain;
-    for (size_t i = 0; i < fat; ++i) table[firstFat + i] = kFatSect;
-    for (size_t i = 0; i < difat; ++i) table[firstDifat + i] = kDifSect;
 
-    Bytes out(512, 0);
+    Bytes header(512, 0);
     const uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    std::memcpy(out.data(), signature, sizeof signature);
-    out[24] = 0x3E, out[26] = 0x03, out[28] = 0xFE, out[29] = 0xFF, out[30] = 9, out[32] = 6;
-    Set32(out, 44, static_cast<uint32_t>(fat));
-    Set32(out, 48, dirSector);
-    Set32(out, 56, 4096);
-    Set32(out, 60, kEndOfChain);
-    Set32(out, 68, difat == 0 ? kEndOfChain : firstDifat);
-    Set32(out, 72, static_cast<uint32_t>(difat));
+    std::memcpy(header.data(), signature, sizeof signature);
+    header[24] = 0x3E, header[26] = 0x03, header[28] = 0xFE, header[29] = 0xFF, header[30] = 9,
+    header[32] = 6;
+    Set32(header, 44, static_cast<uint32_t>(fat));
+    Set32(header, 48, dirSector);
+    Set32(header, 56, 4096);
+    Set32(header, 60, kEndOfChain);
+    Set32(header, 68, difat == 0 ? kEndOfChain : firstDifat);
+    Set32(header, 72, static_cast<uint32_t>(difat));
     for (size_t i = 0; i < 109; ++i)
-        Set32(out, 76 + 4 * i, i < fat ? static_cast<uint32_t>(firstFat + i) : kFreeSect);
+        Set32(header, 76 + 4 * i, i < fat ? static_cast<uint32_t>(firstFat + i) : kFreeSect);
+    put(header);
 
-    stream.resize(streamSectors * 512, 0);
-    out.insert(out.end(), stream.begin(), stream.end());
+    stream();
+    put(Bytes(static_cast<size_t>(streamSectors * 512 - size), 0));
 
     Bytes dir(512, 0);
     auto entry = [&dir](size_t at, const char* name, uint8_t type, uint32_t child, uint32_t start,
-                        uint32_t size) {
+                        uint32_t bytes) {
         size_t n = 0;
         for (; name[n] != 0; ++n) dir[at + 2 * n] = static_cast<uint8_t>(name[n]);
         dir[at + 64] = static_cast<uint8_t>(name[0] == 0 ? 0 : 2 * (n + 1));
@@ -181,53 +268,89 @@ Bytes CompoundDocument(Bytes stream) {
         Set32(dir, at + 72, kNoStream);
         Set32(dir, at + 76, child);
         Set32(dir, at + 116, start);
-        Set32(dir, at + 120, size);
+        Set32(dir, at + 120, bytes);
     };
     entry(0, "Root Entry", 5, 1, kEndOfChain, 0);
     entry(128, "Workbook", 2, kNoStream, 0, static_cast<uint32_t>(streamSectors * 512));
     entry(256, "", 0, kNoStream, 0, 0);
     entry(384, "", 0, kNoStream, 0, 0);
-    out.insert(out.end(), dir.begin(), dir.end());
+    put(dir);
 
-    for (uint32_t v : table) Put32(out, v);
+    // the allocation table, a sector at a time: the stream's chain, the directory, the table's own
+    // sectors and the DIFAT's
+    Bytes sector;
+    for (size_t i = 0; i < fat * 128; ++i) {
+        uint32_t v = kFreeSect;
+        if (i < streamSectors)
+            v = i + 1 == streamSectors ? kEndOfChain : static_cast<uint32_t>(i + 1);
+        else if (i == dirSector)
+            v = kEndOfChain;
+        else if (i >= firstFat && i < firstFat + fat)
+            v = kFatSect;
+        else if (i >= firstDifat && i < firstDifat + difat)
+            v = kDifSect;
+        Put32(sector, v);
+        if (sector.size() == 512) {
+            put(sector);
+            sector.clear();
+        }
+    }
     for (size_t d = 0; d < difat; ++d) {
-        Bytes sector;
+        sector.clear();
         for (size_t i = 0; i < 127; ++i) {
             const size_t f = 109 + d * 127 + i;
             Put32(sector, f < fat ? static_cast<uint32_t>(firstFat + f) : kFreeSect);
         }
         Put32(sector, d + 1 < difat ? static_cast<uint32_t>(firstDifat + d + 1) : kEndOfChain);
-        out.insert(out.end(), sector.begin(), sector.end());
+        put(sector);
     }
-    return out;
 }
 
+// The sheet is written as its rows come: each finished row's cells, in column order, go to a scratch
+// file, each text to the shared string table's; Save puts the workbook together from them. Memory
+// holds one row and a bounded table of the texts met first (so that repeated short texts are stored
+// once), however many rows there are.
 class TXlsWriter : public TSpreadsheetWriter::Impl {
   public:
-    TXlsWriter(const String& path, const String& sheetName) : path_(path), sheetName_(Utf16(sheetName)) {
+    TXlsWriter(const String& path, const String& sheetName)
+        : path_(path),
+          sheetName_(Utf16(sheetName)),
+          cellsFile_("the spreadsheet " + path),
+          strings_("the spreadsheet " + path) {
         if (sheetName_.empty() || sheetName_.size() > 31 ||
             sheetName_.find_first_of(u"[]:*?/\\") != std::u16string::npos)
             throw Exception("Invalid sheet name \"" + sheetName + "\"");
     }
     void Text(int row, int col, const String& text) override {
         Check(row, col);
-        if (Utf16Length(text) > 32767)
+        const std::u16string utf16 = Utf16(text);
+        if (utf16.size() > 32767)
             throw Exception("A spreadsheet cell holds at most 32,767 characters: cell (" + IntToStr(row) +
                             ", " + IntToStr(col) + ") of " + path_);
-        auto [it, added] = index_.try_emplace(text, static_cast<uint32_t>(strings_.size()));
-        if (added) strings_.push_back(Utf16(text));
-        cells_[{row, col}] = Cell{Cell::Text, 0, it->second};
+        uint32_t index = 0;
+        if (auto it = index_.find(text); it != index_.end()) {
+            index = it->second;
+        } else {
+            index = unique_++;
+            strings_.Add(utf16);
+            if (index_.size() < kKeptTexts && text.size() <= kKeptTextBytes) index_.emplace(text, index);
+        }
+        ++texts_;
+        Put(row, col, Cell{Cell::Text, 0, index});
     }
     void Number(int row, int col, double value) override {
         Check(row, col);
-        cells_[{row, col}] = Cell{Cell::Number, value, 0};
+        Put(row, col, Cell{Cell::Number, value, 0});
     }
     void DateTime(int row, int col, double value, bool withTime) override {
         Check(row, col);
-        cells_[{row, col}] = Cell{withTime ? Cell::DateTime : Cell::Date, value, 0};
+        Put(row, col, Cell{withTime ? Cell::DateTime : Cell::Date, value, 0});
     }
     void Save() override {
-        Bytes globals, sheet;
+        FlushRow();
+        strings_.Finish(texts_, unique_);
+
+        Bytes globals;
         Record(globals, 0x0809, Bof(0x0005));
         Record(globals, 0x0042, {0xB0, 0x04});  // code page: UTF-16
         Bytes window1;
@@ -260,51 +383,52 @@ class TXlsWriter : public TSpreadsheetWriter::Impl {
         bound.push_back(0);
         PutString(bound, sheetName_, true);
         Record(globals, 0x0085, bound);
-        uint32_t texts = 0;
-        for (const auto& [at, cell] : cells_) texts += cell.Kind == Cell::Text ? 1 : 0;
-        SharedStrings(globals, strings_, texts);
-        Record(globals, 0x000A, {});
-        Set32(globals, boundSheetAt, static_cast<uint32_t>(globals.size()));
+        // then the shared strings (from their file), and the globals' end
+        Bytes globalsEnd;
+        Record(globalsEnd, 0x000A, {});
+        const uint64_t sheetAt = globals.size() + strings_.File().Size() + globalsEnd.size();
+        if (sheetAt > 0xFFFFFFFFULL) throw Exception("The spreadsheet " + path_ + " holds too many texts");
+        Set32(globals, boundSheetAt, static_cast<uint32_t>(sheetAt));
 
+        Bytes sheet;
         Record(sheet, 0x0809, Bof(0x0010));
-        int rows = 0, cols = 0;
-        for (const auto& [at, cell] : cells_)
-            rows = std::max(rows, at.first + 1), cols = std::max(cols, at.second + 1);
         Bytes dims;
         Put32(dims, 0);
-        Put32(dims, static_cast<uint32_t>(rows));
+        Put32(dims, static_cast<uint32_t>(rows_));
         Put16(dims, 0);
-        Put16(dims, static_cast<uint32_t>(cols));
+        Put16(dims, static_cast<uint32_t>(cols_));
         Put16(dims, 0);
         Record(sheet, 0x0200, dims);
-        for (const auto& [at, cell] : cells_) {
-            Bytes d;
-            Put16(d, static_cast<uint32_t>(at.first));
-            Put16(d, static_cast<uint32_t>(at.second));
-            if (cell.Kind == Cell::Text) {
-                Put16(d, 15);
-                Put32(d, cell.Index);
-                Record(sheet, 0x00FD, d);
-            } else {
-                Put16(d, cell.Kind == Cell::Number ? 15 : cell.Kind == Cell::Date ? 16 : 17);
-                uint64_t bits;
-                std::memcpy(&bits, &cell.Value, sizeof bits);
-                Put32(d, static_cast<uint32_t>(bits));
-                Put32(d, static_cast<uint32_t>(bits >> 32));
-                Record(sheet, 0x0203, d);
-            }
-        }
+        Bytes sheetEnd;
         Bytes window2;
         for (uint32_t v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u, 0u, 0u}) Put16(window2, v);
-        Record(sheet, 0x023E, window2);
-        Record(sheet, 0x000A, {});
-        globals.insert(globals.end(), sheet.begin(), sheet.end());
+        Record(sheetEnd, 0x023E, window2);
+        Record(sheetEnd, 0x000A, {});
 
-        const Bytes file = CompoundDocument(std::move(globals));
-        std::ofstream os(path_, std::ios::binary | std::ios::trunc);
-        os.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        os.close();
-        if (!os) throw Exception("Cannot write the spreadsheet " + path_);
+        const uint64_t size = sheetAt + sheet.size() + cellsFile_.Size() + sheetEnd.size();
+        TWholeFile whole(path_);
+        std::FILE* out = std::fopen(whole.TempPath().c_str(), "wb");
+        if (out == nullptr)
+            throw Exception("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(errno));
+        TFinally fecha([&out] {
+            if (out != nullptr) std::fclose(out);
+        });
+        auto put = [&](const Bytes& b) {
+            if (std::fwrite(b.data(), 1, b.size(), out) != b.size())
+                throw Exception("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(errno));
+        };
+        WriteCompoundDocument(out, path_, size, [&] {
+            put(globals);
+            strings_.File().CopyTo(out, path_);
+            put(globalsEnd);
+            put(sheet);
+            cellsFile_.CopyTo(out, path_);
+            put(sheetEnd);
+        });
+        std::FILE* file = std::exchange(out, nullptr);
+        if (std::fclose(file) != 0)
+            throw Exception("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(errno));
+        whole.Commit();
     }
 
   private:
@@ -313,16 +437,59 @@ class TXlsWriter : public TSpreadsheetWriter::Impl {
         double Value;
         uint32_t Index;
     };
+    static constexpr size_t kKeptTexts = 16384, kKeptTextBytes = 64;
     void Check(int row, int col) const {
         if (row < 0 || row >= SpreadsheetRowLimit(TSpreadsheetFormat::Xls) || col < 0 || col > 255)
             throw Exception("An XLS sheet holds 65,536 rows of 256 columns: cell (" + IntToStr(row) + ", " +
                             IntToStr(col) + ") of " + path_ + " is outside");
     }
+    void Put(int row, int col, const Cell& cell) {
+        if (row != row_) {
+            FlushRow();
+            row_ = row;
+        }
+        for (auto& [c, held] : cells_)
+            if (c == col) {
+                held = cell;
+                return;
+            }
+        cells_.emplace_back(col, cell);
+        rows_ = std::max(rows_, row + 1);
+        cols_ = std::max(cols_, col + 1);
+    }
+    // The row's cells to the scratch file, in column order, as the sheet stores them.
+    void FlushRow() {
+        std::sort(cells_.begin(), cells_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        Bytes records;
+        for (const auto& [col, cell] : cells_) {
+            Bytes d;
+            Put16(d, static_cast<uint32_t>(row_));
+            Put16(d, static_cast<uint32_t>(col));
+            if (cell.Kind == Cell::Text) {
+                Put16(d, 15);
+                Put32(d, cell.Index);
+                Record(records, 0x00FD, d);
+            } else {
+                Put16(d, cell.Kind == Cell::Number ? 15 : cell.Kind == Cell::Date ? 16 : 17);
+                uint64_t bits;
+                std::memcpy(&bits, &cell.Value, sizeof bits);
+                Put32(d, static_cast<uint32_t>(bits));
+                Put32(d, static_cast<uint32_t>(bits >> 32));
+                Record(records, 0x0203, d);
+            }
+        }
+        cellsFile_.Write(records);
+        cells_.clear();
+    }
     String path_;
     std::u16string sheetName_;
-    std::map<std::pair<int, int>, Cell> cells_;  // row by row, as the sheet stores them
-    std::vector<std::u16string> strings_;
-    std::unordered_map<String, uint32_t> index_;
+    TScratch cellsFile_;
+    TSharedStrings strings_;
+    std::vector<std::pair<int, Cell>> cells_;  // the row being written
+    int row_ = -1, rows_ = 0, cols_ = 0;
+    uint32_t texts_ = 0, unique_ = 0;
+    std::unordered_map<String, uint32_t> index_;  // the texts met first, by their place in the table
 };
 
 }  // namespace

@@ -256,8 +256,10 @@ class TPdfWriter::Impl {
         ++pages_;
     }
 
+    // Written beside the file and renamed to it once whole: a failure leaves an earlier file as it was.
     void Save(const String& path) {
-        TOut out{std::fopen(path.c_str(), "wb")};
+        TWholeFile whole(path);
+        TOut out{std::fopen(whole.TempPath().c_str(), "wb")};
         if (out.File == nullptr)
             throw Exception("Cannot create file " + path + ": " + SysErrorMessage(errno));
         TFinally fecha([&] {
@@ -278,6 +280,7 @@ class TPdfWriter::Impl {
         out.File = nullptr;
         if (std::fclose(file) != 0)
             throw Exception("Cannot write file " + path + ": " + SysErrorMessage(errno));
+        whole.Commit();
     }
 
     int Pages() const { return pages_; }

@@ -319,12 +319,25 @@ class TLayout {
                     p.Text = IntToStr(static_cast<Int64>(pages_)) + "/";
                     break;
             }
+            // A line of text is one line: a line break in it shows as a blank (only a memo grows).
+            if (item.Kind != TReportItemKind::Memo) OneLine(p.Text);
             // A line of text stays in its box ("N/" of N/M is completed after the last page).
             if (item.Width > 0 && item.Kind != TReportItemKind::Memo &&
                 item.Kind != TReportItemKind::PageOfPages && !p.Text.empty())
                 CutToBox(item, p.Text);
             out.push_back(std::move(p));
         }
+    }
+    // CR LF, LF and CR each become one blank.
+    static void OneLine(String& text) {
+        if (text.find_first_of("\r\n") == String::npos) return;
+        String out;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+        }
+        text = std::move(out);
     }
     static void CutToBox(const TReportItem& item, String& text) {
         const size_t fits = FitTextMm(item.Font, text, item.Width);

@@ -9,6 +9,8 @@
 // to Times, Courier New to Courier), so "too wide" decisions are the same everywhere.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -47,7 +49,8 @@ struct TReportPage {
     double PrintableWidth() const { return PageWidth() - LeftMm - RightMm; }
 };
 
-// A text on one line (a label, a field, the date or page number) stays inside its item's box: a
+// A text on one line (a label, a field, the date or page number) is one line, a line break in it
+// printed as a blank, and stays inside its item's box: a
 // text wider than the box is cut after the last character that fits, and aligned in the box; an
 // item that shows its cut ends such a text in "…" (a value that must not pass for another one).
 enum class TReportItemKind {
@@ -156,6 +159,33 @@ struct TPageModel {
     std::vector<String> Texts(size_t page) const;
 };
 
+// The pages of a report kept in a private temporary file (gone when closed) rather than in memory,
+// each read back when asked for: a preview of any number of pages holds one page at a time, and an
+// index of where each page lies.
+class TPageFile {
+  public:
+    TPageFile();
+    ~TPageFile();
+    TPageFile(const TPageFile&) = delete;
+    TPageFile& operator=(const TPageFile&) = delete;
+    String Title;
+    // Appends a page (Exception when the file cannot be written).
+    void Add(const TPageModelPage& page);
+    int Count() const { return static_cast<int>(places_.size()); }
+    // Page 1 to Count(), read back from the file.
+    TPageModelPage Page(int number) const;
+    // Every page read back (tests).
+    TPageModel Pages() const;
+    // No pages, the file gone.
+    void Clear();
+
+  private:
+    std::FILE* file_ = nullptr;
+    std::vector<uint64_t> places_;  // where each page starts in the file
+    uint64_t end_ = 0;
+    String buffer_;  // a page being written
+};
+
 class TReport {
   public:
     TReportPage Page;
@@ -197,7 +227,8 @@ class TPdfWriter {
     TPdfWriter(const TPdfWriter&) = delete;
     TPdfWriter& operator=(const TPdfWriter&) = delete;
     void Add(const TPageModelPage& page);
-    // Raises Exception naming the file when it cannot be written whole.
+    // Writes the file whole or not at all (beside it, then renamed); raises Exception naming the file
+    // when it cannot be written whole, an earlier file of that name left as it was.
     void Save(const String& path);
     int Pages() const;
 

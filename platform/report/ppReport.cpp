@@ -46,7 +46,14 @@ void TppReport::PrintToDevices() {
     if (device == "PDFFILE" && TextFileName.empty()) throw Exception("The report has no output file name");
     printedToFile_ = false;
     if (BeforePrint) BeforePrint(this);
-    model_ = Layout.Generate();
+    const bool pagePorPagina = device == "SCREEN" && OnPreviewPage;
+    if (pagePorPagina) {
+        model_ = {};
+        model_.Title = Layout.Title;
+        Layout.Generate(OnPreviewPage);
+    } else {
+        model_ = Layout.Generate();
+    }
     if (device == "PDFFILE") {
         WritePdf(model_, TextFileName);
     } else if (device == "PRINTER") {
@@ -88,8 +95,8 @@ void TppReport::PrintToDevices() {
             Spool(paginas, copies, printer);
         }
     } else {
-        if (!OnPreview) throw Exception("The report has no preview");
-        OnPreview(*this);
+        if (!OnPreview && !pagePorPagina) throw Exception("The report has no preview");
+        if (OnPreview) OnPreview(*this);
     }
     if (AfterPrint) AfterPrint(this);
 }

@@ -2,8 +2,9 @@
 // is "PDFFile" (the PDF goes to TextFileName), "Printer" (the PDF goes to the print spooler for the
 // current printer; with ShowPrintDialog the report is laid out first and its print dialog offers
 // its pages, the known printers and the copies: the pages, printer and copies chosen are what is
-// printed, and a cancelled dialog prints nothing) or "Screen"
-// (OnPreview shows the pages; without one, Print raises). The report is laid out once per
+// printed, and a cancelled dialog prints nothing) or "Screen" (OnPreview shows the pages, or
+// OnPreviewPage takes them one by one as they are made; without either, Print raises). The report
+// is laid out once per
 // PrintToDevices; PageModel gives the pages of the last one.
 #pragma once
 
@@ -38,6 +39,9 @@ class TppReport : public TComponent {
     TPageModel TakePageModel() { return std::exchange(model_, TPageModel{}); }
 
     std::function<void(TppReport& report)> OnPreview;
+    // With the screen device: each page as soon as it is laid out, none kept here (PageModel stays
+    // empty), before OnPreview runs: a preview that keeps its pages elsewhere (TppViewer's file).
+    TReport::TPageSink OnPreviewPage;
     TNotifyEvent BeforePrint;
     TNotifyEvent AfterPrint;
 

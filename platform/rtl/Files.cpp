@@ -1,6 +1,9 @@
 // Files, folders, the host executable and the private temporary folder.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,11 +139,119 @@ String ReadFileBytes(const String& fileName) {
 }
 
 void WriteFileBytes(const String& fileName, const String& bytes) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) throw EInOutError(SystemError("Cannot create file", fileName, errno), errno);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw EInOutError(SystemError("Cannot write file", fileName, errno), errno);
+    TWholeFile whole(fileName);
+    const int fd = ::open(whole.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) throw EInOutError(SystemError("Cannot create file", fileName, errno), errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            throw EInOutError(SystemError("Cannot write file", fileName, err), err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) throw EInOutError(SystemError("Cannot write file", fileName, errno), errno);
+    whole.Commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// The start of the temporaries' names of a target: ".NAME.~"; the writer's process id follows.
+String TempPrefix(const String& name) {
+    return "." + name + ".~";
+}
+
+// Removes the temporaries of `name` in `dir` that a process no longer running left (a killed run):
+// regular files of this user only, never a link.
+void RemoveRemnants(const String& dir, const String& name) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return;
+    const String prefix = TempPrefix(name);
+    while (const dirent* e = ::readdir(d)) {
+        const String entry = e->d_name;
+        if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+        const size_t dot = entry.find('.', prefix.size());
+        if (dot == String::npos || dot == prefix.size() || entry.size() - dot != 7) continue;
+        const String digits = entry.substr(prefix.size(), dot - prefix.size());
+        if (digits.find_first_not_of("0123456789") != String::npos || digits.size() > 9) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        const String path = dir + entry;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+TWholeFile::TWholeFile(const String& target) : target_(target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // a link stays a link: the file it leads to is the one replaced
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target_ = real;
+            std::free(real);
+        }
+    }
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // a device, a pipe or a folder is never replaced: what is written goes to it as it is
+        temp_ = target_;
+        direct_ = true;
+        return;
+    }
+    const size_t delim = LastDelim(target_);
+    const String dir = delim == String::npos ? String() : target_.substr(0, delim + 1);
+    const String name = delim == String::npos ? target_ : target_.substr(delim + 1);
+    if (name.empty()) throw EInOutError("Cannot create file \"" + target + "\": no file name", EINVAL);
+    RemoveRemnants(dir, name);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
+        String suffix;
+        for (unsigned char r : random) suffix += letters[r % (sizeof letters - 1)];
+        temp_ = dir + TempPrefix(name) + std::to_string(::getpid()) + "." + suffix;
+        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return;
+        }
+        if (errno != EEXIST) {
+            const int err = errno;
+            temp_.clear();
+            done_ = true;
+            throw EInOutError(SystemError("Cannot create file", target, err), err);
+        }
+    }
+    done_ = true;
+    throw EInOutError(SystemError("Cannot create file", target, EEXIST), EEXIST);
+}
+
+TWholeFile::~TWholeFile() {
+    if (!done_ && !direct_) ::unlink(temp_.c_str());
+}
+
+void TWholeFile::Commit() {
+    if (done_) throw EInOutError("The file \"" + target_ + "\" was already written", EINVAL);
+    if (direct_) {
+        done_ = true;
+        return;
+    }
+    // the file replaced keeps its rights
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(temp_.c_str(), st.st_mode & 07777);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int err = errno;
+        throw EInOutError(SystemError("Cannot write file", target_, err), err);
+    }
+    done_ = true;
 }
 
 String TextFromFileBytes(const String& bytes) {

@@ -331,6 +331,34 @@ String ReadFileBytes(const String& fileName);
 void WriteFileBytes(const String& fileName, const String& bytes);
 String TextFromFileBytes(const String& bytes);
 
+// A file written whole or not at all. Its bytes go to a temporary file made beside the target (in
+// its folder, hidden: ".NAME.~PID.XXXXXX", created exclusively with the rights a new file gets);
+// Commit renames it over the target, only once the writer has checked every write and closed it.
+// Until then the target stays as it was; dropped without Commit (an error, an exception) the
+// temporary is removed. Temporaries of this target left by runs that were killed (of a process that
+// is no longer running) are removed when the next one is made. A link stays a link (the file it leads
+// to is replaced), a file replaced keeps its rights, and a target that is not a regular file (a
+// device such as /dev/null, a pipe) is never replaced: the writer writes straight to it. EInOutError,
+// with the system's reason, when the temporary cannot be made or renamed.
+class TWholeFile {
+  public:
+    explicit TWholeFile(const String& target);
+    ~TWholeFile();
+    TWholeFile(const TWholeFile&) = delete;
+    TWholeFile& operator=(const TWholeFile&) = delete;
+    // Where the writer writes (an empty file when made).
+    const String& TempPath() const { return temp_; }
+    const String& Target() const { return target_; }
+    // The target is not a regular file: TempPath is the target itself, Commit does nothing.
+    bool Direct() const { return direct_; }
+    void Commit();
+
+  private:
+    String target_, temp_;
+    bool done_ = false;
+    bool direct_ = false;  // the target is not a regular file: written as it is
+};
+
 // The host program: its executable path (ParamStr(0)) and folder. They default to the running
 // executable (/proc/self/exe); the host stand-in and tests may set another.
 String HostExeName();

@@ -105,7 +105,9 @@ Sheet ReadXlsx(const std::string& path) {
          it != std::sregex_iterator(); ++it)
         xfFormats.push_back(codes[Attribute((*it)[0], "numFmtId")]);
     const std::string& xml = files.at("xl/worksheets/sheet1.xml");
-    const std::regex cell("<c ([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v></c>");
+    // a value, or a text of its own (inline, as a sheet written row by row holds its texts)
+    const std::regex cell(
+        "<c ([^>]*)>(?:(?:<f>[^<]*</f>)?<v>([^<]*)</v>|<is><t(?: [^>]*)?>([^<]*)</t></is>)</c>");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), cell); it != std::sregex_iterator(); ++it) {
         const std::string attrs = " " + (*it)[1].str();
         const std::string ref = Attribute(attrs, "r"), type = Attribute(attrs, "t"),
@@ -116,7 +118,9 @@ Sheet ReadXlsx(const std::string& path) {
             col = col * 26 + (ref[i] - 'A' + 1);
         const int row = std::stoi(ref.substr(i)) - 1;
         SheetCell c;
-        if (type == "s") {
+        if (type == "inlineStr") {
+            c.Text = Unescape((*it)[3]);
+        } else if (type == "s") {
             c.Text = strings.at(std::stoul((*it)[2]));
         } else {
             c.Value = std::stod((*it)[2]);

@@ -157,10 +157,10 @@ TEST(Spreadsheet, AFullXlsSheetReadsBack) {
         for (int r = 0; r < 65536; ++r) {
             w.WriteText(r, 0, r == 40000 ? longText : "linha " + std::to_string(r) + " ç");
             for (int c = 1; c < 8; ++c) w.WriteNumber(r, c, r * 10.0 + c);
+            if (r == 3) w.WriteNumber(3, 255, 1);
         }
-        w.WriteNumber(3, 255, 1);
+        EXPECT_THROW(w.WriteNumber(65535, 256, 1), Exception);
         EXPECT_THROW(w.WriteNumber(65536, 0, 1), Exception);
-        EXPECT_THROW(w.WriteNumber(0, 256, 1), Exception);
         w.Save();
     }
     EXPECT_GT(fs::file_size(path), 109u * 128 * 512);

@@ -1,5 +1,10 @@
 // The print and export base (TF_Print_Form5), its export dialog, the preview and the grid export,
 // acted on as the user, with the files read back.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "Fixture.h"
@@ -179,6 +184,57 @@ TEST_F(Impressao, PreviewGeneratesOnceOnThePageBoxAndPrintsThroughTheSpooler) {
     SetPrintRunner(std::move(anterior));
     SetPrintSpoolerCommand({});
     SemErros();
+}
+
+// The preview keeps the pages in a file of its own as the report makes them, the report none; each
+// page read back is the page laid out.
+TEST_F(Impressao, ThePreviewReadsItsPagesBackFromItsFile) {
+    TOwned<TF_Print_Form5> f = NewOwned<TF_Print_Form5>(nullptr);
+    const TPageModel esperado = R->Layout.Generate();
+    ASSERT_FALSE(esperado.Pages.empty());
+    bool mostrou = false;
+    ui.OnModal("F_Preview", [&](TCustomForm&) {
+        mostrou = true;
+        EXPECT_TRUE(R->PageModel().Pages.empty());
+        ASSERT_EQ(F_Preview->ppViewer1->PageCount(), static_cast<int>(esperado.Pages.size()));
+        for (int p = 1; p <= F_Preview->ppViewer1->PageCount(); ++p) {
+            const TPageModelPage pagina = F_Preview->ppViewer1->Page(p);
+            EXPECT_EQ(pagina.Items, esperado.Pages[static_cast<size_t>(p - 1)].Items) << p;
+            EXPECT_DOUBLE_EQ(pagina.HeightMm, esperado.Pages[static_cast<size_t>(p - 1)].HeightMm);
+        }
+        ui.Keys("Esc");
+    });
+    f->Preview(f.get(), R);
+    EXPECT_TRUE(mostrou);
+    SemErros();
+}
+
+// A spreadsheet export that fails midway (the files may not grow past a limit) shows the form's
+// error message, never its completion question, and the earlier file of that name stays.
+TEST_F(Impressao, AnExportFailingMidwayShowsItsMessageAndKeepsTheEarlierFile) {
+    for (const char* nome : {"cidades.xlsx", "cidades.xls"}) {
+        SCOPED_TRACE(nome);
+        const String arquivo = Arquivo(nome);
+        WriteFileBytes(arquivo, "anterior");
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{1024, 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            TOwned<TF_Print_Form5> f = NewOwned<TF_Print_Form5>(nullptr);
+            ui.ExpectMessage(
+                "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+            ui.Act(f.get(), [&] { f->exportar_excel2(Q, arquivo, SpreadsheetFormatOf(arquivo)); });
+            ::_exit(ui.AllMessagesShown() && ui.Errors().empty() ? 0 : 3);
+        }
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        ASSERT_TRUE(WIFEXITED(estado)) << estado;
+        EXPECT_EQ(WEXITSTATUS(estado), 0);
+        EXPECT_EQ(ReadFileBytes(arquivo), "anterior");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+        fs::remove(arquivo);
+    }
 }
 
 TEST_F(Impressao, GridExportByExtensionWithItsMessages) {

@@ -28,8 +28,9 @@ class Acoes : public FormsTest {
   protected:
     Acoes() { Permissoes(0, 0, 0); }
     ~Acoes() override {
-        // the library's own dialogs come back for the next tests
-        for (auto& devolve : devolucoes) devolve();
+        // the library's own dialogs come back for the next tests (the last stand-in put in place
+        // first, so that a dialog replaced twice gets its own opener back, not the first stand-in)
+        for (auto devolve = devolucoes.rbegin(); devolve != devolucoes.rend(); ++devolve) (*devolve)();
         if (F) F->Free();
     }
     void AbreMes() {

@@ -1,6 +1,10 @@
 #include "report/Report.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -494,6 +498,87 @@ TEST(ppReport, PrinterDeviceHandsThePdfToTheSpoolerAfterThePrintDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of a PDF as pdftotext lays it out (poppler: another reader than ours).
+std::string PdfToText(const fs::path& pdf) {
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>&1";
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        EXPECT_EQ(::pclose(p), 0) << out;
+    }
+    return out;
+}
+
+}  // namespace
+
+// A field holding line breaks prints on its one line, each break a blank: the next row is never
+// printed over.
+TEST(Report, ALineBreakInAFieldShowsAsABlankOnItsOneLine) {
+    Sales sales(3);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    sales.ds->First();
+    sales.ds->Edit();
+    sales.ds->FieldByName("CLIENTE")->SetAsString("Casa de Carnes\r\nFilial Norte\nLoja\r2");
+    sales.ds->Post();
+    const TPageModel model = r.Generate();
+    EXPECT_EQ(Item(model.Pages[0], "Cliente")->Text, "Casa de Carnes Filial Norte Loja 2");
+    const fs::path path = fs::temp_directory_path() / ("torva_quebra_" + std::to_string(::getpid()) + ".pdf");
+    WritePdf(model, path.string());
+    const std::string text = PdfToText(path);
+    fs::remove(path);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(' ') != std::string::npos)
+            lines.push_back(line.substr(line.find_first_not_of(' ')));
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("Casa de Carnes", 0) == 0; });
+    ASSERT_NE(at, lines.end()) << text;
+    EXPECT_EQ(at->substr(0, 34), "Casa de Carnes Filial Norte Loja 2") << text;
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ((at + 1)->rfind("Cliente MT 2", 0), 0u) << text;
+}
+
+// A PDF that cannot be written whole leaves the earlier file of that name as it was, and says so.
+TEST(Report, APdfThatCannotBeWrittenLeavesTheEarlierFile) {
+    Sales sales(3);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    const fs::path dir = fs::temp_directory_path() / ("torva_inteiro_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const String path = (dir / "vendas.pdf").string();
+    WriteFileBytes(path, "anterior");
+    Sales many(3000);
+    TReport large;
+    BuildListing(large, many.ds.get());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit l{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        TPdfWriter pdf("Vendas");
+        try {
+            large.Generate([&pdf](const TPageModelPage& page) { pdf.Add(page); });
+            pdf.Save(path);
+        } catch (const Exception&) {  // the pages' own temporary file meets the limit first
+            ::_exit(0);
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: reported as written";
+    EXPECT_EQ(ReadFileBytes(path), "anterior");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
 
 namespace {
 

@@ -194,6 +194,37 @@ TEST(SysHelpers, SmallSystemRoutines) {
     EXPECT_FALSE(SysErrorMessage(ENOENT).empty());
 }
 
+// A whole file replaces its target only once written: a link stays a link to the file replaced, the
+// file keeps its rights, a device is written as it is and never replaced, and nothing is left beside.
+TEST(SysHelpers, AWholeFileReplacesOnlyARegularFileAndLeavesNothingBeside) {
+    const String dir = PrivateTempDir() + "inteiro_" + IntToStr(getpid()) + "/";
+    ASSERT_TRUE(ForceDirectories(dir));
+    WriteFileBytes(dir + "dados.txt", "antes");
+    ASSERT_EQ(::chmod((dir + "dados.txt").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("dados.txt", (dir + "atalho.txt").c_str()), 0);
+    WriteFileBytes(dir + "atalho.txt", "depois");
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir + "atalho.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(dir + "dados.txt"), "depois");
+    ASSERT_EQ(::stat((dir + "dados.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    {
+        TWholeFile dropped(dir + "dados.txt");  // never committed: the temporary goes, the file stays
+        WriteFileBytes(dropped.TempPath(), "meio");
+    }
+    EXPECT_EQ(ReadFileBytes(dir + "dados.txt"), "depois");
+    WriteFileBytes("/dev/null", "nada");
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_THROW(WriteFileBytes("/dev/full", "cheio"), EInOutError);
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(DeleteFile(dir + "atalho.txt"));
+    EXPECT_TRUE(DeleteFile(dir + "dados.txt"));
+    EXPECT_TRUE(RemoveDir(dir));  // empty: nothing was left beside
+}
+
 TEST(SysHelpers, BeepTicksAndClipboard) {
     ResetBeepCount();
     Cardinal lastType = 99;

@@ -28,8 +28,9 @@ class Acoes : public FormsTest {
   protected:
     Acoes() { Permissoes(0, 0, 0); }
     ~Acoes() override {
-        // the library's own dialogs come back for the next tests
-        for (auto& devolve : devolucoes) devolve();
+        // the library's own dialogs come back for the next tests, the last put in place first (a
+        // test that puts one dialog in place twice gets back the library's, not its first stand-in)
+        for (auto devolve = devolucoes.rbegin(); devolve != devolucoes.rend(); ++devolve) (*devolve)();
         if (F) F->Free();
     }
     void AbreMes() {

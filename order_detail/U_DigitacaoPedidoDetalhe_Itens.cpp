@@ -151,9 +151,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(TDataSet*) {
 // before any item is entered.
 void TF_DigitacaoPedidoDetalhe::RecusaMixSemQuantidadePrevista() {
     TListaPedidos* lista = Lista();
-    if (auto recusa =
-            regras::VerificaMixQuantidadePrevista(lista != nullptr && lista->QtdeNegociadaMix(),
-                                                  MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat())) {
+    if (auto recusa = regras::VerificaMixQuantidadePrevista(
+            lista != nullptr && lista->QtdeNegociadaMix(),
+            dados::ComoGravado(MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+                               "TORVA_VEN.PEDIDO.QUANTIDADE_PREVISTA"))) {
         MostraRecusa(*recusa);
         Abort();
     }

@@ -1,6 +1,7 @@
 #include "framework/C_Componentes.h"
 
 #include "ui/Graphics.h"
+#include "ui/StdCtrls.h"
 
 void HabilitaCampo(TControl* Campo, bool Habilita) {
     Campo->SetEnabled(Habilita);
@@ -19,4 +20,16 @@ TMenuItem* CriaItemMenu(TComponent* Owner, TMenu* Menu, const char* Nome, const 
     i->SetShortCut(Atalho);
     Menu->Items()->Add(i);
     return i;
+}
+
+void CampoDeCodigo(TWinControl* Campo, int Digitos) {
+    if (auto* edit = dynamic_cast<TCustomEdit*>(Campo); edit != nullptr && Digitos > 0)
+        edit->SetMaxLength(Digitos);
+    TKeyPressEvent anterior = Campo->OnKeyPress;
+    Campo->OnKeyPress = [anterior](TObject* Sender, TKeyChar& Key) {
+        if (anterior) anterior(Sender, Key);
+        // control keys (Backspace, Enter, Esc, the clipboard's) pass; any other key but a digit is no
+        // part of a code
+        if (Key >= 32 && (Key < '0' || Key > '9')) Key = 0;
+    };
 }

@@ -30,6 +30,12 @@ T* CriaDB(TComponent* Owner, TWinControl* Parent, const char* Nome, TDataSource*
 // Enables or disables a data field and paints it: window colour when enabled, menu colour otherwise.
 void HabilitaCampo(TControl* Campo, bool Habilita);
 
+// An edit of a code (a customer, an agent, a product): it takes digits only, so that blanks around a
+// pasted code, signs, letters and exponents are never part of it, and at most Digitos of them (the
+// most its column holds; 0 keeps the length the edit has), so that what the edit shows is the code
+// the form looks up and a code no row can have is one that finds nothing.
+void CampoDeCodigo(TWinControl* Campo, int Digitos);
+
 // A speed button owned by Owner on Parent, with its caption and a hint that shows.
 TSpeedButton* CriaBotao(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda,
                         const char* Dica);

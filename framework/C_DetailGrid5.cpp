@@ -1,5 +1,6 @@
 #include "framework/C_DetailGrid5.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "db/DBTables.h"
@@ -213,6 +214,8 @@ void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
     MainTable = MTable;
     descartado_ = false;
     reescritos_.clear();
+    propostos_.clear();
+    recusado_ = nullptr;
     LePermissoes();
     RestauraObjetos();
     somenteLeitura_ = false;
@@ -228,6 +231,8 @@ void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
     MainTable = MTable;
     descartado_ = false;
     reescritos_.clear();
+    propostos_.clear();
+    recusado_ = nullptr;
     LePermissoes();
     if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
@@ -273,6 +278,8 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, TModalResult 
 
 void TF_DetailGrid5::Novo() {
     reescritos_.clear();
+    propostos_.clear();
+    recusado_ = nullptr;
     MainTable->Insert();
 }
 
@@ -307,13 +314,22 @@ void TF_DetailGrid5::ExecutaOnExit() {
     }
     {
         const bool antes = concluindoEntrada_;
+        TWinControl* const antesControle = emConclusao_;
         concluindoEntrada_ = true;
+        emConclusao_ = controle;
         TFinally devolve([&] {
             concluindoEntrada_ = antes;
+            emConclusao_ = antesControle;
             if (edicaoDados) controle->OnExit = saida;
         });
         SetActiveControl(nullptr);
-        if (saida) saida(controle);
+        try {
+            if (saida) saida(controle);
+        } catch (...) {
+            // a refused value keeps the focus where it was typed, unless the refusal put it elsewhere
+            if (ActiveControl() == nullptr && controle->CanFocus()) controle->SetFocus();
+            throw;
+        }
     }
     if (controle->CanFocus()) controle->SetFocus();
 }
@@ -327,6 +343,45 @@ void TF_DetailGrid5::ReescreveValorLido(TField* Campo, const Variant& Gravado) {
     const String nome = Campo->FieldName();
     std::erase_if(reescritos_, [&](const auto& r) { return r.first == nome; });
     reescritos_.emplace_back(nome, VarToStr(Campo->Value()));
+}
+
+void TF_DetailGrid5::Propoe(TField* Campo, const Variant& Proposta) {
+    const String nome = Campo->FieldName();
+    auto proposto =
+        std::find_if(propostos_.begin(), propostos_.end(), [&](const auto& p) { return p.first == nome; });
+    if (proposto != propostos_.end() && VarToStr(Campo->Value()) != proposto->second) return;
+    Campo->SetValue(Proposta);
+    if (proposto == propostos_.end())
+        propostos_.emplace_back(nome, VarToStr(Campo->Value()));
+    else
+        proposto->second = VarToStr(Campo->Value());
+}
+
+TWinControl* TF_DetailGrid5::ControleDigitado() const {
+    if (emConclusao_ != nullptr) return emConclusao_;
+    if (TWinControl* deixado = ControlBeingLeft()) return deixado;
+    return ActiveControl();
+}
+
+bool TF_DetailGrid5::RecusaJaContada(TWinControl* Controle, const String& Mensagem) {
+    auto* edit = dynamic_cast<TCustomEdit*>(Controle);
+    if (edit == nullptr) return false;
+    if (recusado_.Get() == Controle && recusaMensagem_ == Mensagem && recusaTexto_ == edit->Text())
+        return true;
+    recusado_ = Controle;
+    recusaMensagem_ = Mensagem;
+    recusaTexto_ = edit->Text();
+    const bool vigiado =
+        std::any_of(vigiados_.begin(), vigiados_.end(), [&](const auto& v) { return v.Get() == Controle; });
+    if (!vigiado) {
+        vigiados_.emplace_back(Controle);
+        TNotifyEvent anterior = edit->OnChange;
+        edit->OnChange = [this, edit, anterior](TObject* Sender) {
+            if (recusado_.Get() == edit) recusado_ = nullptr;
+            if (anterior) anterior(Sender);
+        };
+    }
+    return false;
 }
 
 // The record holds a change of the user's (or of a handler's) when RegistroAlterado says so, a field

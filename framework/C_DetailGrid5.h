@@ -129,6 +129,20 @@ class TF_DetailGrid5 : public TForm {
     // change of the record: the close question does not count the field while it holds that value.
     // Forgotten when the editor opens or inserts the next record.
     void ReescreveValorLido(TField* Campo, const Variant& Gravado);
+    // Writes a value a handler proposes for a field of the record (a default another field brings),
+    // while the field still holds what the last proposal wrote (or none was made for this record): a
+    // value the user typed over a proposal is the value saved, whatever runs the proposing handler
+    // again afterwards (the save's completion of the entry, another field's exit). Forgotten when the
+    // editor opens or inserts the next record.
+    void Propoe(TField* Campo, const Variant& Proposta);
+    // A refusal of what a control holds is told once for what the user typed there: true when the
+    // same refusal was told for the control and its text has not changed since (leaving it again, a
+    // save, another field's exit: the refusal then only puts the focus back on it); otherwise it is
+    // remembered as told and false is answered. Recusa asks it for the control it focuses.
+    bool RecusaJaContada(TWinControl* Controle, const String& Mensagem);
+    // The control a refusal raised now concerns: the one whose entry ExecutaOnExit completes, else the
+    // one being left, else the active control.
+    TWinControl* ControleDigitado() const;
 
     // True while the editor shows an existing record read-only (opened for Alter with NO_Update).
     bool SomenteLeitura() const { return somenteLeitura_; }
@@ -152,8 +166,15 @@ class TF_DetailGrid5 : public TForm {
 
   private:
     bool concluindoEntrada_ = false;
+    TWinControl* emConclusao_ = nullptr;  // the control whose exit ExecutaOnExit runs
     // The fields ReescreveValorLido wrote, by name, with the text of the value written.
     std::vector<std::pair<String, String>> reescritos_;
+    std::vector<std::pair<String, String>> propostos_;  // each field proposed and the text it was given
+    // The refusal told last, of the control's text; cleared when the text changes (the control's
+    // OnChange, watched from the first refusal on).
+    TComponentRef<TWinControl> recusado_;
+    String recusaMensagem_, recusaTexto_;
+    std::vector<TComponentRef<TWinControl>> vigiados_;
     bool RegistroAlteradoPeloUsuario() const;
     bool descartado_ = false;  // Descarta closed the form: its close asks nothing
     void LePermissoes();

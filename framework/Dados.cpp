@@ -12,6 +12,23 @@ double ComoGravado(double Valor, int Escala) {
     return ora::RoundDecimal(Valor, Escala) + 0.0;  // -0,004 is stored as 0, not as a negative zero
 }
 
+double ComoGravado(double Valor, const char* Coluna) {
+    // the column described by the engine as a query of it reports it (no row read)
+    const String nome(Coluna);
+    const size_t ponto = nome.rfind('.');
+    TOwned<TQuery> q =
+        Abre("SELECT " + nome.substr(ponto + 1) + " FROM " + nome.substr(0, ponto) + " WHERE 1 = 0");
+    const TField* campo = q->Fields()[0];
+    int escala = campo->Scale();
+    if (campo->DataType() == ftSmallint || campo->DataType() == ftInteger || campo->DataType() == ftLargeint)
+        escala = 0;
+    return escala < 0 ? Valor : ComoGravado(Valor, escala);
+}
+
+double Truncado(double Valor, int Escala) {
+    return ora::TruncDecimal(Valor, Escala) + 0.0;
+}
+
 std::optional<Chave> ChaveDe(const Variant& Valor) {
     if (Valor.IsNull() || Valor.IsEmpty()) return std::nullopt;
     if (!Valor.IsString()) return Valor.AsInt64();

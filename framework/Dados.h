@@ -116,5 +116,13 @@ inline bool EmEdicao(const TDataSet* DataSet) {
 // digits, halves away from zero (1,005 to two decimals is 1,01). A range check on what is stored (a
 // quantity above zero) compares this, not what was typed.
 double ComoGravado(double Valor, int Escala);
+// Valor as the column Coluna ("SCHEMA.TABLE.COLUMN") stores it: rounded to the decimals the
+// catalogue gives the column (NUMBER(p, s)), to none for a whole number, unchanged for a plain NUMBER.
+// Every range or limit check of the order's forms compares this, so that nothing passes a check that
+// it fails once stored (a quantity of 0,0004 is stored as 0, a price of 59,999951 cut to 59,9999).
+double ComoGravado(double Valor, const char* Coluna);
+// What a statement that cuts a number to Escala decimals before storing it (TRUNC(:valor, Escala))
+// writes: cut on its decimal digits, as the engine cuts it.
+double Truncado(double Valor, int Escala);
 
 }  // namespace dados

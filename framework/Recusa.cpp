@@ -1,5 +1,6 @@
 #include "framework/Recusa.h"
 
+#include "framework/C_DetailGrid5.h"
 #include "rtl/SysUtils.h"
 #include "ui/Controls.h"
 #include "ui/DBCtrls.h"
@@ -28,8 +29,13 @@ void MostraRecusa(const TRecusa& Recusada) {
 }
 
 void Recusa(TComponent* Form, const TRecusa& Recusada, const TDataSet* Dados) {
-    MostraRecusa(Recusada);
-    if (TWinControl* foco = ControleDoCampo(Form, Recusada.Campo, Dados); foco != nullptr && foco->CanFocus())
-        foco->SetFocus();
+    TWinControl* foco = ControleDoCampo(Form, Recusada.Campo, Dados);
+    // A record editor tells a refusal of what the user typed in a control once for that typing.
+    // (the control of the refused field, else the one whose exit refuses it)
+    auto* editor = dynamic_cast<TF_DetailGrid5*>(Form);
+    TWinControl* digitado = foco != nullptr || editor == nullptr ? foco : editor->ControleDigitado();
+    if (editor == nullptr || digitado == nullptr || !editor->RecusaJaContada(digitado, Recusada.Mensagem))
+        MostraRecusa(Recusada);
+    if (foco != nullptr && foco->CanFocus()) foco->SetFocus();
     Abort();
 }

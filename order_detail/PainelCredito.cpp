@@ -39,12 +39,16 @@ const char* const SqlValorGravado =
     " WHERE PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
 
 // The columns both credit texts return, over the customer row C, its situation S, the head office's
-// per-order limit and the figures X.
+// per-order limit and the figures X. The due dates are counted from the delivery date only where the
+// last instalment still falls within the calendar (up to 31/12/9999): a later one has none to show.
 const char* const SqlColunasCredito =
     R"SQL(UPPER(TRIM(REPLACE(REPLACE(REPLACE(C.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', ''))) INSCRICAO_ESTADUAL,
        C.UF, C.TIPO_PESSOA, C.CODIGO_CLIENTE, C.FORMA_ANALISE_CREDITO, S.DESCRICAO DESCRICAO_SITUACAO,
        C.BLOQUEIO_LIMITE BLOQUEIO_LIMITE_CLIENTE, NVL(C.LIMITE_PEDIDO, 0) VALOR_LIMITE_PEDIDO,
-       SUBSTR(TORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS(:data_entrega, :sequencial_condicao_pagamento, :codigo_empresa), 1, 100) VENCIMENTOS,
+       CASE WHEN :data_entrega <= TO_DATE('31/12/9999', 'DD/MM/YYYY') - NVL((SELECT MAX(PC.DIAS) FROM TORVA_VEN.PARCELA_CONDICAO PC
+                                     WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = :sequencial_condicao_pagamento), 0)
+            THEN SUBSTR(TORVA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS(:data_entrega, :sequencial_condicao_pagamento, :codigo_empresa), 1, 100)
+       END VENCIMENTOS,
 )SQL";
 
 const char* const SqlCreditoCliente = R"SQL(SELECT /*PRG#270*/ X.*,

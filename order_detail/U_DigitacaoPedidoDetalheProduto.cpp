@@ -203,6 +203,7 @@ void TF_DigitacaoPedidoDetalheProduto::LigaGeral() {
         Codigo_ProdutoKeyDown(s, k, sh);
     };
     B_Produto->OnClick = [this](TObject* s) { B_ProdutoClick(s); };
+    CampoDeCodigo(Codigo_Produto, 0);
     cmbTabelaPreco->OnCloseUp = [this](TObject* s) { cmbTabelaPrecoCloseUp(s); };
     cmbTabelaPreco->OnExit = [this](TObject* s) { cmbTabelaPrecoExit(s); };
     for (TDBEdit* q : {DBEdit2, edtQtdeExpedido, DBEdit10}) {

@@ -195,6 +195,9 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit6Exit(TObject*) {
     if (!EmEdicaoOuInsercao()) item->Edit();
     if (recusa) {
         descricao->Clear();
+        // Completing the entry for a save or the close question: the save's own check of the unit
+        // tells the refusal, once, and the form can always be left.
+        if (ConcluindoEntrada()) return;
         Recusa(this, *recusa, item);
     }
     if (unidade->AsString() != codigo) unidade->SetAsString(codigo);

@@ -170,8 +170,10 @@ void TF_DigitacaoPedidoDetalheProduto::Q_ItemPedidoExportacaoNewRecord(TDataSet*
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Q_ItemPedidoExportacaoBeforePost(TDataSet* DataSet) {
-    if (TVeredito recusa = regras::LinkExportacao(DataSet->FieldByName("NUMERO_RE")->AsString(),
-                                                  DataSet->FieldByName("QUANTIDADE_EXPORTADA")->AsFloat()))
+    if (TVeredito recusa = regras::LinkExportacao(
+            DataSet->FieldByName("NUMERO_RE")->AsString(),
+            dados::ComoGravado(DataSet->FieldByName("QUANTIDADE_EXPORTADA")->AsFloat(),
+                               "TORVA_VEN.ITEM_PEDIDO_EXPORTACAO.QUANTIDADE_EXPORTADA")))
         Recusa(editorExportacao_.Get(), *recusa, DataSet);
 }
 

@@ -338,9 +338,10 @@ void TF_DigitacaoPedidoDetalheProduto::PropoeComissao() {
     if (!proposta) return;
     TQuery* item = Item();
     if (!EmEdicaoOuInsercao()) item->Edit();
-    // A new item, or one without a commission, takes the proposal; an edited item keeps its own.
+    // A new item, or one without a commission, takes the proposal; an edited item keeps its own, and
+    // so does a commission typed over the proposal.
     if (Inserindo() || item->FieldByName("COMISSAO")->IsNull())
-        item->FieldByName("COMISSAO")->SetAsFloat(*proposta);
+        Propoe(item->FieldByName("COMISSAO"), *proposta);
     OldComissao = *proposta;
     DBEdit1->SetVisible(true);
     lblComissao->SetVisible(true);

@@ -179,6 +179,9 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
     AdrockDBDateTimeEdit1->Properties().OnEditValueChanged = [this](TObject* s) {
         AdrockDBDateTimeEdit1PropertiesChange(s);
     };
+    // The header's codes as their columns (NUMBER(10)) hold them.
+    for (TDBEdit* codigo : {DBEdit1, DBEdit4, DBEdit9, DBEdit3, DBEdit5, DBEdit6, DBEdit11})
+        CampoDeCodigo(codigo, 10);
     DBEdit4->OnEnter = [this](TObject* s) { DBEdit4Enter(s); };
     DBEdit4->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { DBEdit4KeyDown(s, k, sh); };
     DBEdit9->OnExit = [this](TObject* s) { DBEdit9Exit(s); };
@@ -756,7 +759,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4KeyDown(TObject*, Word& Key, TShiftState)
 
 // A refusal that sends the user back to the customer field: warning, focus, silent abort.
 void TF_DigitacaoPedidoDetalhe::RecusaNoCliente(const String& Mensagem) {
-    MessageDlg(Mensagem, mtWarning, {mbOK}, 0);
+    if (!RecusaJaContada(DBEdit4, Mensagem)) MessageDlg(Mensagem, mtWarning, {mbOK}, 0);
     FocaOuPainel(DBEdit4, Panel_AgenteCliente);
     Abort();
 }

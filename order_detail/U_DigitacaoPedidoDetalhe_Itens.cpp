@@ -12,6 +12,7 @@
 #include "order_detail/ColunasItem.h"
 #include "order_detail/FormularioItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/Comissao.h"
 #include "order_detail/regras/MixProdutos.h"
 #include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/ValidacaoItem.h"
@@ -150,9 +151,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(TDataSet*) {
 // before any item is entered.
 void TF_DigitacaoPedidoDetalhe::RecusaMixSemQuantidadePrevista() {
     TListaPedidos* lista = Lista();
-    if (auto recusa =
-            regras::VerificaMixQuantidadePrevista(lista != nullptr && lista->QtdeNegociadaMix(),
-                                                  MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat())) {
+    if (auto recusa = regras::VerificaMixQuantidadePrevista(
+            lista != nullptr && lista->QtdeNegociadaMix(),
+            dados::ComoGravado(MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+                               "TORVA_VEN.PEDIDO.QUANTIDADE_PREVISTA"))) {
         MostraRecusa(*recusa);
         Abort();
     }
@@ -228,7 +230,8 @@ regras::TItemPedido TF_DigitacaoPedidoDetalhe::LeItemPedido() const {
     item.TipoUnidade = campo("TIPO_UNIDADE_MEDIDA")->AsString();
     item.ModoEmbarque = campo("MODO_EMBARQUE")->AsString();
     item.ModoEmbarqueAlterado = alterou("MODO_EMBARQUE");
-    item.Quantidade = campo("QUANTIDADE")->AsFloat();
+    // numbers as their columns store them: each check looks at what the save will write
+    item.Quantidade = dados::ComoGravado(campo("QUANTIDADE")->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.QUANTIDADE");
     item.QuantidadeTexto = campo("QUANTIDADE")->AsString();
     item.QuantidadeAlterada = alterou("QUANTIDADE");
     item.QuantidadeFator = Real(campo("QUANTIDADE_ITEM_FATOR")->Value());
@@ -243,11 +246,14 @@ regras::TItemPedido TF_DigitacaoPedidoDetalhe::LeItemPedido() const {
     item.UnidadeFaturamentoAlterada = alterou("UNIDADE_MEDIDA_FATURAMENTO");
     item.QuantidadeFaturamentoAlterada = alterou("QUANTIDADE_FATURAMENTO");
     item.ValorUnitarioFaturamentoAlterado = alterou("VALOR_UNITARIO_FATURAMENTO");
-    item.QuantidadeFaturamento = Real(campo("QUANTIDADE_FATURAMENTO")->Value());
-    item.ValorUnitarioFaturamento = Real(campo("VALOR_UNITARIO_FATURAMENTO")->Value());
+    item.QuantidadeFaturamento = dados::ComoGravado(Real(campo("QUANTIDADE_FATURAMENTO")->Value()),
+                                                    "TORVA_VEN.ITEM_PEDIDO.QUANTIDADE_FATURAMENTO");
+    item.ValorUnitarioFaturamento = dados::ComoGravado(Real(campo("VALOR_UNITARIO_FATURAMENTO")->Value()),
+                                                       "TORVA_VEN.ITEM_PEDIDO.VALOR_UNITARIO_FATURAMENTO");
     item.CodigoItemPedidoCliente = dados::ChaveDe(campo("CODIGO_ITEM_PEDIDO_CLIENTE")).value_or(0);
     item.CodigoProdutoCliente = campo("CODIGO_PRODUTO_CLIENTE")->AsString();
-    item.QuantidadeAuxiliar = Real(campo("QUANTIDADE_AUXILIAR")->Value());
+    item.QuantidadeAuxiliar = dados::ComoGravado(Real(campo("QUANTIDADE_AUXILIAR")->Value()),
+                                                 "TORVA_VEN.ITEM_PEDIDO.QUANTIDADE_AUXILIAR");
     return item;
 }
 
@@ -262,7 +268,8 @@ regras::TPedidoDoItem TF_DigitacaoPedidoDetalhe::LePedidoDoItem() const {
     pedido.RegiaoVenda = chave("SEQUENCIAL_REGIAO_VENDA");
     pedido.EspecieCobranca = chave("ID_ESPECIE_COBRANCA").value_or(0);
     pedido.SecaoComercial = chave("ID_SECAO_COMERCIAL").value_or(0);
-    pedido.QuantidadePrevista = MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat();
+    pedido.QuantidadePrevista = dados::ComoGravado(MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+                                                   "TORVA_VEN.PEDIDO.QUANTIDADE_PREVISTA");
     pedido.DataEmissao = MainTable->FieldByName("DATA_EMISSAO")->AsDateTime();
     pedido.CondicaoDescontoAcrescer =
         Inteiro(MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER")->Value()) == 1;
@@ -299,9 +306,11 @@ regras::TContextoItem TF_DigitacaoPedidoDetalhe::ContextoItem() {
         c.VerificacoesFormulario = [this, f] {
             f->VerificaExpedicao();
             TField* comissao = Q_Item_Pedido->FieldByName("COMISSAO");
-            if (Q_Item_Pedido->State() == dsEdit && !comissao->IsNull() &&
-                !f->ValidaPermissaoUsuario(comissao->AsFloat()))
-                Abort();
+            if (comissao->IsNull()) return;
+            const double gravada = dados::ComoGravado(comissao->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.COMISSAO");
+            if (TVeredito fora = regras::FaixaComissao(gravada))
+                ::Recusa(&f->Formulario(), *fora, Q_Item_Pedido);
+            if (Q_Item_Pedido->State() == dsEdit && !f->ValidaPermissaoUsuario(gravada)) Abort();
         };
     }
     c.NecessitaAprovacao = [this] { return CategoriaNecessitaAprovacao(); };

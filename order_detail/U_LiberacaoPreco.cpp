@@ -327,7 +327,8 @@ regras::TLiberacao TF_LiberacaoPreco::LeLiberacao() const {
     l.PrecoAnterior = campo("Preço Anterior")->AsFloat();
     if (!campo("Preço Liberado")->IsNull()) l.PrecoLiberado = campo("Preço Liberado")->AsFloat();
     l.PorQuantidade = campo("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
-    l.QuantidadePrevista = campo("PESO_MINIMO_LIBERACAO")->AsFloat();
+    l.QuantidadePrevista = dados::ComoGravado(campo("PESO_MINIMO_LIBERACAO")->AsFloat(),
+                                              "TORVA_VEN.LIBERACAO_PRECO.PESO_MINIMO_LIBERACAO");
     l.TabelaDescentralizada = TabelaPrecoDescentralizada();
     return l;
 }

@@ -1031,7 +1031,8 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet* DataSet) {
     if (TField* frete = MainTable->FindField("VALOR_FRETE"))
         frete->OnSetText = [](TField* Campo, const String& Texto) {
             Campo->SetAsString(Texto);  // the field's own reading of the text, and its refusal
-            if (!Campo->IsNull()) Campo->SetAsFloat(dados::ComoGravado(Campo->AsFloat(), 2));
+            if (!Campo->IsNull())
+                Campo->SetAsFloat(dados::ComoGravado(Campo->AsFloat(), "TORVA_VEN.PEDIDO.VALOR_FRETE"));
         };
     carregaItensPedidos();
 }

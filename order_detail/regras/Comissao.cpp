@@ -19,4 +19,10 @@ TVeredito AlteracaoComissao(int Modo, double Comissao, double Proposta) {
     return std::nullopt;
 }
 
+TVeredito FaixaComissao(double ComissaoGravada) {
+    if (ComissaoGravada >= 0 && ComissaoGravada <= 100) return std::nullopt;
+    return TRecusa{"O percentual de comissão deve estar entre 0 e 100. Por favor verifique.", mtWarning,
+                   "COMISSAO"};
+}
+
 }  // namespace regras

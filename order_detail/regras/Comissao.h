@@ -29,4 +29,8 @@ TVeredito ComissaoProposta(const TComissaoDoItem& Comissao);
 // may change it either way.
 TVeredito AlteracaoComissao(int Modo, double Comissao, double Proposta);
 
+// A commission is a percentage: as ITEM_PEDIDO.COMISSAO stores it, it lies in 0..100, whatever the
+// user may change.
+TVeredito FaixaComissao(double ComissaoGravada);
+
 }  // namespace regras

@@ -16,7 +16,8 @@ TVeredito CriterioAutomatico(bool Automatico, bool Exclusao) {
 }
 
 TVeredito QuantidadeCriterioPositiva(const Variant& Quantidade) {
-    if (dados::ComoGravado(dados::Real(Quantidade), 3) > 0) return std::nullopt;
+    if (dados::ComoGravado(dados::Real(Quantidade), "TORVA_VEN.CRITERIO_EXPEDICAO.QUANTIDADE") > 0)
+        return std::nullopt;
     return TRecusa{"A quantidade do critério deve ser maior que zero. Por favor verifique.", mtWarning,
                    "QUANTIDADE"};
 }

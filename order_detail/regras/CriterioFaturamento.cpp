@@ -3,10 +3,10 @@
 namespace regras {
 
 TVeredito ValoresDoCriterio(double Quantidade, double ValorUnitario) {
-    if (dados::ComoGravado(Quantidade, 3) < 0)
+    if (dados::ComoGravado(Quantidade, "TORVA_VEN.ITEM_PEDIDO.QUANTIDADE_FATURAMENTO") < 0)
         return TRecusa{"A quantidade do critério de faturamento não pode ser negativa. Por favor verifique.",
                        mtWarning, "QUANTIDADE_FATURAMENTO"};
-    if (dados::ComoGravado(ValorUnitario, 4) < 0)
+    if (dados::ComoGravado(ValorUnitario, "TORVA_VEN.ITEM_PEDIDO.VALOR_UNITARIO_FATURAMENTO") < 0)
         return TRecusa{
             "O valor unitário do critério de faturamento não pode ser negativo. Por favor verifique.",
             mtWarning, "VALOR_UNITARIO_FATURAMENTO"};

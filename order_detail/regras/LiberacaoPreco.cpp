@@ -204,7 +204,8 @@ TVeredito VerificaTabelaCondicaoQuantidade(const TLiberacao& l, TLiberacaoComple
 }  // namespace
 
 TVeredito PrecoLiberadoPositivo(double PrecoLiberado) {
-    if (dados::ComoGravado(PrecoLiberado, 4) > 0) return std::nullopt;
+    if (dados::ComoGravado(PrecoLiberado, "TORVA_VEN.LIBERACAO_PRECO.PRECO_LIBERADO") > 0)
+        return std::nullopt;
     return Erro("O Preço Liberado deve ser maior que zero. Por favor, verifique!", "Preço Liberado");
 }
 

@@ -107,6 +107,7 @@ class Validacao {
     Chave tabela_ = 0;
     std::optional<Chave> produto_;
     double contagem_ = 0, peso_ = 0, precoFifo_ = 0, unitario_ = 0;
+    double gravado_ = 0;  // the unit price as the item stores it
     TOwned<TQuery> linha_;
 };
 
@@ -130,8 +131,8 @@ TVeredito Validacao::Produto() {
         throw Exception(
             "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!");
     }
-    // The quantity as ITEM_PEDIDO.QUANTIDADE (NUMBER(15,3)) keeps it: 0,0004 is stored as 0.
-    if (dados::ComoGravado(item_.Quantidade, 3) <= 0)
+    // The quantity is read as ITEM_PEDIDO.QUANTIDADE keeps it: 0,0004 is stored as 0.
+    if (item_.Quantidade <= 0)
         return NoItem(
             Aviso("Valor inválido para o campo quantidade.\rValor informado: " + item_.QuantidadeTexto,
                   "QUANTIDADE"));
@@ -208,7 +209,7 @@ void Validacao::CopiaPrecos() {
 TVeredito Validacao::Maximo() {
     const bool necessita = ctx_.NecessitaAprovacao && ctx_.NecessitaAprovacao();
     r_.NecessitaAprovacao = necessita;
-    return ValidaPrecoMaximo(ArredondarCasas(4, unitario_), ArredondarCasas(4, LinhaPreco("PRECO_LIBERADO")),
+    return ValidaPrecoMaximo(gravado_, ArredondarCasas(4, LinhaPreco("PRECO_LIBERADO")),
                              ArredondarCasas(4, LinhaPreco("PRECO_MAXIMO")), item_.CampanhaFifo, necessita,
                              ctx_.Avisa);
 }
@@ -222,6 +223,10 @@ TVeredito Validacao::Preco() {
     const double codigo = item_.CodigoProduto.empty() ? 0 : Real(Variant(item_.CodigoProduto));
     precoFifo_ = codigo > 0 && item_.CampanhaFifo > 0 ? LinhaPreco("PRECO_FIFO") : 0;
     unitario_ = item_.ValorUnitario;
+    // The unit price the item stores: the save cuts it to 4 decimals (SqlValor), which its column
+    // keeps whole. Every floor and the ceiling compare that price, so no price passes them that is
+    // stored under a floor or over the ceiling (59,999951 rounds to 60 but is stored as 59,9999).
+    gravado_ = dados::ComoGravado(dados::Truncado(unitario_, 4), "TORVA_VEN.ITEM_PEDIDO.VALOR_UNITARIO");
     if (precoFifo_ > 0 && RoundTo(unitario_, -4) < RoundTo(precoFifo_, -4)) {
         r_.Escreve("QUANTIDADE", Null);
         r_.Escreve("VALOR_UNITARIO", Null);
@@ -260,7 +265,6 @@ TVeredito Validacao::PoliticaPreco() {
         r_.Escreve("VALOR_UNITARIO_TABELA", linha_->FieldByName("PRECO_MINIMO_TABELA")->Value());
         return std::nullopt;
     }
-    const double r4tu = ArredondarCasas(4, TruncarCasas(4, unitario_));
     if (pedido_.CondicaoDescontoAcrescer) {
         double limite = 0;
         if (LinhaPreco("PRECO_LIBERADO") > 0) {
@@ -269,15 +273,14 @@ TVeredito Validacao::PoliticaPreco() {
         } else {
             limite = ArredondarCasas(4, LinhaPreco("PRECO_ACORDO"));
         }
-        if (TVeredito v = Piso(limite, r4tu)) return v;
+        if (TVeredito v = Piso(limite, gravado_)) return v;
         return Maximo();
     }
     if (!ValidaTabelaPreco()) return std::nullopt;
     if (LinhaPreco("TABELA_PRECO_BASE") != 0) {
         if (TVeredito v = TabelaBase()) return v;
     } else {
-        if (TVeredito v = Piso(ArredondarCasas(4, LinhaPreco("PRECO_MINIMO")), ArredondarCasas(4, unitario_)))
-            return v;
+        if (TVeredito v = Piso(ArredondarCasas(4, LinhaPreco("PRECO_MINIMO")), gravado_)) return v;
         CopiaPrecos();
     }
     return Maximo();
@@ -290,17 +293,16 @@ TVeredito Validacao::TabelaBase() {
         return Aviso("O Produto " + item_.CodigoProduto + " não está informado na Tabela Base " +
                          linha_->FieldByName("NUMERO_TABELA_BASE")->AsString() + " .Verifique!",
                      "CODIGO_PRODUTO");
-    const double r4u = ArredondarCasas(4, unitario_);
-    const double r4tu = ArredondarCasas(4, TruncarCasas(4, unitario_));
-    if (ArredondarCasas(4, LinhaPreco("PRECO_BASE")) > r4tu) {
+    if (ArredondarCasas(4, LinhaPreco("PRECO_BASE")) > gravado_) {
         if (LinhaPreco("PRECO_LIBERADO") > 0) {
             r_.Escreve("PESO_MINIMO_NEGOCIADO", linha_->FieldByName("PESO_MINIMO_NEGOCIADO")->Value());
-            if (TVeredito v = Piso(ArredondarCasas(4, TruncarCasas(4, LinhaPreco("PRECO_LIBERADO"))), r4tu))
+            if (TVeredito v =
+                    Piso(ArredondarCasas(4, TruncarCasas(4, LinhaPreco("PRECO_LIBERADO"))), gravado_))
                 return v;
         } else {
             if (LinhaPreco("PRECO_PROMOCAO") > 0)
-                if (TVeredito v = Piso(ArredondarCasas(4, LinhaPreco("PRECO_PROMOCAO")), r4u)) return v;
-            if (TVeredito v = Piso(ArredondarCasas(4, LinhaPreco("PRECO_TABELA")), r4tu)) return v;
+                if (TVeredito v = Piso(ArredondarCasas(4, LinhaPreco("PRECO_PROMOCAO")), gravado_)) return v;
+            if (TVeredito v = Piso(ArredondarCasas(4, LinhaPreco("PRECO_TABELA")), gravado_)) return v;
         }
     }
     CopiaPrecos();

@@ -56,7 +56,7 @@ TVeredito PrazoEntrega(const TPrazoEntrega& Prazo) {
 }
 
 TVeredito ValorFrete(const TPedidoGravado& Pedido) {
-    if (dados::ComoGravado(Pedido.ValorFrete, 2) >= 0) return std::nullopt;
+    if (dados::ComoGravado(Pedido.ValorFrete, "TORVA_VEN.PEDIDO.VALOR_FRETE") >= 0) return std::nullopt;
     return TRecusa{"O valor do frete não pode ser negativo. Por favor verifique.", mtError, "VALOR_FRETE"};
 }
 

@@ -36,7 +36,8 @@ TVeredito LimitesDesconto(const TPedidoGravado& Pedido) {
          "O desconto financeiro deve estar entre 0 e 100%. Por favor verifique.", "DESCONTO_DUPLICATA"},
     };
     for (const auto& l : limites) {
-        const double gravado = dados::ComoGravado(l.desconto, 4);
+        const double gravado =
+            dados::ComoGravado(l.desconto, ("TORVA_VEN.PEDIDO." + String(l.campo)).c_str());
         if (gravado < 0 || gravado > 100) return TRecusa{l.faixa, mtError, l.campo};
     }
     for (const auto& l : limites)

@@ -42,7 +42,8 @@ TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
 }
 
 TVeredito SerieNumeroReservado(const TPedidoGravado& Pedido) {
-    if (Pedido.PedeNumeroReservado && dados::ComoGravado(Pedido.NumeroReservado, 0) < 0)
+    if (Pedido.PedeNumeroReservado &&
+        dados::ComoGravado(Pedido.NumeroReservado, "TORVA_VEN.PEDIDO.NUMERO_RESERVADO_NOTA") < 0)
         return TRecusa{"O Número da Nota Fiscal Reservada deve ser maior que zero. Por favor verifique.",
                        mtWarning, "NUMERO_RESERVADO_NOTA"};
     if (!Pedido.PedeNumeroReservado || Pedido.NumeroReservado <= 0 || Trim(Pedido.SerieReservado) != "")

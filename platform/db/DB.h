@@ -162,6 +162,9 @@ class TField : public TComponent {
     int Index() const;    // position in DataSet->Fields(), -1 when not there
     int FieldNo() const;  // 1-based column number of a data field, 0 for calculated fields
     int Size() const { return size_; }
+    // The decimals its column keeps (NUMBER(p, s)): 0 for a whole number, -1 where the query's
+    // description tells none (a plain NUMBER, an expression, a field not from a query).
+    int Scale() const { return scale_; }
     void SetSize(int size) { size_ = size; }
     virtual bool IsBlob() const { return false; }
 
@@ -269,6 +272,7 @@ class TField : public TComponent {
     TDataSet* dataSet_ = nullptr;
     bool persistent_ = false;
     int size_ = 0;
+    int scale_ = -1;
     int slot_ = -1;  // index in the record buffer
     String displayLabel_;
     int displayWidth_ = 0;
@@ -494,6 +498,7 @@ struct TFieldDef {
     int Size = 0;
     bool Required = false;
     int Precision = 0;
+    int Scale = -1;  // NUMBER(p, s): s; -1 when not known
 };
 
 class TFieldDefs {

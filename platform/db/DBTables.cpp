@@ -587,6 +587,7 @@ void TQuery::InternalOpen(TPackedRows& rows) {
         if (!c.Origin.empty()) origins_[UpperCase(name)] = c.Origin;
         const TFieldType t = FieldTypeOf(c);
         defs.Add(name, t, t == ftString ? c.Size : 0, false);
+        if (c.Kind == ora::DataKind::Number && c.Precision > 0) defs.Find(name)->Scale = c.Scale;
     }
     prepared_ = true;
 }

@@ -168,6 +168,7 @@ void TDataSet::CreateFields() {
             }
         }
         BindField(field, c);
+        field->scale_ = def.Scale;
         dataFields.push_back(field);
     }
     for (TField* f : persistentFields_)

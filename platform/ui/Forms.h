@@ -202,6 +202,9 @@ class TCustomForm : public TScrollingWinControl {
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnDestroy;
 
+    // The control whose exit handling runs now (the innermost one), nil outside an exit.
+    TWinControl* ControlBeingLeft() const { return exiting_.empty() ? nullptr : exiting_.back(); }
+
   protected:
     virtual void DoCreate();
     virtual void DoShow();

@@ -772,3 +772,112 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
         true);
     SemErros();
 }
+
+namespace {
+
+// What the user types into a code field of the header is read as the code it shows: blanks around it
+// are no part of it, letters and exponents are not typed, and a code the column cannot hold finds
+// nothing. Each case is one typing and one leaving of the field: its refusal is told once, and no
+// conversion error of the field reaches the user.
+struct CasoCodigo {
+    const char* Nome;
+    TDBEdit* (*Edit)(TF_DigitacaoPedidoDetalhe&);
+    const char* Digitado;
+    const char* Mensagem;  // the one message told, null: none
+    const char* Mostrado;  // what the edit shows afterwards
+    const char* Cliente;   // CODIGO_CLIENTE afterwards
+};
+
+TDBEdit* EditCliente(TF_DigitacaoPedidoDetalhe& d) {
+    return Ui(d).DBEdit4;
+}
+TDBEdit* EditAgente(TF_DigitacaoPedidoDetalhe& d) {
+    return Ui(d).DBEdit1;
+}
+
+const char* const kClienteDesconhecido =
+    "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!";
+const char* const kAgenteSemRegiao =
+    "Este representante não está relacionado com pelo menos uma região de venda ou \rnão há permissões "
+    "nas regiões de venda para o usuário ! ";
+
+TEST_F(Cabecalho, ACodeIsReadAsItShowsAndItsRefusalIsToldOnce) {
+    const CasoCodigo casos[] = {
+        {"padded customer", EditCliente, " 102 ", nullptr, "102", "102"},
+        {"customer of 20 digits", EditCliente, "12345678901234567890", kClienteDesconhecido, "", ""},
+        {"exponent", EditCliente, "1e2", kClienteDesconhecido, "", ""},
+        {"letters", EditCliente, "abc", nullptr, "", ""},
+        {"unknown agent", EditAgente, "99", kAgenteSemRegiao, "99", ""},
+    };
+    for (const CasoCodigo& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Novo(
+            [&] {
+                if (c.Edit == EditCliente) Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+                const size_t antes = ui.Messages().size();
+                if (c.Mensagem != nullptr) ui.ExpectMessage(c.Mensagem);
+                ui.Type(c.Edit(*D), c.Digitado);
+                ui.Focus(Ui(*D).DBMemo5);
+                EXPECT_TRUE(ui.AllMessagesShown());
+                EXPECT_EQ(ui.Messages().size() - antes, c.Mensagem != nullptr ? 1u : 0u);
+                EXPECT_EQ(c.Edit(*D)->Text(), c.Mostrado);
+                EXPECT_EQ(Campo("CODIGO_CLIENTE"), c.Cliente);
+            },
+            true);
+        SemErros();
+    }
+}
+
+// A delivery date at the end of the calendar is a date like any other: leaving it and saving tell the
+// term's refusal, never an error of the date arithmetic.
+TEST_F(Cabecalho, ADeliveryDateAtTheCalendarsEndIsRefusedByTheTerm) {
+    for (const char* data : {"31/12/9999", "31/12/2099"}) {
+        SCOPED_TRACE(data);
+        Novo([&] {
+            Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
+            Digita(Ui(*D).DBEdit4, "102");
+            ui.Tick(Ui(*D).CheckBox1, true);
+            ui.Type(Ui(*D).AdrockDBDateTimeEdit1, data);
+            ui.Focus(Ui(*D).DBMemo5);
+            EXPECT_EQ(D->MainTable->FieldByName("DATA_ENTREGA")->AsString(), data);
+            ui.ExpectMessage("Fechar o pedido?", mrNo);
+            ui.ExpectMessageContaining("Data de Entrega ultrapassou o limite permitido de ");
+            ui.Click(D->B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+        });
+        SemErros();
+        EXPECT_EQ(
+            Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE DATA_ENTREGA > SYSDATE + 3650").AsInteger(),
+            0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One typing of an agent without sales regions is told once: leaving the field, typing the customer,
+// leaving again and saving put the focus back on the agent without telling it again; typing the agent
+// anew tells it again.
+TEST_F(Cabecalho, ARefusedAgentIsToldOnceForWhatWasTyped) {
+    Novo(
+        [&] {
+            ui.ExpectMessage(kAgenteSemRegiao);
+            ui.Type(Ui(*D).DBEdit1, "99");
+            ui.Focus(Ui(*D).DBEdit4);
+            ui.Type(Ui(*D).DBEdit4, "102");
+            ui.Focus(Ui(*D).DBMemo5);
+            ui.ExpectMessage("Fechar o pedido?", mrNo);
+            ui.Click(D->B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            EXPECT_EQ(D->ActiveControl(), Ui(*D).DBEdit1);
+            ui.ExpectMessage(kAgenteSemRegiao);
+            ui.Type(Ui(*D).DBEdit1, "\b\b99");
+            ui.Focus(Ui(*D).DBEdit4);
+            EXPECT_TRUE(ui.AllMessagesShown());
+        },
+        true);
+    SemErros();
+}
+
+}  // namespace

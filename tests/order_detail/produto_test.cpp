@@ -1735,3 +1735,108 @@ TEST_F(ItemForm, AScannedItemOverTheStockIsToldOfTheAutomaticCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new item of picanha (1001) on order 1003 (table 2: minimum 60,0000, maximum 72,0000), typed as
+// the user types it and saved with B_Grava; Comissao types the commission too when it is not null.
+struct CasoDigitado {
+    const char* Nome;
+    const char* Produto;
+    const char* Preco;
+    const char* Comissao;  // null: the proposal is left as it is
+    const char* Mensagem;  // the refusal told once; null: the item is stored
+    double PrecoGravado;   // the item's stored VALOR_UNITARIO when stored
+    double ComissaoGravada;
+};
+
+TEST_F(ItemForm, WhatIsTypedIsWhatTheChecksSeeAndWhatIsStored) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec(
+        "UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 1, MODO_ALTERACAO_COMISSAO = 1 "
+        "WHERE USERNAME = 'ANA'");
+    const double proposta =
+        Value(
+            "SELECT R.COMISSAO FROM TORVA_VEN.PEDIDO P JOIN TORVA_FIN.REPRESENTANTE R "
+            "ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE WHERE P.NUMERO_PEDIDO = 1003")
+            .AsFloat();
+    ASSERT_GT(proposta, 1);
+    const char* const faixa = "O percentual de comissão deve estar entre 0 e 100. Por favor verifique.";
+    const CasoDigitado casos[] = {
+        {"a hair under the floor, rounded up to it", "1001", "59,999951", nullptr,
+         "Valor unitário não pode ser menor que 60,0000 !", 0, 0},
+        {"under the floor", "1001", "59,9999", nullptr, "Valor unitário não pode ser menor que 60,0000 !", 0,
+         0},
+        {"at the floor", "1001", "60", nullptr, nullptr, 60, proposta},
+        {"a hair over the floor", "1001", "60,00009", nullptr, nullptr, 60, proposta},
+        {"a hair over the ceiling, stored at it", "1001", "72,00009", nullptr, nullptr, 72, proposta},
+        {"over the ceiling", "1001", "72,0001", nullptr, "O valor máximo permitido é de R$ 72,0000", 0, 0},
+        {"a lower commission typed", "1001", "64", "1", nullptr, 64, 1},
+        {"a negative commission", "1001", "64", "-5", faixa, 0, 0},
+        {"a commission a hair under zero", "1001", "64", "-0,0001", faixa, 0, 0},
+        {"a commission rounded to zero", "1001", "64", "-0,00004", nullptr, 64, 0},
+        {"a padded product code", " 1001 ", "64", nullptr, nullptr, 64, proposta},
+    };
+    for (const CasoDigitado& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND SEQUENCIAL_PRODUTO = 1");
+        NoItem(1003, true, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            const size_t antes = ui.Messages().size();
+            ui.Type(Ui(f).Codigo_Produto, c.Produto);
+            ui.Focus(Ui(f).DBEdit2);
+            ui.Type(Ui(f).DBEdit2, "10");
+            ui.Focus(Ui(f).DBEdit3);
+            ui.Type(Ui(f).DBEdit3, String(Ui(f).DBEdit3->Text().size(), '\b') + c.Preco);
+            ASSERT_TRUE(Ui(f).DBEdit1->Visible());
+            if (c.Comissao != nullptr) {
+                ui.Focus(Ui(f).DBEdit1);
+                ui.Type(Ui(f).DBEdit1, String(Ui(f).DBEdit1->Text().size(), '\b') + c.Comissao);
+            }
+            if (c.Mensagem != nullptr) ui.ExpectMessage(c.Mensagem);
+            ui.Click(f.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            EXPECT_EQ(ui.Messages().size() - antes, c.Mensagem != nullptr ? 1u : 0u);
+            if (c.Mensagem != nullptr) Sai(f);
+        });
+        SemErros();
+        const String item =
+            " FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND SEQUENCIAL_PRODUTO = 1";
+        ASSERT_EQ(Value("SELECT COUNT(*)" + item).AsInteger(), c.Mensagem != nullptr ? 0 : 1);
+        if (c.Mensagem != nullptr) continue;
+        EXPECT_DOUBLE_EQ(Value("SELECT VALOR_UNITARIO" + item).AsFloat(), c.PrecoGravado);
+        EXPECT_DOUBLE_EQ(Value("SELECT COMISSAO" + item).AsFloat(), c.ComissaoGravada);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A refused billing unit is told once for each thing the user does, and the item form can be left:
+// Enter tells it, the save tells it; leaving through B_Sair asks whether to save, and No leaves with
+// nothing stored.
+TEST_F(ItemForm, ARefusedBillingUnitIsToldOnceAndTheFormIsLeft) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET HABILITA_CRITERIO_FATURAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
+    const char* const unidade =
+        "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.";
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet3);
+        ui.Type(Ui(f).DBEdit4, "1001");
+        ui.Focus(Ui(f).DBEdit6);
+        ui.Type(Ui(f).DBEdit6, "cx");
+        ui.ExpectMessage(unidade);
+        ui.Keys("Enter");
+        EXPECT_TRUE(ui.AllMessagesShown());
+        ui.ExpectMessage(unidade);
+        ui.Click(f.B_Grava);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+        ui.Click(f.B_Sair);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_FALSE(f.TakesInput());
+    });
+    SemErros();
+    EXPECT_TRUE(Item(5, "UNIDADE_MEDIDA_FATURAMENTO").IsNull());
+}
+
+}  // namespace

@@ -7,9 +7,12 @@
 // player's language (`torva-host run DB --user USER --now "15/03/2024 10:30" --script FILE` on a
 // database with hostsim/demo/detalhe.sql). A session also fails when it changed a stored invoiced or
 // cancelled order or the unit type of a stored item, when it left a stored value that its form refuses
-// (a quantity, price, discount, freight or release out of its range), when a text it typed (among
-// them texts longer than their fields) was stored other than its edit showed it: cut, or when a save
-// of it was refused as another user's change (it has its database to itself).
+// (a quantity, price, discount, freight or release out of its range, a price under the item's floor,
+// a commission outside 0..100), when a text it typed (among them texts longer than their fields) was
+// stored other than its edit showed it: cut, when one action of it was told the same refusal twice,
+// or when a save of it was refused as another user's change (it has its database to itself). Among
+// what it types are prices and commissions a hair under and over the demo's floors and ceilings,
+// codes with blanks around them, of 20 digits or with an exponent, and the calendar's last day.
 //
 // A second kind of session opens a closed, view-only or chain-child order (1002, 1006, 1007, 1008)
 // and acts on it only through popup entries, shortcuts, grid cells, focus moves and typing (no
@@ -138,6 +141,9 @@ class TSessao : public TUiDriver {
     }
 
     TModalResult AskMessageBox(const TMessageBoxRecord& box) override {
+        // A refusal (a box that only tells) is told once for each thing the user does.
+        if (box.Kind != mtConfirmation && !mostradasNaAcao_.insert(box.Text).second)
+            repetidas_ += "told twice in one action (" + acao_ + "): " + box.Text + "\n";
         const TModalResult r = box.Buttons.empty() ? mrOk : box.Buttons[Sorteia(box.Buttons.size())];
         Evento("M expect " + Aspas(box.Text) + " answer " + Botao(r));
         return r;
@@ -153,9 +159,14 @@ class TSessao : public TUiDriver {
 
     void Faz(const String& linha, const std::function<void()>& acao) {
         Evento("A " + linha);
+        acao_ = linha;
+        mostradasNaAcao_.clear();
         acao();
         Evento("D");
     }
+
+    // The refusals told twice within one action, one a line.
+    String repetidas_;
 
     int passos_ = kPassos;
     // Acting on a protected order: popup entries, shortcuts, cells, focus and typing only.
@@ -225,17 +236,36 @@ class TSessao : public TUiDriver {
 
     void Comeca(TCustomForm& f) {
         static const std::pair<const char*, const char*> clientes[] = {
-            {"10", "100"}, {"11", "100"}, {"11", "101"}, {"10", "102"}, {"12", "103"},
-            {"10", "104"}, {"11", "105"}, {"10", "106"}, {"11", "102"}};
-        static const char* const produtos[] = {"1001", "1002", "1003", "1004", "1005", "1006", "1007"};
+            {"10", "100"}, {"11", "100"},     {"11", "101"}, {"10", "102"},
+            {"12", "103"}, {"10", "104"},     {"11", "105"}, {"10", "106"},
+            {"11", "102"}, {" 10 ", " 102 "}, {"99", "102"}, {"10", "12345678901234567890"},
+            {"10", "1e2"}};
+        static const char* const produtos[] = {"1001", "1002", "1003", "1004",
+                                               "1005", "1006", "1007", " 1001 "};
         static const char* const quantidades[] = {"10", "1", "12,345", "0", "300", "-5", "0,0004"};
-        static const char* const precos[] = {"64,00", "54,00", "0,01", "1000", "50", "-1", "0"};
+        // the demo's floors and ceilings of picanha (tables 1 and 2: 65,00 and 60,00 to 79,90 and
+        // 72,00), a hair either side
+        static const char* const precos[] = {
+            "64,00",    "54,00",    "0,01",      "1000",     "50",       "-1",      "0",        "59,999951",
+            "59,99995", "60,00009", "64,999951", "65,00001", "72,00009", "72,0001", "79,90009", "79,9001"};
         if (f.Name() == "F_DigitacaoPedidoDetalhe") {
             auto* agenteEdit = dynamic_cast<TControl*>(f.FindComponent("DBEdit1"));
             if (agenteEdit == nullptr || !agenteEdit->Text().empty()) return;  // an order being changed
             const auto& [agente, cliente] = clientes[Sorteia(std::size(clientes))];
             Digita(f, {{"DBEdit1", agente}}, "DBEdit4");
             Digita(f, {{"DBEdit4", cliente}}, "DBMemo5");
+        } else if (Sorteia(3) == 0) {
+            // picanha at a price a hair from a floor or a ceiling, and its commission likewise
+            static const char* const bordas[] = {"59,999951", "59,99995", "60,00009", "64,999951",
+                                                 "65,00001",  "72,00009", "72,0001",  "79,90009"};
+            static const char* const comissoes[] = {"-0,0001",   "-0,00004", "0", "100",
+                                                    "100,00004", "100,0001", "-5"};
+            Digita(f,
+                   {{"Codigo_Produto", Sorteia(2) == 0 ? "1001" : " 1001 "},
+                    {"DBEdit2", "10"},
+                    {"DBEdit3", bordas[Sorteia(std::size(bordas))]},
+                    {"DBEdit1", comissoes[Sorteia(std::size(comissoes))]}},
+                   "DBEdit2");
         } else {
             Digita(f,
                    {{"Codigo_Produto", produtos[Sorteia(std::size(produtos))]},
@@ -329,11 +359,14 @@ class TSessao : public TUiDriver {
             }
         }
         static const String textos[] = {
-            "10",  "11",   "12",   "100",        "101",        "102",        "103",     "104",
-            "105", "106",  "1",    "2",          "3",          "1001",       "1003",    "5",
-            "50",  "0",    "-1",   "64,00",      "12,345",     "999999999",  "abc",     "S/N",
-            "",    "1010", "1003", "14/03/2024", "15/03/2024", "01/01/2000", "3,5",     "1.000,00",
-            "-20", "-0,5", "150",  "0,0004",     "1,005",      "-100",       Longo(40), Longo(2500)};
+            "10", "11", "12", "100", "101", "102", "103", "104", "105", "106", "1", "2", "3", "1001", "1003",
+            "5", "50", "0", "-1", "64,00", "12,345", "999999999", "abc", "S/N", "", "1010", "1003",
+            "14/03/2024", "15/03/2024", "01/01/2000", "3,5", "1.000,00", "-20", "-0,5", "150", "0,0004",
+            "1,005", "-100", Longo(40), Longo(2500),
+            // a hair either side of the floors, ceilings and a commission's 0..100; codes padded, too
+            // long or with an exponent; the calendar's last day
+            "59,999951", "60,00009", "72,00009", "72,0001", "-0,0001", "-0,00004", "100,0001", "100,00004",
+            " 1001 ", " 102 ", "12345678901234567890", "1e2", "31/12/9999"};
         static const char* const teclas[] = {"Enter", "Esc",    "Tab",  "Shift+Tab", "F3",    "Del",
                                              "Ins",   "Ctrl+S", "Down", "Up",        "Alt+G", "Alt+S"};
         // The ways into the detail and the item form come up more often than the other buttons.
@@ -458,7 +491,9 @@ class TSessao : public TUiDriver {
 
     std::mt19937_64 rng_;
     int fd_;
-    std::set<String>& mostrados_;  // the long texts the edits showed after typing
+    String acao_;                       // the action running
+    std::set<String> mostradasNaAcao_;  // the refusals it was told
+    std::set<String>& mostrados_;       // the long texts the edits showed after typing
     std::deque<std::pair<String, String>> plano_;
 };
 
@@ -545,15 +580,21 @@ String Alteradas(const std::map<String, String>& Antes, const std::map<String, S
 }
 
 // The stored values their forms refuse, one a text ("item 5 QUANTIDADE -5"): an item's quantity or
-// price at or below zero, its billing criterion's below zero, an order's discount outside 0..100 %,
-// its freight or reserved invoice number below zero, a shipping criterion at or below zero, a store's
-// quantity below zero, a price release at or below zero.
+// price at or below zero or its price under the floor it was checked against (VALOR_UNITARIO_MINIMO,
+// where no campaign lifts it), its commission outside 0..100, its billing criterion's below zero, an order's
+// discount outside 0..100 %, its freight or reserved invoice number below zero, a shipping criterion at or
+// below zero, a store's quantity below zero, a price release at or below zero.
 std::set<String> ForaDaFaixa(ora::Session& s) {
     std::vector<std::pair<String, String>> regras = {
         {"item",
          "SELECT SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO WHERE QUANTIDADE <= 0"},
         {"item",
          "SELECT SEQUENCIAL_ITEM_PEDIDO, VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO WHERE VALOR_UNITARIO <= 0"},
+        {"item",
+         "SELECT SEQUENCIAL_ITEM_PEDIDO, VALOR_UNITARIO FROM TORVA_VEN.ITEM_PEDIDO WHERE "
+         "VALOR_UNITARIO < VALOR_UNITARIO_MINIMO AND NVL(ID_CAMPANHA_FIFO, 0) = 0"},
+        {"item",
+         "SELECT SEQUENCIAL_ITEM_PEDIDO, COMISSAO FROM TORVA_VEN.ITEM_PEDIDO WHERE COMISSAO < 0 OR COMISSAO > 100"},
         {"item",
          "SELECT SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_FATURAMENTO FROM TORVA_VEN.ITEM_PEDIDO WHERE "
          "QUANTIDADE_FATURAMENTO < 0"},
@@ -665,6 +706,7 @@ std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, i
     reinterpret_cast<DBSyncFn>(entrada("DBSync"))(nullptr, &s, nullptr);
     s.Execute("DELETE FROM TORVA.TORVA_SESSION WHERE NAME LIKE '*BDE*%'");
     s.Commit();
+    String repetidas;
     {
         TSessao sessao(semente, fd, mostrados);
         if (pedidoProtegido == 0) sessao.Planeja();
@@ -682,6 +724,7 @@ std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, i
             sessao.AbrePedido(*lista, pedidoProtegido);  // a user whose list does not show it: nothing
         }
         Application->ProcessMessages();
+        repetidas = sessao.repetidas_;
     }
     reinterpret_cast<LibExitFn>(entrada("LibExit"))();
     std::map<String, String> depois = Intocaveis(host.session());
@@ -689,7 +732,7 @@ std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, i
     String recusados;
     for (const String& v : ForaDaFaixa(host.session()))
         if (!foraAntes.count(v)) recusados += v + " (its form refuses it)\n";
-    return {Alteradas(antes, depois), recusados + Cortados(host.session(), mostrados)};
+    return {Alteradas(antes, depois), recusados + Cortados(host.session(), mostrados) + repetidas};
 }
 
 // ---- the parent: runs a session in a child and judges it ------------------------------------------
@@ -724,7 +767,8 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
                 std::fprintf(stderr, "rows no session may change:\n%s", alteradas.c_str());
                 codigo = 4;
             } else if (!recusados.empty()) {
-                std::fprintf(stderr, "values the forms refuse, or typed texts cut:\n%s", recusados.c_str());
+                std::fprintf(stderr, "values the forms refuse, typed texts cut, or refusals told twice:\n%s",
+                             recusados.c_str());
                 codigo = 5;
             } else if (!recusasSemOutroUsuario.empty()) {
                 std::fprintf(stderr, "saves refused for another user's change:\n%s",
@@ -794,7 +838,9 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
                   "them)";
     } else if (WEXITSTATUS(status) == 5) {
         r.Falhou = true;
-        r.Motivo = "a stored value its form refuses, or a typed text cut (standard error names them)";
+        r.Motivo =
+            "a stored value its form refuses, a typed text cut or a refusal told twice in one action (standard "
+            "error names them)";
     } else if (WEXITSTATUS(status) == 6) {
         r.Falhou = true;
         r.Motivo = "a save refused for another user's change, with no other user (standard error names it)";

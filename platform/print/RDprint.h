@@ -3,7 +3,9 @@
 // starts new pages (Novapagina) and closes the job (Fechar). The component prints nothing itself:
 // it records every call of the job in order, with the page, the position, the font and pitch and
 // the text exactly as given (never clipped, wrapped or converted), and the page-format changes.
-// The renderers (print/Render.h) turn a recorded job into text pages, printer bytes or a PDF.
+// The renderers (print/Render.h) turn a recorded job into text pages, printer bytes or a PDF. A
+// large job's record is written to a temporary file of its own as it is made, page after page, and
+// read back from it (TRecordFile): memory holds the page being recorded, not the job.
 //
 // A component with a port (PortaComunicacao, "LPT1") delivers its job when it is closed: to the
 // preview when OpcoesPreview.Preview is set, else to the printer that the settings name for the

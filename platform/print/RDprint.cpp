@@ -1,16 +1,73 @@
 #include "print/RDprint.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "print/Printers.h"
 #include "rtl/Unicode.h"
 
 using print_internal::EntryAt;
 using print_internal::TEntry;
+
+namespace print_internal {
+
+char* TRecordFile::Grow(const char* from, size_t keep, size_t room) {
+    if (fd_ < 0) {
+        std::error_code ec;
+        String path = (std::filesystem::temp_directory_path(ec) / "torva_rdprint_XXXXXX").string();
+        if (ec) return nullptr;
+        fd_ = mkostemp(path.data(), O_CLOEXEC);
+        if (fd_ < 0) return nullptr;
+        unlink(path.c_str());  // the file is the process's alone, and goes with it
+    }
+    // Its blocks reserved, so that no write into the mapping finds the disk full.
+    int failed;
+    do failed = posix_fallocate(fd_, 0, static_cast<off_t>(room));
+    while (failed == EINTR);
+    if (failed != 0) {
+        if (map_ == nullptr) Drop();
+        return nullptr;
+    }
+    void* map = map_ == nullptr ? mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
+                                : mremap(map_, size_, room, MREMAP_MAYMOVE);
+    if (map == MAP_FAILED) {
+        if (map_ == nullptr) Drop();
+        return nullptr;
+    }
+    const bool first = map_ == nullptr;
+    map_ = static_cast<char*>(map);
+    size_ = room;
+    if (first && keep > 0) std::memcpy(map_, from, keep);
+    return map_;
+}
+
+void TRecordFile::Release(char* data, size_t at) {
+    static const auto kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t upTo = std::min(at, size_) / kPage * kPage;
+    if (data != map_ || upTo <= released_) return;
+    // The mapping is the file's: its pages given back, their bytes stay in the file.
+    madvise(map_ + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+}
+
+void TRecordFile::Drop() {
+    if (map_ != nullptr) munmap(map_, size_);
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    map_ = nullptr;
+    size_ = released_ = 0;
+}
+
+}  // namespace print_internal
 
 std::span<const TPrintCall> TPrintJob::Calls() const {
     if (callsAt_ == record_.size()) return calls_;
@@ -147,6 +204,7 @@ void TRDprint::Fechar() {
     Record({.Kind = TEntry::kClose}, {}, "Fechar");
     open_ = false;
     job_.record_.Close();
+    job_.record_.Release(job_.record_.size());
     if (!job_.Port.empty()) DeliverPrintJob(job_);
 }
 
@@ -170,6 +228,8 @@ void TRDprint::Novapagina() {
         {static_cast<uint32_t>(job_.record_.size()), static_cast<uint32_t>(job_.formats_.size() - 1)});
     style_ = kNoStyle;  // each page says its texts' style (a renderer may start at any page)
     line_ = INT_MIN;
+    // The pages before this one are recorded whole: a record in its file gives their memory back.
+    job_.record_.Release(job_.record_.size());
     Record({.Kind = TEntry::kNewPage}, {}, "Novapagina");
     if (OnNewPage) OnNewPage(this, page_);
 }

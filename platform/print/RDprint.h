@@ -3,7 +3,9 @@
 // starts new pages (Novapagina) and closes the job (Fechar). The component prints nothing itself:
 // it records every call of the job in order, with the page, the position, the font and pitch and
 // the text exactly as given (never clipped, wrapped or converted), and the page-format changes.
-// The renderers (print/Render.h) turn a recorded job into text pages, printer bytes or a PDF.
+// The renderers (print/Render.h) turn a recorded job into text pages, printer bytes or a PDF. A
+// large job's record is written to a temporary file of its own as it is made, page after page, and
+// read back from it (TRecordFile): memory holds the page being recorded, not the job.
 //
 // A component with a port (PortaComunicacao, "LPT1") delivers its job when it is closed: to the
 // preview when OpcoesPreview.Preview is set, else to the printer that the settings name for the
@@ -147,18 +149,51 @@ inline TEntry EntryAt(const char* p) {
     return e;
 }
 
+// Where a large record lives: a temporary file of the process's own (created exclusively, readable
+// only by the user and removed from its folder at once, so that nothing is left behind however the
+// process ends), mapped into memory. The record's bytes are written into the file as they are made,
+// and the pages of memory behind a finished page are given back (Release): the file holds them, and
+// reading the record again (the renderers, Calls) reads them back from it. Memory then holds the
+// page being recorded, not the job.
+class TRecordFile {
+  public:
+    TRecordFile() = default;
+    TRecordFile(const TRecordFile&) = delete;
+    TRecordFile& operator=(const TRecordFile&) = delete;
+    ~TRecordFile() { Drop(); }
+    bool Open() const { return fd_ >= 0; }
+    // The file made `room` bytes long (its blocks reserved: a full disk fails here, never when a
+    // byte is written) and mapped whole; the first `keep` bytes of `from` (the record in memory until
+    // now, or the mapping) are in it. Returns the mapping, or null when the file cannot be made.
+    char* Grow(const char* from, size_t keep, size_t room);
+    // Gives back the memory of the record's bytes before `at` (the file keeps them).
+    void Release(char* data, size_t at);
+    // Closes the file and its mapping.
+    void Drop();
+
+  private:
+    int fd_ = -1;
+    char* map_ = nullptr;
+    size_t size_ = 0;      // the mapping's bytes
+    size_t released_ = 0;  // the bytes given back from the start
+};
+
 // The bytes a job records into: grown by doubling through realloc (which often extends the block
 // where it lies instead of copying it), from a first block that holds a usual job (a certificate of
-// twenty pages records some 56 KB); Slack zero bytes follow the last one once any was taken. It
-// holds Limit bytes at most. Closed, it has no room to give: the one test of the room then says
-// both that there is room and that the job is open. The writer keeps the end and the room's end as
-// pointers, so that an entry is written and taken without reading the buffer's fields again.
+// twenty pages records some 56 KB); past kInMemory bytes the record moves to a file of its own
+// (TRecordFile) and grows there, and Release gives back the memory behind a finished page. Slack
+// zero bytes follow the last one once any was taken. It holds Limit bytes at most. Closed, it has no
+// room to give: the one test of the room then says both that there is room and that the job is
+// open. The writer keeps the end and the room's end as pointers, so that an entry is written and
+// taken without reading the buffer's fields again.
 template <size_t Slack, size_t Limit>
 class TRecordBuffer {
     static_assert(Slack > 0);  // a closed buffer refuses even an empty entry
 
   public:
     static constexpr size_t kFirstRoom = 64 * 1024;
+    // The most room held in memory; a larger record lives in its file.
+    static constexpr size_t kInMemory = 1024 * 1024;
 
     TRecordBuffer() = default;
     TRecordBuffer(const TRecordBuffer& o) { Assign(o); }
@@ -166,24 +201,26 @@ class TRecordBuffer {
         if (this != &o) Assign(o);
         return *this;
     }
-    TRecordBuffer(TRecordBuffer&& o) noexcept
-        : data_(std::exchange(o.data_, nullptr)),
-          end_(std::exchange(o.end_, nullptr)),
-          open_(std::exchange(o.open_, nullptr)),
-          room_(std::exchange(o.room_, 0)) {}
+    TRecordBuffer(TRecordBuffer&& o) noexcept { Swap(o); }
     TRecordBuffer& operator=(TRecordBuffer&& o) noexcept {
-        std::swap(data_, o.data_);
-        std::swap(end_, o.end_);
-        std::swap(open_, o.open_);
-        std::swap(room_, o.room_);
+        Swap(o);
         return *this;
     }
-    ~TRecordBuffer() { std::free(data_); }
+    ~TRecordBuffer() { Free(); }
 
     const char* data() const { return data_; }
     size_t size() const { return static_cast<size_t>(end_ - data_); }
-    // Empties the buffer and closes it.
-    void clear() { end_ = open_ = data_; }
+    // Empties the buffer and closes it (a record in its file goes back to memory: the file is
+    // closed).
+    void clear() {
+        if (InFile()) {
+            Free();
+            data_ = end_ = open_ = nullptr;
+            room_ = 0;
+        }
+        noFile_ = false;
+        end_ = open_ = data_;
+    }
     // Gives room (the bytes allocated, within the limit) or none (its size: nothing more fits).
     void Open() { open_ = data_ + std::min(room_, Limit + Slack); }
     void Close() { open_ = end_; }
@@ -201,9 +238,27 @@ class TRecordBuffer {
         if (need > room_) {
             size_t room = room_ == 0 ? kFirstRoom : room_ * 2;
             while (room < need) room *= 2;
-            void* grown = std::realloc(data_, room);
+            // the record and its slack
+            const size_t keep = data_ == nullptr ? 0 : size + Slack;
+            char* grown = nullptr;
+            if (room > kInMemory && !noFile_) {
+                const bool moving = !InFile();
+                if (file_ == nullptr) file_ = new TRecordFile;
+                grown = file_->Grow(data_, keep, room);
+                if (grown != nullptr && moving) std::free(data_);
+                // A file that cannot be made or grown (no temporary folder, a full disk): the record
+                // stays in memory, as a small one does.
+                noFile_ = grown == nullptr;
+                if (noFile_ && InFile()) {
+                    grown = static_cast<char*>(std::malloc(room));
+                    if (grown == nullptr) throw std::bad_alloc();
+                    std::memcpy(grown, data_, keep);
+                    file_->Drop();
+                }
+            }
+            if (grown == nullptr && !InFile()) grown = static_cast<char*>(std::realloc(data_, room));
             if (grown == nullptr) throw std::bad_alloc();
-            data_ = static_cast<char*>(grown);
+            data_ = grown;
             room_ = room;
         }
         end_ = data_ + size;
@@ -215,8 +270,29 @@ class TRecordBuffer {
         end_ = end;
         std::memset(end, 0, Slack);
     }
+    // The bytes before `at` are not written again: a record in its file gives their memory back.
+    void Release(size_t at) {
+        if (InFile()) file_->Release(data_, at);
+    }
 
   private:
+    bool InFile() const { return file_ != nullptr && file_->Open(); }
+    void Free() {
+        if (InFile())
+            file_->Drop();
+        else
+            std::free(data_);
+        delete file_;
+        file_ = nullptr;
+    }
+    void Swap(TRecordBuffer& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(end_, o.end_);
+        std::swap(open_, o.open_);
+        std::swap(room_, o.room_);
+        std::swap(file_, o.file_);
+        std::swap(noFile_, o.noFile_);
+    }
     void Assign(const TRecordBuffer& o) {
         end_ = open_ = data_;
         if (o.data_ == nullptr) return;
@@ -226,9 +302,11 @@ class TRecordBuffer {
     }
 
     char* data_ = nullptr;
-    char* end_ = nullptr;   // data_ + the bytes taken
-    char* open_ = nullptr;  // the room given: within the limit and slack when open, else end_
-    size_t room_ = 0;       // the bytes allocated
+    char* end_ = nullptr;          // data_ + the bytes taken
+    char* open_ = nullptr;         // the room given: within the limit and slack when open, else end_
+    size_t room_ = 0;              // the bytes allocated
+    TRecordFile* file_ = nullptr;  // the record's file, once it has grown past kInMemory
+    bool noFile_ = false;          // the file could not be made or grown: the record is in memory
 };
 
 // What CopyText found among a text's bytes: a byte from 0x80, and a byte from 0xCC (the lead of a

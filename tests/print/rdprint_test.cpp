@@ -3,6 +3,13 @@
 #include "print/RDprint.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "print/Render.h"
 
 namespace {
 
@@ -88,3 +95,98 @@ TEST(RDprint, CallsOutsideAnOpenJobRaiseAndRecordNothing) {
 }
 
 }  // namespace
+
+// A job larger than memory keeps: its record is written to a file of the process's own as it is
+// made (no name left in the temporary folder), read back whole by Calls and the renderers; where
+// no file can be made the record stays in memory, the job the same.
+namespace {
+
+// The descriptors of this process open on a removed file of the temporary folder `folder`.
+int RemovedFilesOpenIn(const std::string& folder) {
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string to = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (!ec && to.rfind(folder + "/torva_rdprint_", 0) == 0 && to.ends_with(" (deleted)")) ++n;
+    }
+    return n;
+}
+
+class TTemporaryFolder {
+  public:
+    explicit TTemporaryFolder(const std::string& path) : path_(path) {
+        const char* old = std::getenv("TMPDIR");
+        if (old != nullptr) old_ = old;
+        hadOld_ = old != nullptr;
+        setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~TTemporaryFolder() {
+        if (hadOld_)
+            setenv("TMPDIR", old_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+  private:
+    std::string path_, old_;
+    bool hadOld_ = false;
+};
+
+// Some 4 MB over 2 000 pages, texts of every page told apart.
+void RecordLargeJob(TRDprint& rd) {
+    rd.Abrir();
+    for (int p = 1; p <= 2000; ++p) {
+        if (p > 1) rd.Novapagina();
+        for (int l = 1; l <= 40; ++l)
+            rd.Imp(l, 2,
+                   "PEDIDO " + std::to_string(p) + " LINHA " + std::to_string(l) + " ÇÃO " +
+                       std::string(static_cast<size_t>(l), 'x'));
+    }
+    rd.Fechar();
+}
+
+}  // namespace
+
+TEST(RDprint, ALargeJobIsKeptInAFileOfItsOwnAndReadBackWhole) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("rdprint_test_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    TRendered inFile, escpInFile;
+    {
+        TTemporaryFolder tmp(folder);
+        auto rd = NewOwned<TRDprint>(nullptr);
+        RecordLargeJob(*rd);
+        EXPECT_EQ(RemovedFilesOpenIn(folder), 1);
+        EXPECT_TRUE(std::filesystem::is_empty(folder));  // no name left behind
+        const TPrintJob& job = rd->Job();
+        EXPECT_EQ(job.Pages(), 2000);
+        const auto calls = job.Calls();
+        ASSERT_EQ(calls.size(), 1u + 2000 * 40 + 1999 + 1);
+        EXPECT_EQ(calls[calls.size() - 2].Page, 2000);
+        EXPECT_EQ(job.Text(calls[calls.size() - 2]), "PEDIDO 2000 LINHA 40 ÇÃO " + std::string(40, 'x'));
+        inFile = RenderTextPages(job);
+        escpInFile = RenderEscP(job, Transliterate);
+        // a copy of the job is a job of its own, in a file of its own
+        {
+            const TPrintJob copy = job;
+            EXPECT_EQ(RemovedFilesOpenIn(folder), 2);
+            EXPECT_EQ(RenderTextPages(copy).Bytes, inFile.Bytes);
+        }
+        EXPECT_EQ(RemovedFilesOpenIn(folder), 1);
+        // the next job starts in memory: the file is closed
+        rd->Abrir();
+        rd->Imp(1, 1, "x");
+        rd->Fechar();
+        EXPECT_EQ(RemovedFilesOpenIn(folder), 0);
+    }
+    std::filesystem::remove_all(folder);
+    // No temporary folder to make the file in: the same job, kept in memory.
+    TTemporaryFolder none(folder + "/missing");
+    auto rd = NewOwned<TRDprint>(nullptr);
+    RecordLargeJob(*rd);
+    EXPECT_EQ(RemovedFilesOpenIn(folder + "/missing"), 0);
+    EXPECT_EQ(rd->Job().Calls().size(), 1u + 2000 * 40 + 1999 + 1);
+    EXPECT_EQ(RenderTextPages(rd->Job()).Bytes, inFile.Bytes);
+    EXPECT_EQ(RenderEscP(rd->Job(), Transliterate).Bytes, escpInFile.Bytes);
+    EXPECT_NE(inFile.Bytes.find("PEDIDO 1234 LINHA 7 ÇÃO xxxxxxx\n"), String::npos);
+}

@@ -502,14 +502,20 @@ class TFieldDefs {
     const TFieldDef& operator[](int i) const { return list_.at(static_cast<size_t>(i)); }
     const TFieldDef& Items(int i) const { return list_.at(static_cast<size_t>(i)); }
     void Add(const String& name, TFieldType type, int size = 0, bool required = false);
-    void Clear() { list_.clear(); }
+    void Clear() {
+        list_.clear();
+        hashes_.clear();
+    }
     int IndexOf(std::string_view name) const;
-    TFieldDef* Find(std::string_view name);
+    const TFieldDef* Find(std::string_view name) const;
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
 
   private:
     std::vector<TFieldDef> list_;
+    // each name's hash as SameText compares names (case apart), so that a search compares the text
+    // of the names of its hash only: a dataset's open adds every column, each checked against the others
+    std::vector<size_t> hashes_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1139,3 +1145,9 @@ bool SqlIsOnlyComments(std::string_view sql);
 
 // The field class for a field type (ftString -> TStringField, ...), created with the owner given.
 TOwned<TField> CreateFieldOfType(TFieldType type, int size = 0, TComponent* owner = nullptr);
+// The field class a column of a type gets: its class, and what makes one.
+struct TFieldClass {
+    const TClassInfo* Class;
+    TOwned<TField> (*Make)(TComponent* owner);
+};
+TFieldClass FieldClassOfType(TFieldType type);

@@ -525,60 +525,59 @@ String TMemoField::FormatValue(const Variant& v, bool) const {
     return v.IsNull() ? "(Memo)" : "(MEMO)";
 }
 
-TOwned<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
-    TOwned<TField> f;
+namespace {
+
+template <class F>
+TFieldClass ClassOf() {
+    return {F::StaticClassInfo(), [](TComponent* owner) -> TOwned<TField> { return NewOwned<F>(owner); }};
+}
+
+}  // namespace
+
+TFieldClass FieldClassOfType(TFieldType type) {
     switch (type) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
         case ftUnknown:
         case ftGuid:
-            f = NewOwned<TStringField>(owner);
-            f->SetSize(size);
-            break;
+            return ClassOf<TStringField>();
         case ftSmallint:
         case ftWord:
-            f = NewOwned<TSmallintField>(owner);
-            break;
+            return ClassOf<TSmallintField>();
         case ftInteger:
         case ftAutoInc:
-            f = NewOwned<TIntegerField>(owner);
-            break;
+            return ClassOf<TIntegerField>();
         case ftLargeint:
-            f = NewOwned<TLargeintField>(owner);
-            break;
+            return ClassOf<TLargeintField>();
         case ftBoolean:
-            f = NewOwned<TBooleanField>(owner);
-            break;
+            return ClassOf<TBooleanField>();
         case ftFloat:
-            f = NewOwned<TFloatField>(owner);
-            break;
+            return ClassOf<TFloatField>();
         case ftCurrency:
-            f = NewOwned<TCurrencyField>(owner);
-            break;
+            return ClassOf<TCurrencyField>();
         case ftBCD:
         case ftFMTBcd:
-            f = NewOwned<TBCDField>(owner);
-            break;
+            return ClassOf<TBCDField>();
         case ftDate:
-            f = NewOwned<TDateField>(owner);
-            break;
+            return ClassOf<TDateField>();
         case ftTime:
-            f = NewOwned<TTimeField>(owner);
-            break;
+            return ClassOf<TTimeField>();
         case ftDateTime:
         case ftTimeStamp:
-            f = NewOwned<TDateTimeField>(owner);
-            break;
+            return ClassOf<TDateTimeField>();
         case ftMemo:
         case ftFmtMemo:
         case ftOraClob:
-            f = NewOwned<TMemoField>(owner);
-            break;
+            return ClassOf<TMemoField>();
         default:
-            f = NewOwned<TBlobField>(owner);
-            break;
+            return ClassOf<TBlobField>();
     }
+}
+
+TOwned<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
+    TOwned<TField> f = FieldClassOfType(type).Make(owner);
+    if (f->ClassInfo() == TStringField::StaticClassInfo()) f->SetSize(size);
     return f;
 }
 
@@ -663,18 +662,38 @@ int TFields::IndexOf(const TField* f) const {
     return -1;
 }
 
+namespace {
+
+// A name's hash as SameText compares names: equal for names SameText finds alike.
+size_t FoldedNameHash(std::string_view name) {
+    size_t h = 14695981039346656037ull;
+    if (!IsAscii(name)) {
+        for (char c : unicode::Upper(name)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+    for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
 void TFieldDefs::Add(const String& name, TFieldType type, int size, bool required) {
-    if (IndexOf(name) >= 0) DatabaseError("Duplicate field name '" + name + "'");
+    const size_t h = FoldedNameHash(name);
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (hashes_[i] == h && unicode::SameText(list_[i].Name, name))
+            DatabaseError("Duplicate field name '" + name + "'");
     list_.push_back(TFieldDef{name, type, size, required, 0});
+    hashes_.push_back(h);
 }
 
 int TFieldDefs::IndexOf(std::string_view name) const {
+    const size_t h = FoldedNameHash(name);
     for (size_t i = 0; i < list_.size(); ++i)
-        if (unicode::SameText(list_[i].Name, name)) return static_cast<int>(i);
+        if (hashes_[i] == h && unicode::SameText(list_[i].Name, name)) return static_cast<int>(i);
     return -1;
 }
 
-TFieldDef* TFieldDefs::Find(std::string_view name) {
+const TFieldDef* TFieldDefs::Find(std::string_view name) const {
     int i = IndexOf(name);
     return i < 0 ? nullptr : &list_[static_cast<size_t>(i)];
 }

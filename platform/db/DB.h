@@ -466,22 +466,14 @@ class TFields {
         searches_ = 0;
     }
 
-    // Names compared as SameText compares ASCII: the letters' case apart.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept;
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept;
-    };
-
     TDataSet* owner_ = nullptr;
     std::vector<TField*> list_;
-    // FindField's index of a long list whose names are all ASCII: each name (the field's own text)
-    // and its first field. A list with another name is searched in order, as SameText compares such
-    // names.
-    mutable std::unordered_map<std::string_view, TField*, NameHash, NameEqual> index_;
+    // FindField's index of a long list whose names are all ASCII: an open-addressed table (a power of
+    // two of slots, at least twice the fields) of each name's hash, its case apart, and the name's
+    // first field; an empty slot has no field. Made again in place, so that a dataset opened again
+    // and again does not allocate it each time. A list with another name is searched in order, as
+    // SameText compares such names.
+    mutable std::vector<std::pair<size_t, TField*>> index_;
     mutable bool indexed_ = false;
     mutable bool indexable_ = false;
     mutable unsigned searches_ = 0;  // since the list changed

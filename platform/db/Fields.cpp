@@ -1,4 +1,5 @@
 // Fields: typed access to the values of the current record.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -608,36 +609,57 @@ constexpr unsigned kSearchesBeforeIndex = 8;
 
 }  // namespace
 
-size_t TFields::NameHash::operator()(std::string_view s) const noexcept {
+namespace {
+
+// A name's hash, the letters' case apart (ASCII).
+size_t AsciiNameHash(std::string_view s) {
     size_t h = 14695981039346656037ull;
     for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
     return h;
 }
 
-bool TFields::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+// Whether two ASCII names are alike, the letters' case apart.
+bool AsciiNamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     return true;
 }
 
+}  // namespace
+
 TField* TFields::FindField(std::string_view name) const {
     if (!indexed_ && list_.size() >= kIndexedFields && ++searches_ > kSearchesBeforeIndex) {
-        index_.clear();
-        indexable_ = true;
-        for (TField* f : list_) {
-            if (!IsAscii(f->FieldName())) {
-                indexable_ = false;
-                break;
+        indexable_ =
+            std::all_of(list_.begin(), list_.end(), [](const TField* f) { return IsAscii(f->FieldName()); });
+        if (indexable_) {
+            size_t slots = 16;
+            while (slots < 2 * list_.size()) slots *= 2;
+            index_.assign(slots, {0, nullptr});
+            for (TField* f : list_) {
+                const size_t h = AsciiNameHash(f->FieldName());
+                for (size_t i = h & (slots - 1);; i = (i + 1) & (slots - 1)) {
+                    auto& [hash, field] = index_[i];
+                    if (field == nullptr) {
+                        hash = h;
+                        field = f;
+                        break;
+                    }
+                    // the first field of a name is the one found
+                    if (hash == h && AsciiNamesEqual(field->FieldName(), f->FieldName())) break;
+                }
             }
-            index_.emplace(f->FieldName(), f);  // the first field of a name is the one found
         }
         indexed_ = true;
     }
     // a name outside ASCII may be SameText to an ASCII one: searched in order
     if (indexed_ && indexable_ && IsAscii(name)) {
-        const auto it = index_.find(name);
-        return it == index_.end() ? nullptr : it->second;
+        const size_t h = AsciiNameHash(name), mask = index_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const auto& [hash, field] = index_[i];
+            if (field == nullptr) return nullptr;
+            if (hash == h && AsciiNamesEqual(field->FieldName(), name)) return field;
+        }
     }
     for (TField* f : list_)
         if (unicode::SameText(f->FieldName(), name)) return f;

@@ -57,8 +57,14 @@ struct TextHash {
 std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
     // Each text is read once (per thread): forms give their datasets the same statements each time
     // they are made, and a statement is read again at each change of its lines. The texts kept are
-    // dropped together when they pass a few megabytes.
+    // dropped together when they pass a few megabytes; a text of more than a few pages is read as
+    // it comes.
     constexpr size_t kKeptBytes = 4 << 20;
+    if (sql.size() > kKeptBytes / 64) {
+        ParsedSql parsed = ReadSqlParams(sql);
+        if (sent != nullptr) *sent = std::move(parsed.Sent);
+        return std::move(parsed.Names);
+    }
     thread_local std::unordered_map<String, ParsedSql, TextHash, std::equal_to<>> read;
     thread_local size_t readBytes = 0;
     auto it = read.find(sql);

@@ -18,6 +18,8 @@
 //                                     in one transaction), against sqlite3_exec of the same statements
 //                                     written for SQLite, in one transaction (what the sqlite3 shell
 //                                     does with the script)
+//   BM_DateLiteralScript*Ratio        the same script with each date a DATE '...' literal, against
+//                                     it with TO_DATE (both the engine's) and against sqlite3_exec
 //   BM_KeyShift*Ratio                 UPDATE ... SET K = K + 1 over a primary key of 10 000 and 100 000
 //                                     rows (Oracle checks the keys at the statement's end) against the
 //                                     same shift as one writes it for SQLite, which checks each row:
@@ -55,14 +57,22 @@ constexpr int kFirstRuns = 100;  // new statements per side in one iteration of 
 constexpr int kScriptRows = 100000;
 constexpr int kShiftSmall = 10000, kShiftLarge = 100000;  // rows of the key-shift tables
 
-// The data-loading script, as a host's data is written for the engine, and the same statements as
-// one writes them for SQLite (the date as the number the engine keeps).
-String Script(bool forSqlite) {
+// The data-loading script, as a host's data is written for the engine (the date through TO_DATE, or
+// as a DATE literal), and the same statements as one writes them for SQLite (the date as the number
+// the engine keeps).
+enum class ScriptKind { ToDate, DateLiteral, Sqlite };
+String Script(ScriptKind kind) {
     String out;
     char line[256];
     for (int i = 1; i <= kScriptRows; ++i) {
         const int day = 1 + i % 28, month = 1 + i % 12;
-        if (forSqlite)
+        if (kind == ScriptKind::DateLiteral)
+            std::snprintf(
+                line, sizeof line,
+                "INSERT INTO BENCH.INS (ID, NOME, QTD, VALOR, DATA) VALUES (%d, 'PRODUTO %d', %d.5, "
+                "%.2f, DATE '2026-%02d-%02d');\n",
+                i, i, i % 97, (i % 1000) * 1.25 + 0.01, month, day);
+        else if (kind == ScriptKind::Sqlite)
             std::snprintf(
                 line, sizeof line,
                 "INSERT INTO \"BENCH.INS_RAW\" (ID, NOME, QTD, VALOR, DATA) VALUES (%d, 'PRODUTO %d', "
@@ -298,11 +308,14 @@ struct EngineSide {
         return found;
     }
     void ClearInserts() { s->Execute("DELETE FROM BENCH.INS"); }
-    String script = Script(false);
-    size_t RunScript() {
+    String script = Script(ScriptKind::ToDate);
+    String dateScript = Script(ScriptKind::DateLiteral);
+    size_t RunScript() { return Run(script); }
+    size_t RunDateScript() { return Run(dateScript); }
+    size_t Run(const String& text) {
         ora::ScriptClient client(*s);
         ora::ScriptSplitter splitter;
-        splitter.Feed(script);
+        splitter.Feed(text);
         splitter.Finish();
         ora::ScriptStatement st;
         size_t n = 0;
@@ -374,7 +387,7 @@ struct RawSide {
         return found;
     }
     void ClearInserts() { raw.Exec("DELETE FROM \"BENCH.INS_RAW\""); }
-    String script = "BEGIN;\n" + Script(true) + "COMMIT;\n";
+    String script = "BEGIN;\n" + Script(ScriptKind::Sqlite) + "COMMIT;\n";
     size_t RunScript() {
         const sqlite3_int64 before = sqlite3_total_changes64(raw.con);
         raw.Exec(script.c_str());
@@ -547,6 +560,20 @@ void BM_ScriptRatio(benchmark::State& state) {
         [] { Engine().ClearInserts(); }, [] { RawSqlite().ClearInserts(); });
 }
 
+// the same script with each date written as a DATE literal, against it with TO_DATE and against
+// the sqlite3 shell's run of it
+void BM_DateLiteralScriptRatio(benchmark::State& state) {
+    Ratio(
+        state, [] { return Engine().RunDateScript(); }, [] { return Engine().RunScript(); }, kScriptRows,
+        [] { Engine().ClearInserts(); }, [] { Engine().ClearInserts(); });
+}
+
+void BM_DateLiteralScriptRawRatio(benchmark::State& state) {
+    Ratio(
+        state, [] { return Engine().RunDateScript(); }, [] { return RawSqlite().RunScript(); }, kScriptRows,
+        [] { Engine().ClearInserts(); }, [] { RawSqlite().ClearInserts(); });
+}
+
 void BM_KeyShiftSmallRatio(benchmark::State& state) {
     Ratio(
         state, [] { return Engine().ShiftKeys(kShiftSmall); },
@@ -571,6 +598,8 @@ BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_InsertRatio)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(BM_ScriptRatio)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DateLiteralScriptRatio)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_DateLiteralScriptRawRatio)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_KeyShiftSmallRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_KeyShiftLargeRatio)->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -604,6 +633,7 @@ int main(int argc, char** argv) {
         const char* bench;
         const char* what;
         const char* target;
+        const char* sides = "engine / raw sqlite3";
     } lines[] = {
         {"BM_JoinRatio", "ten-table join, 100 000 rows", " (target <= 1.3)"},
         {"BM_DecimalSumsRatio", "decimal sums by group, 100 000 rows", ""},
@@ -611,6 +641,9 @@ int main(int argc, char** argv) {
         {"BM_KeyLookupRatio", "one-row key lookup", ""},
         {"BM_FirstRunRatio", "first run of a new statement", ""},
         {"BM_ScriptRatio", "script of 100 000 literal INSERTs (torva-host sql, orasql)", " (target <= 2)"},
+        {"BM_DateLiteralScriptRatio", "the same script with DATE '...' literals", " (target <= 1.5)",
+         "DATE literal / TO_DATE"},
+        {"BM_DateLiteralScriptRawRatio", "the same script with DATE '...' literals", ""},
         {"BM_KeyShiftSmallRatio", "primary key shifted by one UPDATE, 10 000 rows", ""},
         {"BM_KeyShiftLargeRatio", "primary key shifted by one UPDATE, 100 000 rows",
          " (target: within 1.5 times the 10 000 rows' ratio)"},
@@ -618,7 +651,7 @@ int main(int argc, char** argv) {
     for (const auto& l : lines) {
         auto it = reporter.ratios.find(l.bench);
         if (it == reporter.ratios.end()) continue;
-        std::printf("%s: engine / raw sqlite3 = %.3f (elapsed %.3f)%s", l.what, Median(it->second),
+        std::printf("%s: %s = %.3f (elapsed %.3f)%s", l.what, l.sides, Median(it->second),
                     Median(reporter.wallRatios[l.bench]), l.target);
         if (it->second.size() > 1) std::printf(", median of %zu repetitions", it->second.size());
         std::printf("\n");

@@ -470,22 +470,14 @@ class TFields {
         searches_ = 0;
     }
 
-    // Names compared as SameText compares ASCII: the letters' case apart.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept;
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept;
-    };
-
     TDataSet* owner_ = nullptr;
     std::vector<TField*> list_;
-    // FindField's index of a long list whose names are all ASCII: each name (the field's own text)
-    // and its first field. A list with another name is searched in order, as SameText compares such
-    // names.
-    mutable std::unordered_map<std::string_view, TField*, NameHash, NameEqual> index_;
+    // FindField's index of a long list whose names are all ASCII: an open-addressed table (a power of
+    // two of slots, at least twice the fields) of each name's hash, its case apart, and the name's
+    // first field; an empty slot has no field. Made again in place, so that a dataset opened again
+    // and again does not allocate it each time. A list with another name is searched in order, as
+    // SameText compares such names.
+    mutable std::vector<std::pair<size_t, TField*>> index_;
     mutable bool indexed_ = false;
     mutable bool indexable_ = false;
     mutable unsigned searches_ = 0;  // since the list changed
@@ -507,14 +499,20 @@ class TFieldDefs {
     const TFieldDef& operator[](int i) const { return list_.at(static_cast<size_t>(i)); }
     const TFieldDef& Items(int i) const { return list_.at(static_cast<size_t>(i)); }
     void Add(const String& name, TFieldType type, int size = 0, bool required = false);
-    void Clear() { list_.clear(); }
+    void Clear() {
+        list_.clear();
+        hashes_.clear();
+    }
     int IndexOf(std::string_view name) const;
-    TFieldDef* Find(std::string_view name);
+    const TFieldDef* Find(std::string_view name) const;
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
 
   private:
     std::vector<TFieldDef> list_;
+    // each name's hash as SameText compares names (case apart), so that a search compares the text
+    // of the names of its hash only: a dataset's open adds every column, each checked against the others
+    std::vector<size_t> hashes_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1144,3 +1142,9 @@ bool SqlIsOnlyComments(std::string_view sql);
 
 // The field class for a field type (ftString -> TStringField, ...), created with the owner given.
 TOwned<TField> CreateFieldOfType(TFieldType type, int size = 0, TComponent* owner = nullptr);
+// The field class a column of a type gets: its class, and what makes one.
+struct TFieldClass {
+    const TClassInfo* Class;
+    TOwned<TField> (*Make)(TComponent* owner);
+};
+TFieldClass FieldClassOfType(TFieldType type);

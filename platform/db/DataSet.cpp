@@ -145,16 +145,23 @@ void TDataSet::CreateFields() {
             }
         if (field == nullptr) {
             allPersistent = false;
-            TOwned<TField> probe = CreateFieldOfType(def.DataType, def.Size);
-            for (size_t i = 0; i < ownedFields_.size(); ++i) {
-                TField* o = ownedFields_[i].get();
-                if (!usedOwned[i] && o->FieldName() == def.Name && o->ClassInfo() == probe->ClassInfo()) {
-                    field = o;
-                    usedOwned[i] = true;
-                    break;
+            // an owned field of the column's name and class (at most one has both): most often the
+            // one of the column's own place, when the dataset opens again on the same columns
+            const TClassInfo* const cls = FieldClassOfType(def.DataType).Class;
+            const auto fits = [&](size_t i) {
+                const TField* o = ownedFields_[i].get();
+                return !usedOwned[i] && o->FieldName() == def.Name && o->ClassInfo() == cls;
+            };
+            size_t found = static_cast<size_t>(c);
+            if (found >= ownedFields_.size() || !fits(found))
+                for (found = 0; found < ownedFields_.size() && !fits(found); ++found) {
                 }
+            if (found < ownedFields_.size()) {
+                field = ownedFields_[found].get();
+                usedOwned[found] = true;
             }
             if (field == nullptr) {
+                TOwned<TField> probe = CreateFieldOfType(def.DataType, def.Size);
                 probe->fieldName_ = def.Name;
                 probe->required_ = def.Required;
                 if (def.DataType == ftString || def.DataType == ftFixedChar) probe->size_ = def.Size;

@@ -1,4 +1,5 @@
 // Fields: typed access to the values of the current record.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -525,60 +526,59 @@ String TMemoField::FormatValue(const Variant& v, bool) const {
     return v.IsNull() ? "(Memo)" : "(MEMO)";
 }
 
-TOwned<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
-    TOwned<TField> f;
+namespace {
+
+template <class F>
+TFieldClass ClassOf() {
+    return {F::StaticClassInfo(), [](TComponent* owner) -> TOwned<TField> { return NewOwned<F>(owner); }};
+}
+
+}  // namespace
+
+TFieldClass FieldClassOfType(TFieldType type) {
     switch (type) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
         case ftUnknown:
         case ftGuid:
-            f = NewOwned<TStringField>(owner);
-            f->SetSize(size);
-            break;
+            return ClassOf<TStringField>();
         case ftSmallint:
         case ftWord:
-            f = NewOwned<TSmallintField>(owner);
-            break;
+            return ClassOf<TSmallintField>();
         case ftInteger:
         case ftAutoInc:
-            f = NewOwned<TIntegerField>(owner);
-            break;
+            return ClassOf<TIntegerField>();
         case ftLargeint:
-            f = NewOwned<TLargeintField>(owner);
-            break;
+            return ClassOf<TLargeintField>();
         case ftBoolean:
-            f = NewOwned<TBooleanField>(owner);
-            break;
+            return ClassOf<TBooleanField>();
         case ftFloat:
-            f = NewOwned<TFloatField>(owner);
-            break;
+            return ClassOf<TFloatField>();
         case ftCurrency:
-            f = NewOwned<TCurrencyField>(owner);
-            break;
+            return ClassOf<TCurrencyField>();
         case ftBCD:
         case ftFMTBcd:
-            f = NewOwned<TBCDField>(owner);
-            break;
+            return ClassOf<TBCDField>();
         case ftDate:
-            f = NewOwned<TDateField>(owner);
-            break;
+            return ClassOf<TDateField>();
         case ftTime:
-            f = NewOwned<TTimeField>(owner);
-            break;
+            return ClassOf<TTimeField>();
         case ftDateTime:
         case ftTimeStamp:
-            f = NewOwned<TDateTimeField>(owner);
-            break;
+            return ClassOf<TDateTimeField>();
         case ftMemo:
         case ftFmtMemo:
         case ftOraClob:
-            f = NewOwned<TMemoField>(owner);
-            break;
+            return ClassOf<TMemoField>();
         default:
-            f = NewOwned<TBlobField>(owner);
-            break;
+            return ClassOf<TBlobField>();
     }
+}
+
+TOwned<TField> CreateFieldOfType(TFieldType type, int size, TComponent* owner) {
+    TOwned<TField> f = FieldClassOfType(type).Make(owner);
+    if (f->ClassInfo() == TStringField::StaticClassInfo()) f->SetSize(size);
     return f;
 }
 
@@ -609,36 +609,57 @@ constexpr unsigned kSearchesBeforeIndex = 8;
 
 }  // namespace
 
-size_t TFields::NameHash::operator()(std::string_view s) const noexcept {
+namespace {
+
+// A name's hash, the letters' case apart (ASCII).
+size_t AsciiNameHash(std::string_view s) {
     size_t h = 14695981039346656037ull;
     for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
     return h;
 }
 
-bool TFields::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+// Whether two ASCII names are alike, the letters' case apart.
+bool AsciiNamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     return true;
 }
 
+}  // namespace
+
 TField* TFields::FindField(std::string_view name) const {
     if (!indexed_ && list_.size() >= kIndexedFields && ++searches_ > kSearchesBeforeIndex) {
-        index_.clear();
-        indexable_ = true;
-        for (TField* f : list_) {
-            if (!IsAscii(f->FieldName())) {
-                indexable_ = false;
-                break;
+        indexable_ =
+            std::all_of(list_.begin(), list_.end(), [](const TField* f) { return IsAscii(f->FieldName()); });
+        if (indexable_) {
+            size_t slots = 16;
+            while (slots < 2 * list_.size()) slots *= 2;
+            index_.assign(slots, {0, nullptr});
+            for (TField* f : list_) {
+                const size_t h = AsciiNameHash(f->FieldName());
+                for (size_t i = h & (slots - 1);; i = (i + 1) & (slots - 1)) {
+                    auto& [hash, field] = index_[i];
+                    if (field == nullptr) {
+                        hash = h;
+                        field = f;
+                        break;
+                    }
+                    // the first field of a name is the one found
+                    if (hash == h && AsciiNamesEqual(field->FieldName(), f->FieldName())) break;
+                }
             }
-            index_.emplace(f->FieldName(), f);  // the first field of a name is the one found
         }
         indexed_ = true;
     }
     // a name outside ASCII may be SameText to an ASCII one: searched in order
     if (indexed_ && indexable_ && IsAscii(name)) {
-        const auto it = index_.find(name);
-        return it == index_.end() ? nullptr : it->second;
+        const size_t h = AsciiNameHash(name), mask = index_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const auto& [hash, field] = index_[i];
+            if (field == nullptr) return nullptr;
+            if (hash == h && AsciiNamesEqual(field->FieldName(), name)) return field;
+        }
     }
     for (TField* f : list_)
         if (unicode::SameText(f->FieldName(), name)) return f;
@@ -663,18 +684,38 @@ int TFields::IndexOf(const TField* f) const {
     return -1;
 }
 
+namespace {
+
+// A name's hash as SameText compares names: equal for names SameText finds alike.
+size_t FoldedNameHash(std::string_view name) {
+    size_t h = 14695981039346656037ull;
+    if (!IsAscii(name)) {
+        for (char c : unicode::Upper(name)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+    for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
 void TFieldDefs::Add(const String& name, TFieldType type, int size, bool required) {
-    if (IndexOf(name) >= 0) DatabaseError("Duplicate field name '" + name + "'");
+    const size_t h = FoldedNameHash(name);
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (hashes_[i] == h && unicode::SameText(list_[i].Name, name))
+            DatabaseError("Duplicate field name '" + name + "'");
     list_.push_back(TFieldDef{name, type, size, required, 0});
+    hashes_.push_back(h);
 }
 
 int TFieldDefs::IndexOf(std::string_view name) const {
+    const size_t h = FoldedNameHash(name);
     for (size_t i = 0; i < list_.size(); ++i)
-        if (unicode::SameText(list_[i].Name, name)) return static_cast<int>(i);
+        if (hashes_[i] == h && unicode::SameText(list_[i].Name, name)) return static_cast<int>(i);
     return -1;
 }
 
-TFieldDef* TFieldDefs::Find(std::string_view name) {
+const TFieldDef* TFieldDefs::Find(std::string_view name) const {
     int i = IndexOf(name);
     return i < 0 ? nullptr : &list_[static_cast<size_t>(i)];
 }

@@ -1,16 +1,25 @@
 // Statement parameters and the reading of :NAME binds from SQL text.
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "db/DB.h"
 #include "oracle/Tokenizer.h"
 #include "rtl/Unicode.h"
 
-std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
-    std::vector<String> names;
-    if (sent != nullptr) {
-        sent->clear();
-        sent->reserve(sql.size());
-    }
+namespace {
+
+// What a statement's text gives: its parameters' names and the text sent.
+struct ParsedSql {
+    std::vector<String> Names;
+    String Sent;
+};
+
+ParsedSql ReadSqlParams(std::string_view sql) {
+    ParsedSql parsed;
+    std::vector<String>& names = parsed.Names;
+    String* sent = &parsed.Sent;
+    sent->reserve(sql.size());
     size_t copied = 0;  // the text before this offset is in *sent
     ora::Scanner scanner(sql);
     for (;;) {
@@ -28,14 +37,47 @@ std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
             if (!name.empty() && std::none_of(names.begin(), names.end(),
                                               [&](const String& n) { return unicode::SameText(n, name); }))
                 names.push_back(name);
-        } else if (t.Kind == ora::TokenKind::Symbol && source.starts_with("::") && sent != nullptr) {
+        } else if (t.Kind == ora::TokenKind::Symbol && source.starts_with("::")) {
             sent->append(sql.substr(copied, static_cast<size_t>(t.Pos) - copied));
             sent->append(t.Text);  // "::" is sent as ":", "::=" as ":="
             copied = static_cast<size_t>(t.Pos + t.Len);
         }
     }
-    if (sent != nullptr) sent->append(sql.substr(copied));
-    return names;
+    sent->append(sql.substr(copied));
+    return parsed;
+}
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+std::vector<String> ParseSqlParams(std::string_view sql, String* sent) {
+    // Each text is read once (per thread): forms give their datasets the same statements each time
+    // they are made, and a statement is read again at each change of its lines. The texts kept are
+    // dropped together when they pass a few megabytes; a text of more than a few pages is read as
+    // it comes.
+    constexpr size_t kKeptBytes = 4 << 20;
+    if (sql.size() > kKeptBytes / 64) {
+        ParsedSql parsed = ReadSqlParams(sql);
+        if (sent != nullptr) *sent = std::move(parsed.Sent);
+        return std::move(parsed.Names);
+    }
+    thread_local std::unordered_map<String, ParsedSql, TextHash, std::equal_to<>> read;
+    thread_local size_t readBytes = 0;
+    auto it = read.find(sql);
+    if (it == read.end()) {
+        if (readBytes + 2 * sql.size() > kKeptBytes) {
+            read.clear();
+            readBytes = 0;
+        }
+        it = read.emplace(String(sql), ReadSqlParams(sql)).first;
+        readBytes += 2 * sql.size();
+    }
+    if (sent != nullptr) *sent = it->second.Sent;
+    return it->second.Names;
 }
 
 bool SqlIsOnlyComments(std::string_view sql) {

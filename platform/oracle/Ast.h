@@ -19,23 +19,24 @@ enum class EK {
     Number,  // Text: the literal
     String,  // Text: the value ('' already stands for NULL at translation)
     Null,
-    Bind,      // Text: name
-    Name,      // Names: identifier chain (a, a.b, a.b.c); Outer: followed by (+)
-    Star,      // Names: qualifier chain (empty for a bare *)
-    Unary,     // Text: "-", "+", "NOT", "PRIOR"; Args[0]
-    Binary,    // Text: operator ("OR", "AND", "=", "<>", "<", ">", "<=", ">=", "+", "-", "*", "/", "||");
-               // a chain of one group (OR; AND; ||; + and -; * and /) is one node: Args in the order
-               // written, Ops the operator before each but the first
-    Call,      // Names: function name chain; Args; Distinct; StarArg (COUNT(*)); Over
-    Case,      // Args: [operand?] handled by CaseOperand; Whens; Else
-    In,        // Args[0] lhs (or a List), Args[1..] the list, or Sub; Negated
-    Between,   // Args[0..2]; Negated
-    Like,      // Args[0] value, Args[1] pattern, Args[2] escape (optional); Negated
-    IsNull,    // Args[0]; Negated for IS NOT NULL
-    Exists,    // Sub; Negated
-    Subquery,  // Sub: a scalar subquery
-    List,      // Args: (a, b, c) row value
-    DateLit,   // Text: DATE 'yyyy-mm-dd' value
+    Bind,          // Text: name
+    Name,          // Names: identifier chain (a, a.b, a.b.c); Outer: followed by (+)
+    Star,          // Names: qualifier chain (empty for a bare *)
+    Unary,         // Text: "-", "+", "NOT", "PRIOR"; Args[0]
+    Binary,        // Text: operator ("OR", "AND", "=", "<>", "<", ">", "<=", ">=", "+", "-", "*", "/", "||");
+                   // a chain of one group (OR; AND; ||; + and -; * and /) is one node: Args in the order
+                   // written, Ops the operator before each but the first
+    Call,          // Names: function name chain; Args; Distinct; StarArg (COUNT(*)); Over
+    Case,          // Args: [operand?] handled by CaseOperand; Whens; Else
+    In,            // Args[0] lhs (or a List), Args[1..] the list, or Sub; Negated
+    Between,       // Args[0..2]; Negated
+    Like,          // Args[0] value, Args[1] pattern, Args[2] escape (optional); Negated
+    IsNull,        // Args[0]; Negated for IS NOT NULL
+    Exists,        // Sub; Negated
+    Subquery,      // Sub: a scalar subquery
+    List,          // Args: (a, b, c) row value
+    DateLit,       // Text: DATE 'yyyy-mm-dd' value
+    TimestampLit,  // Text: TIMESTAMP 'yyyy-mm-dd hh24:mi:ss[.ff]' value
 };
 
 struct OrderItem {

@@ -455,8 +455,9 @@ SqlExpr Compiler::Constant(const ast::Expr& e) {
             t.s = "NULL";
             t.origin = kNullLit;
             return t;
-        case EK::DateLit: {
-            double d = ParseDate(e.Text, "YYYY-MM-DD");
+        case EK::DateLit:
+        case EK::TimestampLit: {
+            const double d = e.Kind == EK::DateLit ? DateLiteralValue(e.Text) : TimestampLiteralValue(e.Text);
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.17g", d);
             t.s = buf;
@@ -900,6 +901,7 @@ SqlExpr Compiler::Expr(const ast::Expr& e, Scope& scope) {
         case EK::String:
         case EK::Null:
         case EK::DateLit:
+        case EK::TimestampLit:
         case EK::Bind:
             return Constant(e);
         case EK::Name:

@@ -526,6 +526,23 @@ double ParseDateLoose(std::string_view text) {
     return ParseDate(text, f);
 }
 
+double DateLiteralValue(std::string_view text) {
+    return ParseDate(text, "YYYY-MM-DD");
+}
+
+double TimestampLiteralValue(std::string_view text) {
+    size_t end = text.find_last_not_of(' ');
+    end = end == std::string_view::npos ? 0 : end + 1;
+    size_t digits = end;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) --digits;
+    // the fraction: the digits after the seconds' point, which a time before it shows
+    if (digits > 0 && text[digits - 1] == '.' && text.substr(0, digits).find(':') != std::string_view::npos) {
+        if (end - digits > 9) RaiseOra(1880, "the fractional seconds must be between 0 and 999999999");
+        text = text.substr(0, digits - 1);
+    }
+    return ParseDate(text, "YYYY-MM-DD HH24:MI:SS");
+}
+
 String IntegerText(Int64 v) {
     return std::to_string(v);
 }

@@ -37,6 +37,13 @@ double ParseDate(std::string_view text, std::string_view fmt, double now);
 // Text bound or compared against a DATE: "dd/mm/yyyy", "dd-mm-yyyy", "yyyy-mm-dd", optionally
 // followed by "hh:mi" or "hh:mi:ss". Raises like ParseDate.
 double ParseDateLoose(std::string_view text);
+// The values of the datetime literals. DATE 'YYYY-MM-DD': a day. TIMESTAMP 'YYYY-MM-DD
+// HH24:MI:SS[.FF]': a moment, whose fractional seconds (one to nine digits; more is ORA-01880) the
+// engine's DATE does not keep: they are dropped, as Oracle drops them when it stores a TIMESTAMP
+// into a DATE column, never rounded (23:59:59.999 stays on its day). Both raise as ParseDate does
+// for a text out of their form (ORA-01830 for anything after it, a time zone among it).
+double DateLiteralValue(std::string_view text);
+double TimestampLiteralValue(std::string_view text);
 
 // Oracle's text of a number (TO_CHAR without a model, implicit conversion): integers without a
 // decimal point, no trailing zeros, ".5" for 0.5, the NLS decimal character; up to 15 significant

@@ -734,8 +734,8 @@ ExprP Parser::ParseParenthesized(int pos) {
     return first;
 }
 
-// NULL, CASE, EXISTS (...), DATE '...'; a reserved word that starts no expression is ORA-00936.
-// Null when the identifier is a name.
+// NULL, CASE, EXISTS (...), DATE '...', TIMESTAMP '...'; a reserved word that starts no expression is
+// ORA-00936. Null when the identifier is a name.
 ExprP Parser::ParseKeywordPrimary(int pos) {
     const Token& t = Peek();
     if (t.Text == "NULL") {
@@ -757,9 +757,8 @@ ExprP Parser::ParseKeywordPrimary(int pos) {
         Finish(*e);
         return e;
     }
-    if (t.Text == "DATE" && Peek(1).Kind == TokenKind::String) {
-        Next();
-        auto e = Make(EK::DateLit, pos);
+    if ((t.Text == "DATE" || t.Text == "TIMESTAMP") && Peek(1).Kind == TokenKind::String) {
+        auto e = Make(Next().Text == "DATE" ? EK::DateLit : EK::TimestampLit, pos);
         e->Text = Next().Text;
         Finish(*e);
         return e;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "oracle/Engine.h"
+#include "oracle/Format.h"
 #include "oracle/Tokenizer.h"
 
 namespace ora {
@@ -267,6 +268,18 @@ bool LiftInsertLiterals(std::string_view sql, String& shape, std::vector<Bind>& 
                 ++i;
             }
             if (!is(")")) return false;
+        } else if ((t.Is("DATE") || t.Is("TIMESTAMP")) && tokens[i + 1].Kind == TokenKind::String) {
+            // a datetime literal: its value as a date; a text its rules refuse stays in the statement,
+            // which raises the literal's own error
+            const Token& text = tokens[++i];
+            double day = 0;
+            try {
+                day =
+                    DateValue(t.Is("DATE") ? DateLiteralValue(text.Text) : TimestampLiteralValue(text.Text));
+            } catch (const EDatabaseError&) {
+                return false;
+            }
+            lifted.push_back({start, text.Pos + text.Len, TDateTime(day), DataKind::Date});
         } else if (!t.Is("NULL")) {
             return false;
         }

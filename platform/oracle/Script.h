@@ -74,11 +74,11 @@ std::vector<ScriptStatement> SplitScript(std::string_view text);
 // The shape of an INSERT whose values are all literals, as a data-loading script has thousands of:
 // "INSERT INTO T (A, B) VALUES (12, 'x')" becomes "INSERT INTO T (A, B) VALUES (:L1, :L2)" with the
 // number and the text as binds (and the text of a TO_DATE('15/03/2026', 'DD/MM/YYYY'), whose format
-// stays in the shape), so that every statement of that shape runs on one translation and one
-// prepared statement. False (shape and binds untouched) for every other statement, and for
-// values whose bind would not stand for them exactly: NULL and '' stay in the text, a number with
-// more digits than the engine keeps, an expression or a typed literal (DATE '...') leave the
-// statement as it is.
+// stays in the shape; a DATE '2026-03-15' or TIMESTAMP '2026-03-15 10:30:00' literal as a bind of
+// its date), so that every statement of that shape runs on one translation and one prepared
+// statement. False (shape and binds untouched) for every other statement, and for values whose bind
+// would not stand for them exactly: NULL and '' stay in the text, a number with more digits than the
+// engine keeps, an expression or a datetime literal its rules refuse leave the statement as it is.
 bool LiftInsertLiterals(std::string_view sql, String& shape, std::vector<Bind>& binds);
 
 }  // namespace ora

@@ -146,7 +146,11 @@ void TComponent::SetLoading(bool loading) {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-    if (operation == opRemove && component != nullptr) RemoveFreeNotification(component);
+    // An insertion is the owner's news only; a removal reaches every owned component, which may
+    // hold a pointer to the one that goes.
+    if (operation != opRemove) return;
+    // the links are mutual: without one of its own, no partner holds one to this component
+    if (component != nullptr && !freeNotifies_.empty()) RemoveFreeNotification(component);
     NotifyOwned(component, operation);
 }
 

@@ -92,8 +92,9 @@ class TComponent : public TObject {
 
   protected:
     // Called on the owner when a component is inserted/removed from it, and on every component that
-    // asked FreeNotification when the other one is freed. Override to clear references; call the
-    // inherited one.
+    // asked FreeNotification when the other one is freed; the inherited one passes a removal on to
+    // every owned component (an insertion goes to the owner only). Override to clear references; call
+    // the inherited one.
     virtual void Notification(TComponent* component, TOperation operation);
     virtual void Loaded() {}
 

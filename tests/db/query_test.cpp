@@ -111,6 +111,32 @@ TEST_F(QueryTest, TypedFieldsFromTheResultDescription) {
     EXPECT_THROW(notSelect->Open(), EDatabaseError);  // no result set
 }
 
+// Columns of one name (case and accents apart, as SameText compares) get fields of their own; a
+// query opened again on other columns, or on the same names with other types, gets each column's
+// field of the column's own class, and back again.
+TEST_F(QueryTest, ColumnsOfOneNameAndReopenedColumnsGetFieldsOfTheirOwn) {
+    TQuery* q =
+        NewQuery("SELECT ID, NOME, ID, NOME \"Nome\", 'x' \"AÇÃO\", 1 \"ação\" FROM TORVA.ITEM WHERE ID = 1");
+    const auto fields = [&] {
+        String out;
+        for (TField* f : q->Fields())
+            out += f->FieldName() + ":" + f->ClassName() + "=" + f->AsString() + " ";
+        return out;
+    };
+    q->Open();
+    const String first = fields();
+    EXPECT_EQ(first,
+              "ID:TIntegerField=1 NOME:TStringField=ARROZ ID_1:TIntegerField=1 Nome_1:TStringField=ARROZ "
+              "AÇÃO:TStringField=x ação_1:TFloatField=1 ");
+    q->SQL().SetText("SELECT NOME ID, ID NOME, VALOR FROM TORVA.ITEM WHERE ID = 2");
+    q->Open();
+    EXPECT_EQ(fields(), "ID:TStringField=FEIJAO NOME:TIntegerField=2 VALOR:TFloatField=7,25 ");
+    q->SQL().SetText(
+        "SELECT ID, NOME, ID, NOME \"Nome\", 'x' \"AÇÃO\", 1 \"ação\" FROM TORVA.ITEM WHERE ID = 1");
+    q->Open();
+    EXPECT_EQ(fields(), first);
+}
+
 // The engine's cells are not always of the field's type (64-bit integers, text dates, fractions
 // under a field made in code): every reader gives what the converted Value gives, or raises as it does.
 TEST_F(QueryTest, FieldReadersConvertTheCellsAsValueDoes) {

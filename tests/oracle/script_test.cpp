@@ -208,12 +208,27 @@ TEST(ScriptClient, AnInsertOfLiteralsStoresWhatTheStatementStores) {
         "1, 2, 'a', TO_DATE('2026-03-15'), 'x'",  // not in the session's format
         "1, 2, 'a', TO_DATE('31/02/2026', 'DD/MM/YYYY'), 'x'",
         "1, 2, 'a', TO_DATE('15/03/2026', 'DD/MM/YYYY') + 1, 'x'",
+        // datetime literals: into a DATE, a text, a number; out of their form; fractions dropped
+        "1, 2, 'a', DATE '2026-03-15', 'x'",
+        "1, 2, 'a', TIMESTAMP '2026-03-15 10:20:30', 'x'",
+        "1, 2, 'a', TIMESTAMP '2026-12-31 23:59:59.999999999', 'x'",
+        "1, 2, 'a', TIMESTAMP '2026-03-15 10:20:30.5', 'x'",
+        "1, 2, 'a', TIMESTAMP '2026-03-15 10:20:30.1234567891', 'x'",  // ten digits
+        "1, 2, 'a', TIMESTAMP '2026-03-15 10:20:30 +02:00', 'x'",
+        "1, 2, 'a', DATE '2026-02-30', 'x'",
+        "1, 2, 'a', DATE '2026-03-15 10:20', 'x'",
+        "1, 2, 'a', TIMESTAMP '2026-03-15 24:00:00', 'x'",
+        "1, 2, 'a', DATE '2026-03-15' + 1, 'x'",
+        "1, 2, DATE '2026-03-15', NULL, 'x'",  // ten characters of the session's format into eight
+        "DATE '2026-03-15', 2, 'a', NULL, 'x'",
+        "1, 2, 'a', DATE '0000-03-15', 'x'",
     };
     const auto stored = [&](const char* table) {
         std::ostringstream out;
-        for (const auto& row : s->Execute(String("SELECT N, I, V, TO_CHAR(D, 'YYYY-MM-DD'), C FROM TORVA.") +
-                                          table + " ORDER BY ROWID")
-                                   .Rows) {
+        for (const auto& row :
+             s->Execute(String("SELECT N, I, V, TO_CHAR(D, 'YYYY-MM-DD HH24:MI:SS'), C FROM TORVA.") + table +
+                        " ORDER BY ROWID")
+                 .Rows) {
             for (const Variant& v : row) out << (v.IsNull() ? String("NULL") : VarToStr(v)) << "|";
             out << ";";
         }

@@ -571,6 +571,29 @@ TEST_F(Semantics, DateArithmetic) {
         });
 }
 
+// DATE '...' and TIMESTAMP '...': a TIMESTAMP's fractional seconds are dropped as a DATE keeps it,
+// never rounded up into the next second (or day).
+TEST_F(Semantics, DatetimeLiterals) {
+    RunCases(
+        *this,
+        {
+            {"SELECT TIMESTAMP '2026-03-15 10:20:30', DATE '2026-03-15' FROM DUAL",
+             "2026-03-15 10:20:30|2026-03-15"},
+            {"SELECT TO_CHAR(TIMESTAMP '2026-12-31 23:59:59.999999999', 'YYYY-MM-DD HH24:MI:SS') FROM DUAL",
+             "2026-12-31 23:59:59"},
+            {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO = DATE '2026-03-01'", "1"},
+            {"SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE DATA_EMISSAO BETWEEN TIMESTAMP '2026-02-28 23:59:59.5' "
+             "AND TIMESTAMP '2026-03-01 00:00:00'",
+             "1"},
+            {"SELECT TIMESTAMP '2026-03-15 12:00:00' - DATE '2026-03-15' FROM DUAL", "0.5"},
+            {"SELECT TIMESTAMP '2026-03-15 10:20:30.1234567891' FROM DUAL", nullptr, 1880},
+            {"SELECT TIMESTAMP '2026-03-15 10:20:30 +02:00' FROM DUAL", nullptr, 1830},
+            {"SELECT TIMESTAMP '2026-03-15 24:00:00' FROM DUAL", nullptr, 1850},
+            {"SELECT DATE '2026-02-30' FROM DUAL", nullptr, 1839},
+            {"SELECT DATE '2026-03-15 10:20' FROM DUAL", nullptr, 1830},
+        });
+}
+
 TEST_F(Semantics, QueryShapes) {
     RunCases(
         *this,

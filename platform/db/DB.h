@@ -505,6 +505,7 @@ class TFieldDefs {
     }
     int IndexOf(std::string_view name) const;
     const TFieldDef* Find(std::string_view name) const;
+    TFieldDef* Find(std::string_view name);
     auto begin() const { return list_.begin(); }
     auto end() const { return list_.end(); }
 

@@ -719,3 +719,8 @@ const TFieldDef* TFieldDefs::Find(std::string_view name) const {
     int i = IndexOf(name);
     return i < 0 ? nullptr : &list_[static_cast<size_t>(i)];
 }
+
+TFieldDef* TFieldDefs::Find(std::string_view name) {
+    int i = IndexOf(name);
+    return i < 0 ? nullptr : &list_[static_cast<size_t>(i)];
+}

@@ -279,7 +279,8 @@ bool LiftInsertLiterals(std::string_view sql, String& shape, std::vector<Bind>& 
             } catch (const EDatabaseError&) {
                 return false;
             }
-            lifted.push_back({start, text.Pos + text.Len, TDateTime(day), DataKind::Date});
+            lifted.push_back({start, text.Pos + text.Len, Variant(), DataKind::Date});
+            lifted.back().value = TDateTime(day);
         } else if (!t.Is("NULL")) {
             return false;
         }

@@ -61,9 +61,32 @@ bool EnderecoDeLink(const String& url) {
     const String autoridade = url.substr(inicio, fim == String::npos ? String::npos : fim - inicio);
     if (autoridade.empty() || autoridade.find('@') != String::npos || url.find(' ') != String::npos)
         return false;
-    if (https) return autoridade[0] != ':';
-    const String host = LowerCase(autoridade[0] == '[' ? autoridade.substr(0, autoridade.find(']') + 1)
-                                                       : autoridade.substr(0, autoridade.find(':')));
+    const size_t fimHost = autoridade[0] == '[' ? autoridade.find(']') + 1 : autoridade.find(':');
+    if (autoridade[0] == '[' && fimHost == 0) return false;  // an address opened and never closed
+    const String host = LowerCase(autoridade.substr(0, fimHost));
+    // a port, when given, is a number from 1 to 65535
+    if (fimHost != String::npos && fimHost < autoridade.size()) {
+        const String porta = autoridade.substr(fimHost);
+        if (porta[0] != ':' || porta.size() < 2 || porta.size() > 6 ||
+            porta.find_first_not_of("0123456789", 1) != String::npos)
+            return false;
+        const int numero = std::stoi(porta.substr(1));
+        if (numero < 1 || numero > 65535) return false;
+    }
+    // a host name: labels of letters, digits and inner hyphens (or a bracketed address)
+    if (host.empty()) return false;
+    if (host[0] != '[') {
+        size_t i = 0;
+        while (i <= host.size()) {
+            const size_t ponto = std::min(host.find('.', i), host.size());
+            const String rotulo = host.substr(i, ponto - i);
+            if (rotulo.empty() || rotulo.front() == '-' || rotulo.back() == '-' ||
+                rotulo.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != String::npos)
+                return false;
+            i = ponto + 1;
+        }
+    }
+    if (https) return true;
     if (host == "localhost" || host == "[::1]") return true;
     // 127.0.0.0/8, written as four numbers
     int partes = 0;

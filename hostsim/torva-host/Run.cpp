@@ -272,13 +272,20 @@ class SettingsPutBack {
   public:
     SettingsPutBack(LoopbackServices& services, ora::Database& db, std::ostream& err)
         : services_(services), db_(db), err_(err) {}
-    ~SettingsPutBack() {
+    ~SettingsPutBack() { PutBack(); }
+    // False, and told, when they could not be put back (a database another process holds past the
+    // wait): the run then fails.
+    bool PutBack() {
+        if (done_) return ok_;
+        done_ = true;
         try {
             services_.RestoreSettings(db_);
+            ok_ = true;
         } catch (const std::exception& e) {
             err_ << "torva-host: the settings the run pointed at the loopback services were not put back: "
                  << e.what() << "\n";
         }
+        return ok_;
     }
     SettingsPutBack(const SettingsPutBack&) = delete;
     SettingsPutBack& operator=(const SettingsPutBack&) = delete;
@@ -287,6 +294,7 @@ class SettingsPutBack {
     LoopbackServices& services_;
     ora::Database& db_;
     std::ostream& err_;
+    bool done_ = false, ok_ = false;
 };
 
 // What `run` was asked for.
@@ -430,7 +438,7 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             DotMatrixJobs jobs(out, r.escp);
             const int status = OpenOrderEntry(exDigitacao, r.modal, script, exitLibrary, out, err);
             jobs.Finish();
-            return status;
+            return putBack && !putBack->PutBack() ? 1 : status;
         } catch (...) {
             exitLibrary();
             throw;

@@ -39,7 +39,9 @@ TVeredito QuantidadeCriterio(const TQuantidadeCriterio& c) {
         "ON IT.SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO WHERE C.SEQUENCIAL_ITEM_PEDIDO = "
         ":SEQUENCIAL_ITEM_PEDIDO AND IT.TIPO_UNIDADE_MEDIDA = 'U'",
         {{"SEQUENCIAL_ITEM_PEDIDO", dados::OuNulo(c.Item)}});
-    const double total = gravado.value_or(0) - c.QuantidadeAnterior + c.Quantidade;
+    // the criterion's quantity as CRITERIO_EXPEDICAO.QUANTIDADE stores it
+    const double total = gravado.value_or(0) - c.QuantidadeAnterior +
+                         dados::ComoGravado(c.Quantidade, "TORVA_VEN.CRITERIO_EXPEDICAO.QUANTIDADE");
     if (total <= c.UnidadesItem) return std::nullopt;
     return TRecusa{"Quantidade do critério(" + FloatToStr(total) +
                        ") deve ser menor ou igual a quantidade do Pedido(" + FloatToStr(c.UnidadesItem) +

@@ -269,6 +269,11 @@ const Caso Casos[] = {
      },
      "Quantidade do critério(101) deve ser menor ou igual a quantidade do Pedido(100)!!\r\rObs: Aqui é considerado a quantidade da composição do produto.",
      "QUANTIDADE"},
+    {"a criterion a hair over the units as stored is within them", Criterios,
+     [] {
+         return QuantidadeCriterio({5, 40.0004, 0, 100});
+     },
+     ""},
     {"a changed criterion counts once", Criterios,
      [] {
          return QuantidadeCriterio({5, 70, 30, 100});

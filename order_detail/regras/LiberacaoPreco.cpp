@@ -204,9 +204,14 @@ TVeredito VerificaTabelaCondicaoQuantidade(const TLiberacao& l, TLiberacaoComple
 }  // namespace
 
 TVeredito PrecoLiberadoPositivo(double PrecoLiberado) {
-    if (dados::ComoGravado(PrecoLiberado, "TORVA_VEN.LIBERACAO_PRECO.PRECO_LIBERADO") > 0)
-        return std::nullopt;
-    return Erro("O Preço Liberado deve ser maior que zero. Por favor, verifique!", "Preço Liberado");
+    const double gravado = dados::ComoGravado(PrecoLiberado, "TORVA_VEN.LIBERACAO_PRECO.PRECO_LIBERADO");
+    if (gravado <= 0)
+        return Erro("O Preço Liberado deve ser maior que zero. Por favor, verifique!", "Preço Liberado");
+    // what LIBERACAO_PRECO.PRECO_LIBERADO (NUMBER(15,4)) holds: eleven whole digits
+    if (gravado >= 1e11)
+        return Erro("O Preço Liberado é maior do que o sistema pode guardar. Por favor, verifique!",
+                    "Preço Liberado");
+    return std::nullopt;
 }
 
 TVeredito VerificaLiberacao(const TLiberacao& l, TLiberacaoCompletada& c) {

@@ -129,6 +129,11 @@ TEST_F(Liberacao, AReleasedPriceAtOrBelowZeroIsRefused) {
         EXPECT_TRUE(ui.AllMessagesShown());
         EXPECT_EQ(Quantas(), 0);
     }
+    // a price past what the column holds is the dialog's own refusal, not the engine's error
+    ui.ExpectMessage("O Preço Liberado é maior do que o sistema pode guardar. Por favor, verifique!");
+    Nova("2", "99999999999999");
+    EXPECT_TRUE(ui.AllMessagesShown());
+    EXPECT_EQ(Quantas(), 0);
     Nova("2", "0,0001");  // the smallest price the column keeps
     ASSERT_EQ(Quantas(), 1);
     EXPECT_DOUBLE_EQ(Ultima("PRECO_LIBERADO").AsFloat(), 0.0001);

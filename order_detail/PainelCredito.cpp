@@ -165,15 +165,13 @@ void TPainelCredito::AtualizaHistoricoCredito() {
     int tentativas = 0;
     bool atualizou = false;
     do {
-        const bool minha = !db->InTransaction();
-        if (minha) db->StartTransaction();
         try {
+            TUnitOfWork trabalho(db, {});
             proc->ParamByName("P_ATUALIZOU")->SetAsInteger(0);
             proc->ExecProc();
             atualizou = Inteiro(proc->ParamByName("P_ATUALIZOU")->Value()) == 1;
-            if (minha) db->Commit();
+            trabalho.Commit();
         } catch (const Exception&) {
-            if (minha && db->InTransaction()) db->Rollback();
             pausa_(1000);
         }
         ++tentativas;

@@ -1,5 +1,6 @@
 #include "framework/C_Componentes.h"
 
+#include "rtl/Windows.h"
 #include "ui/Graphics.h"
 #include "ui/StdCtrls.h"
 
@@ -29,7 +30,15 @@ void CampoDeCodigo(TWinControl* Campo, int Digitos) {
     Campo->OnKeyPress = [anterior](TObject* Sender, TKeyChar& Key) {
         if (anterior) anterior(Sender, Key);
         // control keys (Backspace, Enter, Esc, the clipboard's) pass; any other key but a digit is no
-        // part of a code
-        if (Key >= 32 && (Key < '0' || Key > '9')) Key = 0;
+        // part of a code, and a digit past the code's size none either: refused with a beep, so that
+        // the user hears that the field holds other than what was typed
+        if (Key < 32) return;
+        const auto* edit = dynamic_cast<TCustomEdit*>(Sender);
+        const bool cheio = edit != nullptr && edit->MaxLength() > 0 && edit->SelLength() == 0 &&
+                           Length(edit->Text()) >= edit->MaxLength();
+        if (Key < '0' || Key > '9' || cheio) {
+            Key = 0;
+            Beep();
+        }
     };
 }

@@ -8,6 +8,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "rtl/Windows.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -786,6 +787,7 @@ struct CasoCodigo {
     const char* Mensagem;  // the one message told, null: none
     const char* Mostrado;  // what the edit shows afterwards
     const char* Cliente;   // CODIGO_CLIENTE afterwards
+    int Bipes;             // keys the field refused, each with a beep
 };
 
 TDBEdit* EditCliente(TF_DigitacaoPedidoDetalhe& d) {
@@ -803,11 +805,11 @@ const char* const kAgenteSemRegiao =
 
 TEST_F(Cabecalho, ACodeIsReadAsItShowsAndItsRefusalIsToldOnce) {
     const CasoCodigo casos[] = {
-        {"padded customer", EditCliente, " 102 ", nullptr, "102", "102"},
-        {"customer of 20 digits", EditCliente, "12345678901234567890", kClienteDesconhecido, "", ""},
-        {"exponent", EditCliente, "1e2", kClienteDesconhecido, "", ""},
-        {"letters", EditCliente, "abc", nullptr, "", ""},
-        {"unknown agent", EditAgente, "99", kAgenteSemRegiao, "99", ""},
+        {"padded customer", EditCliente, " 102 ", nullptr, "102", "102", 2},
+        {"customer of 20 digits", EditCliente, "12345678901234567890", kClienteDesconhecido, "", "", 10},
+        {"exponent", EditCliente, "1e2", kClienteDesconhecido, "", "", 1},
+        {"letters", EditCliente, "abc", nullptr, "", "", 3},
+        {"unknown agent", EditAgente, "99", kAgenteSemRegiao, "99", "", 0},
     };
     for (const CasoCodigo& c : casos) {
         SCOPED_TRACE(c.Nome);
@@ -816,7 +818,9 @@ TEST_F(Cabecalho, ACodeIsReadAsItShowsAndItsRefusalIsToldOnce) {
                 if (c.Edit == EditCliente) Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
                 const size_t antes = ui.Messages().size();
                 if (c.Mensagem != nullptr) ui.ExpectMessage(c.Mensagem);
+                ResetBeepCount();
                 ui.Type(c.Edit(*D), c.Digitado);
+                EXPECT_EQ(BeepCount(), c.Bipes);
                 ui.Focus(Ui(*D).DBMemo5);
                 EXPECT_TRUE(ui.AllMessagesShown());
                 EXPECT_EQ(ui.Messages().size() - antes, c.Mensagem != nullptr ? 1u : 0u);

@@ -9,6 +9,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/ValidacaoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -162,9 +163,7 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
             trabalho.Commit();
         }
     }
-    if (!gravadoItem)
-        throw EDatabaseError(ChangedByOthersText(
-            "o item do produto " + it->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido"));
+    if (!gravadoItem) regras::ItemExcluidoPorOutro(it->FieldByName("CODIGO_PRODUTO")->AsString());
     if (!cabe) {
         MessageDlg(
             "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",

@@ -14,6 +14,7 @@
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/CriterioFaturamento.h"
 #include "order_detail/regras/Exportacao.h"
+#include "order_detail/regras/ValidacaoItem.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -412,11 +413,8 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoBeforePost(TDataSet* D
         Recusa(this, *recusa, DataSet);
     // The criterion's save holds the write lock from here on: the item is read as stored, and one
     // another session deleted meanwhile gets no criterion.
-    if (!dados::Existe(
-            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-            {{"SEQUENCIAL_ITEM_PEDIDO", DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}))
-        throw EChangedByOthers(ChangedByOthersText(
-            "o item do produto " + Item()->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido"));
+    regras::ConfereItemGravado(DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
+                               Item()->FieldByName("CODIGO_PRODUTO")->AsString());
     const String tipo = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     if (tipo != "U" && tipo != "UN") return;
     // The criteria of a unit item add up to at most its units.

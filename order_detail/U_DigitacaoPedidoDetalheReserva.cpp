@@ -8,6 +8,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "order_detail/DialogosDoItem.h"
+#include "order_detail/regras/ValidacaoItem.h"
 #include "ui/Buttons.h"
 #include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
@@ -216,11 +217,8 @@ void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(Stri
     {
         auto trabalho = dados::UnidadeDeTrabalho(
             {"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"});
-        if (!dados::Existe(
-                "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
-                {{"ITEM", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}))
-            throw EChangedByOthers(ChangedByOthersText(
-                "o item do produto " + item->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido"));
+        regras::ConfereItemGravado(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
+                                   item->FieldByName("CODIGO_PRODUTO")->AsString());
         try {
             Marcados(tomada);
         } catch (const EDatabaseError& e) {

@@ -21,6 +21,12 @@ namespace regras {
 
 using dados::Chave;
 
+// What hangs on an item (a cut, a reservation, a shipping criterion) is written only while the item is
+// stored: one another session deleted since the form read it refuses the write as a stale save is
+// refused (EChangedByOthers), naming the item by its product.
+[[noreturn]] void ItemExcluidoPorOutro(const String& CodigoProduto);
+void ConfereItemGravado(const Variant& Item, const String& CodigoProduto);
+
 // The item row as the user left it.
 struct TItemPedido {
     bool Novo = false;                     // being inserted

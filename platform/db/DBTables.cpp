@@ -264,25 +264,8 @@ void TDatabase::StartTransaction() {
 void TDatabase::EndTransaction(bool committed) {
     const Int64 serial = txnSerial_;
     txnSerial_ = 0;
-    std::vector<std::function<void()>> undo;
-    undo.swap(onRollback_);
-    if (committed) return;
-    if (serial != 0)
+    if (!committed && serial != 0)
         for (TDBDataSet* ds : std::vector<TDBDataSet*>(dataSets_)) ds->TransactionRolledBack(serial);
-    // what was made outside the database for the work undone, newest first; each undo tells its own
-    // failure, and one failing does not keep the others from running
-    for (auto it = undo.rbegin(); it != undo.rend(); ++it) try {
-            (*it)();
-        } catch (...) {
-        }
-}
-
-void TDatabase::OnRollback(std::function<void()> undo) {
-    if (!InTransaction()) {
-        undo();
-        return;
-    }
-    onRollback_.push_back(std::move(undo));
 }
 
 void TDatabase::Commit() {
@@ -1114,10 +1097,6 @@ void TUnitOfWork::Commit() {
     if (ended_) return;
     if (own_ && db_->InTransaction()) db_->Commit();  // a failed commit leaves the unit to be undone
     ended_ = true;
-}
-
-void TUnitOfWork::OnUndo(std::function<void()> undo) {
-    db_->OnRollback(std::move(undo));
 }
 
 void TQuery::ApplyOne(TUpdateKind kind, const Row& values, const Row& original) {

@@ -100,11 +100,6 @@ class TDatabase : public TComponent {
     const std::vector<Variant>* ValuesLeft(const String& table, const String& rowId,
                                            const String& column) const;
 
-    // What to do outside the database when the transaction open now rolls back (a payment link made
-    // for a write that is then undone, cancelled at its service); forgotten when it commits. Outside
-    // a transaction it runs at once.
-    void OnRollback(std::function<void()> undo);
-
     TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
     // Servers an own connection can reach: SERVER NAME is looked up here (without regard to case).
@@ -133,7 +128,6 @@ class TDatabase : public TComponent {
     std::vector<String> masterTables_;
     std::map<String, std::map<String, std::vector<Variant>>> valuesLeft_;  // TABLE#ROWID -> column -> values
     std::vector<String> valuesLeftOrder_;                                  // the rows, oldest first
-    std::vector<std::function<void()>> onRollback_;                        // newest last
 };
 
 // A write refused because another session changed or deleted its row since this form read it.
@@ -160,9 +154,8 @@ String ChangedByOthersText(const String& row);
 // The lock is the tables' (LOCK TABLE ... IN EXCLUSIVE MODE: other sessions read, none writes them
 // until the unit ends; on the embedded engine the whole database's, as every write lock is). A unit
 // begun inside an open transaction is part of it: that transaction's owner commits or undoes it, and
-// Commit only marks the unit done. What the unit made outside the database (OnUndo) is undone when
-// its work is: newest first, and never when it commits. A refusal is best told after the unit ended,
-// so that no other session waits on a message box.
+// Commit only marks the unit done. A refusal is best told after the unit ended, so that no other
+// session waits on a message box.
 class TUnitOfWork {
   public:
     TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables);
@@ -173,8 +166,6 @@ class TUnitOfWork {
     TUnitOfWork& operator=(const TUnitOfWork&) = delete;
 
     void Commit();
-    // Undoes something made outside the database for this unit, should the unit's work be undone.
-    void OnUndo(std::function<void()> undo);
     TDatabase* Database() const { return db_; }
 
   private:

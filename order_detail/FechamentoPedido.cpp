@@ -88,8 +88,7 @@ void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
             (distribuicao->State() == dsEdit || distribuicao->State() == dsInsert))
             distribuicao->Post();
         detalhe_.ValidaPedidoMinimoAoFechar();
-        linkCriado_.reset();
-        TFinally esquece([this] { linkCriado_.reset(); });
+        TFinally esquece([this] { linkCriado_.reset(); });  // a link is this click's only
         GeraSuperLinkCartao();
         FecharPedido();
         if (pedido->FieldByName("FECHADO")->AsInteger() == 1) {

@@ -89,9 +89,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaPainelCredito();
     CriaCortes();
     CriaFechamento();
-    CriaMix();
-    CriaLiberacaoPreco();
-    CriaDistribuicao();
+    CriaItens();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
@@ -310,14 +308,13 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
     PageControl1->SetActivePage(Tab_Produto);
 }
 
-// The products tab: the mix panel, the item buttons, the item grid and its events.
+// The products tab: the mix panel, the item buttons and the item grid (their events: CriaItens).
 void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
     Panel_Previsao_Embarque = CriaPainel(this, Tab_Produto, "Panel_Previsao_Embarque", 50);
     gbQtdeNegociadaMixProduto = Cria<TGroupBox>(this, Panel_Previsao_Embarque, "gbQtdeNegociadaMixProduto",
                                                 "Quantidade Negociada Por Pedido (Mix de Produtos)");
     edtQuantidadePrevista = Cria<TDBEdit>(this, gbQtdeNegociadaMixProduto, "edtQuantidadePrevista");
     edtQuantidadePrevista->SetDataField("QUANTIDADE_PREVISTA");
-    edtQuantidadePrevista->OnExit = [this](TObject* s) { edtQuantidadePrevistaExit(s); };
     NewControl<TLabel>(this, gbQtdeNegociadaMixProduto, "lblQuantidadePrevista",
                        {.Caption = "Quantidade Prevista", .Left = 8, .Top = 18});
     SetControlProps(edtQuantidadePrevista, {.Left = 120, .Top = 15, .Width = 80});
@@ -335,11 +332,8 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
     ckbDistribuicaoRede->OnClick = [this](TObject* s) { distribuicao_->ckbDistribuicaoRedeClick(s); };
     Panel2 = NewControl<TPanel>(this, Tab_Produto, "Panel2", {.Caption = "", .Width = 40, .Align = alRight});
     B_Adiciona = CriaBotao(this, Panel2, "B_Adiciona", "", "Adicionar Item");
-    B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
     B_Altera = CriaBotao(this, Panel2, "B_Altera", "", "Alterar Item");
-    B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
     B_Exclui = CriaBotao(this, Panel2, "B_Exclui", "", "Excluir Item");
-    B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
     btnListaCortesProdutos =
         CriaBotao(this, Panel2, "btnListaCortesProdutos", "", "Lista de Cortes de Produtos");
     btnListaCortesProdutos->OnClick = [this](TObject* s) { cortes_->btnListaCortesProdutosClick(s); };
@@ -350,7 +344,6 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
     gbAdicionaItensBO = NewControl<TPanel>(this, Panel2, "gbAdicionaItensBO", {.Caption = ""});
     b_Composicao = CriaBotao(this, gbAdicionaItensBO, "b_Composicao", "", "Incluir Produto Composição");
     B_AdicionaItens = CriaBotao(this, gbAdicionaItensBO, "B_AdicionaItens", "", "Incluir Produto do Boletim");
-    B_AdicionaItens->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
     pnlMensagemGrid =
         NewControl<TPanel>(this, Tab_Produto, "pnlMensagemGrid",
                            {.Caption = "* Preço unitário venda menor que o preço mínimo permitido",
@@ -358,20 +351,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaProdutos() {
                             .Align = alBottom,
                             .Visible = false});
     CriaGradeItens();
-    cxGridItensDBTV->OnCustomDrawCell = [this](TcxGridTableView* v, TcxCanvas* c,
-                                               TcxGridTableDataCellViewInfo* i, bool& feito) {
-        cxGridItensDBTVCustomDrawCell(v, c, i, feito);
-    };
-    cxGridItensDBTV->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
-        cxGridItensDBTVMouseMove(s, sh, x, y);
-    };
-    cxGridItensDBTV->OnMouseLeave = [this](TObject* s) { cxGridItensDBTVMouseLeave(s); };
     cxHintStyleController1 = NewNamed<TcxHintStyleController>(this, "cxHintStyleController1");
-    cxGridItensDBTV->OnCellDblClick = [this](TcxGridTableView* v, TcxGridTableDataCellViewInfo*, TMouseButton,
-                                             TShiftState, bool& handled) {
-        handled = true;
-        cxGridItensDBTVDblClick(v);
-    };
 }
 
 // The item grid's popup menu, each entry standing for its button.
@@ -397,7 +377,6 @@ void TF_DigitacaoPedidoDetalhe::CriaMenuItens() {
     ListadeCortesdeProdutos1->SetActionControl(btnListaCortesProdutos);
     CortarProduto1->OnClick = [this](TObject* s) { cortes_->btnCortarProdutoPedidoClick(s); };
     CortarProduto1->SetActionControl(btnCortarProdutoPedido);
-    IncluirProdutodoBoletimOcorrncia1->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
     IncluirProdutodoBoletimOcorrncia1->SetActionControl(B_AdicionaItens);
     cxGridItens->SetPopupMenu(PopupMenu5);
 }

@@ -5,6 +5,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ItensDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 
 using dados::ChaveDe;
@@ -12,68 +13,6 @@ using dados::Inteiro;
 using dados::Real;
 
 namespace {
-
-// The order's items: one row per item with its product, table and derived columns, the order's
-// totals over the items not labelled "CANCELADO", and the row number.
-const char* const SqlItensPedido = R"SQL(SELECT /*PRG#270*/ ITENS.*, ROWNUM - 1 NUM_LINHA
-  FROM (SELECT ITEM.*,
-               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.VALOR_TOTAL ELSE 0 END) OVER () VALOR_TOTAL_GERAL_PEDIDO,
-               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.QUANTIDADE_ITEM_FATOR ELSE 0 END) OVER () TOTAL_QUANTIDADE_ITEM,
-               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN NVL(ITEM.PRODUTO_ENCOMENDA, 0) ELSE 0 END) OVER () TOTAL_PRODUTO_ENCOMENDA
-          FROM (SELECT @COLUNAS_ITEM@,
-                       DECODE(IT.PERMITE_CARREGAR_PRODUCAO_DIA, 1, 'Sim', 'Não') SITUACAO_PERMITE_CARREGAR,
-                       IT.QUANTIDADE_FATURAMENTO * IT.VALOR_UNITARIO_FATURAMENTO VALOR_TOTAL_FATURAMENTO,
-                       DEST.DESCRICAO DESCRICAO_DESTINO_ABATE, UN.DESCRICAO DESC_UNIDADE_MEDIDA_FAT,
-                       OV.DESCRICAO DESC_ORDEM_VENDA,
-                       UNP.DESCRICAO DESC_UNIDADE_PRODUTO,
-                       PF.CODIGO_PRODUTO CODIGO_PRODUTO_FATURAMENTO, PF.DESCRICAO NOME_PRODUTO_FATURAMENTO,
-                       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UN', 'P', 'KG', IT.TIPO_UNIDADE_MEDIDA) TIPO_UNIDADE_MEDIDA,
-                       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UNIDADE', 'QUILOS') DESC_UNIDADE,
-                       PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, PR.SEQUENCIAL_LINHA, PR.TIPO_CLASSIFICACAO,
-                       PR.QUANTIDADE_EMBALAGEM,
-                       NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA,
-                       CASE WHEN NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN PR.PESO_LIQUIDO
-                            ELSE PR.PESO_LIQUIDO / PR.QUANTIDADE_EMBALAGEM END PESO_BRUTO,
-                       TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(IT.EXPEDIDO, IT.TIPO_UNIDADE_MEDIDA, IT.QUANTIDADE_PESO,
-                              IT.VALOR_UNITARIO, IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE, IT.PESO_MEDIO_ESTOQUE,
-                              PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO,
-                              CONFIG_TORVA.CODIGO_PAIS_EMPRESA, :V_INDICE_DOLAR, CONFIG_TORVA.MOEDA_ESTRANGEIRA1, 2) VALOR_TOTAL,
-                       IT.VALOR_UNITARIO_US - IT.ACRESCIMO_FINANCEIRO * IT.QUANTIDADE VALOR_TOTAL_US,
-                       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_LOTE L
-                         WHERE L.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO) EXPEDIDO,
-                       CASE WHEN IT.EXPEDIDO = 1 AND IT.QUANTIDADE_PESO > 0 THEN IT.QUANTIDADE_PESO
-                            WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0))
-                            ELSE NVL(IT.QUANTIDADE, 0) END PESO_ITEM,
-                       CASE WHEN IT.EXPEDIDO = 1 THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
-                            WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 1)
-                            WHEN IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0) >= 1
-                              THEN ROUND(IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0))
-                            ELSE 1 END QUANTIDADE_ITEM,
-                       TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(TP.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO,
-                              CASE WHEN IT.EXPEDIDO = 1 THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
-                                   WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 0)
-                                   ELSE IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0) END) QUANTIDADE_ITEM_FATOR,
-                       TO_CHAR(0, 'FM0.0000') PRECO_MINIMO,
-                       NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) PESO_MEDIO,
-                       TP.SEQUENCIAL_TABELA_PRECO, TP.NUMERO_TABELA, TP.DESCRICAO DESCRICAO_TABELA
-                  FROM TORVA_VEN.ITEM_PEDIDO IT
-                  JOIN TORVA_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
-                  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
-                  CROSS JOIN TORVA.CONFIG_TORVA CONFIG_TORVA
-                  JOIN TORVA_VEN.TABELA_PRECO TP
-                    ON TP.SEQUENCIAL_TABELA_PRECO = NVL(IT.SEQUENCIAL_TABELA_PRECO, PEDIDO.SEQUENCIAL_TABELA_PRECO)
-                  LEFT JOIN TORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO_FATURAMENTO
-                  LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA UN ON UN.CODIGO_UNIDADE_MEDIDA = IT.UNIDADE_MEDIDA_FATURAMENTO
-                  LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA UNP ON UNP.CODIGO_UNIDADE_MEDIDA = PR.CODIGO_UNIDADE_MEDIDA
-                  LEFT JOIN TORVA_PEC.DESTINO_ABATE DEST ON DEST.ID_DESTINO_ABATE = IT.ID_DESTINO_ABATE
-                  LEFT JOIN TORVA_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA
-                 WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-                   AND IT.SEQUENCIAL_ITEM_PEDIDO > 0) ITEM
-         ORDER BY ITEM.SEQUENCIAL_ITEM_PEDIDO) ITENS)SQL";
-
-String SqlItemPedido() {
-    return SubstituiTodos(SqlItensPedido, "@COLUNAS_ITEM@", colunas::Selecao(item_pedido::Colunas, "IT", 23));
-}
 
 // The order's gross weight, cancelled items left out.
 const char* const SqlPeso =
@@ -198,30 +137,6 @@ const char* const SqlEspecieCobranca = R"SQL(SELECT /*PRG#270*/ TIPO, ID_INTEGRA
   FROM TORVA_FIN.ESPECIE_COBRANCA
  WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA)SQL";
 
-// The products of a return report for the order's customer.
-const char* const SqlBoletimItens =
-    R"SQL(SELECT /*PRG# 8339*/ BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM, BI.SEQUENCIAL_PRODUTO,
-       BI.QUANTIDADE, BI.TIPO_UNIDADE_MEDIDA, BI.VALOR_UNITARIO
-  FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV B, TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI
- WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV
-   AND B.CODIGO_CLIENTE = :CODIGO_CLIENTE
-   AND BI.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV
- ORDER BY BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM)SQL";
-
-// The order's items as the re-invoicing inserts them.
-const char* const SqlItemRefaturado =
-    R"SQL(SELECT /*PRG# 8339*/ SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,
-       SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO
-  FROM TORVA_VEN.ITEM_PEDIDO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
-
-const char* const SqlInsereItemRefaturado = R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ITEM_PEDIDO
-  (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, QUANTIDADE,
-   QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO)
-VALUES
-  (:SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO, :SEQUENCIAL_TABELA_PRECO, :QUANTIDADE,
-   :QUANTIDADE_ORIGINAL, NVL(:TIPO_UNIDADE_MEDIDA, 'P'), :VALOR_UNITARIO))SQL";
-
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::CriaDados() {
@@ -230,8 +145,6 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
     CriaDadosDaRede();
     CriaDadosDasAbas();
     CriaConsultas();
-    CriaDadosDoRefaturamento();
-    CriaDadosItens();
 }
 
 // The order's items, cached until the order is saved.
@@ -248,12 +161,6 @@ void TF_DigitacaoPedidoDetalhe::CriaDadosDoItem() {
         "DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":OLD_SEQUENCIAL_ITEM_PEDIDO");
     DSQ_Item_Pedido = dados::CriaFonte(this, "DSQ_Item_Pedido", Q_Item_Pedido);
-    Q_Item_Pedido->BeforeOpen = [this](TDataSet* d) { Q_Item_PedidoBeforeOpen(d); };
-    Q_Item_Pedido->AfterOpen = [this](TDataSet* d) { Q_Item_PedidoAfterOpen(d); };
-    Q_Item_Pedido->AfterInsert = [this](TDataSet* d) { Q_Item_PedidoAfterInsert(d); };
-    Q_Item_Pedido->BeforePost = [this](TDataSet* d) { Q_Item_PedidoBeforePost(d); };
-    Q_Item_Pedido->AfterPost = [this](TDataSet* d) { Q_Item_PedidoAfterPost(d); };
-    Q_Item_Pedido->AfterDelete = [this](TDataSet* d) { Q_Item_PedidoAfterDelete(d); };
     Q_Item_Pedido->AfterScroll = [this](TDataSet* d) { Q_Item_PedidoAfterScroll(d); };
     Q_UpdateItemPedido = dados::CriaQuery(this, "Q_UpdateItemPedido", "");
 }
@@ -321,7 +228,6 @@ void TF_DigitacaoPedidoDetalhe::CriaDadosDasAbas() {
 void TF_DigitacaoPedidoDetalhe::CriaConsultas() {
     Q_ExcluirPedido = dados::CriaQuery(this, "Q_ExcluirPedido", SqlExcluirPedido);
     Q_Peso = dados::CriaQuery(this, "Q_Peso", SqlPeso);
-    Q_Peso->AfterOpen = [this](TDataSet* d) { Q_PesoAfterOpen(d); };
     Q_Pedidos_Dia = dados::CriaQuery(this, "Q_Pedidos_Dia", "");
     Q_Limite = dados::CriaQuery(this, "Q_Limite", "");
     Q_PPL_TABELA_PRECO = dados::CriaQuery(this, "Q_PPL_TABELA_PRECO", "");
@@ -346,18 +252,4 @@ void TF_DigitacaoPedidoDetalhe::CriaConsultas() {
     Q_Situacao_Sintegra = dados::CriaQuery(this, "Q_Situacao_Sintegra", "");
     Q_ExisteComposicao = dados::CriaQuery(this, "Q_ExisteComposicao", "");
     Q_ExisteFilho = dados::CriaQuery(this, "Q_ExisteFilho", "");
-    Q_boletim_ocorrencia_dev_item = dados::CriaQuery(this, "Q_boletim_ocorrencia_dev_item", SqlBoletimItens);
-}
-
-// The items of a return report, re-invoiced.
-void TF_DigitacaoPedidoDetalhe::CriaDadosDoRefaturamento() {
-    spQuantidadeRefaturar = dados::CriaProcedimento(
-        this, "spQuantidadeRefaturar", "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
-    Q_IncluirItemRefaturamento = dados::CriaQuery(this, "Q_IncluirItemRefaturamento", SqlItemRefaturado);
-    UpdQ_Item_Refaturado = New<TUpdateSQL>(this);
-    UpdQ_Item_Refaturado->SetName("UpdQ_Item_Refaturado");
-    UpdQ_Item_Refaturado->InsertSQL().SetText(SqlInsereItemRefaturado);
-    Q_IncluirItemRefaturamento->SetCachedUpdates(true);
-    Q_IncluirItemRefaturamento->SetUpdateObject(UpdQ_Item_Refaturado);
-    Q_IncluirItemRefaturamento->BeforePost = [this](TDataSet* d) { Q_IncluirItemRefaturamentoBeforePost(d); };
 }

@@ -129,19 +129,3 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
     Q_HistoricoReentrega->ParamByName("SEQUENCIAL_PEDIDO")
         ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
 }
-
-// ---- items ----------------------------------------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(TDataSet*) {
-    if (Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860)
-        Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetValue(vIndiceDolar);
-    else
-        vIndiceDolar = 0;
-}
-
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(TDataSet*) {
-    if (Q_Item_Pedido->UpdatesPending()) Q_Item_Pedido->ApplyUpdates();
-    HabilitaCondicaoPagamento();
-    painelCredito_->PedeNovaAtualizacao();
-    AtualizaCreditoCliente();
-}

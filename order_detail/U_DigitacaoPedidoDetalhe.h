@@ -95,6 +95,9 @@ class TcxGridTableView;
 class TcxCanvas;
 class TCortesDoDetalhe;
 class TLiberacaoDoItem;
+class TExibicaoDoPedido;
+class TSituacaoDoPedido;
+class TSaidaDoDetalhe;
 struct TcxGridTableDataCellViewInfo;
 
 // A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
@@ -478,9 +481,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TEstadoDoDetalhe estado_;
     Integer qtd_item_expedido = 0;
     bool vRepresentanteDigitando = false;
-    dados::Chave vCodigoRepresentanteConectado = 0;
     String vTipoRepresentante;
-    String vUpdateItemPedido;
     String vUf_Cliente;
     dados::Chave v_codigo_pais_empresa = 0;
     double v_total_itens_nota = 0;
@@ -490,11 +491,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     dados::Chave old_sequencial_produto = 0;
     Integer vFiltroCategoriaVenda = 0;
     String vFiltro_digitacao_pedido;
-    String vCota_Estoque_Segmentar;
-    Variant vUtilizaReplicacaoDados;
     Integer vExigeInfPedidoCompraXML = 0;
     Integer vExigeInfQtdeAuxiliar = 0;
-    bool v_gerado_automatico_ordem_transferencia = false;
     bool vPERMITE_LIBERAR_PRECO_VENDA = false;
     bool vValidarCotaEstoqueComercial = false;
     bool vProducaoSobEncomenda = false;
@@ -510,13 +508,12 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
     void PageControl1Change(TObject* Sender);
+    // Leaving (order_detail/SaidaDoDetalhe.h): the automatic close of an order a load list holds, the
+    // customer's purchase order a save demands.
     void ValidaFecharAutomatico();
-    void VerificaOrdemTransferencia(dados::Chave SequencialPedido);
-    void BloqueiaPedidoTransferencia();
     bool ValidaPedidoCliente();
     bool PedidoFilhoSemNotaAutorizada();
     void AjustaPainelCabecalho();
-    void HabilitaObservacoes();
 
     // ---- composition services ----
     // The detail's commit hook: after a save (0) posts its list's observations when they are edited.
@@ -533,21 +530,18 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void LiberaFormularioItem();
     void B_ClienteClick(TObject* Sender);
 
-    // ---- closing and reopening (order_detail/FechamentoPedido.h) ----
+    // ---- showing, the order's situation, leaving, closing and reopening ----
+    // (order_detail/ExibicaoDoPedido.h, SituacaoDoPedido.h, SaidaDoDetalhe.h, FechamentoPedido.h)
+    TComponentRef<TExibicaoDoPedido> exibicao_;
+    TComponentRef<TSituacaoDoPedido> situacao_;
+    TComponentRef<TSaidaDoDetalhe> saida_;
     TComponentRef<TFechamentoPedido> fechamento_;
-    void CriaFechamento();
+    void CriaExibicaoESaida();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
     TVeredito LimitesDoPedidoGravado() override;
-    void ExibeMensagemPedidoMinimo(bool Exibe) override;
     bool QtdeNegociadaMix() const override;
-    void HabilitaPedidoReaberto() override;
     void MostraFechamento() override;
-    void FechaDetalhe() override;
-
-    // ---- status and state-driven enabling ----
-    void atualizaCorSituacaoPedido();
-    void HabilitaControlesPorSituacao();
 
     // ---- the list's seam (TDetalhePedido) ----
     // The customer's credit, per-order and per-day limits with the value Pendente adds to the order:
@@ -747,33 +741,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void DefineAlterandoItem(bool Alterando) override;
     // The item row the "Nº Itens" hint is showing for (-1: none).
     int linhaDica_ = -1;
-    // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them.
-    // The key of the order the form shows: a new order discarded on leaving gives the list's row back
-    // to the order that was current before, which the form never edited.
-    std::optional<Int64> pedidoExibido_;
-    std::optional<Int64> ChaveDaLinha() const;
-    bool MostraOPedidoExibido() const;
-    void ReiniciaExibicao();
-    void MostraUfDoCliente();
-    void AplicaParametrosDaLista();
-    void LeParametrosDaEmpresa();
-    void ReiniciaVerificacoesCabecalho();
-    void MostraDescontosELimites();
-    void MostraLocalEntrega();
-    void LeEspeciesCobrancaDoCliente();
-    void MostraEntregaESefaz();
-    void MostraFrete();
-    void HabilitaItensPorFaturamento();
-    void AplicaRepresentanteDigitando();
-    void TrazRepresentanteDigitando(TDataSet* Representante);
-    void FixaAgenteECliente();
-    void EscondeItensBackOrder();
-    void MostraConsultaSefazENotaDevolucao();
-    void MostraLiberacaoPreco();
-    void MostraDistribuicaoRede();
-    void MostraSolicitacaoCredito();
-    void AplicaCamposFixos();
-    void MostraPaginasIniciais();
     // The header's steps (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
     void TrazDadosDoRepresentante(const Variant& Entidade);
     void AdotaQuantidadeNegociada(const String& Tipo, double Variacao);
@@ -781,10 +748,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void EspecieCobrancaUnica(Integer Busca);
     void AdotaEspecieUnica(TDataSet* Tipos);
     void EspecieCobrancaPermitida(Integer Busca);
-    // What the form enables by the order's situation (U_DigitacaoPedidoDetalhe_Situacao.cpp).
-    void HabilitaPedidoAberto();
-    void TravaPedidoEncerrado();
-    void HabilitaEspecieCobrancaPorCliente();
     // Re-invoicing a return report's products (U_DigitacaoPedidoDetalhe_Refaturamento.cpp).
     void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, dados::Chave IdBoletim);
     void IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido);

@@ -9,12 +9,15 @@
 //   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
 //                                               buttons, the list's seam, the chain-store questions
 //   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
-//   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step and the customer lookup
+//   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step (its steps: ExibicaoDoPedido.h), the making
+//                                               of the show step's, situation's (SituacaoDoPedido.h),
+//                                               leaving's (SaidaDoDetalhe.h) and closing's parts, and
+//                                               the customer lookup
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's fields, their lookups, the customer cascade
 //   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab and the agreements' query
 //   U_DigitacaoPedidoDetalhe_Eventos.cpp        the sales team, the tabs the category and customer
 //                                               switch on, the datasets' open and delete events
-//   U_DigitacaoPedidoDetalhe_Situacao.cpp       order status, its colours, state-driven enabling
+//   U_DigitacaoPedidoDetalhe_Situacao.cpp       the order's situation as the list's seam asks it
 //   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel's making and wiring (the panel and
 //                                               the limits it measures: PainelCredito.h), the
 //                                               network's column, the commission tab
@@ -30,9 +33,9 @@
 //                                               stores dialog: DistribuicaoDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release's making (the release of an item and
 //                                               the hidden release list: LiberacaoDoItem.h)
-//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing's making and what it asks of the form (closing,
-//                                               reopening, the card payment link: FechamentoPedido.h),
-//                                               the close button's caption and the mix group
+//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     what closing asks of the form (closing, reopening, the
+//                                               card payment link: FechamentoPedido.h), the close
+//                                               button's caption and the mix group
 //   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
 //                                               delivery date, item count)

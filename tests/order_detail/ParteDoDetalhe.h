@@ -29,7 +29,7 @@ class ParteDoDetalhe : public FormsTest {
         return q;
     }
     // The order row (the list's columns Colunas added, "expression NAME, ..."), which the test may edit
-    // and save (its FECHADO, PEDIDO_CLIENTE and load list).
+    // and save (its PEDIDO_CLIENTE and load list; FECHADO, as the list's row, is the server's).
     TQuery* Pedido(const String& Colunas, Int64 Sequencial = 3) {
         auto* q = New<TQuery>(Dono.Get());
         q->SetDatabaseName("Data_Base");
@@ -38,7 +38,7 @@ class ParteDoDetalhe : public FormsTest {
             " FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = " + std::to_string(Sequencial));
         auto* upd = New<TUpdateSQL>(Dono.Get());
         upd->ModifySQL().SetText(
-            "UPDATE TORVA_VEN.PEDIDO SET FECHADO = :FECHADO, PEDIDO_CLIENTE = :PEDIDO_CLIENTE, "
+            "UPDATE TORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE, "
             "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
         q->SetCachedUpdates(true);
         q->SetUpdateObject(upd);

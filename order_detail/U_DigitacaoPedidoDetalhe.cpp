@@ -12,6 +12,8 @@
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/LiberacaoDoItem.h"
 #include "order_detail/MixDoPedido.h"
+#include "order_detail/SaidaDoDetalhe.h"
+#include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
@@ -88,7 +90,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaObservacoes();
     CriaPainelCredito();
     CriaCortes();
-    CriaFechamento();
+    CriaExibicaoESaida();
     CriaMix();
     CriaLiberacaoPreco();
     CriaDistribuicao();
@@ -892,7 +894,7 @@ void TF_DigitacaoPedidoDetalhe::SalvaEVoltaAEditar() {
 // ---- creation, activation, save, leave and destruction ----------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* Sender) {
-    v_gerado_automatico_ordem_transferencia = false;
+    estado_.GeradoPorTransferencia = false;
     TF_DetailGrid5::FormCreate(Sender);
     promocional_ate = 0;
     especial_ate = 0;
@@ -975,18 +977,8 @@ void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
     TF_DetailGrid5::B_SairClick(Sender);
 }
 
-// Closing a closed order goes by estado_.PermiteFechar; an open order below its minimum gets the question
-// whether to go on typing (OK keeps the form open by a silent abort); once it passes, the form
-// closes by estado_.PermiteFechar. The purchase-order check belongs to saving and closing the order.
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& CanClose) {
-    estado_.Saindo = true;
-    GravandoPedido = true;
-    if (MainTable == nullptr) return;
-    if (MainTable->FieldByName("FECHADO")->AsInteger() == 1) {
-        CanClose = estado_.PermiteFechar;
-        return;
-    }
-    if (ValidaPedidoMinimoEspecie()) CanClose = estado_.PermiteFechar;
+    saida_->FormCloseQuery(CanClose);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
@@ -1002,75 +994,16 @@ void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action)
     B_Cliente->SetEnabled(true);
 }
 
-std::optional<Int64> TF_DigitacaoPedidoDetalhe::ChaveDaLinha() const {
-    if (MainTable == nullptr || !MainTable->Active() || MainTable->IsEmpty()) return std::nullopt;
-    TField* chave = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
-    if (chave->IsNull()) return std::nullopt;
-    return chave->AsLargeInt();
-}
-
-bool TF_DigitacaoPedidoDetalhe::MostraOPedidoExibido() const {
-    const std::optional<Int64> atual = ChaveDaLinha();
-    return atual && atual == pedidoExibido_;
-}
-
-// An open order that a load list already holds in the database is closed at once (and the form
-// with it) by the close button. Only the order the form shows: after a new order was discarded the
-// list's row is another order, which stays as it is stored.
 void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
-    if (!MostraOPedidoExibido()) return;
-    TOwned<TQuery> q = dados::Abre(
-        "select /*PRG#270*/ fechado, sequencial_romaneio from torva_Ven.pedido where sequencial_pedido = "
-        ":sequencial_pedido",
-        {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
-    if (q->IsEmpty()) return;
-    if (B_FecharPedido->Caption() != "&Fechar" || q->FieldByName("sequencial_romaneio")->AsFloat() <= 0)
-        return;
-    if (!EmEdicaoOuInsercao()) MainTable->Edit();
-    // the load list another user put the order on is what this close acts on, not a change it undoes
-    MainTable->TakeStoredRowAsOwn(
-        {"SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO", "ORDEM_CARREGAMENTO"});
-    B_FecharPedido->Click();
-}
-
-void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(dados::Chave SequencialPedido) {
-    v_gerado_automatico_ordem_transferencia = dados::Existe(
-        "SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :PEDIDO",
-        {{"PEDIDO", SequencialPedido}});
-}
-
-void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoTransferencia() {
-    if (!v_gerado_automatico_ordem_transferencia) return;
-    HabilitaControles(this, false);
-    B_Sair->SetEnabled(true);
-    MessageDlg(
-        "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido visualizar os dados",
-        mtInformation, {mbOK}, 0);
+    saida_->ValidaFecharAutomatico();
 }
 
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
-    if (vExigeInfPedidoCompraXML != 1 || Q_Item_Pedido->IsEmpty()) return true;
-    if (ActiveControl() == DBEdit12) SelectNext(DBEdit12, true, true);
-    const TVeredito recusa =
-        regras::VerificaPedidoCliente(MainTable->FieldByName("PEDIDO_CLIENTE")->AsString());
-    if (!recusa) {
-        estado_.Saindo = true;
-        estado_.PermiteFechar = true;
-        return true;
-    }
-    GravandoPedido = false;
-    estado_.Saindo = false;
-    estado_.PermiteFechar = false;
-    ::Recusa(this, *recusa, MainTable);
+    return saida_->ValidaPedidoCliente();
 }
 
 bool TF_DigitacaoPedidoDetalhe::PedidoFilhoSemNotaAutorizada() {
-    if (MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    return !dados::Existe(
-        "SELECT /*PRG#270*/ 1 FROM TORVA_NFE.NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :NOTA AND TIPO_DOCUMENTO = "
-        "1 "
-        "AND SITUACAO = 'A'",
-        {{"NOTA", MainTable->FieldByName("nota_saida")->Value()}});
+    return situacao_->PedidoFilhoSemNotaAutorizada();
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
@@ -1080,7 +1013,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
     DBMemo2->SetEnabled(semFaturamento);
     if (PageControl1->ActivePage() == tabDistribuicaoRede) distribuicao_->MontaColunasDistribuicaoRede();
     if (PageControl1->ActivePage() == tabComissao) AbreComissao();
-    HabilitaObservacoes();
+    situacao_->HabilitaObservacoes();
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelCabecalho() {
@@ -1095,11 +1028,6 @@ void TF_DigitacaoPedidoDetalhe::AjustaPainelCabecalho() {
         if (p->Visible()) altura += p->Height();
     Panel_Abaixo_DbEdits->SetHeight(altura);
     Application->ProcessMessages();
-}
-
-void TF_DigitacaoPedidoDetalhe::HabilitaObservacoes() {
-    if (!PedidoDistribuicaoRede()) return;
-    for (TDBMemo* m : {DBMemo1, DBMemo2, DBMemo3, DBMemo5}) m->SetEnabled(true);
 }
 
 // ---- the list's seam -----------------------------------------------------------------------------

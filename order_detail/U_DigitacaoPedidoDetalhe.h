@@ -9,12 +9,15 @@
 //   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
 //                                               buttons, the list's seam, the chain-store questions
 //   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
-//   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step and the customer lookup
+//   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step (its steps: ExibicaoDoPedido.h), the making
+//                                               of the show step's, situation's (SituacaoDoPedido.h),
+//                                               leaving's (SaidaDoDetalhe.h) and closing's parts, and
+//                                               the customer lookup
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's fields, their lookups, the customer cascade
 //   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab and the agreements' query
 //   U_DigitacaoPedidoDetalhe_Eventos.cpp        the sales team, the tabs the category and customer
 //                                               switch on, the datasets' open and delete events
-//   U_DigitacaoPedidoDetalhe_Situacao.cpp       order status, its colours, state-driven enabling
+//   U_DigitacaoPedidoDetalhe_Situacao.cpp       the order's situation as the list's seam asks it
 //   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel's making and wiring (the panel and
 //                                               the limits it measures: PainelCredito.h), the
 //                                               network's column, the commission tab
@@ -30,9 +33,9 @@
 //                                               stores dialog: DistribuicaoDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release's making (the release of an item and
 //                                               the hidden release list: LiberacaoDoItem.h)
-//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing's making and what it asks of the form (closing,
-//                                               reopening, the card payment link: FechamentoPedido.h),
-//                                               the close button's caption and the mix group
+//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     what closing asks of the form (closing, reopening, the
+//                                               card payment link: FechamentoPedido.h), the close
+//                                               button's caption and the mix group
 //   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
 //                                               delivery date, item count)
@@ -95,6 +98,9 @@ class TcxGridTableView;
 class TcxCanvas;
 class TCortesDoDetalhe;
 class TLiberacaoDoItem;
+class TExibicaoDoPedido;
+class TSituacaoDoPedido;
+class TSaidaDoDetalhe;
 struct TcxGridTableDataCellViewInfo;
 
 // A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
@@ -478,9 +484,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TEstadoDoDetalhe estado_;
     Integer qtd_item_expedido = 0;
     bool vRepresentanteDigitando = false;
-    dados::Chave vCodigoRepresentanteConectado = 0;
     String vTipoRepresentante;
-    String vUpdateItemPedido;
     String vUf_Cliente;
     dados::Chave v_codigo_pais_empresa = 0;
     double v_total_itens_nota = 0;
@@ -490,11 +494,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     dados::Chave old_sequencial_produto = 0;
     Integer vFiltroCategoriaVenda = 0;
     String vFiltro_digitacao_pedido;
-    String vCota_Estoque_Segmentar;
-    Variant vUtilizaReplicacaoDados;
     Integer vExigeInfPedidoCompraXML = 0;
     Integer vExigeInfQtdeAuxiliar = 0;
-    bool v_gerado_automatico_ordem_transferencia = false;
     bool vPERMITE_LIBERAR_PRECO_VENDA = false;
     bool vValidarCotaEstoqueComercial = false;
     bool vProducaoSobEncomenda = false;
@@ -510,13 +511,12 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
     void PageControl1Change(TObject* Sender);
+    // Leaving (order_detail/SaidaDoDetalhe.h): the automatic close of an order a load list holds, the
+    // customer's purchase order a save demands.
     void ValidaFecharAutomatico();
-    void VerificaOrdemTransferencia(dados::Chave SequencialPedido);
-    void BloqueiaPedidoTransferencia();
     bool ValidaPedidoCliente();
     bool PedidoFilhoSemNotaAutorizada();
     void AjustaPainelCabecalho();
-    void HabilitaObservacoes();
 
     // ---- composition services ----
     // The detail's commit hook: after a save (0) posts its list's observations when they are edited.
@@ -533,21 +533,18 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void LiberaFormularioItem();
     void B_ClienteClick(TObject* Sender);
 
-    // ---- closing and reopening (order_detail/FechamentoPedido.h) ----
+    // ---- showing, the order's situation, leaving, closing and reopening ----
+    // (order_detail/ExibicaoDoPedido.h, SituacaoDoPedido.h, SaidaDoDetalhe.h, FechamentoPedido.h)
+    TComponentRef<TExibicaoDoPedido> exibicao_;
+    TComponentRef<TSituacaoDoPedido> situacao_;
+    TComponentRef<TSaidaDoDetalhe> saida_;
     TComponentRef<TFechamentoPedido> fechamento_;
-    void CriaFechamento();
+    void CriaExibicaoESaida();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
     TVeredito LimitesDoPedidoGravado() override;
-    void ExibeMensagemPedidoMinimo(bool Exibe) override;
     bool QtdeNegociadaMix() const override;
-    void HabilitaPedidoReaberto() override;
     void MostraFechamento() override;
-    void FechaDetalhe() override;
-
-    // ---- status and state-driven enabling ----
-    void atualizaCorSituacaoPedido();
-    void HabilitaControlesPorSituacao();
 
     // ---- the list's seam (TDetalhePedido) ----
     // The customer's credit, per-order and per-day limits with the value Pendente adds to the order:
@@ -747,33 +744,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void DefineAlterandoItem(bool Alterando) override;
     // The item row the "Nº Itens" hint is showing for (-1: none).
     int linhaDica_ = -1;
-    // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them.
-    // The key of the order the form shows: a new order discarded on leaving gives the list's row back
-    // to the order that was current before, which the form never edited.
-    std::optional<Int64> pedidoExibido_;
-    std::optional<Int64> ChaveDaLinha() const;
-    bool MostraOPedidoExibido() const;
-    void ReiniciaExibicao();
-    void MostraUfDoCliente();
-    void AplicaParametrosDaLista();
-    void LeParametrosDaEmpresa();
-    void ReiniciaVerificacoesCabecalho();
-    void MostraDescontosELimites();
-    void MostraLocalEntrega();
-    void LeEspeciesCobrancaDoCliente();
-    void MostraEntregaESefaz();
-    void MostraFrete();
-    void HabilitaItensPorFaturamento();
-    void AplicaRepresentanteDigitando();
-    void TrazRepresentanteDigitando(TDataSet* Representante);
-    void FixaAgenteECliente();
-    void EscondeItensBackOrder();
-    void MostraConsultaSefazENotaDevolucao();
-    void MostraLiberacaoPreco();
-    void MostraDistribuicaoRede();
-    void MostraSolicitacaoCredito();
-    void AplicaCamposFixos();
-    void MostraPaginasIniciais();
     // The header's steps (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
     void TrazDadosDoRepresentante(const Variant& Entidade);
     void AdotaQuantidadeNegociada(const String& Tipo, double Variacao);
@@ -781,10 +751,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void EspecieCobrancaUnica(Integer Busca);
     void AdotaEspecieUnica(TDataSet* Tipos);
     void EspecieCobrancaPermitida(Integer Busca);
-    // What the form enables by the order's situation (U_DigitacaoPedidoDetalhe_Situacao.cpp).
-    void HabilitaPedidoAberto();
-    void TravaPedidoEncerrado();
-    void HabilitaEspecieCobrancaPorCliente();
     // Re-invoicing a return report's products (U_DigitacaoPedidoDetalhe_Refaturamento.cpp).
     void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, dados::Chave IdBoletim);
     void IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido);

@@ -27,6 +27,8 @@
 #include "framework/Recusa.h"
 #include "rtl/SysUtils.h"
 
+class TDataSet;
+
 namespace pedidos::regras {
 
 // A key that may be absent (a column left empty); the key itself is dados::Chave.
@@ -98,6 +100,13 @@ struct TPedidoGravado {
     double EspecialAte = 0;
     double FinanceiroAte = 0;
 };
+
+// The row's own values and state as the rules read them, from the order row being saved (the list's
+// row: its columns and those its statement joins); the user's, company's and detail's part stays as
+// TPedidoGravado starts it.
+TPedidoGravado LePedidoGravado(const TDataSet& Linha);
+// Whether the row's column Campo changed since it was read (a new row: always).
+bool Alterado(const TDataSet& Linha, const char* Campo);
 
 // A key as the user reads it ("" when absent).
 inline String Texto(const ChaveOpcional& Valor) {

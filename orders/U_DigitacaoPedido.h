@@ -307,11 +307,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // The delivery date's term of the row, as the company's parameters set it.
     pedidos::regras::TPrazoEntrega PrazoDoPedido();
     // The registry status letter of a customer for a company ("H", "B" or "N"), the consultation's
-    // occurrence and block rows written.
+    // occurrence and block rows written (orders/regras/SituacaoSefaz.h).
     String consultaSituacaoSefazCliente(dados::Chave CodigoCliente, dados::Chave CodigoEmpresa);
-    void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml,
-                                         dados::Chave CodigoCliente);
-    void registraBloqueioInativoSefaz(dados::Chave CodigoCliente);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     TCriaConsultaSefaz criaConsultaSefaz_;
     // ---- what the detail's save validation reads and changes of the list (TListaNaGravacao) ----

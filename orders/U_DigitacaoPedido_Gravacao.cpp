@@ -9,6 +9,7 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/regras/Entrega.h"
+#include "orders/regras/SituacaoSefaz.h"
 #include "rtl/Classes.h"
 #include "rtl/DateUtils.h"
 #include "ui/ComCtrls.h"
@@ -59,53 +60,29 @@ pedidos::regras::TPrazoEntrega TF_DigitacaoPedido::PrazoDoPedido() {
 
 // ---- the registry status ------------------------------------------------------------------------
 
-void TF_DigitacaoPedido::registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml,
-                                                         dados::Chave CodigoCliente) {
-    dados::Executa(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
-  (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO,
-   USUARIO, NOME_ARQUIVO, ARQUIVO)
-VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'Z', 0, 'Consulta Automática Sefaz',
-   SYSDATE, USER, :NOME_ARQUIVO, :ARQUIVO))SQL",
-                   {{"CODIGO_CLIENTE", CodigoCliente},
-                    {"NOME_ARQUIVO", CNPJ + FormatDateTime("ddmmyyyy", Date()) + ".xml"},
-                    {"ARQUIVO", Xml.Text()}});
-}
-
-void TF_DigitacaoPedido::registraBloqueioInativoSefaz(dados::Chave CodigoCliente) {
-    dados::Executa(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
-  (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)
-VALUES (TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B',
-   :CODIGO_CLIENTE, USER, 7))SQL",
-                   {{"CODIGO_CLIENTE", CodigoCliente}});
-}
-
 String TF_DigitacaoPedido::consultaSituacaoSefazCliente(dados::Chave CodigoCliente,
                                                         dados::Chave CodigoEmpresa) {
-    TOwned<TQuery> cliente = dados::Abre(
-        "select /*PRG# 0263*/ cgc, uf, tipo_pessoa from torva_fin.cliente where codigo_cliente = "
-        ":codigo_cliente",
-        {{"codigo_cliente", CodigoCliente}});
-    const String cgc = cliente->IsEmpty() ? "" : cliente->FieldByName("CGC")->AsString();
-    const String uf = cliente->IsEmpty() ? "" : cliente->FieldByName("UF")->AsString();
-    const String tipo = cliente->IsEmpty() ? "" : Trim(cliente->FieldByName("TIPO_PESSOA")->AsString());
-    if (tipo != "J") return "H";
+    const pedidos::regras::TClienteSefaz cliente = pedidos::regras::ClienteSefaz(CodigoCliente);
+    const String& cgc = cliente.Cgc;
+    if (cliente.TipoPessoa != "J") return "H";
     try {
         if (consultaSefaz_ == nullptr)
             throw Exception("Formulário TF_SEFAZ não disponível nesta biblioteca.");
-        const int resultado = consultaSefaz_->ConsultaCNPJ(CodigoEmpresa, cgc, uf);
+        const int resultado = consultaSefaz_->ConsultaCNPJ(CodigoEmpresa, cgc, cliente.Uf);
         TOwned<TStringList> xml = NewOwned<TStringList>();
         xml->SetText(consultaSefaz_->XMLCadastroXML());
+        const String texto = xml->Text();
         // No answer at all (no settings, transport failure, time-out): nothing to record, and the
         // order is not enabled on it.
         if (resultado == -1 && Trim(consultaSefaz_->SituacaoRetorno()) == "") return "N";
         switch (resultado) {
             case 0:
             case -1:
-                registraOcorrenciaConsultaSefaz(cgc, *xml, CodigoCliente);
+                pedidos::regras::RegistraOcorrenciaConsultaSefaz(cgc, texto, CodigoCliente);
                 return "H";
             case 1:
-                registraOcorrenciaConsultaSefaz(cgc, *xml, CodigoCliente);
-                registraBloqueioInativoSefaz(CodigoCliente);
+                pedidos::regras::RegistraOcorrenciaConsultaSefaz(cgc, texto, CodigoCliente);
+                pedidos::regras::RegistraBloqueioInativoSefaz(CodigoCliente);
                 return "B";
             default:
                 return "N";
@@ -126,21 +103,10 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
         if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(false);
         return;
     }
-    const bool gera = dados::Valor<Int64>(
-                          "SELECT NVL(GERAR_NOTA_REMESSA,0) GERAR_NOTA_REMESSA FROM "
-                          "TORVA_VEN.CATEGORIA_PEDIDO\r\n"
-                          " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA",
-                          {{"CATEGORIA", categoria}})
-                          .value_or(0) == 1;
+    const bool gera = pedidos::regras::GeraNotaRemessa(categoria);
     if (gera && detalhe != nullptr && detalhe->ativaConsultaSEFAZ(categoria))
         situacao->SetAsString(consultaSituacaoSefazCliente(remessa, pedido.EmpresaEscolhida.value_or(0)));
     else
         situacao->Clear();
-    const Int64 bloqueios =
-        dados::Valor<Int64>(
-            "select /*PRG# 0263*/ count(*) qtde from torva_fin.historico_bloqueio_cliente\r\n"
-            " where codigo_cliente = :codigo_cliente and tipo_motivo = 7",
-            {{"codigo_cliente", remessa}})
-            .value_or(0);
-    if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(bloqueios > 0);
+    if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(pedidos::regras::BloqueadoInativoSefaz(remessa));
 }

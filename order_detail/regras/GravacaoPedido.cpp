@@ -619,8 +619,13 @@ pedidos::regras::TPedidoGravado PedidoGravado(TGravacaoPedido& Gravacao) {
 }
 
 std::optional<TRecusaGravacao> PrimeiraRecusa(TGravacaoPedido& Gravacao) {
+    return PrimeiraRecusa(Gravacao, RegrasGravacaoPedido());
+}
+
+std::optional<TRecusaGravacao> PrimeiraRecusa(TGravacaoPedido& Gravacao,
+                                              const std::vector<TRegraGravacao>& Regras) {
     TCorridaGravacao corrida;
-    for (const TRegraGravacao& regra : RegrasGravacaoPedido()) {
+    for (const TRegraGravacao& regra : Regras) {
         if (regra.Recusada) {
             if (regra.Recusada(Gravacao, corrida))
                 return TRecusaGravacao{

@@ -114,6 +114,9 @@ struct TRecusaGravacao {
 // Runs the rules in their order on the row until the first refuses; its refusal, or none when the row
 // passes every rule.
 std::optional<TRecusaGravacao> PrimeiraRecusa(TGravacaoPedido& Gravacao);
+// The same over the rules given, in their order.
+std::optional<TRecusaGravacao> PrimeiraRecusa(TGravacaoPedido& Gravacao,
+                                              const std::vector<TRegraGravacao>& Regras);
 
 // The row as the rules read it now: its own values and state with the list's and the detail's part.
 pedidos::regras::TPedidoGravado PedidoGravado(TGravacaoPedido& Gravacao);

@@ -13,6 +13,10 @@
 //   Entrega.h      the delivery: date required, another order for the same day, the date's term,
 //                  freight charged
 //   Pedido.h       the order's own state: invoiced, grouped platform order, reserved invoice number
+//   SituacaoSefaz.h  the customers' taxpayer-registry status: what is consulted and recorded
+//
+// The order detail's rules run them in the save's order, one row of its table each
+// (order_detail/regras/GravacaoPedido.h).
 //
 // Beside them, the rules of the list's actions: Alteracao.h (opening an order for change),
 // Cancelamento.h, Mover.h and Romaneio.h (the load lists).

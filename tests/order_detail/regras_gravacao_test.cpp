@@ -758,6 +758,34 @@ TEST_F(RegrasGravacao, TheFirstRuleThatRefusesWins) {
     }
 }
 
+// A refusal of one message is one row: its name, message, columns, focus, kind and check; it runs in its
+// place of the table.
+TEST_F(RegrasGravacao, ANewRefusalIsOneRow) {
+    std::vector<regras::TRegraGravacao> tabela = regras::RegrasGravacaoPedido();
+    tabela.insert(tabela.begin() + 1, {.Nome = "Pedido do cliente informado",
+                                       .Mensagens = {"Informe o pedido do cliente!"},
+                                       .Colunas = {"PEDIDO_CLIENTE"},
+                                       .Focos = {"PEDIDO_CLIENTE"},
+                                       .Tipo = mtWarning,
+                                       .Recusada = [](TGravacaoPedido& g, regras::TCorridaGravacao&) {
+                                           return Trim(g.Linha().FieldByName("PEDIDO_CLIENTE")->AsString()) ==
+                                                  "";
+                                       }});
+    Gravacao g(1002);
+    g.Campo("PEDIDO_CLIENTE")->Clear();
+    g.Campo("CODIGO_MODALIDADE_FRETE")->SetAsInteger(1);
+    const std::optional<regras::TRecusaGravacao> recusa = regras::PrimeiraRecusa(g, tabela);
+    ASSERT_TRUE(recusa);
+    EXPECT_STREQ(recusa->Regra->Nome, "Pedido do cliente informado");
+    EXPECT_EQ(recusa->Recusa.Mensagem, "Informe o pedido do cliente!");
+    EXPECT_EQ(recusa->Recusa.Tipo, mtWarning);
+    EXPECT_EQ(recusa->Recusa.Campo, "PEDIDO_CLIENTE");
+    EXPECT_EQ(g.Campo("TIPO_FRETE")->AsString(), "C");  // the freight type's rule, after it, did not run
+    g.Campo("PEDIDO_CLIENTE")->SetAsString("PC-77");
+    EXPECT_FALSE(regras::PrimeiraRecusa(g, tabela));
+    EXPECT_EQ(g.Campo("TIPO_FRETE")->AsString(), "F");
+}
+
 // The duplicate delivery asks once; a No stops silently and is marked; a second save after it drops
 // the save under way without asking.
 TEST_F(RegrasGravacao, AnotherOrderForTheSameDayAsksOnce) {

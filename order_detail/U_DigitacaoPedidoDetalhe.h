@@ -95,6 +95,8 @@ class TcxGridTableView;
 class TcxCanvas;
 class TCortesDoDetalhe;
 class TLiberacaoDoItem;
+class TPesquisasDoCabecalho;
+class TDescontosDoPedido;
 struct TcxGridTableDataCellViewInfo;
 
 // A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
@@ -608,10 +610,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void SpeedButton4Click(TObject* Sender);
     void b_nota_devClick(TObject* Sender);
     void DBNotaDevolucaoExit(TObject* Sender);
-    void Q_CondicaoDescontoBeforeOpen(TDataSet* DataSet);
-    // The lookup texts, built from the order row (codes go in as validated numbers).
-    String SqlPesquisaCategoria();
-    String SqlPesquisaEspecieCobranca();
+    // The lookup texts, built from the order row (order_detail/PesquisasDoCabecalho.h).
+    TComponentRef<TPesquisasDoCabecalho> pesquisas_;
     // The customer cascade's defaults and checks.
     void TabelaPrecoPadrao();
     void CondicaoPagamentoPadrao();
@@ -729,7 +729,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // Warns, puts the focus on the customer field (else its panel) and aborts.
     [[noreturn]] void RecusaNoCliente(const String& Mensagem);
     void TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre);
-    // The discount agreements' query and the re-delivery history's text and events.
+    // The discount tab and the agreements' query (order_detail/DescontosDoPedido.h); the re-delivery
+    // history's text and events.
+    TComponentRef<TDescontosDoPedido> descontos_;
     void LigaDescontos();
     bool ligadoALista_ = false;
     // What the item being posted adds to the order's value, until it is written.

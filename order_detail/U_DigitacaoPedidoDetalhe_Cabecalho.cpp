@@ -2,9 +2,8 @@
 // payment condition, collection type, postal-code checks), the fields after the customer with their
 // lookups, and the step that opens the first item once the header is complete.
 //
-// Lookup texts go to the global lookup dialog as SQL text: every code taken from the order row enters
-// them as a whole number, and a code that must be a quoted literal is written only when it is a plain
-// number (otherwise the list shows no rows). The form's own queries bind every value.
+// The lookup texts are built by the header's lookups (order_detail/PesquisasDoCabecalho.h); the form's
+// own queries bind every value.
 #include <cctype>
 #include <set>
 
@@ -14,6 +13,7 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/PesquisasDoCabecalho.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/CascataCliente.h"
 #include "order_detail/regras/CondicaoPagamento.h"
@@ -37,11 +37,6 @@ using dados::Real;
 
 namespace {
 
-// A code of the order row written into a lookup text: its whole number.
-String Inteiro(TField* f) {
-    return f->IsNull() ? String("0") : IntToStr(static_cast<Int64>(f->AsFloat()));
-}
-
 // The code typed in an edit, 0 when the text is not a plain whole number.
 dados::Chave ChaveDoTexto(const String& texto) {
     const String t = Trim(texto);
@@ -54,19 +49,6 @@ dados::Chave ChaveDoTexto(const String& texto) {
 // A key of the order row, 0 for none.
 dados::Chave ChaveDoCampo(const TField* Campo) {
     return dados::ChaveDe(Campo).value_or(0);
-}
-
-// Upper case of the letters a to z only (accented letters stay as they are).
-String MaiusculasAZ(String s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-String TrocaTodos(String s, const String& de, const String& para) {
-    for (size_t p = s.find(de); p != String::npos; p = s.find(de, p + para.size()))
-        s.replace(p, de.size(), para);
-    return s;
 }
 
 void Foca(TWinControl* c) {
@@ -100,14 +82,6 @@ String TextoMinimoParcela(const Variant& valida, const Variant& valor) {
 
 }  // namespace
 
-// The customer's own price tables, for the price-table lookup text.
-const char* const SqlVerificaTabelaPrecoCliente =
-    "select /*PRG#270*/ t.descricao \"Descrição\", t.Numero_Tabela \"Número\", t.descricao, "
-    "t.sequencial_tabela_preco, t.numero_tabela, t.variacao_unidade_vendida, t.tipo_qtde_negociada "
-    "from torva_ven.tabela_preco t, torva_fin.cliente_tabela_preco cl "
-    "where cl.sequencial_tabela_preco = t.sequencial_tabela_preco and cl.codigo_cliente = :codigo_cliente "
-    "order by t.numero_tabela";
-
 // The freight modalities offered: the company's and the customer's own (both marked default), the
 // modalities 3 and 4 only from layout 4 of the electronic invoice on.
 const char* const SqlModalidadePadrao =
@@ -129,7 +103,18 @@ const char* const SqlModalidadePadrao =
     "ORDER BY X.PADRAO DESC, X.CODIGO_MODALIDADE_FRETE";
 
 void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
-    Q_VerificaTabelaPrecoCliente->SQL().SetText(SqlVerificaTabelaPrecoCliente);
+    pesquisas_ = New<TPesquisasDoCabecalho>(
+        this, [this] { return MainTable; },
+        [this] {
+            const TParametrosVenda parametros = ParametrosDaLista();
+            return TContextoPesquisas{vFiltro_digitacao_pedido,
+                                      VeTodasRegioes(Lista()),
+                                      vFiltroCategoriaVenda,
+                                      especie_pagamento_cliente != 0,
+                                      parametros.TabelaPrecoDescentralizada,
+                                      EmpresaDaLista()};
+        },
+        Q_VerificaTabelaPrecoCliente);
     Q_Entidade->SQL().SetText(
         "SELECT /*PRG#270*/ ENTIDADE.ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
         ":CODIGO_ENTIDADE");
@@ -200,24 +185,7 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
 // ---- price-table lookup text and currency index ------------------------------------------------------
 
 String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
-    TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
-    Q_VerificaTabelaPrecoCliente->Close();
-    Q_VerificaTabelaPrecoCliente->ParamByName("codigo_cliente")->SetValue(cliente->Value());
-    Q_VerificaTabelaPrecoCliente->Open();
-    if (!Q_VerificaTabelaPrecoCliente->IsEmpty())
-        return TrocaTodos(MaiusculasAZ(Q_VerificaTabelaPrecoCliente->SQL().Text()), ":CODIGO_CLIENTE",
-                          Inteiro(cliente));
-    const String agente = Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE"));
-    String sql = Tipo == "L" ? "SELECT /*PRG#270*/ T.descricao \"Descrição\", T.Numero_Tabela \"Número\" "
-                             : "SELECT T.descricao, T.numero_tabela, T.sequencial_tabela_preco, "
-                               "T.variacao_unidade_vendida, T.tipo_qtde_negociada ";
-    sql +=
-        "FROM TORVA_VEN.Tabela_Preco T, TORVA_VEN.Tabela_Preco_Representante TR "
-        "WHERE TR.Sequencial_Tabela_Preco = T.Sequencial_Tabela_Preco AND TR.Codigo_Representante = " +
-        agente + " AND T.Cancelado <> 1";
-    if (ParametrosDaLista().TabelaPrecoDescentralizada)
-        sql += " AND T.Codigo_Empresa = " + IntToStr(EmpresaDaLista());
-    return sql;
+    return pesquisas_->TabelaPreco(Tipo);
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
@@ -369,74 +337,6 @@ void TF_DigitacaoPedidoDetalhe::MostraDescricaoTabela(bool Descentralizada) {
 // ---- category ---------------------------------------------------------------------------------------------
 
 namespace {
-// The candidate categories of the company's category filter (0 the agent's, 1 the customer's, 2 both
-// with the agent's first, 3 both with the customer's first; other values none). Agente and Cliente
-// are the SQL of the two codes (a bind or a whole number); Extra narrows each half.
-String TextoCategorias(Integer Filtro, const String& Agente, const String& Cliente, const String& Extra) {
-    const String colunas = "SELECT CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", ";
-    const String resto =
-        ", NVL(CP.FATURAMENTO_PRODUTO_FALTA, 0) FATURAMENTO_PRODUTO_FALTA, "
-        "NVL(CP.CATEGORIA_DEFAULT, 0) CATEGORIA_DEFAULT ";
-    const String agente = colunas + "NVL(CR.\"DEFAULT\", 0) \"Padrão\", 'R' TIPO" + resto +
-                          "FROM TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CR "
-                          "WHERE CR.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO "
-                          "AND CR.CODIGO_REPRESENTANTE = " +
-                          Agente + Extra;
-    const String cliente = colunas + "NVL(CC.\"DEFAULT\", 0) \"Padrão\", 'C' TIPO" + resto +
-                           "FROM TORVA_VEN.CATEGORIA_PEDIDO CP, TORVA_VEN.CATEGORIA_PEDIDO_CLIENTE CC "
-                           "WHERE CC.SEQUENCIAL_CATEGORIA_PEDIDO = CP.SEQUENCIAL_CATEGORIA_PEDIDO "
-                           "AND CC.CODIGO_CLIENTE = " +
-                           Cliente + Extra;
-    String uniao, ordem;
-    switch (Filtro) {
-        case 0:
-            uniao = agente;
-            ordem = "X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC";
-            break;
-        case 1:
-            uniao = cliente;
-            ordem = "X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC";
-            break;
-        case 2:
-        case 3:
-            uniao = agente + " UNION ALL " + cliente;
-            ordem = String("X.TIPO ") + (Filtro == 2 ? "DESC" : "ASC") +
-                    ", X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC";
-            break;
-        default:
-            uniao = agente + " AND 1 = 0";
-            ordem = "1";
-    }
-    return "SELECT /*PRG#270*/ X.* FROM (" + uniao + ") X ORDER BY " + ordem;
-}
-
-// The candidate categories of the filter for the order's agent and customer, opened; Extra narrows each
-// half (binding the category as :PEDIDO when it names one).
-TOwned<TQuery> CategoriasCandidatas(Integer Filtro, TDataSet* Pedido, const String& Extra = "") {
-    TOwned<TQuery> q = dados::Prepara(TextoCategorias(Filtro, ":REPRESENTANTE", ":CLIENTE", Extra));
-    // Only the agent's half names the agent, and only the customer's half the customer.
-    if (Filtro != 1)
-        q->ParamByName("REPRESENTANTE")->SetValue(Pedido->FieldByName("CODIGO_REPRESENTANTE")->Value());
-    if (Filtro >= 1 && Filtro <= 3)
-        q->ParamByName("CLIENTE")->SetValue(Pedido->FieldByName("CODIGO_CLIENTE")->Value());
-    if (Extra.find(":PEDIDO") != String::npos)
-        q->ParamByName("PEDIDO")->SetValue(Pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
-    q->Open();
-    return q;
-}
-}  // namespace
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaCategoria() {
-    return TextoCategorias(vFiltroCategoriaVenda, Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE")),
-                           Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")),
-                           " AND CP.ATIVA = 1 AND ((CP.PERMISSAO_EMPRESA = 1 AND EXISTS (SELECT 1 FROM "
-                           "TORVA_VEN.CATEGORIA_PEDIDO_EMPRESA CE WHERE CE.SEQUENCIAL_CATEGORIA_PEDIDO = "
-                           "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CE.CODIGO_EMPRESA = " +
-                               Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) +
-                               ")) OR CP.PERMISSAO_EMPRESA = 0)");
-}
-
-namespace {
 // Opens the form's lookup and writes its answer into the order field; false when the user cancelled.
 bool Pesquisa(const TPesquisaGlobalDetalhe& pesquisa, TDataSet* Pedido, const char* Campo, const String& Sql,
               int Resultado, int Busca, int Operador) {
@@ -451,7 +351,7 @@ bool Pesquisa(const TPesquisaGlobalDetalhe& pesquisa, TDataSet* Pedido, const ch
 
 void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject* Sender) {
     Foca(DBEdit3);
-    if (Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", SqlPesquisaCategoria(), 1, 2, 3))
+    if (Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_CATEGORIA_PEDIDO", pesquisas_->Categoria(), 1, 2, 3))
         DBEdit3Exit(Sender);
 }
 
@@ -515,19 +415,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
 // ---- payment condition ------------------------------------------------------------------------------------
 
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
-    // The customer, company and table codes are quoted literals of plain numbers.
-    const String fit = pedidos::regras::SqlCondicaoDaTabela(
-        "P.SEQUENCIAL_CONDICAO_PAGAMENTO", pedidos::regras::TabelaPor::Numero,
-        regras::LiteralCodigo(MainTable->FieldByName("NUMERO_TABELA")->AsString()));
-    return "SELECT /*PRG#270*/ DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\" "
-           "FROM TORVA_VEN.CONDICAO_PAGAMENTO P, TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
-           "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
-           "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = " +
-           regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE"))) +
-           " AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO "
-           "= "
-           "P.SEQUENCIAL_CONDICAO_PAGAMENTO) AND (S.CODIGO_EMPRESA IS NULL OR S.CODIGO_EMPRESA = " +
-           regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_EMPRESA"))) + ") AND " + fit;
+    return pesquisas_->CondicaoPagamento();
 }
 
 void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(TObject* Sender) {
@@ -581,25 +469,10 @@ const char* const SqlDescricaoEspecie =
     "E.VALOR_MINIMO_PARCELA FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE E.ID_ESPECIE_COBRANCA = :ESPECIE";
 }  // namespace
 
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaEspecieCobranca() {
-    const bool doCliente = especie_pagamento_cliente != 0;
-    const String dono =
-        doCliente ? "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE X WHERE X.CODIGO_CLIENTE = " +
-                        regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")))
-                  : "TORVA_FIN.ESPECIE_COBRANCA_REPRES X WHERE X.CODIGO_REPRESENTANTE = " +
-                        regras::LiteralCodigo(Inteiro(MainTable->FieldByName("CODIGO_REPRESENTANTE")));
-    return "SELECT /*PRG#270*/ DISTINCT E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\", "
-           "DECODE(E.TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista', 'CT', "
-           "'Cartão de Crédito', E.TIPO) \"Tipo\" FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE "
-           "TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, " +
-           Inteiro(MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")) +
-           ") = 1 AND E.ID_ESPECIE_COBRANCA IN (SELECT X.ID_ESPECIE_COBRANCA FROM " + dono + ")";
-}
-
 void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(TObject* Sender) {
     Foca(DBEdit11);
     if (ParametrosDaLista().BuscaEspecieCobrancaVenda != 0) return;
-    const String sql = SqlPesquisaEspecieCobranca();
+    const String sql = pesquisas_->EspecieCobranca();
     if (dados::Abre(sql, {})->IsEmpty())
         ::Recusa(
             this,
@@ -1151,13 +1024,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit12Exit(TObject*) {
 
 void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject* Sender) {
     Foca(DBEdit9);
-    const String sql =
-        "SELECT /*PRG#270*/ S.descricao \"Descrição\", S.id_secao_comercial \"Código\" FROM "
-        "TORVA_VEN.SECAO_COMERCIAL S "
-        "WHERE EXISTS (SELECT 1 FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE SC WHERE SC.ID_SECAO_COMERCIAL = "
-        "S.ID_SECAO_COMERCIAL AND SC.CODIGO_CLIENTE = " +
-        Inteiro(MainTable->FieldByName("CODIGO_CLIENTE")) + ")";
-    if (Pesquisa(PesquisaGlobal, MainTable, "ID_SECAO_COMERCIAL", sql, 2, 1, 3)) DBEdit9Exit(Sender);
+    if (Pesquisa(PesquisaGlobal, MainTable, "ID_SECAO_COMERCIAL", pesquisas_->Secao(), 2, 1, 3))
+        DBEdit9Exit(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject*) {
@@ -1288,12 +1156,8 @@ void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject*) {
     TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
     if (cliente->IsNull()) RecusaNoCliente("É necessário informar o Cliente!");
     Foca(DBLookupComboBox2);
-    const String sql =
-        " select l.sequencial_local_entrega \"Local\", l.endereco \"Endereço\", l.numero \"Número\", "
-        "l.bairro \"Bairro\", l.cidade \"Cidade\" from torva_fin.cliente cl, torva_fin.local_entrega l "
-        "where l.codigo_cliente = cl.codigo_cliente and cl.codigo_cliente = " +
-        Inteiro(cliente);
-    if (!Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_LOCAL_ENTREGA", sql, 1, 1, 3)) return;
+    if (!Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_LOCAL_ENTREGA", pesquisas_->LocalEntrega(), 1, 1, 3))
+        return;
     TField* local = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
     Q_LocalEntrega->Close();
     Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(cliente->Value());
@@ -1388,42 +1252,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
 
 // ---- agent and sales-team lookups -----------------------------------------------------------------------
 
-// The agents the lookup offers: by sales team (the user's teams, narrowed to the order's team), or by
-// sales region (the regions assigned to users, narrowed to the user's, the order's region and the
-// agents of the order's customer). The order's team code goes in only as a quoted plain number.
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaRepresentante() {
-    if (vFiltro_digitacao_pedido != "R") {
-        String sql =
-            "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Nome Fantasia\", "
-            "E.NOME \"Razão Social\" FROM TORVA_VEN.EQUIPE_VENDA EQP, TORVA_VEN.EQUIPE_VENDA_MEMBRO EM, "
-            "TORVA_VEN.EQUIPE_VENDA_USUARIO EU, TORVA_FIN.REPRESENTANTE R, TORVA_VEN.V_ENTIDADE E "
-            "WHERE EM.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA "
-            "AND EU.USERNAME = USER AND R.CODIGO_REPRESENTANTE = EM.CODIGO_REPRESENTANTE "
-            "AND E.ID_ENTIDADE = R.ID_ENTIDADE";
-        const String equipe = Trim(MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->AsString());
-        if (!equipe.empty() && equipe != "0")
-            sql += " AND eqp.codigo_equipe_venda    = " + regras::LiteralCodigo(equipe);
-        return sql;
-    }
-    String sql =
-        "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Nome Fantasia\" "
-        "FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.REPRESENTANTE R, TORVA_FIN.REGIAO_REPRESENTANTE RR, "
-        "TORVA_FIN.REGIAO_VENDA RV, TORVA_FIN.REGIAO_USUARIO RU WHERE R.ID_ENTIDADE = E.ID_ENTIDADE "
-        "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RV.SEQUENCIAL_REGIAO_VENDA = "
-        "RR.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA";
-    if (!VeTodasRegioes(Lista())) sql += " AND RU.USUARIO = USER";
-    TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
-    if (!regiao->IsNull() && regiao->AsFloat() != 0)
-        sql += " AND RV.SEQUENCIAL_REGIAO_VENDA = " + Inteiro(regiao);
-    TField* cliente = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
-    if (!cliente->IsNull())
-        sql +=
-            " AND EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_FIN.CLIENTE C, "
-            "TORVA_VEN.ENTIDADE EC WHERE CR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE "
-            "AND C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE AND EC.ID_ENTIDADE = C.ID_ENTIDADE "
-            "AND CR.USUARIO_EXCLUSAO IS NULL AND CR.DATA_EXCLUSAO IS NULL AND EC.CODIGO_ENTIDADE = " +
-            Inteiro(cliente) + ")";
-    return sql;
+    return pesquisas_->Representante();
 }
 
 void TF_DigitacaoPedidoDetalhe::b_representanteClick(TObject* Sender) {
@@ -1438,11 +1268,8 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick(TObject* Sender) {
 
 void TF_DigitacaoPedidoDetalhe::b_EquipeVendaClick(TObject*) {
     Foca(dbEquipeVenda);
-    const String sql =
-        "SELECT /*PRG#270*/ DISTINCT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\" "
-        "FROM TORVA_VEN.EQUIPE_VENDA EV, TORVA_VEN.EQUIPE_VENDA_USUARIO EU "
-        "WHERE EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER ORDER BY EV.DESCRICAO";
-    if (Pesquisa(PesquisaGlobal, MainTable, "CODIGO_EQUIPE_VENDA", sql, 1, 2, 1)) dbEquipeVendaExit(nullptr);
+    if (Pesquisa(PesquisaGlobal, MainTable, "CODIGO_EQUIPE_VENDA", pesquisas_->EquipeVenda(), 1, 2, 1))
+        dbEquipeVendaExit(nullptr);
 }
 
 // F3 in a header field clicks its lookup button (only when the button is enabled, unless Sempre).
@@ -1462,26 +1289,12 @@ void TF_DigitacaoPedidoDetalhe::dbEquipeVendaKeyDown(TObject*, Word& Key, TShift
 
 void TF_DigitacaoPedidoDetalhe::b_portoClick(TObject*) {
     Foca(DBEdit14);
-    const String sql =
-        "SELECT /*PRG#270*/ P.SEQUENCIAL_PORTO \"Código\", P.DESCRICAO \"Descrição\", P.UF \"UF\" "
-        "FROM TORVA_VEN.PORTO P ORDER BY P.DESCRICAO";
-    if (Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_PORTO", sql, 1, 2, 1)) DBEdit14Exit(nullptr);
+    if (Pesquisa(PesquisaGlobal, MainTable, "SEQUENCIAL_PORTO", pesquisas_->Porto(), 1, 2, 1))
+        DBEdit14Exit(nullptr);
 }
 
-// The remittance customers: customers with an agent link, only the order agent's live links when the
-// order has an agent. The lookup gives the customer code, which the exit and the list read.
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaClienteRemessa() {
-    String sql =
-        "SELECT /*PRG#270*/ DISTINCT C.CODIGO_CLIENTE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão "
-        "Social\", E.CPF_CNPJ \"CNPJ\" FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.CLIENTE C, "
-        "TORVA_FIN.CLIENTE_REPRESENTANTE CR WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = "
-        "C.CODIGO_CLIENTE";
-    TField* agente = MainTable->FieldByName("CODIGO_REPRESENTANTE");
-    if (!agente->IsNull())
-        sql +=
-            " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = " +
-            Inteiro(agente);
-    return sql + " ORDER BY E.FANTASIA";
+    return pesquisas_->ClienteRemessa();
 }
 
 void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject*) {
@@ -1492,25 +1305,8 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject*) {
 
 // ---- return note ----------------------------------------------------------------------------------------
 
-namespace {
-// The open entry notes (neither invoiced nor cancelled) of a category that asks for an occurrence report.
-const char* const NotaDevolucaoAberta =
-    " T.SITUACAO NOT IN ('F', 'C') AND CN.SOLICITAR_BOLETIM_OCORRENCIA = 1";
-}  // namespace
-
-// The return notes the lookup offers: the open return entry notes of the order's company, with their
-// customer, newest entry first.
 String TF_DigitacaoPedidoDetalhe::SqlPesquisaNotaDevolucao() {
-    return "SELECT /*PRG#270*/ T.SEQUENCIAL_NOTA_ENTRADA \"Chave\", T.ESPECIE \"Espécie\", T.SERIE "
-           "\"Série\", "
-           "T.NOTA_ENTRADA \"Documento\", T.DATA_EMISSAO \"Data Emissão\", T.DATA_ENTRADA \"Data Entrada\", "
-           "C.CODIGO_CLIENTE \"Código Cliente\", E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\" "
-           "FROM TORVA_MAT.NOTA_ENTRADA T JOIN TORVA_MAT.CATEGORIA_NOTA_ENTRADA CN "
-           "ON CN.ID_CATEGORIA_NOTA_ENTRADA = T.ID_CATEGORIA_NOTA_ENTRADA LEFT JOIN TORVA_VEN.V_ENTIDADE E "
-           "ON E.ID_ENTIDADE = T.ID_ENTIDADE LEFT JOIN TORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = T.ID_ENTIDADE "
-           "WHERE T.CODIGO_EMPRESA = " +
-           Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) + " AND" + NotaDevolucaoAberta +
-           " ORDER BY T.DATA_ENTRADA DESC";
+    return pesquisas_->NotaDevolucao();
 }
 
 void TF_DigitacaoPedidoDetalhe::b_nota_devClick(TObject*) {

@@ -8,6 +8,7 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/PesquisasDoCabecalho.h"
 #include "order_detail/regras/CascataCliente.h"
@@ -79,37 +80,18 @@ String TextoMinimoParcela(const Variant& valida, const Variant& valor) {
 
 }  // namespace
 
-// The freight modalities offered: the company's and the customer's own (both marked default), the
-// modalities 3 and 4 only from layout 4 of the electronic invoice on.
-const char* const SqlModalidadePadrao =
-    "SELECT /*PRG#270*/ X.* FROM (SELECT M.CODIGO_MODALIDADE_FRETE, "
-    "SUBSTR(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120) DESC_MODALIDADE, "
-    "CASE WHEN TO_CHAR(M.CODIGO_MODALIDADE_FRETE) = P.FRETE_PADRAO THEN 1 ELSE 0 END PADRAO, 0 COBRAR_FRETE_VENDA "
-    "FROM TORVA_FIS.MODALIDADE_FRETE_NFE M, TORVA_VEN.PARAMETROS P, TORVA_FIN.CLIENTE C "
-    "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-    "AND M.CODIGO_MODALIDADE_FRETE <> NVL(C.CODIGO_MODALIDADE_FRETE, -1) "
-    "AND (TO_NUMBER(SUBSTR(NVL(P.VERSAO_XML_NFE, '0'), 1, 1)) >= 4 OR M.CODIGO_MODALIDADE_FRETE NOT IN (3, "
-    "4)) "
-    "UNION ALL SELECT M.CODIGO_MODALIDADE_FRETE, "
-    "SUBSTR(M.CODIGO_MODALIDADE_FRETE || ' - ' || M.DESCRICAO, 1, 120), 1, NVL(C.COBRAR_FRETE_VENDA, 0) "
-    "FROM TORVA_FIS.MODALIDADE_FRETE_NFE M, TORVA_VEN.PARAMETROS P, TORVA_FIN.CLIENTE C "
-    "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-    "AND M.CODIGO_MODALIDADE_FRETE = C.CODIGO_MODALIDADE_FRETE "
-    "AND (TO_NUMBER(SUBSTR(NVL(P.VERSAO_XML_NFE, '0'), 1, 1)) >= 4 OR M.CODIGO_MODALIDADE_FRETE NOT IN (3, "
-    "4))) X "
-    "ORDER BY X.PADRAO DESC, X.CODIGO_MODALIDADE_FRETE";
-
 TCabecalhoDoPedido::TCabecalhoDoPedido(TComponent* Detalhe, const TDetalheDoCabecalho& Detalhe_,
                                        const TControlesCabecalho& Controles, TEstadoDoDetalhe& Estado,
                                        const TVariaveisDoCabecalho& Variaveis,
                                        const TPesquisaGlobalDetalhe& PesquisaGlobal_,
-                                       TPesquisasDoCabecalho& Pesquisas)
+                                       TPesquisasDoCabecalho& Pesquisas, TEntregaDoPedido& Entrega)
     : TComponent(Detalhe),
       TControlesCabecalho(Controles),
       d_(Detalhe_),
       estado_(Estado),
       PesquisaGlobal(PesquisaGlobal_),
       pesquisas_(&Pesquisas),
+      entrega_(&Entrega),
       vIndiceDolar(Variaveis.IndiceDolar),
       vUf_Cliente(Variaveis.UfCliente),
       vcodClienteAntigo(Variaveis.ClienteAntigo),
@@ -125,7 +107,6 @@ TCabecalhoDoPedido::TCabecalhoDoPedido(TComponent* Detalhe, const TDetalheDoCabe
         "SELECT /*PRG#270*/ ENTIDADE.ID_ENTIDADE FROM TORVA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = "
         ":CODIGO_ENTIDADE");
 
-    Q_ModalidadePadrao->SQL().SetText(SqlModalidadePadrao);
     // The re-delivery history: the order's return reports with their reason and re-delivery load list.
     Q_HistoricoReentrega->SQL().SetText(
         "SELECT /*PRG#270*/ CPE.SEQUENCIAL_ROMANEIO_REENTREGA ROMANEIO, B.ID_BOLETIM_OCORRENCIA_DEV, "
@@ -305,22 +286,10 @@ void TCabecalhoDoPedido::MostraDescricaoTabela(bool Descentralizada) {
 
 // ---- category ---------------------------------------------------------------------------------------------
 
-namespace {
-// Opens the form's lookup and writes its answer into the order field; false when the user cancelled.
-bool Pesquisa(const TPesquisaGlobalDetalhe& pesquisa, TDataSet* Pedido, const char* Campo, const String& Sql,
-              int Resultado, int Busca, int Operador) {
-    if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
-    const Variant escolhido = pesquisa(Sql, Resultado, Busca, Operador);
-    if (escolhido.IsNull() || escolhido.IsEmpty()) return false;
-    if (Pedido->State() != dsEdit && Pedido->State() != dsInsert) Pedido->Edit();
-    Pedido->FieldByName(Campo)->SetValue(escolhido);
-    return true;
-}
-}  // namespace
-
 void TCabecalhoDoPedido::B_CategoriaClick(TObject* Sender) {
     Foca(DBEdit3);
-    if (Pesquisa(PesquisaGlobal, Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO", pesquisas_->Categoria(), 1, 2, 3))
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO", pesquisas_->Categoria(), 1,
+                         2, 3))
         DBEdit3Exit(Sender);
 }
 
@@ -387,8 +356,8 @@ void TCabecalhoDoPedido::DBEdit3Exit(TObject*) {
 
 void TCabecalhoDoPedido::B_CondicaoPagamentoClick(TObject* Sender) {
     Foca(DBEdit6);
-    if (Pesquisa(PesquisaGlobal, Pedido(), "CODIGO_CONDICAO_PAGAMENTO", pesquisas_->CondicaoPagamento(), 2, 1,
-                 3))
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "CODIGO_CONDICAO_PAGAMENTO",
+                         pesquisas_->CondicaoPagamento(), 2, 1, 3))
         DBEdit6Exit(Sender);
 }
 
@@ -451,7 +420,7 @@ void TCabecalhoDoPedido::B_EspeciePagamentoClick(TObject* Sender) {
                     : "As Espécies de Cobrança permitidas neste Representante não estão cadastradas na Condição, verifique!",
                 mtWarning, ""},
             Pedido());
-    if (Pesquisa(PesquisaGlobal, Pedido(), "ID_ESPECIE_COBRANCA", sql, 2, 1, 3)) DBEdit11Exit(Sender);
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "ID_ESPECIE_COBRANCA", sql, 2, 1, 3)) DBEdit11Exit(Sender);
 }
 
 void TCabecalhoDoPedido::DBEdit11Exit(TObject*) {
@@ -664,25 +633,6 @@ void TCabecalhoDoPedido::AbreCliente(bool Completo) {
     }
 }
 
-// The customer's delivery place: its main address, or the other place the order names.
-void TCabecalhoDoPedido::MostraLocalEntregaDoCliente() {
-    const bool semLocal = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
-    Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
-    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
-    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(semLocal ? 0 : 1);
-    Q_LocalEntrega->Open();
-    (semLocal ? check_enderecoprincipal : check_outro)->SetChecked(true);
-    const bool vazio = Q_LocalEntrega->IsEmpty();
-    auto texto = [&](const char* campo) {
-        return vazio ? String() : Q_LocalEntrega->FieldByName(campo)->AsString();
-    };
-    lb_bairro_local_entrega->SetCaption(texto("BAIRRO_LOCAL_ENTREGA"));
-    lb_cidade_local_entrega->SetCaption(texto("CIDADE_LOCAL_ENTREGA"));
-    lb_cep_local_entrega->SetCaption(texto("CEP_LOCAL_ENTREGA"));
-    lb_uf_local_entrega->SetCaption(texto("UF_LOCAL_ENTREGA"));
-}
-
 // The category default: the only candidate category of the agent or customer, or the one marked
 // default, taken for a new order or an order without one.
 void TCabecalhoDoPedido::CategoriaPadraoDoCliente() {
@@ -709,7 +659,7 @@ void TCabecalhoDoPedido::AplicaCliente(bool MesmaRegiao) {
     AbreCliente(true);
     d_.VisualizaDescontos();
     estado_.Aceitos.Cliente = true;
-    MostraLocalEntregaDoCliente();
+    entrega_->MostraLocalEntregaDoCliente();
     if (!MesmaRegiao) RegiaoDoCliente();
     CategoriaPadraoDoCliente();
     // A customer without a commercial section takes the price-table default.
@@ -770,7 +720,7 @@ void TCabecalhoDoPedido::DBEdit4Exit(TObject*) {
     // Another customer: the credit is read again and the freight takes the customer's default.
     if (vcodClienteAntigo != vcodClienteNovo) {
         d_.PedeNovaAtualizacaoCredito();
-        BuscaModalidadeFretePadrao();
+        entrega_->BuscaModalidadeFretePadrao();
     }
     if (!Trim(entidade->AsString()).empty()) d_.AtualizaCredito();
     if (estado_.Aceitos.Cliente)
@@ -1001,7 +951,7 @@ void TCabecalhoDoPedido::DBEdit12Exit(TObject*) {
 
 void TCabecalhoDoPedido::b_secaoClick(TObject* Sender) {
     Foca(DBEdit9);
-    if (Pesquisa(PesquisaGlobal, Pedido(), "ID_SECAO_COMERCIAL", pesquisas_->Secao(), 2, 1, 3))
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "ID_SECAO_COMERCIAL", pesquisas_->Secao(), 2, 1, 3))
         DBEdit9Exit(Sender);
 }
 
@@ -1026,174 +976,6 @@ void TCabecalhoDoPedido::DBEdit9Exit(TObject*) {
         ->SetAsString(q->FieldByName("DESCRICAO_TABELA")->AsString());
     estado_.Aceitos.Secao = true;
     estado_.Aceitos.TabelaPreco = true;
-}
-
-// ---- delivery date ----------------------------------------------------------------------------------------
-
-void TCabecalhoDoPedido::CheckBox1Click(TObject*) {
-    d_.AtualizaDataEntrega();
-    d_.AtualizaCredito();
-}
-
-void TCabecalhoDoPedido::AdrockDBDateTimeEdit1Enter(TObject*) {
-    if (CheckBox1->Checked()) return;
-    AdrockDBDateTimeEdit1->SetEnabled(false);
-    if (EmEdicaoOuInsercao() && !Pedido()->FieldByName("DATA_ENTREGA")->IsNull())
-        Pedido()->FieldByName("DATA_ENTREGA")->Clear();
-}
-
-// A child order whose closing is not available stores each change of its delivery date at once.
-void TCabecalhoDoPedido::AdrockDBDateTimeEdit1PropertiesChange(TObject*) {
-    if (Pedido() == nullptr || !Pedido()->Active()) return;
-    if (Pedido()->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() || B_FecharPedido->Enabled() ||
-        !RegistroAlterado(Pedido()))
-        return;
-    d_.SalvaEVoltaAEditar();
-}
-
-void TCabecalhoDoPedido::AdrockDBDateTimeEdit1Exit(TObject*) {
-    d_.AtualizaCredito();
-    estado_.Aceitos.DataEntrega = !Pedido()->FieldByName("DATA_ENTREGA")->IsNull();
-    CompletaCabecalho(false);
-}
-
-// ---- delivery place
-// ----------------------------------------------------------------------------------------
-
-namespace {
-void PreencheRotulos(TDataSet* q, std::initializer_list<std::pair<TLabel*, const char*>> rotulos,
-                     bool vazios) {
-    for (const auto& [rotulo, campo] : rotulos)
-        rotulo->SetCaption(vazios || q->IsEmpty() ? String() : q->FieldByName(campo)->AsString());
-}
-}  // namespace
-
-void TCabecalhoDoPedido::DBLookupComboBox2Exit(TObject*) {
-    const bool semChave = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
-    PreencheRotulos(Q_LocalEntrega,
-                    {{lb_bairro_local_entrega, "BAIRRO_LOCAL_ENTREGA"},
-                     {lb_cidade_local_entrega, "CIDADE_LOCAL_ENTREGA"},
-                     {lb_cep_local_entrega, "CEP_LOCAL_ENTREGA"},
-                     {lb_uf_local_entrega, "UF_LOCAL_ENTREGA"}},
-                    semChave || !Q_LocalEntrega->Active());
-}
-
-// The two boxes switch between the customer's main address and another delivery place; the place
-// the combo keeps (the order's SEQUENCIAL_LOCAL_ENTREGA) is what the save stores.
-void TCabecalhoDoPedido::check_enderecoprincipalClick(TObject*) {
-    const bool principal = check_enderecoprincipal->Checked();
-    if (principal == check_outro->Checked() || !principal) {
-        // Cleared: the other place.
-        if (!principal) {
-            check_outro->SetEnabled(true);
-            if (!check_outro->Checked()) check_outro->SetChecked(true);
-            B_Local_Entrega->SetEnabled(true);
-        }
-    }
-    if (!principal) return;
-    if (check_outro->Checked()) check_outro->SetChecked(false);
-    check_outro->SetEnabled(false);
-    B_Local_Entrega->SetEnabled(false);
-    DBLookupComboBox2->SetEnabled(false);
-    TField* local = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
-    if (!local->IsNull()) {
-        if (!EmEdicaoOuInsercao()) Pedido()->Edit();
-        local->Clear();
-    }
-    Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
-    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
-    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(0);
-    Q_LocalEntrega->Open();
-    DBLookupComboBox2Exit(nullptr);
-}
-
-void TCabecalhoDoPedido::check_outroClick(TObject*) {
-    const bool outro = check_outro->Checked();
-    if (!outro) {
-        if (!check_enderecoprincipal->Checked()) {
-            check_enderecoprincipal->SetEnabled(true);
-            check_enderecoprincipal->SetChecked(true);  // its handler empties the labels and the place
-        }
-        return;
-    }
-    DBLookupComboBox2->SetEnabled(true);
-    if (check_enderecoprincipal->Checked()) check_enderecoprincipal->SetChecked(false);
-    check_enderecoprincipal->SetEnabled(false);
-    B_Local_Entrega->SetEnabled(true);
-    Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
-    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
-    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(1);
-    Q_LocalEntrega->Open();
-    DBLookupComboBox2Exit(nullptr);
-}
-
-void TCabecalhoDoPedido::B_Local_EntregaClick(TObject*) {
-    TField* cliente = Pedido()->FieldByName("CODIGO_CLIENTE");
-    if (cliente->IsNull()) RecusaNoCliente("É necessário informar o Cliente!");
-    Foca(DBLookupComboBox2);
-    if (!Pesquisa(PesquisaGlobal, Pedido(), "SEQUENCIAL_LOCAL_ENTREGA", pesquisas_->LocalEntrega(), 1, 1, 3))
-        return;
-    TField* local = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
-    Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(cliente->Value());
-    Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetValue(local->Value());
-    Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(local->IsNull() ? 0 : 1);
-    Q_LocalEntrega->Open();
-    DBLookupComboBox2Exit(nullptr);
-}
-
-// ---- freight
-// --------------------------------------------------------------------------------------------------
-
-void TCabecalhoDoPedido::BuscaModalidadeFretePadrao() {
-    Q_ModalidadePadrao->Close();
-    Q_ModalidadePadrao->ParamByName("CODIGO_EMPRESA")
-        ->SetValue(Pedido()->FieldByName("CODIGO_EMPRESA")->Value());
-    Q_ModalidadePadrao->ParamByName("CODIGO_CLIENTE")
-        ->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
-    Q_ModalidadePadrao->Open();
-    if (Q_ModalidadePadrao->IsEmpty() || Pedido()->State() != dsInsert) return;
-    Q_ModalidadePadrao->First();
-    const Variant modalidade = Q_ModalidadePadrao->FieldByName("CODIGO_MODALIDADE_FRETE")->Value();
-    Pedido()->FieldByName("CODIGO_MODALIDADE_FRETE")->SetValue(modalidade);
-    dblkModalidadeFrete->SetKeyValue(modalidade);
-    const bool cobrar = Q_ModalidadePadrao->FieldByName("COBRAR_FRETE_VENDA")->AsInteger() == 1;
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
-    if (chkCobrarFrete->Enabled() || !chkCobrarFrete->ReadOnly()) {
-        if (chkCobrarFrete->Checked() != cobrar) chkCobrarFrete->SetChecked(cobrar);
-        TField* f = Pedido()->FieldByName("COBRAR_FRETE_VENDA");
-        if (f->AsInteger() != (cobrar ? 1 : 0)) f->SetAsInteger(cobrar ? 1 : 0);
-    }
-}
-
-// Modalities other than 0 and 3 do not charge the freight to the customer.
-void TCabecalhoDoPedido::dblkModalidadeFreteCloseUp(TObject*) {
-    const double modalidade = Pedido()->FieldByName("CODIGO_MODALIDADE_FRETE")->AsFloat();
-    if (modalidade != 0 && modalidade != 3) {
-        chkCobrarFrete->SetChecked(false);
-        TField* cobrar = Pedido()->FieldByName("COBRAR_FRETE_VENDA");
-        if (EmEdicaoOuInsercao() && cobrar->AsInteger() != 0) cobrar->SetAsInteger(0);
-        chkCobrarFrete->SetEnabled(false);
-    } else if (Pedido()->FieldByName("FECHADO")->AsInteger() == 0) {
-        chkCobrarFrete->SetEnabled(true);
-    }
-    cxDBCheckBox1PropertiesChange(chkCobrarFrete);
-}
-
-// The freight value is typed only while the freight is charged to the customer. The box's value is
-// read, not the field: a user's tick reaches the field only after the box's change has run.
-void TCabecalhoDoPedido::cxDBCheckBox1PropertiesChange(TObject*) {
-    if (!chkCobrarFrete->Checked()) {
-        edtValorFrete->SetReadOnly(true);
-        edtValorFrete->SetColor(clBtnFace);
-        TField* valor = Pedido()->FieldByName("VALOR_FRETE");
-        if (EmEdicaoOuInsercao() && valor->AsFloat() > 0) valor->SetAsFloat(0);
-    } else if (Pedido()->FieldByName("FECHADO")->AsInteger() == 0) {
-        edtValorFrete->SetReadOnly(false);
-        edtValorFrete->SetColor(clWindow);
-    }
 }
 
 // ---- export port and remittance customer
@@ -1232,8 +1014,8 @@ void TCabecalhoDoPedido::DBEdit15Exit(TObject*) {
 void TCabecalhoDoPedido::b_representanteClick(TObject* Sender) {
     Foca(DBEdit1);
     const bool tinhaCliente = !Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull();
-    if (!Pesquisa(PesquisaGlobal, Pedido(), "CODIGO_ENTIDADE_REPRESENTANTE", pesquisas_->Representante(), 1,
-                  2, 3))
+    if (!PesquisaNoPedido(PesquisaGlobal, Pedido(), "CODIGO_ENTIDADE_REPRESENTANTE",
+                          pesquisas_->Representante(), 1, 2, 3))
         return;
     DBEdit1Exit(nullptr);
     if (vFiltro_digitacao_pedido != "R" || tinhaCliente) DBEdit4Exit(Sender);
@@ -1241,7 +1023,7 @@ void TCabecalhoDoPedido::b_representanteClick(TObject* Sender) {
 
 void TCabecalhoDoPedido::b_EquipeVendaClick(TObject*) {
     Foca(dbEquipeVenda);
-    if (Pesquisa(PesquisaGlobal, Pedido(), "CODIGO_EQUIPE_VENDA", pesquisas_->EquipeVenda(), 1, 2, 1))
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "CODIGO_EQUIPE_VENDA", pesquisas_->EquipeVenda(), 1, 2, 1))
         dbEquipeVendaExit(nullptr);
 }
 
@@ -1262,13 +1044,14 @@ void TCabecalhoDoPedido::dbEquipeVendaKeyDown(TObject*, Word& Key, TShiftState) 
 
 void TCabecalhoDoPedido::b_portoClick(TObject*) {
     Foca(DBEdit14);
-    if (Pesquisa(PesquisaGlobal, Pedido(), "SEQUENCIAL_PORTO", pesquisas_->Porto(), 1, 2, 1))
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "SEQUENCIAL_PORTO", pesquisas_->Porto(), 1, 2, 1))
         DBEdit14Exit(nullptr);
 }
 
 void TCabecalhoDoPedido::SpeedButton4Click(TObject*) {
     Foca(DBEdit15);
-    if (Pesquisa(PesquisaGlobal, Pedido(), "CODIGO_CLIENTE_REMESSA", pesquisas_->ClienteRemessa(), 1, 2, 3))
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "CODIGO_CLIENTE_REMESSA", pesquisas_->ClienteRemessa(), 1,
+                         2, 3))
         DBEdit15Exit(SpeedButton4);
 }
 
@@ -1276,7 +1059,7 @@ void TCabecalhoDoPedido::SpeedButton4Click(TObject*) {
 
 void TCabecalhoDoPedido::b_nota_devClick(TObject*) {
     Foca(DBNotaDevolucao);
-    if (Pesquisa(PesquisaGlobal, Pedido(), "NOTA_DEVOLUCAO", pesquisas_->NotaDevolucao(), 1, 4, 3))
+    if (PesquisaNoPedido(PesquisaGlobal, Pedido(), "NOTA_DEVOLUCAO", pesquisas_->NotaDevolucao(), 1, 4, 3))
         DBNotaDevolucaoExit(b_nota_dev);
 }
 

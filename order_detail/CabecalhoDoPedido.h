@@ -1,9 +1,10 @@
 // TCabecalhoDoPedido: the order header's fields as the user fills them in (agent, sales team, customer,
-// commercial section, category, price table, payment condition, collection type, delivery date and
-// place, freight, export port, remittance customer, return note, customer purchase order), their lookup
-// buttons and F3 keys, and the customer cascade: the customer typed brings its agent, region, category,
-// price table, payment condition and collection type, checks its postal codes, and moves the focus to the
-// first field still missing, or opens the first item once the header is complete.
+// commercial section, category, price table, payment condition, collection type, export port,
+// remittance customer, return note, customer purchase order), their lookup buttons and F3 keys, and the
+// customer cascade: the customer typed brings its agent, region, category, price table, payment
+// condition and collection type (and, through the delivery part, EntregaDoPedido.h, its delivery place
+// and freight), checks its postal codes, and moves the focus to the first field still missing, or opens
+// the first item once the header is complete.
 //
 // The detail makes it once its controls and datasets are made (New<TCabecalhoDoPedido>(this, ...)), owned
 // by the detail, over its header's controls (TControlesCabecalho, under the detail's names), its state
@@ -15,6 +16,7 @@
 #include <functional>
 
 #include "framework/Dados.h"
+#include "order_detail/PesquisasDoCabecalho.h"
 #include "rtl/Component.h"
 #include "ui/Controls.h"
 
@@ -25,6 +27,7 @@ class TcxGridDBColumn;
 class TDataSet;
 class TDBEdit;
 class TDBLookupComboBox;
+class TEntregaDoPedido;
 class TGroupBox;
 class TLabel;
 class TListaPedidos;
@@ -37,15 +40,9 @@ class TTabSheet;
 struct TEstadoDoDetalhe;
 struct TParametrosVenda;
 
-// A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
-// field and operator; the chosen row's result column, or Null when cancelled.
-using TPesquisaGlobalDetalhe =
-    std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
-
 // The header's controls and datasets, as (type, name) under the detail's names.
 // clang-format off
 #define TORVA_CONTROLES_CABECALHO(X) \
-    X(TSpeedButton, B_FecharPedido) \
     X(TPanel, Panel_AgenteCliente) \
     X(TDBEdit, DBEdit1) \
     X(TSpeedButton, b_representante) \
@@ -56,7 +53,6 @@ using TPesquisaGlobalDetalhe =
     X(TPanel, Panel_Secao) \
     X(TDBEdit, DBEdit9) \
     X(TDBEdit, DBEdit3) \
-    X(TSpeedButton, B_Categoria) \
     X(TDBEdit, DBEdit5) \
     X(TSpeedButton, B_TabelaPreco) \
     X(TDBEdit, DBEdit6) \
@@ -67,7 +63,6 @@ using TPesquisaGlobalDetalhe =
     X(TDBEdit, DBNotaDevolucao) \
     X(TSpeedButton, b_nota_dev) \
     X(TCheckBox, CheckBox1) \
-    X(TcxDBDateEdit, AdrockDBDateTimeEdit1) \
     X(TPanel, pnlNumeroReservado) \
     X(TDBEdit, edtQuantidadePrevista) \
     X(TcxGridDBColumn, cxGridItensDBTVUNIDADES_VENDIDAS) \
@@ -76,17 +71,6 @@ using TPesquisaGlobalDetalhe =
     X(TPanel, gbAdicionaItensBO) \
     X(TMenuItem, IncluirProdutodoBoletimOcorrncia1) \
     X(TMenuItem, IncluirProdutoComposio1) \
-    X(TDBLookupComboBox, DBLookupComboBox2) \
-    X(TSpeedButton, B_Local_Entrega) \
-    X(TLabel, lb_bairro_local_entrega) \
-    X(TLabel, lb_cidade_local_entrega) \
-    X(TLabel, lb_cep_local_entrega) \
-    X(TLabel, lb_uf_local_entrega) \
-    X(TCheckBox, check_enderecoprincipal) \
-    X(TCheckBox, check_outro) \
-    X(TDBEdit, edtValorFrete) \
-    X(TDBLookupComboBox, dblkModalidadeFrete) \
-    X(TcxDBCheckBox, chkCobrarFrete) \
     X(TTabSheet, Tab_Exp) \
     X(TDBEdit, DBEdit14) \
     X(TTabSheet, tabRemessaContaOrdem) \
@@ -96,11 +80,8 @@ using TPesquisaGlobalDetalhe =
     X(TLabel, Label20) \
     X(TPanel, pnlSituacaoPagamento) \
     X(TGroupBox, gbConsultaSefaz) \
-    X(TDBEdit, DBEdit12) \
     X(TQuery, Q_Cliente) \
     X(TQuery, Q_Categoria) \
-    X(TQuery, Q_LocalEntrega) \
-    X(TQuery, Q_ModalidadePadrao) \
     X(TQuery, Q_HistoricoReentrega) \
     X(TQuery, Q_Entidade)
 // clang-format on
@@ -163,7 +144,7 @@ class TCabecalhoDoPedido : public TComponent, private TControlesCabecalho {
     TCabecalhoDoPedido(TComponent* Detalhe, const TDetalheDoCabecalho& Detalhe_,
                        const TControlesCabecalho& Controles, TEstadoDoDetalhe& Estado,
                        const TVariaveisDoCabecalho& Variaveis, const TPesquisaGlobalDetalhe& PesquisaGlobal,
-                       TPesquisasDoCabecalho& Pesquisas);
+                       TPesquisasDoCabecalho& Pesquisas, TEntregaDoPedido& Entrega);
 
     // ---- agent and sales team ----
     void DBEdit1Exit(TObject* Sender);
@@ -206,19 +187,6 @@ class TCabecalhoDoPedido : public TComponent, private TControlesCabecalho {
     void ConfiguraAbasExportacaoRemessa();
     void ConfiguraNumeracaoReservada();
 
-    // ---- delivery date and place, freight ----
-    void CheckBox1Click(TObject* Sender);
-    void AdrockDBDateTimeEdit1Enter(TObject* Sender);
-    void AdrockDBDateTimeEdit1Exit(TObject* Sender);
-    void AdrockDBDateTimeEdit1PropertiesChange(TObject* Sender);
-    void DBLookupComboBox2Exit(TObject* Sender);
-    void check_enderecoprincipalClick(TObject* Sender);
-    void check_outroClick(TObject* Sender);
-    void B_Local_EntregaClick(TObject* Sender);
-    void BuscaModalidadeFretePadrao();
-    void dblkModalidadeFreteCloseUp(TObject* Sender);
-    void cxDBCheckBox1PropertiesChange(TObject* Sender);
-
     // ---- export port, remittance customer, return note, customer purchase order ----
     void DBEdit14Exit(TObject* Sender);
     void b_portoClick(TObject* Sender);
@@ -227,6 +195,8 @@ class TCabecalhoDoPedido : public TComponent, private TControlesCabecalho {
     void DBNotaDevolucaoExit(TObject* Sender);
     void b_nota_devClick(TObject* Sender);
     void DBEdit12Exit(TObject* Sender);
+    // Warns, puts the focus on the customer field (else its panel) and aborts.
+    [[noreturn]] void RecusaNoCliente(const String& Mensagem);
     // F3 in a header field clicks its lookup button (only when the button is enabled, unless Sempre).
     void TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre);
 
@@ -235,6 +205,7 @@ class TCabecalhoDoPedido : public TComponent, private TControlesCabecalho {
     TEstadoDoDetalhe& estado_;
     const TPesquisaGlobalDetalhe& PesquisaGlobal;
     TPesquisasDoCabecalho* pesquisas_;
+    TEntregaDoPedido* entrega_;  // the customer's delivery place and freight
     // The detail's variables, under its names.
     dados::Chave& vIndiceDolar;
     String& vUf_Cliente;
@@ -260,13 +231,10 @@ class TCabecalhoDoPedido : public TComponent, private TControlesCabecalho {
     TParametrosVenda ParametrosDaLista() const;
     Int64 EmpresaDaLista() const;
     bool EmEdicaoOuInsercao() const;
-    // Warns, puts the focus on the customer field (else its panel) and aborts.
-    [[noreturn]] void RecusaNoCliente(const String& Mensagem);
 
     // The customer cascade's steps (the customer's exit): the customer's data, its delivery place, its
     // sales region and category, and all of them with the defaults once the customer is accepted.
     void AbreCliente(bool Completo);
-    void MostraLocalEntregaDoCliente();
     void RegiaoDoCliente();
     void CategoriaPadraoDoCliente();
     void AplicaCliente(bool MesmaRegiao);

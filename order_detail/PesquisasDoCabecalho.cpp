@@ -78,6 +78,16 @@ String InteiroDoCampo(TField* f) {
     return f->IsNull() ? String("0") : IntToStr(static_cast<Int64>(f->AsFloat()));
 }
 
+bool PesquisaNoPedido(const TPesquisaGlobalDetalhe& pesquisa, TDataSet* Pedido, const char* Campo,
+                      const String& Sql, int Resultado, int Busca, int Operador) {
+    if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
+    const Variant escolhido = pesquisa(Sql, Resultado, Busca, Operador);
+    if (escolhido.IsNull() || escolhido.IsEmpty()) return false;
+    if (Pedido->State() != dsEdit && Pedido->State() != dsInsert) Pedido->Edit();
+    Pedido->FieldByName(Campo)->SetValue(escolhido);
+    return true;
+}
+
 TOwned<TQuery> CategoriasCandidatas(Integer Filtro, TDataSet* Pedido, const String& Extra) {
     TOwned<TQuery> q = dados::Prepara(TextoCategorias(Filtro, ":REPRESENTANTE", ":CLIENTE", Extra));
     // Only the agent's half names the agent, and only the customer's half the customer.

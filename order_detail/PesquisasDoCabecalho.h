@@ -21,6 +21,17 @@ class TDataSet;
 class TField;
 class TQuery;
 
+// A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
+// field and operator; the chosen row's result column, or Null when cancelled.
+using TPesquisaGlobalDetalhe =
+    std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
+
+// Opens the lookup and writes its answer into the order's field Campo (editing the row); false when the
+// user cancelled. Without a lookup dialog it raises "Formulário TF_PesquisaGlobal5 não disponível nesta
+// biblioteca.".
+bool PesquisaNoPedido(const TPesquisaGlobalDetalhe& Pesquisa, TDataSet* Pedido, const char* Campo,
+                      const String& Sql, int Resultado, int Busca, int Operador);
+
 // What the lookups read of the detail besides the order row, when a text is built.
 struct TContextoPesquisas {
     // How the company types orders: by region ("R") or by sales team.

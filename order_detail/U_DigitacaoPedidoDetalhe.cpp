@@ -253,11 +253,11 @@ void TF_DigitacaoPedidoDetalhe::CriaDevolucaoEntrega() {
     pnlDataEntrega = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlDataEntrega", 24);
     CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1", "Data Entrega");
     SetControlProps(CheckBox1, {.Left = 4, .Top = 3, .Width = 100});
-    CheckBox1->OnClick = [this](TObject* s) { cabecalho_->CheckBox1Click(s); };
+    CheckBox1->OnClick = [this](TObject* s) { entrega_->CheckBox1Click(s); };
     AdrockDBDateTimeEdit1 = Cria<TcxDBDateEdit>(this, pnlDataEntrega, "AdrockDBDateTimeEdit1");
     AdrockDBDateTimeEdit1->SetDataField("DATA_ENTREGA");
     SetControlProps(AdrockDBDateTimeEdit1, {.Left = 110, .Top = 1, .Width = 100});
-    AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { cabecalho_->AdrockDBDateTimeEdit1Exit(s); };
+    AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { entrega_->AdrockDBDateTimeEdit1Exit(s); };
 }
 
 namespace {
@@ -455,9 +455,9 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaEntrega() {
     TbS_HistoricoReentrega->SetPageControl(PgC_LocalEntrega);
     check_enderecoprincipal =
         Cria<TCheckBox>(this, TbS_Local, "check_enderecoprincipal", "Endereço Principal");
-    check_enderecoprincipal->OnClick = [this](TObject* s) { cabecalho_->check_enderecoprincipalClick(s); };
+    check_enderecoprincipal->OnClick = [this](TObject* s) { entrega_->check_enderecoprincipalClick(s); };
     check_outro = Cria<TCheckBox>(this, TbS_Local, "check_outro", "Outro");
-    check_outro->OnClick = [this](TObject* s) { cabecalho_->check_outroClick(s); };
+    check_outro->OnClick = [this](TObject* s) { entrega_->check_outroClick(s); };
     DBLookupComboBox2 = Cria<TDBLookupComboBox>(this, TbS_Local, "DBLookupComboBox2");
     DBLookupComboBox2->SetDataField("SEQUENCIAL_LOCAL_ENTREGA");
     DBLookupComboBox2->SetListSource(DS_LocalEntrega);

@@ -11,7 +11,8 @@
 //   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
 //   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step and the customer lookup
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's making and wiring (its fields, lookups and
-//                                               customer cascade: CabecalhoDoPedido.h; its lookup texts:
+//                                               customer cascade: CabecalhoDoPedido.h; its delivery and
+//                                               freight: EntregaDoPedido.h; its lookup texts:
 //                                               PesquisasDoCabecalho.h)
 //   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab's making (DescontosDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Eventos.cpp        the item dataset's open and delete events
@@ -56,6 +57,7 @@
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/DistribuicaoDoPedido.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/MixDoPedido.h"
@@ -562,6 +564,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
 
     // ---- header, its lookups and cascade (order_detail/CabecalhoDoPedido.h) ----
     TComponentRef<TCabecalhoDoPedido> cabecalho_;
+    TComponentRef<TEntregaDoPedido> entrega_;  // its delivery and freight (EntregaDoPedido.h)
     // Makes the header's parts and wires its controls to them.
     void LigaCabecalho();
     // What the show step and the closing ask of the header.

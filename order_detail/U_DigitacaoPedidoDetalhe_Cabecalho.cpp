@@ -1,10 +1,12 @@
 // The order header as the detail wires it (order_detail/CabecalhoDoPedido.h fills in the fields and runs
-// the customer cascade, order_detail/PesquisasDoCabecalho.h builds the lookup texts): the parts' making,
+// the customer cascade, EntregaDoPedido.h the delivery and freight, PesquisasDoCabecalho.h builds the
+// lookup texts): the parts' making,
 // the controls' events, and the header's services the list, the show step and the closing call.
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "order_detail/CabecalhoDoPedido.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/PesquisasDoCabecalho.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ListaPedidos.h"
@@ -33,6 +35,16 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
         },
         Q_VerificaTabelaPrecoCliente);
     LigaDescontos();
+    entrega_ = New<TEntregaDoPedido>(
+        this,
+        TDetalheDaEntrega{.Pedido = [this] { return MainTable; },
+                          .AtualizaCredito = [this] { AtualizaCreditoCliente(); },
+                          .AtualizaDataEntrega = [this] { AtualizaDataEntrega(); },
+                          .SalvaEVoltaAEditar = [this] { SalvaEVoltaAEditar(); },
+                          .CompletaCabecalho = [this] { cabecalho_->CompletaCabecalho(false); },
+                          .RecusaNoCliente = [this](const String& m) { cabecalho_->RecusaNoCliente(m); }},
+        ControlesEntrega(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)), estado_, PesquisaGlobal,
+        *pesquisas_);
     cabecalho_ = New<TCabecalhoDoPedido>(
         this,
         TDetalheDoCabecalho{
@@ -55,16 +67,17 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
                               vFiltro_digitacao_pedido, vRepresentanteDigitando, vExigeInfPedidoCompraXML,
                               vExigeInfQtdeAuxiliar, vValidarCotaEstoqueComercial, Categoria_OK,
                               especie_pagamento_cliente},
-        PesquisaGlobal, *pesquisas_);
+        PesquisaGlobal, *pesquisas_, *entrega_);
     TCabecalhoDoPedido* c = cabecalho_;
+    TEntregaDoPedido* e = entrega_;
     DBNotaDevolucao->OnExit = [c](TObject* s) { c->DBNotaDevolucaoExit(s); };
     b_nota_dev->OnClick = [c](TObject* s) { c->b_nota_devClick(s); };
     dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
-    chkCobrarFrete->Properties().OnChange = [c](TObject* s) { c->cxDBCheckBox1PropertiesChange(s); };
-    AdrockDBDateTimeEdit1->OnEnter = [c](TObject* s) { c->AdrockDBDateTimeEdit1Enter(s); };
-    DBLookupComboBox2->OnExit = [c](TObject* s) { c->DBLookupComboBox2Exit(s); };
-    DBLookupComboBox2->OnCloseUp = [c](TObject* s) { c->DBLookupComboBox2Exit(s); };
-    B_Local_Entrega->OnClick = [c](TObject* s) { c->B_Local_EntregaClick(s); };
+    chkCobrarFrete->Properties().OnChange = [e](TObject* s) { e->cxDBCheckBox1PropertiesChange(s); };
+    AdrockDBDateTimeEdit1->OnEnter = [e](TObject* s) { e->AdrockDBDateTimeEdit1Enter(s); };
+    DBLookupComboBox2->OnExit = [e](TObject* s) { e->DBLookupComboBox2Exit(s); };
+    DBLookupComboBox2->OnCloseUp = [e](TObject* s) { e->DBLookupComboBox2Exit(s); };
+    B_Local_Entrega->OnClick = [e](TObject* s) { e->B_Local_EntregaClick(s); };
     DBEdit12->OnExit = [c](TObject* s) { c->DBEdit12Exit(s); };
     DBEdit14->OnExit = [c](TObject* s) { c->DBEdit14Exit(s); };
     DBEdit15->OnExit = [c](TObject* s) { c->DBEdit15Exit(s); };
@@ -90,8 +103,8 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
     };
     SpeedButton4->OnClick = [c](TObject* s) { c->SpeedButton4Click(s); };
     // The date's change once it is in the field (picked, or typed and left), so that a save sees it.
-    AdrockDBDateTimeEdit1->Properties().OnEditValueChanged = [c](TObject* s) {
-        c->AdrockDBDateTimeEdit1PropertiesChange(s);
+    AdrockDBDateTimeEdit1->Properties().OnEditValueChanged = [e](TObject* s) {
+        e->AdrockDBDateTimeEdit1PropertiesChange(s);
     };
     // The header's codes as their columns (NUMBER(10)) hold them.
     for (TDBEdit* codigo : {DBEdit1, DBEdit4, DBEdit9, DBEdit3, DBEdit5, DBEdit6, DBEdit11})
@@ -139,11 +152,11 @@ void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe,
 }
 
 void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject* Sender) {
-    cabecalho_->dblkModalidadeFreteCloseUp(Sender);
+    entrega_->dblkModalidadeFreteCloseUp(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::BuscaModalidadeFretePadrao() {
-    cabecalho_->BuscaModalidadeFretePadrao();
+    entrega_->BuscaModalidadeFretePadrao();
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {

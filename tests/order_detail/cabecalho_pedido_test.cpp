@@ -8,6 +8,7 @@
 #include "Fixture.h"
 #include "LinhaDoPedido.h"
 #include "order_detail/CabecalhoDoPedido.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/PesquisasDoCabecalho.h"
 #include "ui/Buttons.h"
@@ -23,7 +24,7 @@ namespace {
 
 // The order row's columns the header reads and writes.
 const char* const SqlNovoPedido =
-    "SELECT 1 CODIGO_EMPRESA, CAST(NULL AS NUMBER) CODIGO_ENTIDADE_REPRESENTANTE, CAST(NULL AS NUMBER) "
+    "SELECT CAST(NULL AS NUMBER) CODIGO_EMPRESA, CAST(NULL AS NUMBER) CODIGO_ENTIDADE_REPRESENTANTE, CAST(NULL AS NUMBER) "
     "CODIGO_REPRESENTANTE, CAST(NULL AS VARCHAR2(60)) NOME_FANTASIA_REPRESENTANTE, CAST(NULL AS VARCHAR2(10)) "
     "FORMA_PEDIDO, CAST(NULL AS VARCHAR2(10)) CODIGO_EQUIPE_VENDA, CAST(NULL AS NUMBER) ID_EQUIPE_VENDA, "
     "CAST(NULL AS VARCHAR2(60)) DESCRICAO_EQUIPE_VENDA, CAST(NULL AS NUMBER) CODIGO_ENTIDADE_CLIENTE, CAST(NULL AS "
@@ -39,11 +40,11 @@ const char* const SqlNovoPedido =
     "DESCR_VALOR_MIN_PARCELA, CAST(NULL AS VARCHAR2(60)) DESCRICAO_CARTAO_SITUACAO, CAST(NULL AS NUMBER) "
     "NOTA_DEVOLUCAO, CAST(NULL AS VARCHAR2(60)) DESC_ENTRADA_DEV, CAST(NULL AS VARCHAR2(20)) NRO_NOTA_DEV, "
     "CAST(NULL AS DATE) DATA_ENTREGA, CAST(NULL AS NUMBER) SEQUENCIAL_LOCAL_ENTREGA, CAST(NULL AS NUMBER) "
-    "CODIGO_MODALIDADE_FRETE, CAST(NULL AS NUMBER) COBRAR_FRETE_VENDA, CAST(NULL AS NUMBER) VALOR_FRETE, 0 "
-    "FECHADO, CAST(NULL AS NUMBER) SEQUENCIAL_PORTO, CAST(NULL AS VARCHAR2(60)) DESCRICAO_PORTO, CAST(NULL AS "
+    "CODIGO_MODALIDADE_FRETE, CAST(NULL AS NUMBER) COBRAR_FRETE_VENDA, CAST(NULL AS NUMBER) VALOR_FRETE, CAST(NULL AS "
+    "NUMBER) FECHADO, CAST(NULL AS NUMBER) SEQUENCIAL_PORTO, CAST(NULL AS VARCHAR2(60)) DESCRICAO_PORTO, CAST(NULL AS "
     "NUMBER) CODIGO_CLIENTE_REMESSA, CAST(NULL AS VARCHAR2(100)) RAZAO_CLIENTE_REMESSA, CAST(NULL AS "
     "VARCHAR2(30)) PEDIDO_CLIENTE, CAST(NULL AS NUMBER) SEQUENCIAL_PEDIDO, CAST(NULL AS NUMBER) "
-    "SEQUENCIAL_PEDIDO_ORIGEM, 'Digitação' SITUACAO_PED FROM DUAL WHERE 1 = 0";
+    "SEQUENCIAL_PEDIDO_ORIGEM, CAST(NULL AS VARCHAR2(20)) SITUACAO_PED FROM DUAL WHERE 1 = 0";
 
 // The detail's statements of the customer, category and delivery-place datasets.
 const char* const SqlCliente =
@@ -99,9 +100,13 @@ class CabecalhoPedido : public FormsTest {
 #define CRIA_CONTROLE(Tipo, Nome) c_.Nome = Cria<Tipo>(dono_.get(), #Nome);
         TORVA_CONTROLES_CABECALHO(CRIA_CONTROLE)
 #undef CRIA_CONTROLE
+#define CRIA_CONTROLE(Tipo, Nome) e_.Nome = Cria<Tipo>(donoEntrega_.get(), #Nome);
+        TORVA_CONTROLES_ENTREGA(CRIA_CONTROLE)
+#undef CRIA_CONTROLE
+        e_.CheckBox1 = c_.CheckBox1;  // the delivery date's box, which the collection type's exit focuses
         c_.Q_Cliente->SQL().SetText(SqlCliente);
         c_.Q_Categoria->SQL().SetText(SqlCategoria);
-        c_.Q_LocalEntrega->SQL().SetText(SqlLocalEntrega);
+        e_.Q_LocalEntrega->SQL().SetText(SqlLocalEntrega);
         pedido_ = LinhaDoPedido(SqlNovoPedido);
         fonte_->SetDataSet(pedido_.get());
         for (auto [edit, campo] : {std::pair{c_.DBEdit1, "CODIGO_ENTIDADE_REPRESENTANTE"},
@@ -133,15 +138,27 @@ class CabecalhoPedido : public FormsTest {
         pesquisas_ = New<TPesquisasDoCabecalho>(
             dono_.get(), [this] { return pedido_.get(); },
             [this] { return TContextoPesquisas{.FiltroDigitacao = filtro_, .Empresa = 1}; }, tabelas_.get());
+        entrega_ = New<TEntregaDoPedido>(
+            dono_.get(),
+            TDetalheDaEntrega{.Pedido = [this] { return pedido_.get(); },
+                              .AtualizaCredito = [this] { ++creditoLido_; },
+                              .AtualizaDataEntrega = [] {},
+                              .SalvaEVoltaAEditar = [] {},
+                              .CompletaCabecalho = [this] { cabecalho_->CompletaCabecalho(false); },
+                              .RecusaNoCliente = [this](const String& m) { cabecalho_->RecusaNoCliente(m); }},
+            e_, estado_, pesquisa_, *pesquisas_);
         cabecalho_ = New<TCabecalhoDoPedido>(
             dono_.get(), d, c_, estado_,
             TVariaveisDoCabecalho{indiceDolar_, uf_, clienteAntigo_, filtroCategoria_, filtro_, digitando_,
                                   exigeXml_, exigeAuxiliar_, cota_, categoriaOk_, especiesDoCliente_},
-            pesquisa_, *pesquisas_);
+            pesquisa_, *pesquisas_, *entrega_);
     }
     // A new order row; the user types the agent, then the customer (entity codes).
     void Novo() {
         pedido_->Append();
+        // The list's company; an open order.
+        pedido_->FieldByName("CODIGO_EMPRESA")->SetAsInteger(1);
+        pedido_->FieldByName("FECHADO")->SetAsInteger(0);
         // As the detail's show step leaves them for a new order.
         estado_ = TEstadoDoDetalhe{};
         categoriaOk_ = false;
@@ -158,7 +175,9 @@ class CabecalhoPedido : public FormsTest {
     }
 
     TOwned<TComponent> dono_ = NewOwned<TComponent>(nullptr);
+    TOwned<TComponent> donoEntrega_ = NewOwned<TComponent>(nullptr);  // the names repeat the header's
     TControlesCabecalho c_;
+    TControlesEntrega e_;
     TOwned<TQuery> pedido_;
     TOwned<TDataSource> fonte_ = NewOwned<TDataSource>(nullptr);
     TOwned<TQuery> tabelas_ = dados::Prepara("");
@@ -170,6 +189,7 @@ class CabecalhoPedido : public FormsTest {
     TPesquisaGlobalDetalhe pesquisa_;
     int itensAbertos_ = 0, creditoLido_ = 0;
     TComponentRef<TPesquisasDoCabecalho> pesquisas_;
+    TComponentRef<TEntregaDoPedido> entrega_;
     TComponentRef<TCabecalhoDoPedido> cabecalho_;
 };
 
@@ -257,6 +277,50 @@ TEST_F(CabecalhoPedido, ARefusedReturnNote) {
     EXPECT_TRUE(ui.Act(c_.DBNotaDevolucao, [&] { cabecalho_->DBNotaDevolucaoExit(nullptr); }));
     EXPECT_TRUE(estado_.Aceitos.NotaDevolucao);
     EXPECT_FALSE(Campo("DESC_ENTRADA_DEV").empty());
+    SemErros();
+}
+
+// The delivery and freight (TEntregaDoPedido) of customer 102's new order: the customer's default
+// modality 0 charged to it; modality 2 clears and locks the charging and empties the freight; the
+// other-place box offers the customer's places, the main-address box clears the place chosen.
+TEST_F(CabecalhoPedido, DeliveryPlaceAndFreightOfTheCustomer) {
+    Novo();
+    ASSERT_TRUE(Digita(c_.DBEdit1, "10"));
+    ASSERT_TRUE(Digita(c_.DBEdit4, "102"));
+    EXPECT_EQ(Campo("CODIGO_MODALIDADE_FRETE"), "0");
+    EXPECT_TRUE(e_.check_enderecoprincipal->Checked());
+    e_.Q_ModalidadePadrao->Last();
+    EXPECT_EQ(e_.Q_ModalidadePadrao->RecordCount(), 6);
+    EXPECT_TRUE(ui.Act(e_.dblkModalidadeFrete, [&] {
+        pedido_->FieldByName("COBRAR_FRETE_VENDA")->SetAsInteger(1);
+        pedido_->FieldByName("VALOR_FRETE")->SetAsFloat(150);
+        pedido_->FieldByName("CODIGO_MODALIDADE_FRETE")->SetAsInteger(2);
+        entrega_->dblkModalidadeFreteCloseUp(e_.dblkModalidadeFrete);
+    }));
+    EXPECT_FALSE(e_.chkCobrarFrete->Enabled());
+    EXPECT_EQ(Campo("COBRAR_FRETE_VENDA"), "0");
+    EXPECT_EQ(Campo("VALOR_FRETE"), "0");
+    EXPECT_TRUE(e_.edtValorFrete->ReadOnly());
+    // Another place: the combo is enabled and the main address unticked; back to the main address,
+    // the place chosen is cleared.
+    EXPECT_TRUE(ui.Act(e_.check_outro, [&] {
+        e_.check_outro->SetChecked(true);
+        entrega_->check_outroClick(e_.check_outro);
+    }));
+    EXPECT_TRUE(e_.DBLookupComboBox2->Enabled());
+    EXPECT_FALSE(e_.check_enderecoprincipal->Checked());
+    pedido_->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsInteger(1);
+    EXPECT_TRUE(ui.Act(e_.check_enderecoprincipal, [&] {
+        e_.check_enderecoprincipal->SetChecked(true);
+        entrega_->check_enderecoprincipalClick(e_.check_enderecoprincipal);
+    }));
+    EXPECT_EQ(Campo("SEQUENCIAL_LOCAL_ENTREGA"), "");
+    EXPECT_FALSE(e_.DBLookupComboBox2->Enabled());
+    // The places' lookup without a customer is refused.
+    pedido_->FieldByName("CODIGO_CLIENTE")->Clear();
+    ui.ExpectMessage("É necessário informar o Cliente!");
+    EXPECT_FALSE(ui.Act(e_.B_Local_Entrega, [&] { entrega_->B_Local_EntregaClick(nullptr); }));
+    EXPECT_TRUE(ui.AllMessagesShown());
     SemErros();
 }
 

@@ -214,21 +214,21 @@ void TF_DigitacaoPedidoDetalhe::CriaCategoriaTabela() {
     Panel4 = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "Panel4", 100);
     DBEdit3 = Cria<TDBEdit>(this, Panel4, "DBEdit3");
     DBEdit3->SetDataField("SEQUENCIAL_CATEGORIA_PEDIDO");
-    DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
+    DBEdit3->OnExit = [this](TObject* s) { cabecalho_->DBEdit3Exit(s); };
     B_Categoria = Cria<TSpeedButton>(this, Panel4, "B_Categoria");
     DBText_Categoria = TextoDoPedido(this, Panel4, "DBText_Categoria", "DESCRICAO_CATEGORIA");
     LinhaDoCabecalho(this, Panel4, "lblCategoria", "Categoria", 2, DBEdit3, B_Categoria, DBText_Categoria);
     DBEdit5 = Cria<TDBEdit>(this, Panel4, "DBEdit5");
     DBEdit5->SetDataField("NUMERO_TABELA");
-    DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
+    DBEdit5->OnExit = [this](TObject* s) { cabecalho_->DBEdit5Exit(s); };
     B_TabelaPreco = Cria<TSpeedButton>(this, Panel4, "B_TabelaPreco");
-    B_TabelaPreco->OnClick = [this](TObject* s) { B_TabelaPrecoClick(s); };
+    B_TabelaPreco->OnClick = [this](TObject* s) { cabecalho_->B_TabelaPrecoClick(s); };
     DBText_TabelaPreco = TextoDoPedido(this, Panel4, "DBText_TabelaPreco", "DESCRICAO_TABELA_PRECO");
     LinhaDoCabecalho(this, Panel4, "lblTabelaPreco", "Tabela Preço", 26, DBEdit5, B_TabelaPreco,
                      DBText_TabelaPreco);
     DBEdit6 = Cria<TDBEdit>(this, Panel4, "DBEdit6");
     DBEdit6->SetDataField("CODIGO_CONDICAO_PAGAMENTO");
-    DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
+    DBEdit6->OnExit = [this](TObject* s) { cabecalho_->DBEdit6Exit(s); };
     B_CondicaoPagamento = Cria<TSpeedButton>(this, Panel4, "B_CondicaoPagamento");
     DBText_CondicaoPagamento =
         TextoDoPedido(this, Panel4, "DBText_CondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO");
@@ -255,11 +255,11 @@ void TF_DigitacaoPedidoDetalhe::CriaDevolucaoEntrega() {
     pnlDataEntrega = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlDataEntrega", 24);
     CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1", "Data Entrega");
     SetControlProps(CheckBox1, {.Left = 4, .Top = 3, .Width = 100});
-    CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
+    CheckBox1->OnClick = [this](TObject* s) { entrega_->CheckBox1Click(s); };
     AdrockDBDateTimeEdit1 = Cria<TcxDBDateEdit>(this, pnlDataEntrega, "AdrockDBDateTimeEdit1");
     AdrockDBDateTimeEdit1->SetDataField("DATA_ENTREGA");
     SetControlProps(AdrockDBDateTimeEdit1, {.Left = 110, .Top = 1, .Width = 100});
-    AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
+    AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { entrega_->AdrockDBDateTimeEdit1Exit(s); };
 }
 
 namespace {
@@ -457,9 +457,9 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaEntrega() {
     TbS_HistoricoReentrega->SetPageControl(PgC_LocalEntrega);
     check_enderecoprincipal =
         Cria<TCheckBox>(this, TbS_Local, "check_enderecoprincipal", "Endereço Principal");
-    check_enderecoprincipal->OnClick = [this](TObject* s) { check_enderecoprincipalClick(s); };
+    check_enderecoprincipal->OnClick = [this](TObject* s) { entrega_->check_enderecoprincipalClick(s); };
     check_outro = Cria<TCheckBox>(this, TbS_Local, "check_outro", "Outro");
-    check_outro->OnClick = [this](TObject* s) { check_outroClick(s); };
+    check_outro->OnClick = [this](TObject* s) { entrega_->check_outroClick(s); };
     DBLookupComboBox2 = Cria<TDBLookupComboBox>(this, TbS_Local, "DBLookupComboBox2");
     DBLookupComboBox2->SetDataField("SEQUENCIAL_LOCAL_ENTREGA");
     DBLookupComboBox2->SetListSource(DS_LocalEntrega);

@@ -13,10 +13,12 @@
 //                                               of the show step's, situation's (SituacaoDoPedido.h),
 //                                               leaving's (SaidaDoDetalhe.h) and closing's parts, and
 //                                               the customer lookup
-//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's fields, their lookups, the customer cascade
-//   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab and the agreements' query
-//   U_DigitacaoPedidoDetalhe_Eventos.cpp        the sales team, the tabs the category and customer
-//                                               switch on, the datasets' open and delete events
+//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's making and wiring (its fields, lookups and
+//                                               customer cascade: CabecalhoDoPedido.h; its delivery and
+//                                               freight: EntregaDoPedido.h; its lookup texts:
+//                                               PesquisasDoCabecalho.h)
+//   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab's making (DescontosDoPedido.h)
+//   U_DigitacaoPedidoDetalhe_Eventos.cpp        the item dataset's open and delete events
 //   U_DigitacaoPedidoDetalhe_Situacao.cpp       the order's situation as the list's seam asks it
 //   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel's making and wiring (the panel and
 //                                               the limits it measures: PainelCredito.h), the
@@ -53,10 +55,12 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/CabecalhoDoPedido.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/DistribuicaoDoPedido.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/MixDoPedido.h"
@@ -101,12 +105,10 @@ class TLiberacaoDoItem;
 class TExibicaoDoPedido;
 class TSituacaoDoPedido;
 class TSaidaDoDetalhe;
+class TPesquisasDoCabecalho;
+class TDescontosDoPedido;
 struct TcxGridTableDataCellViewInfo;
 
-// A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
-// field and operator; the chosen row's result column, or Null when cancelled.
-using TPesquisaGlobalDetalhe =
-    std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
 // The framework's global lookup (F_PesquisaGlobal5->Open, word-search style, no order field).
 TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca();
 
@@ -557,76 +559,22 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TDistribuicaoDoPedido> distribuicao_;
     void CriaDistribuicao();
 
-    // ---- header, its lookups and cascade ----
+    // ---- header, its lookups and cascade (order_detail/CabecalhoDoPedido.h) ----
+    TComponentRef<TCabecalhoDoPedido> cabecalho_;
+    TComponentRef<TEntregaDoPedido> entrega_;  // its delivery and freight (EntregaDoPedido.h)
+    // Makes the header's parts and wires its controls to them.
+    void LigaCabecalho();
+    // What the show step and the closing ask of the header.
     void BuscaAgenteDoCliente();
     void dbEquipeVendaExit(TObject* Sender);
+    void DBEdit4Exit(TObject* Sender);
     void ConfiguraAbasExportacaoRemessa();
     void ConfiguraNumeracaoReservada();
     void BuscaEquipeVendaPadrao(String& CodigoEquipe, dados::Chave CodigoRepresentante);
     void dblkModalidadeFreteCloseUp(TObject* Sender);
     void BuscaModalidadeFretePadrao();
-    void CheckBox1Click(TObject* Sender);
-    void AdrockDBDateTimeEdit1Exit(TObject* Sender);
-    void check_enderecoprincipalClick(TObject* Sender);
-    void check_outroClick(TObject* Sender);
-    void B_TabelaPrecoClick(TObject* Sender);
-    void DBEdit3Exit(TObject* Sender);
-    void DBEdit4Exit(TObject* Sender);
-    void DBEdit5Exit(TObject* Sender);
-    void DBEdit6Exit(TObject* Sender);
-    void Q_ClienteAfterOpen(TDataSet* DataSet);
-    void Q_CategoriaAfterOpen(TDataSet* DataSet);
-    void Q_HistoricoReentregaBeforeOpen(TDataSet* DataSet);
-    // The rest of the header (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
-    void DBEdit1Exit(TObject* Sender);
-    void DBEdit4KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    void DBEdit4Enter(TObject* Sender);
-    void DBEdit12Exit(TObject* Sender);
-    void DBEdit11Exit(TObject* Sender);
-    void DBEdit9Exit(TObject* Sender);
-    void B_CategoriaClick(TObject* Sender);
-    void B_CondicaoPagamentoClick(TObject* Sender);
-    void B_EspeciePagamentoClick(TObject* Sender);
-    void b_secaoClick(TObject* Sender);
-    // The header-completion step: with focus moves (the customer cascade) or without (the other exits).
-    void CompletaCabecalho(bool MoveFoco);
-    void cxDBCheckBox1PropertiesChange(TObject* Sender);
-    void DBEdit14Exit(TObject* Sender);
-    void DBEdit15Exit(TObject* Sender);
-    void AdrockDBDateTimeEdit1Enter(TObject* Sender);
-    void DBLookupComboBox2Exit(TObject* Sender);
-    void B_Local_EntregaClick(TObject* Sender);
-    void AdrockDBDateTimeEdit1PropertiesChange(TObject* Sender);
-    void b_representanteClick(TObject* Sender);
-    void DBEdit1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    void b_EquipeVendaClick(TObject* Sender);
-    void dbEquipeVendaKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    void b_portoClick(TObject* Sender);
-    void SpeedButton4Click(TObject* Sender);
-    void b_nota_devClick(TObject* Sender);
-    void DBNotaDevolucaoExit(TObject* Sender);
-    void Q_CondicaoDescontoBeforeOpen(TDataSet* DataSet);
-    // The lookup texts, built from the order row (codes go in as validated numbers).
-    String SqlPesquisaCategoria();
-    String SqlPesquisaEspecieCobranca();
-    // The customer cascade's defaults and checks.
-    void TabelaPrecoPadrao();
-    void CondicaoPagamentoPadrao();
-    void EspecieCobrancaPadrao();
-    // The customer cascade's steps (the customer's exit): the customer's data, its delivery place, its
-    // sales region and category, and all of them with the defaults once the customer is accepted.
-    void AbreCliente(bool Completo);
-    void MostraLocalEntregaDoCliente();
-    void RegiaoDoCliente();
-    void CategoriaPadraoDoCliente();
-    void AplicaCliente(bool MesmaRegiao);
-    dados::Chave vcodClienteNovo = 0;
-    // The customer's or agent's only price table was adopted: the field stays locked when the
-    // customer query reopens.
-    bool TabelaPrecoUnica = false;
-    // The header-completion step is moving the focus out of the customer field.
-    bool MovendoFoco = false;
-    Integer especie_pagamento_cliente_padrao = 0;
+    // The lookup texts, built from the order row (order_detail/PesquisasDoCabecalho.h).
+    TComponentRef<TPesquisasDoCabecalho> pesquisas_;
 
     // ---- credit panel (order_detail/PainelCredito.h) and the commission tab ----
     TComponentRef<TPainelCredito> painelCredito_;
@@ -722,11 +670,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The item's price release, which makes and frees the hidden price-release list.
     void CriaLiberacaoPreco();
     bool EmEdicaoOuInsercao() const;
-    void LigaCabecalho();
-    // Warns, puts the focus on the customer field (else its panel) and aborts.
-    [[noreturn]] void RecusaNoCliente(const String& Mensagem);
-    void TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre);
-    // The discount agreements' query and the re-delivery history's text and events.
+    // The discount tab and the agreements' query (order_detail/DescontosDoPedido.h); the re-delivery
+    // history's text and events.
+    TComponentRef<TDescontosDoPedido> descontos_;
     void LigaDescontos();
     bool ligadoALista_ = false;
     // What the item being posted adds to the order's value, until it is written.
@@ -744,13 +690,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void DefineAlterandoItem(bool Alterando) override;
     // The item row the "Nº Itens" hint is showing for (-1: none).
     int linhaDica_ = -1;
-    // The header's steps (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
-    void TrazDadosDoRepresentante(const Variant& Entidade);
-    void AdotaQuantidadeNegociada(const String& Tipo, double Variacao);
-    void MostraDescricaoTabela(bool Descentralizada);
-    void EspecieCobrancaUnica(Integer Busca);
-    void AdotaEspecieUnica(TDataSet* Tipos);
-    void EspecieCobrancaPermitida(Integer Busca);
     // Re-invoicing a return report's products (U_DigitacaoPedidoDetalhe_Refaturamento.cpp).
     void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, dados::Chave IdBoletim);
     void IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido);

@@ -3,10 +3,105 @@
 #include <initializer_list>
 
 #include "db/DB.h"
+#include "framework/C_DetailGrid5.h"
+#include "order_detail/regras/GravacaoPedido.h"
 #include "ui/ComCtrls.h"
 #include "ui/DBCtrls.h"
 #include "ui/Graphics.h"
 #include "ui/StdCtrls.h"
+
+namespace {
+
+// The save rules' view of the row: the list's row and part, and the detail editing it (null: none,
+// when what the detail shows and does is left out).
+class TGravacaoNaLista : public regras::TGravacaoPedido {
+  public:
+    TGravacaoNaLista(TListaNaGravacao& Lista, TDetalhePedido* Detalhe) : l_(Lista), d_(Detalhe) {}
+
+    TDataSet& Linha() override { return l_.LinhaGravada(); }
+    void LeContexto(pedidos::regras::TPedidoGravado& p) override {
+        l_.LeContextoGravacao(p);
+        if (d_ == nullptr) return;
+        p.EspecieDoCliente = d_->EspecieCobrancaDoCliente();
+        p.AlterandoItem = d_->AlterandoItem();
+        p.PedeNumeroReservado = d_->PedeNumeroReservado();
+        p.PedeNotaDevolucao = d_->PedeNotaDevolucao();
+        p.TabelaPrecoAberta = d_->TabelaPrecoAberta();
+        p.ExportacaoComItens = d_->ExportacaoComItens();
+        const TLimitesDesconto ate = d_->LimitesDesconto();
+        p.PromocionalAte = ate.Promocional;
+        p.EspecialAte = ate.Especial;
+        p.FinanceiroAte = ate.Financeiro;
+    }
+    bool UltrapassouLimiteCredito() override {
+        return d_ != nullptr && d_->UltrapassouLimiteCredito(0, false);
+    }
+    bool UltrapassouLimitePedido() override { return d_ != nullptr && d_->UltrapassouLimitePedido(0); }
+    bool ConsultaSefazAtiva(dados::Chave Categoria) override {
+        return d_ != nullptr && d_->ativaConsultaSEFAZ(Categoria);
+    }
+    std::optional<Variant> LocalEntregaEscolhido() override {
+        if (d_ == nullptr) return std::nullopt;
+        return d_->LocalEntregaEscolhido();
+    }
+    void AbreEspecieCobranca() override {
+        if (d_ != nullptr) d_->AbreEspecieCobranca();
+    }
+    void PedeCategoriaNovamente() override {
+        if (d_ != nullptr) d_->PedeCategoriaNovamente();
+    }
+    void MarcaDataEntrega() override {
+        if (d_ != nullptr) d_->MarcaDataEntrega();
+    }
+    void MostraSituacaoSefaz(const String& Situacao, bool PermiteHabilitar) override {
+        if (d_ == nullptr) return;
+        d_->MostraSituacaoSefaz(Situacao);
+        d_->PermiteHabilitarPedido(PermiteHabilitar);
+    }
+    void DescartaGravacao() override {
+        if (d_ == nullptr || !d_->Gravando()) return;
+        if (auto* editor = dynamic_cast<TF_DetailGrid5*>(d_)) editor->Descarta();
+    }
+    String TituloDaLista() override { return l_.TituloDaLista(); }
+    String SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) override {
+        return l_.SituacaoSefazCliente(Cliente, Empresa);
+    }
+    void SituacaoSefazRemessa() override { l_.SituacaoSefazRemessa(); }
+    void AgenteValidado(dados::Chave Agente) override { l_.AgenteValidado(Agente); }
+    bool DuplicidadeRecusada() override { return l_.DuplicidadeRecusada(); }
+    void RecusaDuplicidade() override { l_.RecusaDuplicidade(); }
+    bool Confirma(const String& Pergunta) override {
+        return MessageDlg(Pergunta, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
+    }
+
+  private:
+    TListaNaGravacao& l_;
+    TDetalhePedido* d_;
+};
+
+// The order's save validation: the save rules in their order; the first refusal shows its message
+// (none: a silent stop), moves the detail's focus to its column's control (a rule may send it to the
+// pages when that control cannot take it) and stops the post.
+void ValidaGravacao(TListaNaGravacao& Lista, TDetalhePedido* Detalhe) {
+    TGravacaoNaLista gravacao(Lista, Detalhe);
+    const std::optional<regras::TRecusaGravacao> recusa = regras::PrimeiraRecusa(gravacao);
+    if (!recusa) return;
+    if (!recusa->Recusa.Mensagem.empty()) MostraRecusa(recusa->Recusa);
+    const String& campo = recusa->Recusa.Campo;
+    if (Detalhe != nullptr && !campo.empty() && !Detalhe->FocaCampo(campo) &&
+        campo == recusa->Regra->PaginasSemFoco)
+        Detalhe->FocaPaginas();
+    Abort();
+}
+
+// The list reaches the save validation through its registry (orders/DetalhePedido.h), put in place
+// when the library loads.
+const bool validacaoRegistrada = [] {
+    RegistraValidacaoGravacao(ValidaGravacao);
+    return true;
+}();
+
+}  // namespace
 
 bool TDetalhePedidoComum::Gravando() const {
     return GravandoPedido;

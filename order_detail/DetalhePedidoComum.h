@@ -3,7 +3,9 @@
 // TDetalhePedidoComum, and so does the list tests' stand-in, so that the list's rules are tested
 // against the same answers the detail gives. The form names its controls once it has made them
 // (LigaControles, ControlesDetalhePedido); the checks that read the database (the registry
-// consultation, the credit limits) and the dollar index stay the form's own.
+// consultation, the credit limits) and the dollar index stay the form's own. The unit also puts the
+// order's save validation in place for the list (the table of order_detail/regras/GravacaoPedido.h
+// run with the detail's answers).
 #pragma once
 
 #include "orders/DetalhePedido.h"

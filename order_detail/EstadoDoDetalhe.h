@@ -27,5 +27,7 @@ struct TEstadoDoDetalhe {
     bool AvisaPedidoMinimo = true;    // the minimum order value still applies (its message is shown)
     bool ItemInserido = false;        // an item was added since the order was shown
     bool NecessitaAprovacao = false;  // a price above the maximum made the order need approval
+    // A transfer order made the order: it is only shown, and nothing the form does enables it again.
+    bool GeradoPorTransferencia = false;
     TCamposAceitos Aceitos;
 };

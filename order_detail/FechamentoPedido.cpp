@@ -6,12 +6,14 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
+#include "ui/Forms.h"
 #include "ui/StdCtrls.h"
 
 namespace {
@@ -75,8 +77,23 @@ TLinkPagamentoPedido LinkPagamentoCielo() {
 }
 
 TFechamentoPedido::TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido,
-                                     const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link)
-    : TComponent(Detalhe), detalhe_(Pedido), c_(Controles), link_(Link) {}
+                                     TEstadoDoDetalhe& Estado, const TControlesFechamento& Controles,
+                                     const TLinkPagamentoPedido& Link)
+    : TComponent(Detalhe), detalhe_(Pedido), estado_(Estado), c_(Controles), link_(Link) {}
+
+void TFechamentoPedido::ExibeMensagemPedidoMinimo(bool Exibe) {
+    estado_.AvisaPedidoMinimo = Exibe;
+}
+
+void TFechamentoPedido::HabilitaPedidoReaberto() {
+    if (Pedido()->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
+        HabilitaControles(c_.Detalhe, true);
+        c_.cxGridItens->SetEnabled(true);
+        c_.Panel2->SetEnabled(true);
+    } else {
+        HabilitaControles(c_.pnlDataEntrega, true);
+    }
+}
 
 void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
     TQuery* pedido = Pedido();
@@ -95,7 +112,7 @@ void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
             if (Sender == c_.B_FecharPedido.Get() &&
                 pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1)
                 AvisaSituacaoDistribuicao();
-            detalhe_.FechaDetalhe();
+            c_.Detalhe->Close();
         }
     }
     detalhe_.MostraFechamento();
@@ -121,7 +138,7 @@ void TFechamentoPedido::FecharPedido() {
     if (c_.Q_ItemDistribuicaoRede->State() == dsEdit) c_.Q_ItemDistribuicaoRede->Post();
     TFinally fim([this] {
         detalhe_.AtualizaPrecoMinimoItens();
-        detalhe_.ExibeMensagemPedidoMinimo(false);
+        ExibeMensagemPedidoMinimo(false);
     });
     if (!dados::EmEdicao(Pedido())) return;
 
@@ -236,7 +253,7 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
 void TFechamentoPedido::ReabrirPedido() {
     auto termina = [this] {
         c_.B_FecharPedido->SetCaption("&Fechar");
-        detalhe_.ExibeMensagemPedidoMinimo(true);
+        ExibeMensagemPedidoMinimo(true);
     };
     if (!dados::EmEdicao(Pedido())) return termina();
     TQuery* linha = Pedido();
@@ -256,7 +273,7 @@ void TFechamentoPedido::ReabrirPedido() {
     } else {
         linha->WriteRowAsRead([&] { dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}}); });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
-        detalhe_.HabilitaPedidoReaberto();
+        HabilitaPedidoReaberto();
         dados::Executa(
             "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
             {{"PEDIDO", pedido}});

@@ -19,11 +19,13 @@
 #include "rtl/SysUtils.h"
 
 class TButton;
+class TCustomForm;
 class TCheckBox;
 class TQuery;
 class TSpeedButton;
 class TTabSheet;
 class TWinControl;
+struct TEstadoDoDetalhe;
 
 // The payment-link operations the detail uses (the services' checkout client). Each takes the order's
 // SEQUENCIAL_PEDIDO as text and answers "OK", or the service's message; failures may also raise.
@@ -57,8 +59,6 @@ class TDetalheDoFechamento {
     // The customer's limits the order's save checks, on the order as stored now (inside the close's
     // unit of work): a refusal to tell, or none.
     virtual TVeredito LimitesDoPedidoGravado() = 0;
-    // Whether the minimum order's message applies when the form closes.
-    virtual void ExibeMensagemPedidoMinimo(bool Exibe) = 0;
     // The price table negotiates the quantity per order (a mix order).
     virtual bool QtdeNegociadaMix() const = 0;
     // The company produces to order.
@@ -67,16 +67,16 @@ class TDetalheDoFechamento {
     virtual bool PossuiPedidosFilhos() = 0;
     // The minimum price of every item, read again.
     virtual void AtualizaPrecoMinimoItens() = 0;
-    // The controls an order reopened may change again are enabled.
-    virtual void HabilitaPedidoReaberto() = 0;
     // After the close button: the detail shows the order as it now stands.
     virtual void MostraFechamento() = 0;
-    // Closes the detail's form.
-    virtual void FechaDetalhe() = 0;
 };
 
 // The detail's controls and datasets closing works on, under the detail's names.
 struct TControlesFechamento {
+    TComponentRef<TCustomForm> Detalhe;  // the detail's form: its controls, all of them
+    TComponentRef<TWinControl> cxGridItens;
+    TComponentRef<TWinControl> Panel2;          // the item buttons
+    TComponentRef<TWinControl> pnlDataEntrega;  // the delivery date
     TComponentRef<TSpeedButton> B_FecharPedido;
     TComponentRef<TCheckBox> CheckBox1;  // the delivery date is given
     TComponentRef<TTabSheet> tabRemessaContaOrdem;
@@ -91,8 +91,9 @@ struct TControlesFechamento {
 class TFechamentoPedido : public TComponent {
     TORVA_CLASS(TFechamentoPedido, TComponent)
   public:
-    // Detail owns the closing; Link is the detail's payment links, read at each call.
-    TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido,
+    // Detail owns the closing; Estado is the detail's state (whether the minimum order's message
+    // applies when the form closes); Link is the detail's payment links, read at each call.
+    TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido, TEstadoDoDetalhe& Estado,
                       const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link);
 
     void B_FecharPedidoClick(TObject* Sender);
@@ -103,12 +104,18 @@ class TFechamentoPedido : public TComponent {
 
   private:
     TDetalheDoFechamento& detalhe_;
+    TEstadoDoDetalhe& estado_;
     TControlesFechamento c_;
     const TLinkPagamentoPedido& link_;
     // The link this close attempt created (id, address), until the close ends.
     std::optional<std::pair<String, String>> linkCriado_;
 
     TQuery* Pedido() const { return detalhe_.PedidoDoDetalhe(); }
+    // Whether the minimum order's message applies when the form closes.
+    void ExibeMensagemPedidoMinimo(bool Exibe);
+    // The controls an order reopened may change again are enabled: a reopened order is typed again; a
+    // child order only its delivery date.
+    void HabilitaPedidoReaberto();
     // After a close by the button of a network-distribution order: what its new situation means.
     void AvisaSituacaoDistribuicao();
 };

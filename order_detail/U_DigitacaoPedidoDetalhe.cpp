@@ -12,6 +12,8 @@
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/LiberacaoDoItem.h"
 #include "order_detail/MixDoPedido.h"
+#include "order_detail/SaidaDoDetalhe.h"
+#include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ListaPedidos.h"
@@ -88,7 +90,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     CriaObservacoes();
     CriaPainelCredito();
     CriaCortes();
-    CriaFechamento();
+    CriaExibicaoESaida();
     CriaItens();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
@@ -210,21 +212,21 @@ void TF_DigitacaoPedidoDetalhe::CriaCategoriaTabela() {
     Panel4 = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "Panel4", 100);
     DBEdit3 = Cria<TDBEdit>(this, Panel4, "DBEdit3");
     DBEdit3->SetDataField("SEQUENCIAL_CATEGORIA_PEDIDO");
-    DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
+    DBEdit3->OnExit = [this](TObject* s) { cabecalho_->DBEdit3Exit(s); };
     B_Categoria = Cria<TSpeedButton>(this, Panel4, "B_Categoria");
     DBText_Categoria = TextoDoPedido(this, Panel4, "DBText_Categoria", "DESCRICAO_CATEGORIA");
     LinhaDoCabecalho(this, Panel4, "lblCategoria", "Categoria", 2, DBEdit3, B_Categoria, DBText_Categoria);
     DBEdit5 = Cria<TDBEdit>(this, Panel4, "DBEdit5");
     DBEdit5->SetDataField("NUMERO_TABELA");
-    DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
+    DBEdit5->OnExit = [this](TObject* s) { cabecalho_->DBEdit5Exit(s); };
     B_TabelaPreco = Cria<TSpeedButton>(this, Panel4, "B_TabelaPreco");
-    B_TabelaPreco->OnClick = [this](TObject* s) { B_TabelaPrecoClick(s); };
+    B_TabelaPreco->OnClick = [this](TObject* s) { cabecalho_->B_TabelaPrecoClick(s); };
     DBText_TabelaPreco = TextoDoPedido(this, Panel4, "DBText_TabelaPreco", "DESCRICAO_TABELA_PRECO");
     LinhaDoCabecalho(this, Panel4, "lblTabelaPreco", "Tabela Preço", 26, DBEdit5, B_TabelaPreco,
                      DBText_TabelaPreco);
     DBEdit6 = Cria<TDBEdit>(this, Panel4, "DBEdit6");
     DBEdit6->SetDataField("CODIGO_CONDICAO_PAGAMENTO");
-    DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
+    DBEdit6->OnExit = [this](TObject* s) { cabecalho_->DBEdit6Exit(s); };
     B_CondicaoPagamento = Cria<TSpeedButton>(this, Panel4, "B_CondicaoPagamento");
     DBText_CondicaoPagamento =
         TextoDoPedido(this, Panel4, "DBText_CondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO");
@@ -251,11 +253,11 @@ void TF_DigitacaoPedidoDetalhe::CriaDevolucaoEntrega() {
     pnlDataEntrega = CriaPainel(this, Panel_Categoria_Tabela_Condi_Esp, "pnlDataEntrega", 24);
     CheckBox1 = Cria<TCheckBox>(this, pnlDataEntrega, "CheckBox1", "Data Entrega");
     SetControlProps(CheckBox1, {.Left = 4, .Top = 3, .Width = 100});
-    CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
+    CheckBox1->OnClick = [this](TObject* s) { entrega_->CheckBox1Click(s); };
     AdrockDBDateTimeEdit1 = Cria<TcxDBDateEdit>(this, pnlDataEntrega, "AdrockDBDateTimeEdit1");
     AdrockDBDateTimeEdit1->SetDataField("DATA_ENTREGA");
     SetControlProps(AdrockDBDateTimeEdit1, {.Left = 110, .Top = 1, .Width = 100});
-    AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
+    AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { entrega_->AdrockDBDateTimeEdit1Exit(s); };
 }
 
 namespace {
@@ -434,9 +436,9 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginaEntrega() {
     TbS_HistoricoReentrega->SetPageControl(PgC_LocalEntrega);
     check_enderecoprincipal =
         Cria<TCheckBox>(this, TbS_Local, "check_enderecoprincipal", "Endereço Principal");
-    check_enderecoprincipal->OnClick = [this](TObject* s) { check_enderecoprincipalClick(s); };
+    check_enderecoprincipal->OnClick = [this](TObject* s) { entrega_->check_enderecoprincipalClick(s); };
     check_outro = Cria<TCheckBox>(this, TbS_Local, "check_outro", "Outro");
-    check_outro->OnClick = [this](TObject* s) { check_outroClick(s); };
+    check_outro->OnClick = [this](TObject* s) { entrega_->check_outroClick(s); };
     DBLookupComboBox2 = Cria<TDBLookupComboBox>(this, TbS_Local, "DBLookupComboBox2");
     DBLookupComboBox2->SetDataField("SEQUENCIAL_LOCAL_ENTREGA");
     DBLookupComboBox2->SetListSource(DS_LocalEntrega);
@@ -871,7 +873,7 @@ void TF_DigitacaoPedidoDetalhe::SalvaEVoltaAEditar() {
 // ---- creation, activation, save, leave and destruction ----------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* Sender) {
-    v_gerado_automatico_ordem_transferencia = false;
+    estado_.GeradoPorTransferencia = false;
     TF_DetailGrid5::FormCreate(Sender);
     promocional_ate = 0;
     especial_ate = 0;
@@ -954,18 +956,8 @@ void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
     TF_DetailGrid5::B_SairClick(Sender);
 }
 
-// Closing a closed order goes by estado_.PermiteFechar; an open order below its minimum gets the question
-// whether to go on typing (OK keeps the form open by a silent abort); once it passes, the form
-// closes by estado_.PermiteFechar. The purchase-order check belongs to saving and closing the order.
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& CanClose) {
-    estado_.Saindo = true;
-    GravandoPedido = true;
-    if (MainTable == nullptr) return;
-    if (MainTable->FieldByName("FECHADO")->AsInteger() == 1) {
-        CanClose = estado_.PermiteFechar;
-        return;
-    }
-    if (ValidaPedidoMinimoEspecie()) CanClose = estado_.PermiteFechar;
+    saida_->FormCloseQuery(CanClose);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
@@ -981,75 +973,16 @@ void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action)
     B_Cliente->SetEnabled(true);
 }
 
-std::optional<Int64> TF_DigitacaoPedidoDetalhe::ChaveDaLinha() const {
-    if (MainTable == nullptr || !MainTable->Active() || MainTable->IsEmpty()) return std::nullopt;
-    TField* chave = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
-    if (chave->IsNull()) return std::nullopt;
-    return chave->AsLargeInt();
-}
-
-bool TF_DigitacaoPedidoDetalhe::MostraOPedidoExibido() const {
-    const std::optional<Int64> atual = ChaveDaLinha();
-    return atual && atual == pedidoExibido_;
-}
-
-// An open order that a load list already holds in the database is closed at once (and the form
-// with it) by the close button. Only the order the form shows: after a new order was discarded the
-// list's row is another order, which stays as it is stored.
 void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
-    if (!MostraOPedidoExibido()) return;
-    TOwned<TQuery> q = dados::Abre(
-        "select /*PRG#270*/ fechado, sequencial_romaneio from torva_Ven.pedido where sequencial_pedido = "
-        ":sequencial_pedido",
-        {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
-    if (q->IsEmpty()) return;
-    if (B_FecharPedido->Caption() != "&Fechar" || q->FieldByName("sequencial_romaneio")->AsFloat() <= 0)
-        return;
-    if (!EmEdicaoOuInsercao()) MainTable->Edit();
-    // the load list another user put the order on is what this close acts on, not a change it undoes
-    MainTable->TakeStoredRowAsOwn(
-        {"SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO", "ORDEM_CARREGAMENTO"});
-    B_FecharPedido->Click();
-}
-
-void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(dados::Chave SequencialPedido) {
-    v_gerado_automatico_ordem_transferencia = dados::Existe(
-        "SELECT /*PRG#270*/ 1 FROM TORVA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :PEDIDO",
-        {{"PEDIDO", SequencialPedido}});
-}
-
-void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoTransferencia() {
-    if (!v_gerado_automatico_ordem_transferencia) return;
-    HabilitaControles(this, false);
-    B_Sair->SetEnabled(true);
-    MessageDlg(
-        "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido visualizar os dados",
-        mtInformation, {mbOK}, 0);
+    saida_->ValidaFecharAutomatico();
 }
 
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
-    if (vExigeInfPedidoCompraXML != 1 || Q_Item_Pedido->IsEmpty()) return true;
-    if (ActiveControl() == DBEdit12) SelectNext(DBEdit12, true, true);
-    const TVeredito recusa =
-        regras::VerificaPedidoCliente(MainTable->FieldByName("PEDIDO_CLIENTE")->AsString());
-    if (!recusa) {
-        estado_.Saindo = true;
-        estado_.PermiteFechar = true;
-        return true;
-    }
-    GravandoPedido = false;
-    estado_.Saindo = false;
-    estado_.PermiteFechar = false;
-    ::Recusa(this, *recusa, MainTable);
+    return saida_->ValidaPedidoCliente();
 }
 
 bool TF_DigitacaoPedidoDetalhe::PedidoFilhoSemNotaAutorizada() {
-    if (MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    return !dados::Existe(
-        "SELECT /*PRG#270*/ 1 FROM TORVA_NFE.NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :NOTA AND TIPO_DOCUMENTO = "
-        "1 "
-        "AND SITUACAO = 'A'",
-        {{"NOTA", MainTable->FieldByName("nota_saida")->Value()}});
+    return situacao_->PedidoFilhoSemNotaAutorizada();
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
@@ -1059,7 +992,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
     DBMemo2->SetEnabled(semFaturamento);
     if (PageControl1->ActivePage() == tabDistribuicaoRede) distribuicao_->MontaColunasDistribuicaoRede();
     if (PageControl1->ActivePage() == tabComissao) AbreComissao();
-    HabilitaObservacoes();
+    situacao_->HabilitaObservacoes();
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelCabecalho() {
@@ -1074,11 +1007,6 @@ void TF_DigitacaoPedidoDetalhe::AjustaPainelCabecalho() {
         if (p->Visible()) altura += p->Height();
     Panel_Abaixo_DbEdits->SetHeight(altura);
     Application->ProcessMessages();
-}
-
-void TF_DigitacaoPedidoDetalhe::HabilitaObservacoes() {
-    if (!PedidoDistribuicaoRede()) return;
-    for (TDBMemo* m : {DBMemo1, DBMemo2, DBMemo3, DBMemo5}) m->SetEnabled(true);
 }
 
 // ---- the list's seam -----------------------------------------------------------------------------

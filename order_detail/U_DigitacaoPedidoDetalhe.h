@@ -9,12 +9,16 @@
 //   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
 //                                               buttons, the list's seam, the chain-store questions
 //   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
-//   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step and the customer lookup
-//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's fields, their lookups, the customer cascade
-//   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab and the agreements' query
-//   U_DigitacaoPedidoDetalhe_Eventos.cpp        the sales team, the tabs the category and customer
-//                                               switch on, the datasets' open and delete events
-//   U_DigitacaoPedidoDetalhe_Situacao.cpp       order status, its colours, state-driven enabling
+//   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step (its steps: ExibicaoDoPedido.h), the making
+//                                               of the show step's, situation's (SituacaoDoPedido.h),
+//                                               leaving's (SaidaDoDetalhe.h) and closing's parts, and
+//                                               the customer lookup
+//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's making and wiring (its fields, lookups and
+//                                               customer cascade: CabecalhoDoPedido.h; its delivery and
+//                                               freight: EntregaDoPedido.h; its lookup texts:
+//                                               PesquisasDoCabecalho.h)
+//   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab's making (DescontosDoPedido.h)
+//   U_DigitacaoPedidoDetalhe_Situacao.cpp       the order's situation as the list's seam asks it
 //   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel's making and wiring (the panel and
 //                                               the limits it measures: PainelCredito.h), the
 //                                               network's column, the commission tab
@@ -32,9 +36,9 @@
 //                                               CortesDoDetalhe.h), the limits the dialogs ask for
 //   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the statements the distribution and its stores dialog
 //                                               share (DialogosDoDetalhe.h)
-//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     closing's making and what it asks of the form (closing,
-//                                               reopening, the card payment link: FechamentoPedido.h),
-//                                               the close button's caption and the mix group
+//   U_DigitacaoPedidoDetalhe_Fechamento.cpp     what closing asks of the form (closing, reopening, the
+//                                               card payment link: FechamentoPedido.h), the close
+//                                               button's caption and the mix group
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
 //                                               delivery date, item count)
 // It answers the list through DetalhePedidoComum.h, the item form through DetalheDoItem.h and its
@@ -51,10 +55,12 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/CabecalhoDoPedido.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/DistribuicaoDoPedido.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/MixDoPedido.h"
@@ -90,11 +96,12 @@ class TLiberacaoDoItem;
 class TItensDoPedido;
 class TGradeItens;
 class TRefaturamentoDoPedido;
+class TExibicaoDoPedido;
+class TSituacaoDoPedido;
+class TSaidaDoDetalhe;
+class TPesquisasDoCabecalho;
+class TDescontosDoPedido;
 
-// A lookup dialog the header's lookup buttons open: the SQL, the result column, the default search
-// field and operator; the chosen row's result column, or Null when cancelled.
-using TPesquisaGlobalDetalhe =
-    std::function<Variant(const String& Sql, int Resultado, int Campo, int Operador)>;
 // The framework's global lookup (F_PesquisaGlobal5->Open, word-search style, no order field).
 TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca();
 
@@ -472,9 +479,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TEstadoDoDetalhe estado_;
     Integer qtd_item_expedido = 0;
     bool vRepresentanteDigitando = false;
-    dados::Chave vCodigoRepresentanteConectado = 0;
     String vTipoRepresentante;
-    String vUpdateItemPedido;
     String vUf_Cliente;
     dados::Chave v_codigo_pais_empresa = 0;
     double v_total_itens_nota = 0;
@@ -484,11 +489,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     dados::Chave old_sequencial_produto = 0;
     Integer vFiltroCategoriaVenda = 0;
     String vFiltro_digitacao_pedido;
-    String vCota_Estoque_Segmentar;
-    Variant vUtilizaReplicacaoDados;
     Integer vExigeInfPedidoCompraXML = 0;
     Integer vExigeInfQtdeAuxiliar = 0;
-    bool v_gerado_automatico_ordem_transferencia = false;
     bool vPERMITE_LIBERAR_PRECO_VENDA = false;
     bool vValidarCotaEstoqueComercial = false;
     bool vProducaoSobEncomenda = false;
@@ -504,13 +506,12 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
     void PageControl1Change(TObject* Sender);
+    // Leaving (order_detail/SaidaDoDetalhe.h): the automatic close of an order a load list holds, the
+    // customer's purchase order a save demands.
     void ValidaFecharAutomatico();
-    void VerificaOrdemTransferencia(dados::Chave SequencialPedido);
-    void BloqueiaPedidoTransferencia();
     bool ValidaPedidoCliente();
     bool PedidoFilhoSemNotaAutorizada();
     void AjustaPainelCabecalho();
-    void HabilitaObservacoes();
 
     // ---- composition services ----
     // The detail's commit hook: after a save (0) posts its list's observations when they are edited.
@@ -522,21 +523,18 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void HabilitaCondicaoPagamento();
     void B_ClienteClick(TObject* Sender);
 
-    // ---- closing and reopening (order_detail/FechamentoPedido.h) ----
+    // ---- showing, the order's situation, leaving, closing and reopening ----
+    // (order_detail/ExibicaoDoPedido.h, SituacaoDoPedido.h, SaidaDoDetalhe.h, FechamentoPedido.h)
+    TComponentRef<TExibicaoDoPedido> exibicao_;
+    TComponentRef<TSituacaoDoPedido> situacao_;
+    TComponentRef<TSaidaDoDetalhe> saida_;
     TComponentRef<TFechamentoPedido> fechamento_;
-    void CriaFechamento();
+    void CriaExibicaoESaida();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
     TVeredito LimitesDoPedidoGravado() override;
-    void ExibeMensagemPedidoMinimo(bool Exibe) override;
     bool QtdeNegociadaMix() const override;
-    void HabilitaPedidoReaberto() override;
     void MostraFechamento() override;
-    void FechaDetalhe() override;
-
-    // ---- status and state-driven enabling ----
-    void atualizaCorSituacaoPedido();
-    void HabilitaControlesPorSituacao();
 
     // ---- the list's seam (TDetalhePedido) ----
     // The customer's credit, per-order and per-day limits with the value Pendente adds to the order:
@@ -548,76 +546,22 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- chain-store distribution (order_detail/DistribuicaoDoPedido.h) ----
     TComponentRef<TDistribuicaoDoPedido> distribuicao_;
 
-    // ---- header, its lookups and cascade ----
+    // ---- header, its lookups and cascade (order_detail/CabecalhoDoPedido.h) ----
+    TComponentRef<TCabecalhoDoPedido> cabecalho_;
+    TComponentRef<TEntregaDoPedido> entrega_;  // its delivery and freight (EntregaDoPedido.h)
+    // Makes the header's parts and wires its controls to them.
+    void LigaCabecalho();
+    // What the show step and the closing ask of the header.
     void BuscaAgenteDoCliente();
     void dbEquipeVendaExit(TObject* Sender);
+    void DBEdit4Exit(TObject* Sender);
     void ConfiguraAbasExportacaoRemessa();
     void ConfiguraNumeracaoReservada();
     void BuscaEquipeVendaPadrao(String& CodigoEquipe, dados::Chave CodigoRepresentante);
     void dblkModalidadeFreteCloseUp(TObject* Sender);
     void BuscaModalidadeFretePadrao();
-    void CheckBox1Click(TObject* Sender);
-    void AdrockDBDateTimeEdit1Exit(TObject* Sender);
-    void check_enderecoprincipalClick(TObject* Sender);
-    void check_outroClick(TObject* Sender);
-    void B_TabelaPrecoClick(TObject* Sender);
-    void DBEdit3Exit(TObject* Sender);
-    void DBEdit4Exit(TObject* Sender);
-    void DBEdit5Exit(TObject* Sender);
-    void DBEdit6Exit(TObject* Sender);
-    void Q_ClienteAfterOpen(TDataSet* DataSet);
-    void Q_CategoriaAfterOpen(TDataSet* DataSet);
-    void Q_HistoricoReentregaBeforeOpen(TDataSet* DataSet);
-    // The rest of the header (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
-    void DBEdit1Exit(TObject* Sender);
-    void DBEdit4KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    void DBEdit4Enter(TObject* Sender);
-    void DBEdit12Exit(TObject* Sender);
-    void DBEdit11Exit(TObject* Sender);
-    void DBEdit9Exit(TObject* Sender);
-    void B_CategoriaClick(TObject* Sender);
-    void B_CondicaoPagamentoClick(TObject* Sender);
-    void B_EspeciePagamentoClick(TObject* Sender);
-    void b_secaoClick(TObject* Sender);
-    // The header-completion step: with focus moves (the customer cascade) or without (the other exits).
-    void CompletaCabecalho(bool MoveFoco);
-    void cxDBCheckBox1PropertiesChange(TObject* Sender);
-    void DBEdit14Exit(TObject* Sender);
-    void DBEdit15Exit(TObject* Sender);
-    void AdrockDBDateTimeEdit1Enter(TObject* Sender);
-    void DBLookupComboBox2Exit(TObject* Sender);
-    void B_Local_EntregaClick(TObject* Sender);
-    void AdrockDBDateTimeEdit1PropertiesChange(TObject* Sender);
-    void b_representanteClick(TObject* Sender);
-    void DBEdit1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    void b_EquipeVendaClick(TObject* Sender);
-    void dbEquipeVendaKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    void b_portoClick(TObject* Sender);
-    void SpeedButton4Click(TObject* Sender);
-    void b_nota_devClick(TObject* Sender);
-    void DBNotaDevolucaoExit(TObject* Sender);
-    void Q_CondicaoDescontoBeforeOpen(TDataSet* DataSet);
-    // The lookup texts, built from the order row (codes go in as validated numbers).
-    String SqlPesquisaCategoria();
-    String SqlPesquisaEspecieCobranca();
-    // The customer cascade's defaults and checks.
-    void TabelaPrecoPadrao();
-    void CondicaoPagamentoPadrao();
-    void EspecieCobrancaPadrao();
-    // The customer cascade's steps (the customer's exit): the customer's data, its delivery place, its
-    // sales region and category, and all of them with the defaults once the customer is accepted.
-    void AbreCliente(bool Completo);
-    void MostraLocalEntregaDoCliente();
-    void RegiaoDoCliente();
-    void CategoriaPadraoDoCliente();
-    void AplicaCliente(bool MesmaRegiao);
-    dados::Chave vcodClienteNovo = 0;
-    // The customer's or agent's only price table was adopted: the field stays locked when the
-    // customer query reopens.
-    bool TabelaPrecoUnica = false;
-    // The header-completion step is moving the focus out of the customer field.
-    bool MovendoFoco = false;
-    Integer especie_pagamento_cliente_padrao = 0;
+    // The lookup texts, built from the order row (order_detail/PesquisasDoCabecalho.h).
+    TComponentRef<TPesquisasDoCabecalho> pesquisas_;
 
     // ---- credit panel (order_detail/PainelCredito.h) and the commission tab ----
     TComponentRef<TPainelCredito> painelCredito_;
@@ -684,11 +628,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void AbreItens() override;
     void SalvaEVoltaAEditar() override;
     bool EmEdicaoOuInsercao() const;
-    void LigaCabecalho();
-    // Warns, puts the focus on the customer field (else its panel) and aborts.
-    [[noreturn]] void RecusaNoCliente(const String& Mensagem);
-    void TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre);
-    // The discount agreements' query and the re-delivery history's text and events.
+    // The discount tab and the agreements' query (order_detail/DescontosDoPedido.h); the re-delivery
+    // history's text and events.
+    TComponentRef<TDescontosDoPedido> descontos_;
     void LigaDescontos();
     bool ligadoALista_ = false;
     // Set while the show step opens the items: it refreshes the minimum prices itself once its other
@@ -696,44 +638,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool adiaPrecoMinimo_ = false;
     // ---- a mix order's minimum prices and planned quantity (order_detail/MixDoPedido.h) ----
     TComponentRef<TMixDoPedido> mix_;
-    // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them.
-    // The key of the order the form shows: a new order discarded on leaving gives the list's row back
-    // to the order that was current before, which the form never edited.
-    std::optional<Int64> pedidoExibido_;
-    std::optional<Int64> ChaveDaLinha() const;
-    bool MostraOPedidoExibido() const;
-    void ReiniciaExibicao();
-    void MostraUfDoCliente();
-    void AplicaParametrosDaLista();
-    void LeParametrosDaEmpresa();
-    void ReiniciaVerificacoesCabecalho();
-    void MostraDescontosELimites();
-    void MostraLocalEntrega();
-    void LeEspeciesCobrancaDoCliente();
-    void MostraEntregaESefaz();
-    void MostraFrete();
-    void HabilitaItensPorFaturamento();
-    void AplicaRepresentanteDigitando();
-    void TrazRepresentanteDigitando(TDataSet* Representante);
-    void FixaAgenteECliente();
-    void EscondeItensBackOrder();
-    void MostraConsultaSefazENotaDevolucao();
-    void MostraLiberacaoPreco();
-    void MostraDistribuicaoRede();
-    void MostraSolicitacaoCredito();
-    void AplicaCamposFixos();
-    void MostraPaginasIniciais();
-    // The header's steps (U_DigitacaoPedidoDetalhe_Cabecalho.cpp).
-    void TrazDadosDoRepresentante(const Variant& Entidade);
-    void AdotaQuantidadeNegociada(const String& Tipo, double Variacao);
-    void MostraDescricaoTabela(bool Descentralizada);
-    void EspecieCobrancaUnica(Integer Busca);
-    void AdotaEspecieUnica(TDataSet* Tipos);
-    void EspecieCobrancaPermitida(Integer Busca);
-    // What the form enables by the order's situation (U_DigitacaoPedidoDetalhe_Situacao.cpp).
-    void HabilitaPedidoAberto();
-    void TravaPedidoEncerrado();
-    void HabilitaEspecieCobrancaPorCliente();
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
 

@@ -176,9 +176,7 @@ void TF_DigitacaoPedidoDetalhe::CriaDadosDoCliente() {
                                                             "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE");
 
     Q_Cliente = dados::CriaQuery(this, "Q_Cliente", SqlCliente);
-    Q_Cliente->AfterOpen = [this](TDataSet* d) { Q_ClienteAfterOpen(d); };
     Q_Categoria = dados::CriaQuery(this, "Q_Categoria", SqlCategoria);
-    Q_Categoria->AfterOpen = [this](TDataSet* d) { Q_CategoriaAfterOpen(d); };
 }
 
 // The chain-store distribution of the items.
@@ -218,7 +216,6 @@ void TF_DigitacaoPedidoDetalhe::CriaDadosDasAbas() {
     Q_LogoAnaliseCredito = dados::CriaQuery(this, "Q_LogoAnaliseCredito", "");
     DsLogoAnaliseCredito = dados::CriaFonte(this, "DsLogoAnaliseCredito", Q_LogoAnaliseCredito);
     Q_HistoricoReentrega = dados::CriaQuery(this, "Q_HistoricoReentrega", "");
-    Q_HistoricoReentrega->BeforeOpen = [this](TDataSet* d) { Q_HistoricoReentregaBeforeOpen(d); };
     DS_HistoricoReentrega = dados::CriaFonte(this, "DS_HistoricoReentrega", Q_HistoricoReentrega);
     Q_ItemComissao = dados::CriaQuery(this, "Q_ItemComissao", "");
     DS_ItemComissao = dados::CriaFonte(this, "DS_ItemComissao", Q_ItemComissao);

@@ -1,6 +1,5 @@
-// Closing and reopening the order as the detail wires it (order_detail/FechamentoPedido.h closes and
-// reopens), what closing asks of the detail, and the close button's caption and the mix group by the
-// order's state.
+// What closing and reopening the order (order_detail/FechamentoPedido.h) ask of the detail, and the
+// close button's caption and the mix group by the order's state.
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/FechamentoPedido.h"
@@ -12,45 +11,14 @@
 #include "ui/Graphics.h"
 #include "ui/cxGrid.h"
 
-void TF_DigitacaoPedidoDetalhe::CriaFechamento() {
-    fechamento_ = New<TFechamentoPedido>(this, *this,
-                                         TControlesFechamento{
-                                             .B_FecharPedido = B_FecharPedido,
-                                             .CheckBox1 = CheckBox1,
-                                             .tabRemessaContaOrdem = tabRemessaContaOrdem,
-                                             .edtQuantidadePrevista = edtQuantidadePrevista,
-                                             .btnCalcular = btnCalcular,
-                                             .Q_Item_Pedido = Q_Item_Pedido,
-                                             .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
-                                             .Q_BuscaSituacao = Q_BuscaSituacao,
-                                             .Q_EspecieCobranca = Q_EspecieCobranca,
-                                         },
-                                         LinkPagamento);
-}
-
 void TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoAoFechar() {
     estado_.Fechando = true;
     ValidaPedidoMinimoEspecie();
 }
 
-void TF_DigitacaoPedidoDetalhe::ExibeMensagemPedidoMinimo(bool Exibe) {
-    estado_.AvisaPedidoMinimo = Exibe;
-}
-
 bool TF_DigitacaoPedidoDetalhe::QtdeNegociadaMix() const {
     TListaPedidos* lista = Lista();
     return lista != nullptr && lista->QtdeNegociadaMix();
-}
-
-// A reopened order is typed again; a child order only its delivery date.
-void TF_DigitacaoPedidoDetalhe::HabilitaPedidoReaberto() {
-    if (MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
-        HabilitaControles(this, true);
-        cxGridItens->SetEnabled(true);
-        Panel2->SetEnabled(true);
-    } else {
-        HabilitaControles(pnlDataEntrega, true);
-    }
 }
 
 void TF_DigitacaoPedidoDetalhe::MostraFechamento() {
@@ -60,10 +28,6 @@ void TF_DigitacaoPedidoDetalhe::MostraFechamento() {
                                      MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
     atualizaSituacao();
     dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
-}
-
-void TF_DigitacaoPedidoDetalhe::FechaDetalhe() {
-    Close();
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {

@@ -1,4 +1,5 @@
-// The order detail's factory, which the detail's unit puts in place when the library loads.
+// The order detail's factory and the order's save validation, which the detail's subsystem puts in place
+// when the library loads.
 #include "orders/DetalhePedido.h"
 
 namespace {
@@ -7,6 +8,12 @@ namespace {
 TCriaDetalhePedido& Fabrica() {
     static TCriaDetalhePedido f;
     return f;
+}
+
+// The same for the save validation.
+TValidaGravacaoPedido& Validacao() {
+    static TValidaGravacaoPedido v;
+    return v;
 }
 
 }  // namespace
@@ -19,4 +26,15 @@ TCriaDetalhePedido RegistraDetalhePedido(TCriaDetalhePedido Cria) {
 TDetalheCriado CriaDetalhePedido(TComponent* Lista) {
     if (!Fabrica()) throw Exception("Formulário TF_DigitacaoPedidoDetalhe não disponível nesta biblioteca.");
     return Fabrica()(Lista);
+}
+
+TValidaGravacaoPedido RegistraValidacaoGravacao(TValidaGravacaoPedido Valida) {
+    Validacao().swap(Valida);
+    return Valida;
+}
+
+void ValidaGravacaoPedido(TListaNaGravacao& Lista, TDetalhePedido* Detalhe) {
+    if (!Validacao())
+        throw Exception("Formulário TF_DigitacaoPedidoDetalhe não disponível nesta biblioteca.");
+    Validacao()(Lista, Detalhe);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "framework/Dados.h"
+#include "orders/regras/Gravacao.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 #include "ui/Forms.h"
@@ -18,6 +19,34 @@ struct TLimitesDesconto {
     double Promocional = 0;
     double Especial = 0;
     double Financeiro = 0;
+};
+
+class TDataSet;
+
+// What the order row's save validation reads and changes of the list whose row the detail edits: the
+// row, the user's and company's part of it, the registry consultation the list holds and the list's
+// two marks. The list derives from it and hands itself to the save validation (ValidaGravacaoPedido).
+class TListaNaGravacao {
+  public:
+    virtual ~TListaNaGravacao() = default;
+    // The order row being saved (the list's row, edited in place by the detail).
+    virtual TDataSet& LinhaGravada() = 0;
+    // The list's part of the row as the save's rules read it: the user's filter and rights, the list's
+    // companies and the company's parameters.
+    virtual void LeContextoGravacao(pedidos::regras::TPedidoGravado& Pedido) = 0;
+    // The list's caption (the title of the items' ICMS groups refusal).
+    virtual String TituloDaLista() const = 0;
+    // The registry status letter of a customer for a company ("H", "B" or "N"), the consultation's
+    // occurrence and block rows written.
+    virtual String SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) = 0;
+    // The remittance customer's registry status, read again and shown in the detail.
+    virtual void SituacaoSefazRemessa() = 0;
+    // The agent of the row being validated, which the list remembers.
+    virtual void AgenteValidado(dados::Chave Agente) = 0;
+    // The user answered No to another order for the same delivery day (cleared after every completed
+    // post), and marking that answer.
+    virtual bool DuplicidadeRecusada() const = 0;
+    virtual void RecusaDuplicidade() = 0;
 };
 
 class TDetalhePedido {
@@ -107,6 +136,19 @@ TCriaDetalhePedido RegistraDetalhePedido(TCriaDetalhePedido Cria);
 // The detail for the list Lista; raises "Formulário TF_DigitacaoPedidoDetalhe não disponível nesta
 // biblioteca." while no factory is in place.
 TDetalheCriado CriaDetalhePedido(TComponent* Lista);
+
+// ---- the order row's save validation ---------------------------------------------------------------
+// The order's save rules belong to the detail's subsystem, which puts them in place when the library
+// loads (with the detail's answers); the list's before-post runs them on its row with the detail
+// editing it (null: none). The first refusal shows its message, moves the focus and stops the post.
+
+using TValidaGravacaoPedido = std::function<void(TListaNaGravacao& Lista, TDetalhePedido* Detalhe)>;
+
+// Puts Valida in place (empty: none) and gives back the one it replaces.
+TValidaGravacaoPedido RegistraValidacaoGravacao(TValidaGravacaoPedido Valida);
+// Runs the validation in place on the list's row; raises "Formulário TF_DigitacaoPedidoDetalhe não
+// disponível nesta biblioteca." while none is in place.
+void ValidaGravacaoPedido(TListaNaGravacao& Lista, TDetalhePedido* Detalhe);
 
 // The detail form as the list sees it, or null (no form, or a form of another class).
 inline TDetalhePedido* DetalhePedido(TForm* Detalhe) {

@@ -10,13 +10,7 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/ColunasPedido.h"
 #include "orders/EstadosPedido.h"
-#include "orders/regras/Categoria.h"
-#include "orders/regras/Cliente.h"
-#include "orders/regras/Entrega.h"
-#include "orders/regras/Pagamento.h"
 #include "orders/regras/Pedido.h"
-#include "orders/regras/Regiao.h"
-#include "orders/regras/TabelaPreco.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -380,44 +374,6 @@ const char* const SqlFuncionario = R"SQL(SELECT /*PRG# 0263*/ PERMITE_LIBERAR_PR
   FROM TORVA_RH.FUNCIONARIO
  WHERE USERNAME = USER)SQL";
 
-// The commercial agreements that match the order, the customer's own (REDE 0) before its chain's,
-// the most specific first (nulls first in descending order).
-const char* const SqlAcordoComercial = R"SQL(SELECT /*PRG# 0263*/ *
-  FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE,
-               CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO,
-               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO, 0)
-                    ELSE NVL(CD.DESCONTO_INSTRUCAO, 0) END CONDICAO_DESCONTO_VALOR,
-               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO_ACRESCIDO, 0)
-                    ELSE NVL(CD.DESCONTO_INSTRUCAO_ACRESCIDO, 0) END CONDICAO_DESCONTO_ACRESCER
-          FROM TORVA_VEN.CONDICAO_DESCONTO CD
-         WHERE NVL(CD.REDE, 0) = 0
-           AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :codigo_empresa)
-           AND (CD.CODIGO_CLIENTE IS NULL OR CD.CODIGO_CLIENTE = :codigo_cliente)
-           AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :codigo_representante)
-           AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :seq_especie_cobranca)
-           AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL
-                OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = :seq_condicao_pagamento)
-           AND (:id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :id_secao_comercial)
-        UNION ALL
-        SELECT 1 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE,
-               CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO,
-               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO, 0)
-                    ELSE NVL(CD.DESCONTO_INSTRUCAO, 0) END,
-               CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN NVL(CD.DESCONTO_FINANCEIRO_ACRESCIDO, 0)
-                    ELSE NVL(CD.DESCONTO_INSTRUCAO_ACRESCIDO, 0) END
-          FROM TORVA_VEN.CONDICAO_DESCONTO CD
-          JOIN TORVA_FIN.CLIENTE REDE ON REDE.CODIGO_CLIENTE = CD.CODIGO_CLIENTE
-         WHERE NVL(CD.INCLUIR_REDE, 0) = 1
-           AND REDE.CGC = (SELECT C.CGC_MATRIZ FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :codigo_cliente)
-           AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :codigo_empresa)
-           AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :codigo_representante)
-           AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = :seq_especie_cobranca)
-           AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL
-                OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = :seq_condicao_pagamento)
-           AND (:id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :id_secao_comercial)) ACORDOS
- ORDER BY REDE, CODIGO_EMPRESA DESC, CODIGO_CLIENTE DESC, CODIGO_REPRESENTANTE DESC,
-          SEQUENCIAL_ESPECIE_COBRANCA DESC, SEQUENCIAL_CONDICAO_PAGAMENTO DESC)SQL";
-
 // The collection types of a sales region (ID_ESPECIE_COBRANCA 0: all of them).
 const char* const SqlEspecieCobrancaRegiao = R"SQL(SELECT /*PRG# 0263*/ ID_ESPECIE_COBRANCA
   FROM TORVA_FIN.REGIAO_ESPECIE_COBRANCA
@@ -603,12 +559,6 @@ void TF_DigitacaoPedido::CriaConsultas() {
     Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
     Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
     Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", SqlFuncionario);
-    Q_AcordoComercial = dados::CriaQuery(this, "Q_AcordoComercial", SqlAcordoComercial);
-    for (const char* nome : {"codigo_empresa", "codigo_cliente", "codigo_representante",
-                             "seq_especie_cobranca", "seq_condicao_pagamento", "id_secao_comercial"}) {
-        Q_AcordoComercial->ParamByName(nome)->SetDataType(ftFloat);
-        Q_AcordoComercial->ParamByName(nome)->Clear();
-    }
     Q_EspecieCobranca = dados::CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobrancaRegiao);
     Q_Empresa = dados::CriaQuery(this, "Q_Empresa", SqlEmpresa);
     Q_Empresa->AfterOpen = [this](TDataSet* d) { Q_EmpresaAfterOpen(d); };
@@ -1511,202 +1461,60 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
 }
 
 void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
-    const pedidos::regras::TPedidoGravado p = PedidoGravado();
-    const Variant pedido = dados::OuNulo(p.Pedido);
-    dados::Executa(
-        " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
-        {{"sequencial_pedido", pedido}});
-    if (p.NumeroReservado == 0) return;
-    Aplica(pedidos::regras::NumeroReservadoLivre(p));
-    dados::Executa(
-        "insert into torva_mat.inutilizacao_nfe \r\n"
-        "  (id_inutilizacao_nfe, serie, numero_inicial, numero_final, motivo, usuario_criacao, "
-        "data_criacao,\r\n"
-        "   codigo_empresa, sequencial_pedido)\r\n"
-        "values (torva_mat.sq_inutilizacao_nfe.nextval, :serie, :numero, :numero, :motivo, USER, SYSDATE,\r\n"
-        "   :codigo_empresa, :sequencial_pedido)",
-        {{"serie", pedido::Campo(MainTable, "SERIE_RESERVADO_NOTA")->Value()},
-         {"numero", pedido::Campo(MainTable, "NUMERO_RESERVADO_NOTA")->Value()},
-         {"motivo", "Numeração Reservada para o Pedido " + pedidos::regras::Texto(p.Pedido)},
-         {"codigo_empresa", dados::OuNulo(p.Empresa)},
-         {"sequencial_pedido", pedido}});
+    Aplica(pedidos::regras::RenovaNumeroReservado(
+        PedidoGravado(), pedido::Campo(MainTable, "SERIE_RESERVADO_NOTA")->Value(),
+        pedido::Campo(MainTable, "NUMERO_RESERVADO_NOTA")->Value()));
 }
 
 void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
-    dados::Executa(
-        " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
-        {{"sequencial_pedido", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt()}});
+    pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
 }
 
 // ---- the save validation ------------------------------------------------------------------------
 
-bool TF_DigitacaoPedido::Alterado(const char* Campo) const {
-    if (MainTable->State() == dsInsert) return true;
-    const TField* f = MainTable->FieldByName(Campo);
-    const Variant antigo = f->OldValue(), novo = f->Value();
-    if (antigo.IsNull() || novo.IsNull()) return antigo.IsNull() != novo.IsNull();
-    return VarToStr(antigo) != VarToStr(novo);
-}
-
-// An active category, when it is new or changed.
-void TF_DigitacaoPedido::CategoriaAtiva() {
-    Aplica(pedidos::regras::CategoriaAtiva(PedidoGravado()));
-}
-
-// The freight type follows the freight modality.
-void TF_DigitacaoPedido::TipoFrete() {
-    const TField* modalidade = pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE");
-    const int m = modalidade->IsNull() ? -1 : modalidade->AsInteger();
-    pedido::Campo(MainTable, "TIPO_FRETE")->SetAsString(m == 1 || m == 2 || m == 4 ? "F" : "C");
-}
-
-// When an existing order changes its category, every item's ICMS group for it; the refusal under the
-// list's caption.
-void TF_DigitacaoPedido::GruposIcmsItens() {
-    TVeredito recusa = pedidos::regras::GruposIcmsItens(PedidoGravado());
-    if (recusa) recusa->Titulo = Caption();
-    Aplica(recusa);
-}
-
-// The address of the customer's entity (DaEntidade) or of the customer.
-void TF_DigitacaoPedido::EnderecoCliente(bool DaEntidade) {
-    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
-    Aplica(DaEntidade ? pedidos::regras::CepEntidadeCliente(pedido) : pedidos::regras::CepCliente(pedido));
-}
-
-// Orders of a company that does not consult the registry are enabled.
-void TF_DigitacaoPedido::SituacaoSintegraPadrao() {
-    const bool consulta = dados::Valor<Int64>(
-                              "select nvl(p.consultar_sefaz_pedido, 0) as consultar_sefaz_pedido \r\n"
-                              "  from torva_ven.parametros p where p.codigo_empresa = :codigo_empresa",
-                              {{"codigo_empresa", dados::OuNulo(PedidoGravado().Empresa)}})
-                              .value_or(0) != 0;
-    if (!consulta && pedido::Campo(MainTable, "SITUACAO_SINTEGRA")->IsNull())
-        pedido::Campo(MainTable, "SITUACAO_SINTEGRA")->SetAsString("H");
-}
-
-// Without a region the order takes the customer's.
-void TF_DigitacaoPedido::RegiaoVenda() {
-    const pedidos::regras::TRegiaoVenda regiao = pedidos::regras::RegiaoVenda(PedidoGravado());
-    if (regiao.Regiao) pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA")->SetValue(*regiao.Regiao);
-    Aplica(regiao.Recusa);
-}
-
+// The order's save rules are the detail's (its table of rules, run in their order on the row): the
+// list's before-post hands them its row, its part of it and the detail editing the row.
 void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     if (vSelecao || validarGravacaoPedido != 1) return;
-    // the category, the freight type and the items' ICMS groups for it
-    CategoriaAtiva();
-    TipoFrete();
-    GruposIcmsItens();
-    // the customer's address, the registry status by default, the region, the reserved invoice number
-    EnderecoCliente(true);
-    EnderecoCliente(false);
-    SituacaoSintegraPadrao();
-    RegiaoVenda();
-    NumeroReservado();
-    // the user's region and team; the agent the detail's later look-ups use
-    RegiaoPermitida();
-    EquipeVenda();
-    codigo_agente = dados::ChaveDe(pedido::Campo(MainTable, "CODIGO_REPRESENTANTE")).value_or(0);
-    // another order for the same day, the customer free of blocks and the agent's
-    DuplicidadeEntrega();
-    ClienteLiberado();
-    // the price table and the payment condition by their numbers, then the payment's rules
-    TabelaPreco();
-    CondicaoPagamento();
-    Aplica(pedidos::regras::CondicaoSituacaoCliente(PedidoGravado()));
-    Aplica(pedidos::regras::ParcelasCondicao(PedidoGravado()));
-    Aplica(pedidos::regras::CondicaoTabelaPreco(PedidoGravado()));
-    EspecieCobranca();
-    RegrasRegiao();
-    // the category for the agent or customer, the customer for the agent, the category after dispatch
-    ClienteDoAgente(CategoriaPermitida());
-    CategoriaAposExpedicao();
-    // the customer's credit and the agent's discount limits
-    LimitesCredito();
-    LimitesDesconto();
-    Aplica(pedidos::regras::ValorFrete(PedidoGravado()));
-    // the delivery place, the section, SUFRAMA, the order's state, the export port
-    LocalEntrega();
-    SecaoComercial();
-    ValidadeSuframa();
-    Aplica(pedidos::regras::PedidoPlataformaAgrupado(PedidoGravado()));
-    Aplica(pedidos::regras::PedidoFaturado(PedidoGravado()));
-    PortoExportacao();
-    // the registry status of the customer and of the remittance customer
-    SituacaoSefazCliente();
-    const TDataSetState estado = MainTable->State();
-    if (estado == dsInsert ||
-        (estado == dsEdit && (Alterado("CODIGO_CLIENTE_REMESSA") || Alterado("SEQUENCIAL_CATEGORIA_PEDIDO"))))
-        ConsultaClienteNotaRemessaSituacaoSEFAZ();
-    // the agreement's discount, the return invoice, the sales sector, the chain distribution
-    AcordoComercial();
-    NotaDevolucao();
-    SetorVenda();
-    DistribuicaoRede();
-    // the delivery date, the active customer and agent, the freight charged
-    DataEntregaExigida();
-    EntidadesAtivas();
-    Aplica(pedidos::regras::CobrancaFrete(PedidoGravado()));
+    ValidaGravacaoPedido(*this, Detalhe());
 }
 
-namespace {
-
-using dados::ChaveDe;
-
-double NumeroDe(const TField* Campo) {
-    return Campo->IsNull() || VarToStr(Campo->Value()) == "" ? 0.0 : StrToFloat(VarToStr(Campo->Value()));
+TDataSet& TF_DigitacaoPedido::LinhaGravada() {
+    return *MainTable;
 }
 
-}  // namespace
+String TF_DigitacaoPedido::TituloDaLista() const {
+    return Caption();
+}
+
+String TF_DigitacaoPedido::SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) {
+    return consultaSituacaoSefazCliente(Cliente, Empresa);
+}
+
+void TF_DigitacaoPedido::SituacaoSefazRemessa() {
+    ConsultaClienteNotaRemessaSituacaoSEFAZ();
+}
+
+void TF_DigitacaoPedido::AgenteValidado(dados::Chave Agente) {
+    codigo_agente = Agente;
+}
+
+bool TF_DigitacaoPedido::DuplicidadeRecusada() const {
+    return vValidouDuplicidadePedido;
+}
+
+void TF_DigitacaoPedido::RecusaDuplicidade() {
+    vValidouDuplicidadePedido = true;
+}
 
 pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() {
-    auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-    pedidos::regras::TPedidoGravado p;
-    p.Pedido = ChaveDe(campo("SEQUENCIAL_PEDIDO"));
-    p.Empresa = ChaveDe(campo("CODIGO_EMPRESA"));
-    p.Cliente = ChaveDe(campo("CODIGO_CLIENTE"));
-    p.EntidadeCliente = ChaveDe(campo("CODIGO_ENTIDADE_CLIENTE"));
-    p.ClienteRemessa = ChaveDe(campo("CODIGO_CLIENTE_REMESSA"));
-    p.Representante = ChaveDe(campo("CODIGO_REPRESENTANTE"));
-    p.EntidadeRepresentante = ChaveDe(campo("CODIGO_ENTIDADE_REPRESENTANTE"));
-    p.CondicaoPagamento = ChaveDe(campo("SEQUENCIAL_CONDICAO_PAGAMENTO"));
-    p.EspecieCobranca = ChaveDe(campo("ID_ESPECIE_COBRANCA"));
-    p.TabelaPreco = ChaveDe(campo("SEQUENCIAL_TABELA_PRECO"));
-    p.NumeroTabela = ChaveDe(campo("NUMERO_TABELA"));
-    p.Categoria = ChaveDe(campo("SEQUENCIAL_CATEGORIA_PEDIDO"));
-    p.CategoriaAnterior = ChaveDe(campo("SEQUENCIAL_CATEGORIA_PEDIDO")->OldValue());
-    p.Regiao = ChaveDe(campo("SEQUENCIAL_REGIAO_VENDA"));
-    p.RegiaoUf = ChaveDe(campo("CODIGO_REGIAO_UF"));
-    p.Secao = ChaveDe(campo("ID_SECAO_COMERCIAL"));
-    p.Porto = ChaveDe(campo("SEQUENCIAL_PORTO"));
-    p.EquipeVenda = ChaveDe(campo("CODIGO_EQUIPE_VENDA"));
-    p.EquipeInformada = Trim(campo("CODIGO_EQUIPE_VENDA")->AsString()) != "";
-    p.SituacaoPedido = campo("SITUACAO_PED")->AsString();
-    p.TipoEspecieCobranca = campo("TIPO_ESPECIE_COBRANCA")->AsString();
-    p.NumeroReservado = NumeroDe(campo("NUMERO_RESERVADO_NOTA"));
-    p.SerieReservado = campo("SERIE_RESERVADO_NOTA")->AsString();
-    p.NotaDevolucao = !campo("NOTA_DEVOLUCAO")->IsNull();
-    p.PedidoPlataforma = NumeroDe(campo("PEDIDO_PLATAFORMA")) == 1;
-    p.ValorTotal = NumeroDe(campo("VALOR_TOTAL"));
-    p.DescontoPromocional = NumeroDe(campo("DESCONTO_PROMOCIONAL"));
-    p.DescontoEspecial = NumeroDe(campo("DESCONTO_ESPECIAL"));
-    p.DescontoFinanceiro = NumeroDe(campo("DESCONTO_DUPLICATA"));
-    p.ValorFrete = NumeroDe(campo("VALOR_FRETE"));
-    p.ModalidadeFrete = NumeroDe(campo("CODIGO_MODALIDADE_FRETE"));
-    p.CobrarFrete = NumeroDe(campo("COBRAR_FRETE_VENDA"));
-    if (!campo("DATA_ENTREGA")->IsNull()) p.DataEntrega = campo("DATA_ENTREGA")->AsDateTime();
-    p.Inserindo = MainTable->State() == dsInsert;
-    p.Alterando = MainTable->State() == dsEdit;
-    p.SituacaoAlterada = Alterado("SITUACAO");
-    p.CategoriaAlterada = Alterado("SEQUENCIAL_CATEGORIA_PEDIDO");
-    p.ClienteAlterado = Alterado("CODIGO_CLIENTE");
-    p.ValorAlterado = Alterado("VALOR_TOTAL");
+    pedidos::regras::TPedidoGravado p = pedidos::regras::LePedidoGravado(*MainTable);
     LeContextoGravacao(p);
     return p;
 }
 
 void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) {
+    using dados::ChaveDe;
     p.FiltroDigitacao = vFiltro_digitacao_pedido;
     if (Q_VerificaPermissao->Active()) {
         p.VisualizarPedidos = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
@@ -1720,18 +1528,6 @@ void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) 
     p.ValidarDuplicidade = parametro("VALIDAR_DUPLICIDADE_PEDIDO") == 1;
     p.TabelaDescentralizada = parametro("TABELA_PRECO_DESCENTRALIZADA") == 1;
     p.LayoutExportacao = parametro("LAYOUT_EXPORTACAO_DADOS");
-    if (const TDetalhePedido* detalhe = Detalhe()) {
-        p.EspecieDoCliente = detalhe->EspecieCobrancaDoCliente();
-        p.AlterandoItem = detalhe->AlterandoItem();
-        p.PedeNumeroReservado = detalhe->PedeNumeroReservado();
-        p.PedeNotaDevolucao = detalhe->PedeNotaDevolucao();
-        p.TabelaPrecoAberta = detalhe->TabelaPrecoAberta();
-        p.ExportacaoComItens = detalhe->ExportacaoComItens();
-        const TLimitesDesconto ate = detalhe->LimitesDesconto();
-        p.PromocionalAte = ate.Promocional;
-        p.EspecialAte = ate.Especial;
-        p.FinanceiroAte = ate.Financeiro;
-    }
 }
 
 void TF_DigitacaoPedido::Aplica(const TVeredito& Veredito) {
@@ -1740,80 +1536,4 @@ void TF_DigitacaoPedido::Aplica(const TVeredito& Veredito) {
     if (TDetalhePedido* detalhe = Detalhe(); detalhe != nullptr && !Veredito->Campo.empty())
         detalhe->FocaCampo(Veredito->Campo);
     Abort();
-}
-
-// The reserved invoice number, while the detail shows its panel: its series given, then the
-// reservation replaced.
-void TF_DigitacaoPedido::NumeroReservado() {
-    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
-    if (!pedido.PedeNumeroReservado) return;
-    Aplica(pedidos::regras::SerieNumeroReservado(pedido));
-    geraRegistroNumeroReservado();
-}
-
-// A user working by region saves only in a region he may see.
-void TF_DigitacaoPedido::RegiaoPermitida() {
-    Aplica(pedidos::regras::RegiaoPermitida(PedidoGravado()));
-}
-
-// The sales team of a user working by team, written on the order; other users leave none. The
-// agent's refusal focuses the agent, or else the detail's pages.
-void TF_DigitacaoPedido::EquipeVenda() {
-    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
-    if (pedido.FiltroDigitacao != "E") {
-        pedido::Campo(MainTable, "ID_EQUIPE_VENDA")->Clear();
-        return;
-    }
-    const pedidos::regras::TEquipeVenda equipe = pedidos::regras::EquipeVenda(pedido);
-    if (!equipe.Id.IsNull()) {
-        pedido::Campo(MainTable, "ID_EQUIPE_VENDA")->SetValue(equipe.Id);
-        pedido::Campo(MainTable, "DESCRICAO_EQUIPE_VENDA")->SetValue(equipe.Descricao);
-    }
-    if (!equipe.Recusa || equipe.Recusa->Campo != "CODIGO_ENTIDADE_REPRESENTANTE") {
-        Aplica(equipe.Recusa);
-        return;
-    }
-    MostraRecusa(*equipe.Recusa);
-    if (TDetalhePedido* detalhe = Detalhe(); detalhe != nullptr && !detalhe->FocaCampo(equipe.Recusa->Campo))
-        detalhe->FocaPaginas();
-    Abort();
-}
-
-// Another open order of the customer for the same delivery day: the user is asked once; after a No
-// the save stops silently, and a save under way drops the row's changes and closes the detail.
-void TF_DigitacaoPedido::DuplicidadeEntrega() {
-    const TVeredito outro = pedidos::regras::OutroPedidoMesmaEntrega(PedidoGravado());
-    if (!outro) return;
-    if (vValidouDuplicidadePedido) {
-        TDetalhePedido* detalhe = Detalhe();
-        if (detalhe != nullptr && detalhe->Gravando()) {
-            if (auto* editor = dynamic_cast<TF_DetailGrid5*>(FormDetalhe())) editor->Descarta();
-        }
-        Abort();
-    }
-    if (MessageDlg(outro->Mensagem, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes) return;
-    vValidouDuplicidadePedido = true;
-    Abort();
-}
-
-// Neither the customer nor the remittance customer blocked, and the customer one of the agent's.
-void TF_DigitacaoPedido::ClienteLiberado() {
-    Aplica(pedidos::regras::ClienteBloqueado(PedidoGravado()));
-    Aplica(pedidos::regras::ClienteDoRepresentante(PedidoGravado()));
-}
-
-// The price table by its number, not blocked, and the agent's or the customer's.
-void TF_DigitacaoPedido::TabelaPreco() {
-    pedido::Campo(MainTable, "SEQUENCIAL_TABELA_PRECO")
-        ->SetValue(pedidos::regras::SequencialTabelaPreco(PedidoGravado()));
-    Aplica(pedidos::regras::TabelaBloqueada(PedidoGravado()));
-    Aplica(pedidos::regras::TabelaDoRepresentante(PedidoGravado()));
-}
-
-// The payment condition by its code.
-void TF_DigitacaoPedido::CondicaoPagamento() {
-    pedido::Campo(MainTable, "SEQUENCIAL_CONDICAO_PAGAMENTO")
-        ->SetValue(BuscaValor("TORVA_VEN.CONDICAO_PAGAMENTO", "SEQUENCIAL_CONDICAO_PAGAMENTO",
-                              "CODIGO_CONDICAO_PAGAMENTO", "",
-                              pedido::Campo(MainTable, "CODIGO_CONDICAO_PAGAMENTO")->Value()));
 }

@@ -45,8 +45,7 @@ struct Ui_TF_DigitacaoPedido {
     // The order's observations, edited by the detail's memos.
     TQuery* Q_Observacoes = nullptr;
     TDataSource* DS_Observacoes = nullptr;
-    // The save validation's and the actions' queries.
-    TQuery* Q_AcordoComercial = nullptr;
+    // The collection types of a sales region.
     TQuery* Q_EspecieCobranca = nullptr;
     // The taxpayer-registry form, created with the list (null while no registry form is registered).
     TComponent* F_SEFAZ = nullptr;
@@ -120,7 +119,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
                            public TListaPedidos,
                            public TListaRomaneio,
                            public TPedidoDaLista,
-                           public TListaSaldo {
+                           public TListaSaldo,
+                           private TListaNaGravacao {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
   public:
     explicit TF_DigitacaoPedido(TComponent* AOwner);
@@ -259,9 +259,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void carregaItensPedidos();
     // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
     void MainTableAfterInsert(TDataSet* DataSet);
-    // The save validation of the order row: runs its checks in order and stops the post (a message,
-    // then a silent abort) at the first that fails. Runs only while vSelecao is off and
-    // validarGravacaoPedido is 1.
+    // The save validation of the order row: the detail editing it runs the order's save rules in their
+    // order and stops the post (a message, then a silent abort) at the first that fails. Runs only while
+    // vSelecao is off and validarGravacaoPedido is 1.
     void MainTableBeforePost(TDataSet* DataSet);
     // Removes the order's reserved invoice numbers.
     void MainTableBeforeDelete(TDataSet* DataSet);
@@ -307,55 +307,25 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // The delivery date's term of the row, as the company's parameters set it.
     pedidos::regras::TPrazoEntrega PrazoDoPedido();
     // The registry status letter of a customer for a company ("H", "B" or "N"), the consultation's
-    // occurrence and block rows written.
+    // occurrence and block rows written (orders/regras/SituacaoSefaz.h).
     String consultaSituacaoSefazCliente(dados::Chave CodigoCliente, dados::Chave CodigoEmpresa);
-    void registraOcorrenciaConsultaSefaz(const String& CNPJ, const TStringList& Xml,
-                                         dados::Chave CodigoCliente);
-    void registraBloqueioInativoSefaz(dados::Chave CodigoCliente);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     TCriaConsultaSefaz criaConsultaSefaz_;
-    // The save validation's steps, in the order MainTableBeforePost runs them: each reads the row,
-    // calls its rule of orders/regras and refuses through Aplica, or writes a value of the row.
-    void CategoriaAtiva();
-    void TipoFrete();
-    void GruposIcmsItens();
-    void EnderecoCliente(bool DaEntidade);
-    void SituacaoSintegraPadrao();
-    void RegiaoVenda();
-    void NumeroReservado();
-    void RegiaoPermitida();
-    void EquipeVenda();
-    void DuplicidadeEntrega();
-    void ClienteLiberado();
-    void TabelaPreco();
-    void CondicaoPagamento();
-    void EspecieCobranca();
-    void RegrasRegiao();
-    // Whether the category allowed returns goods processed for a third party.
-    bool CategoriaPermitida();
-    void ClienteDoAgente(bool RetornoBeneficiamento);
-    void CategoriaAposExpedicao();
-    void LimitesCredito();
-    void LimitesDesconto();
-    void LocalEntrega();
-    void SecaoComercial();
-    void ValidadeSuframa();
-    void PortoExportacao();
-    void SituacaoSefazCliente();
-    void AcordoComercial();
-    void NotaDevolucao();
-    void SetorVenda();
-    void DistribuicaoRede();
-    void DataEntregaExigida();
-    void EntidadesAtivas();
-    // The order row as the save validation's rules (orders/regras) read it, with the user's, the
-    // company's and the detail's part (LeContextoGravacao).
+    // ---- what the detail's save validation reads and changes of the list (TListaNaGravacao) ----
+    TDataSet& LinhaGravada() override;
+    void LeContextoGravacao(pedidos::regras::TPedidoGravado& Pedido) override;
+    String TituloDaLista() const override;
+    String SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) override;
+    void SituacaoSefazRemessa() override;
+    void AgenteValidado(dados::Chave Agente) override;
+    bool DuplicidadeRecusada() const override;
+    void RecusaDuplicidade() override;
+    // The order row as the list's rules (orders/regras) read it, with the user's and the company's part
+    // (LeContextoGravacao).
     pedidos::regras::TPedidoGravado PedidoGravado();
-    void LeContextoGravacao(pedidos::regras::TPedidoGravado& Pedido);
     // Shows a rule's refusal (its message, then the focus on the detail's control of its field) and
     // stops the save; nothing when the rule accepted the row.
     void Aplica(const TVeredito& Veredito);
-    bool Alterado(const char* Campo) const;
     void Q_EmpresaAfterOpen(TDataSet* DataSet);
     void Q_EmpresaAfterScroll(TDataSet* DataSet);
     void AbreParametros();

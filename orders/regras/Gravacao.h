@@ -13,6 +13,10 @@
 //   Entrega.h      the delivery: date required, another order for the same day, the date's term,
 //                  freight charged
 //   Pedido.h       the order's own state: invoiced, grouped platform order, reserved invoice number
+//   SituacaoSefaz.h  the customers' taxpayer-registry status: what is consulted and recorded
+//
+// The order detail's rules run them in the save's order, one row of its table each
+// (order_detail/regras/GravacaoPedido.h).
 //
 // Beside them, the rules of the list's actions: Alteracao.h (opening an order for change),
 // Cancelamento.h, Mover.h and Romaneio.h (the load lists).
@@ -26,6 +30,8 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "rtl/SysUtils.h"
+
+class TDataSet;
 
 namespace pedidos::regras {
 
@@ -98,6 +104,13 @@ struct TPedidoGravado {
     double EspecialAte = 0;
     double FinanceiroAte = 0;
 };
+
+// The row's own values and state as the rules read them, from the order row being saved (the list's
+// row: its columns and those its statement joins); the user's, company's and detail's part stays as
+// TPedidoGravado starts it.
+TPedidoGravado LePedidoGravado(const TDataSet& Linha);
+// Whether the row's column Campo changed since it was read (a new row: always).
+bool Alterado(const TDataSet& Linha, const char* Campo);
 
 // A key as the user reads it ("" when absent).
 inline String Texto(const ChaveOpcional& Valor) {

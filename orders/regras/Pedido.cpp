@@ -69,4 +69,30 @@ TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
                    mtWarning, ""};
 }
 
+void RemoveNumerosReservados(const Variant& Pedido) {
+    dados::Executa(
+        " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
+        {{"sequencial_pedido", Pedido}});
+}
+
+TVeredito RenovaNumeroReservado(const TPedidoGravado& Pedido, const Variant& Serie, const Variant& Numero) {
+    const Variant pedido = dados::OuNulo(Pedido.Pedido);
+    RemoveNumerosReservados(pedido);
+    if (Pedido.NumeroReservado == 0) return std::nullopt;
+    if (TVeredito recusa = NumeroReservadoLivre(Pedido)) return recusa;
+    dados::Executa(
+        "insert into torva_mat.inutilizacao_nfe \r\n"
+        "  (id_inutilizacao_nfe, serie, numero_inicial, numero_final, motivo, usuario_criacao, "
+        "data_criacao,\r\n"
+        "   codigo_empresa, sequencial_pedido)\r\n"
+        "values (torva_mat.sq_inutilizacao_nfe.nextval, :serie, :numero, :numero, :motivo, USER, SYSDATE,\r\n"
+        "   :codigo_empresa, :sequencial_pedido)",
+        {{"serie", Serie},
+         {"numero", Numero},
+         {"motivo", "Numeração Reservada para o Pedido " + Texto(Pedido.Pedido)},
+         {"codigo_empresa", dados::OuNulo(Pedido.Empresa)},
+         {"sequencial_pedido", pedido}});
+    return std::nullopt;
+}
+
 }  // namespace pedidos::regras

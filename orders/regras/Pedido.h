@@ -17,5 +17,12 @@ TVeredito SerieNumeroReservado(const TPedidoGravado& Pedido);
 // The reserved invoice number of the series held by another order: the refusal naming that
 // reservation's reason.
 TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido);
+// Replaces the order's reserved invoice number (inside the save's transaction): its reservations go,
+// then a number above 0 is reserved for it, Serie and Numero as the row holds them
+// (SERIE_RESERVADO_NOTA, NUMERO_RESERVADO_NOTA); a number another order holds is refused
+// (NumeroReservadoLivre) before anything is reserved.
+TVeredito RenovaNumeroReservado(const TPedidoGravado& Pedido, const Variant& Serie, const Variant& Numero);
+// Removes the order's reserved invoice numbers.
+void RemoveNumerosReservados(const Variant& Pedido);
 
 }  // namespace pedidos::regras

@@ -53,10 +53,11 @@ class TDetalheDuplo : public TComponent, public TItensDoDetalhe {
     std::vector<double> Pendentes;
 };
 
-// The fixture of the parts' tests: the database and the user's driver (FormsTest) and the stand-in.
-class ParteDoDetalhe : public FormsTest {
+// The fixture of the items' parts' tests: the database and the user's driver (FormsTest) and the
+// stand-in.
+class ParteDosItens : public FormsTest {
   protected:
-    explicit ParteDoDetalhe(Int64 Sequencial = 3, const String& Extras = "") {
+    explicit ParteDosItens(Int64 Sequencial = 3, const String& Extras = "") {
         Permissoes(0, 0, 0);
         D = NewOwned<TDetalheDuplo>(Sequencial, Extras);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-class CortesDoDetalhe : public ParteDoDetalhe {
+class CortesDoDetalhe : public ParteDosItens {
   protected:
     CortesDoDetalhe() {
         Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");

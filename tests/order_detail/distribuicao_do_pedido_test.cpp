@@ -9,7 +9,7 @@
 
 namespace {
 
-class DistribuicaoDoPedido : public ParteDoDetalhe, public TDetalheDaDistribuicao {
+class DistribuicaoDoPedido : public ParteDosItens, public TDetalheDaDistribuicao {
   protected:
     DistribuicaoDoPedido() {
         caixa = New<TCheckBox>(D.get());

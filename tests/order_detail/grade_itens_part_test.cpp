@@ -14,9 +14,9 @@
 
 namespace {
 
-class GradeDoPedido : public ParteDoDetalhe {
+class GradeDoPedido : public ParteDosItens {
   protected:
-    GradeDoPedido() : ParteDoDetalhe(3, "CAST('ABERTO' AS VARCHAR2(20)) CONDICAO_PEDIDO") {
+    GradeDoPedido() : ParteDosItens(3, "CAST('ABERTO' AS VARCHAR2(20)) CONDICAO_PEDIDO") {
         painel = Cria<TPanel>(D.get(), nullptr, "Panel2");
         adiciona = Cria<TSpeedButton>(D.get(), painel, "B_Adiciona");
         altera = Cria<TSpeedButton>(D.get(), painel, "B_Altera");

@@ -13,9 +13,9 @@
 
 namespace {
 
-class ItensDoPedido : public ParteDoDetalhe {
+class ItensDoPedido : public ParteDosItens {
   protected:
-    ItensDoPedido() : ParteDoDetalhe(3, "CAST(2700 AS NUMBER(15,2)) VALOR_TOTAL") {
+    ItensDoPedido() : ParteDosItens(3, "CAST(2700 AS NUMBER(15,2)) VALOR_TOTAL") {
         auto* atualiza = New<TUpdateSQL>(D.get());
         atualiza->DeleteSQL().SetText(
             "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO");

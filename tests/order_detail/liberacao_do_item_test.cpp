@@ -36,14 +36,13 @@ class TListaDupla : public TComponent, public TListaLiberacaoPreco {
     }
 };
 
-class LiberacaoDoItem : public ParteDoDetalhe {
+class LiberacaoDoItem : public ParteDosItens {
   protected:
     LiberacaoDoItem()
-        : ParteDoDetalhe(
-              3,
-              "'001' NUMERO_TABELA, 'I' TIPO_QTDE_NEGOCIADA, '002' CODIGO_CONDICAO_PAGAMENTO, 1003 "
-              "CODIGO_ENTIDADE_CLIENTE, 10 CODIGO_ENTIDADE_REPRESENTANTE, CAST(0 AS NUMBER(15,3)) "
-              "RESTANTE_MIX_PRODUTO") {
+        : ParteDosItens(3,
+                        "'001' NUMERO_TABELA, 'I' TIPO_QTDE_NEGOCIADA, '002' CODIGO_CONDICAO_PAGAMENTO, 1003 "
+                        "CODIGO_ENTIDADE_CLIENTE, 10 CODIGO_ENTIDADE_REPRESENTANTE, CAST(0 AS NUMBER(15,3)) "
+                        "RESTANTE_MIX_PRODUTO") {
         consulta = dados::CriaQuery(D.get(), "Q_LiberacaoPreco", "");
         liberacao = New<TLiberacaoDoItem>(D.get(), *D, TControlesLiberacao{.Q_LiberacaoPreco = consulta});
         lista = New<TListaDupla>(D.get());

@@ -11,10 +11,10 @@
 
 namespace {
 
-class MixDoPedido : public ParteDoDetalhe, public TDetalheDoItem, public TDetalheDoMix {
+class MixDoPedido : public ParteDosItens, public TDetalheDoItem, public TDetalheDoMix {
   protected:
     MixDoPedido()
-        : ParteDoDetalhe(3, "0 VARIACAO_UNIDADE_VENDIDA, CAST(0 AS NUMBER(15,3)) RESTANTE_MIX_PRODUTO") {
+        : ParteDosItens(3, "0 VARIACAO_UNIDADE_VENDIDA, CAST(0 AS NUMBER(15,3)) RESTANTE_MIX_PRODUTO") {
         calcular = New<TButton>(D.get());
         aviso = New<TPanel>(D.get());
         preco = dados::CriaQuery(

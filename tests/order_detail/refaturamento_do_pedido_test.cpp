@@ -21,10 +21,10 @@ class TEditorDuplo : public IEditorBoletimRefaturamento {
 };
 
 // Report 2 of customer 102: 10 of product 1 at 20.00 and 5 of product 2 at 54.00.
-class RefaturamentoDoPedido : public ParteDoDetalhe {
+class RefaturamentoDoPedido : public ParteDosItens {
   protected:
     RefaturamentoDoPedido()
-        : ParteDoDetalhe(3, "1003 CODIGO_ENTIDADE_CLIENTE, CAST(2700 AS NUMBER(15,2)) VALOR_TOTAL") {
+        : ParteDosItens(3, "1003 CODIGO_ENTIDADE_CLIENTE, CAST(2700 AS NUMBER(15,2)) VALOR_TOTAL") {
         Exec(
             "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_CLIENTE, OPERACAO, "
             "REFATURAMENTO, PENDENTE_REFATURAMENTO) VALUES (2, 102, 'D', 1, 1)");

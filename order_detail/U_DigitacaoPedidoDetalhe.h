@@ -8,7 +8,10 @@
 // The class is declared once here; its code is split by area:
 //   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
 //                                               buttons, the list's seam, the chain-store questions
-//   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
+//   U_DigitacaoPedidoDetalhe_Montagem.cpp       the making of its controls (MontagemDoDetalhe.h), the
+//                                               binding of their events, the header's lookup texts
+//   U_DigitacaoPedidoDetalhe_Dados.cpp          the making of its datasets: their SQL, update
+//                                               statements and events
 //   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step and the customer lookup
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's fields, their lookups, the customer cascade
 //   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab and the agreements' query
@@ -633,9 +636,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
 
     // ---- credit panel (order_detail/PainelCredito.h) and the commission tab ----
     TComponentRef<TPainelCredito> painelCredito_;
-    void CriaPainelCredito();
     void GravaPedido() override;
-    void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
+    void FocaCampoCliente(bool OuSeuPainel) override;
     // ---- item cuts (order_detail/CortesDoDetalhe.h) ----
     TComponentRef<TCortesDoDetalhe> cortes_;
     void CriaCortes();
@@ -687,36 +689,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void FocaItemAposMensagem();
     bool CategoriaNecessitaAprovacao();
     double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
-    void CriaCabecalho();
-    void CriaLinhaDoPedido();
-    void CriaAgenteCliente();
-    void CriaCategoriaTabela();
-    void CriaDevolucaoEntrega();
-    void CriaPaginas();
-    void CriaPaginaProdutos();
-    void CriaMenuItens();
-    void CriaPaginaDescontos();
-    void CriaPaginaEntrega();
-    void CriaPaginaFretes();
-    void CriaPaginaExportacao();
-    void CriaPaginaRemessa();
-    void CriaPaginaDistribuicao();
-    void CriaPaginaComissao();
-    void CriaGradeItens();
-    void CriaLateral();
-    void CriaFigurasCredito();
-    void CriaVencimentos();
-    void CriaSituacaoPagamento();
-    void CriaAtualizacaoCredito();
-    void CriaConsultaSefaz();
-    void CriaObservacoes();
-    void CriaDados();
-    void CriaDadosDoItem();
-    void CriaDadosDoCliente();
-    void CriaDadosDaRede();
-    void CriaDadosDasAbas();
-    void CriaConsultas();
-    void CriaDadosDoRefaturamento();
+    // The making of its controls and datasets (MontagemDoDetalhe.h), which fills the form's Ui and
+    // binds the events to the handlers of the form and of its parts.
+    friend class TMontagemDoDetalhe;
     // The item dataset's statements, the pricing queries and the item events the data step leaves.
     void CriaDadosItens();
     void LigaAosDadosDaLista();
@@ -725,12 +700,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The item's price release, which makes and frees the hidden price-release list.
     void CriaLiberacaoPreco();
     bool EmEdicaoOuInsercao() const;
-    void LigaCabecalho();
     // Warns, puts the focus on the customer field (else its panel) and aborts.
     [[noreturn]] void RecusaNoCliente(const String& Mensagem);
     void TeclaPesquisa(Word Key, TSpeedButton* Botao, bool Sempre);
-    // The discount agreements' query and the re-delivery history's text and events.
-    void LigaDescontos();
     bool ligadoALista_ = false;
     // What the item being posted adds to the order's value, until it is written.
     double valorPendenteItem_ = 0;

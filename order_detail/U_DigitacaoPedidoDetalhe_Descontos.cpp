@@ -145,49 +145,6 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
            {Label15, DBEdit7, Label21}, DBEdit7);
 }
 
-// The commercial agreements of the order: its own before its head office's, the most specific first.
-namespace {
-const char* const SqlCondicaoDesconto =
-    "SELECT /*DB# 1325*/ X.* FROM (SELECT 0 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, "
-    "CD.CODIGO_REPRESENTANTE, "
-    "CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
-    "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE CD.DESCONTO_INSTRUCAO END "
-    "CONDICAO_DESCONTO_VALOR, CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN "
-    "CD.DESCONTO_FINANCEIRO_ACRESCIDO "
-    "ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END CONDICAO_DESCONTO_ACRESCER FROM TORVA_VEN.CONDICAO_DESCONTO CD "
-    "WHERE (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :p_codigo_empresa) "
-    "AND (CD.CODIGO_CLIENTE IS NULL OR CD.CODIGO_CLIENTE = :p_codigo_cliente) "
-    "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :p_codigo_representante) "
-    "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = "
-    ":p_seq_especie_cobranca) "
-    "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-    ":p_seq_condicao_pagamento) "
-    "AND (:p_id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :p_id_secao_comercial) "
-    "UNION ALL SELECT 1 REDE, CD.CODIGO_EMPRESA, CD.CODIGO_CLIENTE, CD.CODIGO_REPRESENTANTE, "
-    "CD.SEQUENCIAL_ESPECIE_COBRANCA, CD.SEQUENCIAL_CONDICAO_PAGAMENTO, "
-    "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO ELSE CD.DESCONTO_INSTRUCAO "
-    "END, "
-    "CASE WHEN NVL(CD.DESCONTO_FINANCEIRO, 0) > 0 THEN CD.DESCONTO_FINANCEIRO_ACRESCIDO "
-    "ELSE CD.DESCONTO_INSTRUCAO_ACRESCIDO END FROM TORVA_VEN.CONDICAO_DESCONTO CD, TORVA_FIN.CLIENTE MATRIZ "
-    "WHERE MATRIZ.CODIGO_CLIENTE = CD.CODIGO_CLIENTE AND NVL(CD.INCLUIR_REDE, 0) = 1 "
-    "AND MATRIZ.CGC = (SELECT C.CGC_MATRIZ FROM TORVA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = "
-    ":p_codigo_cliente) "
-    "AND (CD.CODIGO_EMPRESA IS NULL OR CD.CODIGO_EMPRESA = :p_codigo_empresa) "
-    "AND (CD.CODIGO_REPRESENTANTE IS NULL OR CD.CODIGO_REPRESENTANTE = :p_codigo_representante) "
-    "AND (CD.SEQUENCIAL_ESPECIE_COBRANCA IS NULL OR CD.SEQUENCIAL_ESPECIE_COBRANCA = "
-    ":p_seq_especie_cobranca) "
-    "AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = "
-    ":p_seq_condicao_pagamento) "
-    "AND (:p_id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :p_id_secao_comercial)) X "
-    "ORDER BY X.REDE, X.CODIGO_EMPRESA DESC, X.CODIGO_CLIENTE DESC, X.CODIGO_REPRESENTANTE DESC, "
-    "X.SEQUENCIAL_ESPECIE_COBRANCA DESC, X.SEQUENCIAL_CONDICAO_PAGAMENTO DESC";
-}  // namespace
-
-void TF_DigitacaoPedidoDetalhe::LigaDescontos() {
-    Q_CondicaoDesconto->SQL().SetText(SqlCondicaoDesconto);
-    Q_CondicaoDesconto->BeforeOpen = [this](TDataSet* d) { Q_CondicaoDescontoBeforeOpen(d); };
-}
-
 void TF_DigitacaoPedidoDetalhe::Q_CondicaoDescontoBeforeOpen(TDataSet*) {
     auto numero = [](TField* f) { return f->IsNull() ? 0.0 : f->AsFloat(); };
     Q_CondicaoDesconto->ParamByName("p_codigo_empresa")->SetAsFloat(static_cast<double>(EmpresaDaLista()));

@@ -6,6 +6,7 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/PainelCredito.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
 #include "services/Cielo.API.Checkout.h"
@@ -75,8 +76,9 @@ TLinkPagamentoPedido LinkPagamentoCielo() {
 }
 
 TFechamentoPedido::TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido,
-                                     const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link)
-    : TComponent(Detalhe), detalhe_(Pedido), c_(Controles), link_(Link) {}
+                                     const TControlesFechamento& Controles, TPainelCredito& Credito,
+                                     const TLinkPagamentoPedido& Link)
+    : TComponent(Detalhe), detalhe_(Pedido), c_(Controles), credito_(&Credito), link_(Link) {}
 
 void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
     TQuery* pedido = Pedido();
@@ -156,7 +158,8 @@ void TFechamentoPedido::FecharPedido() {
     TVeredito limite;
     try {
         pedido->WriteRowAsRead([&] {
-            limite = detalhe_.LimitesDoPedidoGravado();
+            // the customer's limits the order's save checks, on the order as stored now
+            limite = credito_->LimitesDoPedidoGravado();
             if (limite) return;
             dados::Executa(SqlFecharPedido,
                            {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},

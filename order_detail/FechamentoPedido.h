@@ -6,8 +6,9 @@
 // child orders). The close button's caption follows the row's FECHADO ("&Fechar" / "&Reabrir").
 //
 // The detail makes it once its controls are made, owned by the detail (New<TFechamentoPedido>(this,
-// ...)), names the controls and datasets it works on (TControlesFechamento), answers what it asks of
-// the order and the form (TDetalheDoFechamento) and wires the close button to it.
+// ...)), names the controls and datasets it works on (TControlesFechamento), gives it its credit panel
+// (the customer's limits a close checks), answers what it asks of the order and the form
+// (TDetalheDoFechamento) and wires the close button to it.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,7 @@ class TButton;
 class TCheckBox;
 class TQuery;
 class TSpeedButton;
+class TPainelCredito;
 class TTabSheet;
 class TWinControl;
 
@@ -54,9 +56,6 @@ class TDetalheDoFechamento {
     // The minimum order value of the collection type, checked as for a close (refuses by a silent
     // abort).
     virtual void ValidaPedidoMinimoAoFechar() = 0;
-    // The customer's limits the order's save checks, on the order as stored now (inside the close's
-    // unit of work): a refusal to tell, or none.
-    virtual TVeredito LimitesDoPedidoGravado() = 0;
     // Whether the minimum order's message applies when the form closes.
     virtual void ExibeMensagemPedidoMinimo(bool Exibe) = 0;
     // The price table negotiates the quantity per order (a mix order).
@@ -91,9 +90,11 @@ struct TControlesFechamento {
 class TFechamentoPedido : public TComponent {
     TORVA_CLASS(TFechamentoPedido, TComponent)
   public:
-    // Detail owns the closing; Link is the detail's payment links, read at each call.
+    // Detail owns the closing; Credito is the detail's credit panel, which measures the customer's
+    // limits the close checks; Link is the detail's payment links, read at each call.
     TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido,
-                      const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link);
+                      const TControlesFechamento& Controles, TPainelCredito& Credito,
+                      const TLinkPagamentoPedido& Link);
 
     void B_FecharPedidoClick(TObject* Sender);
     void FecharPedido();
@@ -104,6 +105,7 @@ class TFechamentoPedido : public TComponent {
   private:
     TDetalheDoFechamento& detalhe_;
     TControlesFechamento c_;
+    TComponentRef<TPainelCredito> credito_;
     const TLinkPagamentoPedido& link_;
     // The link this close attempt created (id, address), until the close ends.
     std::optional<std::pair<String, String>> linkCriado_;

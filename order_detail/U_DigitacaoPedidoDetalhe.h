@@ -541,7 +541,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void CriaFechamento();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
-    TVeredito LimitesDoPedidoGravado() override;
     void ExibeMensagemPedidoMinimo(bool Exibe) override;
     bool QtdeNegociadaMix() const override;
     void HabilitaPedidoReaberto() override;

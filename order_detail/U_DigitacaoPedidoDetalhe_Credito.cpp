@@ -32,10 +32,6 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(double valorPendente, b
     return painelCredito_->UltrapassouLimiteCredito(valorPendente, atualizaItem);
 }
 
-TVeredito TF_DigitacaoPedidoDetalhe::LimitesDoPedidoGravado() {
-    return painelCredito_->LimitesDoPedidoGravado();
-}
-
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
     return painelCredito_->UltrapassouLimitePedido(valorPendente);
 }

@@ -25,7 +25,7 @@ void TF_DigitacaoPedidoDetalhe::CriaFechamento() {
                                              .Q_BuscaSituacao = Q_BuscaSituacao,
                                              .Q_EspecieCobranca = Q_EspecieCobranca,
                                          },
-                                         LinkPagamento);
+                                         *painelCredito_, LinkPagamento);
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoAoFechar() {

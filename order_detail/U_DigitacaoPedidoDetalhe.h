@@ -8,7 +8,10 @@
 // The class is declared once here; its code is split by area:
 //   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
 //                                               buttons, the list's seam, the chain-store questions
-//   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
+//   U_DigitacaoPedidoDetalhe_Montagem.cpp       the making of its controls (MontagemDoDetalhe.h), the
+//                                               binding of their events, the header's lookup texts
+//   U_DigitacaoPedidoDetalhe_Dados.cpp          the making of its datasets: their SQL, update
+//                                               statements and events
 //   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step (its steps: ExibicaoDoPedido.h), the making
 //                                               of the show step's, situation's (SituacaoDoPedido.h),
 //                                               leaving's (SaidaDoDetalhe.h) and closing's parts, and
@@ -544,7 +547,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void CriaExibicaoESaida();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
-    TVeredito LimitesDoPedidoGravado() override;
     bool QtdeNegociadaMix() const override;
     void MostraFechamento() override;
 
@@ -578,9 +580,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
 
     // ---- credit panel (order_detail/PainelCredito.h) and the commission tab ----
     TComponentRef<TPainelCredito> painelCredito_;
-    void CriaPainelCredito();
     void GravaPedido() override;
-    void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
+    void FocaCampoCliente(bool OuSeuPainel) override;
     // ---- item cuts (order_detail/CortesDoDetalhe.h) ----
     TComponentRef<TCortesDoDetalhe> cortes_;
     void CriaCortes();
@@ -632,36 +633,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void FocaItemAposMensagem();
     bool CategoriaNecessitaAprovacao();
     double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
-    void CriaCabecalho();
-    void CriaLinhaDoPedido();
-    void CriaAgenteCliente();
-    void CriaCategoriaTabela();
-    void CriaDevolucaoEntrega();
-    void CriaPaginas();
-    void CriaPaginaProdutos();
-    void CriaMenuItens();
-    void CriaPaginaDescontos();
-    void CriaPaginaEntrega();
-    void CriaPaginaFretes();
-    void CriaPaginaExportacao();
-    void CriaPaginaRemessa();
-    void CriaPaginaDistribuicao();
-    void CriaPaginaComissao();
-    void CriaGradeItens();
-    void CriaLateral();
-    void CriaFigurasCredito();
-    void CriaVencimentos();
-    void CriaSituacaoPagamento();
-    void CriaAtualizacaoCredito();
-    void CriaConsultaSefaz();
-    void CriaObservacoes();
-    void CriaDados();
-    void CriaDadosDoItem();
-    void CriaDadosDoCliente();
-    void CriaDadosDaRede();
-    void CriaDadosDasAbas();
-    void CriaConsultas();
-    void CriaDadosDoRefaturamento();
+    // The making of its controls and datasets (MontagemDoDetalhe.h), which fills the form's Ui and
+    // binds the events to the handlers of the form and of its parts.
+    friend class TMontagemDoDetalhe;
     // The item dataset's statements, the pricing queries and the item events the data step leaves.
     void CriaDadosItens();
     void LigaAosDadosDaLista();

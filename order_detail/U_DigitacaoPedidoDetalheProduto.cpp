@@ -64,6 +64,15 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     : TF_DetailGrid5(AOwner) {
     SetName("F_DigitacaoPedidoDetalheProduto");
     SetCaption("Detalhe Itens");
+    // What the form's parts read of the item: its rows, the detail, the list, and its pending save.
+    visao_.Dono = this;
+    visao_.Item = [this] { return Item(); };
+    visao_.Pedido = [this] { return Pedido(); };
+    visao_.Detalhe = [this] { return Detalhe(); };
+    visao_.Lista = [this] { return Lista(); };
+    visao_.GravaPendente = [this] { GravaItemPendente(); };
+    visao_.Pesquisa = [this](const String& Titulo, const String& Sql, int Resultado, int Campo,
+                             int Operador) { return PesquisaItem(Titulo, Sql, Resultado, Campo, Operador); };
     const TDetalheDoItem* detalhe = Abridor<TDetalheDoItem>(this);
     TDataSource* fonte = detalhe != nullptr ? detalhe->FonteItens() : nullptr;
 
@@ -384,7 +393,7 @@ void TF_DigitacaoPedidoDetalheProduto::LeParametroFuncionario() {
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
     FirstTabField = Codigo_Produto;
-    editorExportacao_ = CriaEditorNotaExportacao(this);
+    exportacao_->CriaEditor();
     PnlItemPedidoCampanhaFIFO->SetVisible(false);
 }
 
@@ -493,8 +502,7 @@ void TF_DigitacaoPedidoDetalheProduto::MostraAbasCriterio() {
     TabSheet1->SetTabVisible(true);
     AbreCriteriosExpedicao();
     AtualizaDadosReserva();
-    situacao_alteracao = 0;
-    criterio = 0;
+    criterios_->Reinicia();
     vVisualizaCriterioFat =
         Inteiro(dados::Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
                                 "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",

@@ -11,20 +11,26 @@
 //   U_DigitacaoPedidoDetalheProdutoPreco.h       the price proposal and item total, apart from the form
 //   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
 //   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  criteria tab fields and the billing criterion
-//   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab: entry-invoice links of indirect export
+//   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab's controls; its links are TExportacaoDoItem
+//                                                (order_detail/ExportacaoDoItem.h)
 // and what refuses lives in order_detail/regras/, one file per subject: Produto (the product typed),
 // PrecoItem (the item's price table), Comissao, CampanhaFifo, CriterioExpedicao (the criteria tab and
 // the criterion editor), CriterioFaturamento, Exportacao (the export tab and the link editor) and
 // QuantidadeItem (the shipped quantity); the item's save validation is regras/ValidacaoItem.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/CamposCriterioDoItem.h"
+#include "order_detail/CriteriosDoItem.h"
 #include "order_detail/DialogosDoItem.h"
+#include "order_detail/ExportacaoDoItem.h"
 #include "order_detail/FormularioItem.h"
+#include "order_detail/VisaoDoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
@@ -47,10 +53,6 @@ namespace regras {
 struct TCampanhaDoItem;
 }
 
-// A lookup dialog the item form's lookup buttons open: caption, SQL, result column, default search
-// column and operator; the chosen row's result column, or Null when cancelled.
-using TPesquisaItem =
-    std::function<Variant(const String& Titulo, const String& Sql, int Resultado, int Campo, int Operador)>;
 // The framework's global lookup (F_PesquisaGlobal5, word-search style), under the caption given.
 TPesquisaItem PesquisaItemDaBiblioteca();
 
@@ -207,7 +209,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // ---- what its dialogs read and ask of it (TItemDosDialogos) ----
     TQuery* ItemDoFormulario() const override { return MainTable; }
     TDataSource* FonteCriterios() const override { return DS_CriterioExpedicao; }
-    void CriterioEditado() override { criterio = 1; }
+    void CriterioEditado() override { criterios_->Editado(); }
     bool CriterioPorData() const override;
     TDataSource* FonteNotasExportacao() const override { return DS_ItemPedidoExportacao; }
     Variant PesquisaNotaEntrada() override;
@@ -224,12 +226,9 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // The average weight and units of the item (xPeso, MediaPeso, MediaQuantidade) and their labels.
     void CalculaPesoMedio();
     static double ArredondarCasasItem(Byte Casas, double Valor);
-    // The invoice lookup's SQL: entry invoices of purchase for export (natures 1501 and 2501) holding
-    // the item's product, not yet linked to this item, with their balance (bought, less what issued
-    // service invoices exported, less what items of orders not cancelled took) above 0.
+    // The invoice lookup's SQL (TExportacaoDoItem::SqlNotasEntrada).
     String SqlNotasEntradaExportacao();
     void AbreCriteriosExpedicao();
-    void AbreNotasExportacao();
     void AtualizaDadosReserva() override;
     // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
     double MediaExibida() const override;
@@ -248,8 +247,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     Integer UnidadesDaMedia() const override { return MediaQuantidade; }
     double PesoDaMedia() const override { return MediaPeso; }
     String UnidadeMedida() const override { return vUnidadeMedida; }
-    double QuantidadePedido() const { return quantidade_pedido; }
-    Integer PesoAnterior() const { return peso_anterior; }
+    double QuantidadePedido() const { return criterios_->QuantidadePedido(); }
+    Integer PesoAnterior() const { return criterios_->PesoAnterior(); }
     // The billing criterion's tab is shown for the company.
     bool CriterioFaturamentoVisivel() const override { return vVisualizaCriterioFat == 1; }
     // The item was saved in this showing (a save under way sets it first: another save does nothing).
@@ -259,8 +258,11 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void DefineComissaoInicial(double Comissao) { OldComissao = Comissao; }
 
   private:
-    // The entry-invoice link editor, created with the form.
-    TComponentRef<TF_DetailGrid5> editorExportacao_;
+    // What the parts read of the item, and the parts.
+    TVisaoDoItem visao_;
+    std::unique_ptr<TExportacaoDoItem> exportacao_;
+    std::unique_ptr<TCriteriosDoItem> criterios_;
+    std::unique_ptr<TCamposCriterioDoItem> campos_;
 
     // ---- state (read by the detail's item validation) ----
     dados::Chave sequencial_produto = 0;
@@ -271,17 +273,13 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     String New_produto;
     double Old_quantidade = 0;
     double New_quantidade = 0;
-    double quantidade_pedido = 0;
-    Integer situacao_alteracao = 0;
     bool AlteraPreco = false;
     bool Gravou = false;
     double xPeso = 0;
     Integer MediaQuantidade = 0;
     double MediaPeso = 0;
     double Quantidade = 0;
-    Integer peso_anterior = 0;
     double v_preco_tabela = 0;
-    Integer criterio = 0;
     String vUnidadeMedida;
     Integer vVisualizaCriterioFat = 0;
     double OldComissao = 0;
@@ -331,42 +329,17 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // and lists the product, else its refusal (the campaign exit runs it).
     TVeredito ValidaCampanhaFifoProduto(const String& CodigoProduto);
 
-    // ---- criteria tab: loading flags, sales order, slaughter destination; billing criterion ----
-    void CalculaValorFaturamento();
+    // ---- criteria tab: the switch of the sales order's validation ----
     void DBCheckBox2Click(TObject* Sender);
-    void b_OrdemVendaClick(TObject* Sender);
-    void DBEdit9Exit(TObject* Sender);
-    void btnDestinoAbateClick(TObject* Sender);
-    void dbedtDestinoAbateExit(TObject* Sender);
-    void b_DescFaturamentoClick(TObject* Sender);
-    void DBEdit4Exit(TObject* Sender);
-    void btnUnidadeClick(TObject* Sender);
-    void DBEdit6Exit(TObject* Sender);
 
     // ---- shipping criteria ----
     void AtualizaCriterioFifo();
     void ExibeColunasCriterio();
-    void B_AdicionaClick(TObject* Sender);
-    void B_AlteraClick(TObject* Sender);
-    void B_ExcluiClick(TObject* Sender);
-    void Q_CriterioExpedicaoNewRecord(TDataSet* DataSet);
-    void Q_CriterioExpedicaoBeforePost(TDataSet* DataSet);
 
     // ---- indirect export ----
     void ConfiguraExportacaoIndireta();
     // The item's quantity in kilos on the export tab, run on every change of tab.
     void AtualizaQuantidadeExportacao();
-    void btnincluiNEEXPClick(TObject* Sender);
-    void btnAlteraItemExpClick(TObject* Sender);
-    void btnexcluiItemExpClick(TObject* Sender);
-    void Q_ItemPedidoExportacaoNewRecord(TDataSet* DataSet);
-    void Q_ItemPedidoExportacaoBeforePost(TDataSet* DataSet);
-
-    // ---- box and pallet reservations ----
-    void btnReservaCaixaClick(TObject* Sender);
-    void btnReservaPalletClick(TObject* Sender);
-    void btnExcluiReservaCaixaClick(TObject* Sender);
-    void btnExcluiReservaPalletClick(TObject* Sender);
 
     TDetalheDoItem* Detalhe() const;
     TListaPedidos* Lista() const;
@@ -415,14 +388,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void CriaReservas(TWinControl* Pai);
     // The item is saved (base save) and put back into edit when the detail's item is being edited.
     void GravaItemPendente();
-    double UnidadesItem();
-    // The material of the billing product when one is typed, else of the item's product; 0 when the
-    // product is unknown.
-    std::optional<dados::Chave> MaterialFaturamento() const;
     void CriaDados();
     void CriaExportacao(TDataSource* Fonte);
-    // nvl(peso_medio_estoque, peso_liquido) of the stored item and its product; 0 when not stored.
-    double PesoMedioArmazenado();
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoDetalheProduto& Ui(TF_DigitacaoPedidoDetalheProduto& F) { return F; }

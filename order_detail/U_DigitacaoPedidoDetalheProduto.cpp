@@ -71,6 +71,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     visao_.Detalhe = [this] { return Detalhe(); };
     visao_.Lista = [this] { return Lista(); };
     visao_.GravaPendente = [this] { GravaItemPendente(); };
+    visao_.Propoe = [this](TField* Campo, const Variant& Proposta) { Propoe(Campo, Proposta); };
     visao_.Pesquisa = [this](const String& Titulo, const String& Sql, int Resultado, int Campo,
                              int Operador) { return PesquisaItem(Titulo, Sql, Resultado, Campo, Operador); };
     const TDetalheDoItem* detalhe = Abridor<TDetalheDoItem>(this);
@@ -224,12 +225,20 @@ void TF_DigitacaoPedidoDetalheProduto::LigaGeral() {
     dbRgTipoUnidadeMedida->OnExit = [this](TObject* s) { dbRgTipoUnidadeMedidaExit(s); };
     DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
     DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
-    btnAtualizaEstoque->OnClick = [this](TObject* s) { btnAtualizaEstoqueClick(s); };
-    SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
-    B_Campanha->OnClick = [this](TObject* s) { B_CampanhaClick(s); };
+    btnAtualizaEstoque->OnClick = [this](TObject*) {
+        Q_Estoque_venda->Close();
+        const String codigo = Trim(Codigo_Produto->Text());
+        if (!codigo.empty())
+            produto_->Estoque_Vendas(dados::ChaveDe(Variant(codigo)).value_or(0), Codigo_Almoxarifado);
+    };
+    SpeedButton1->OnClick = [this](TObject*) { produto_->AtualizaDisponibilidade(); };
+    B_Campanha->OnClick = [this](TObject*) {
+        Foca(edtI_CamanhaFIFO);
+        if (produto_->EscolheCampanha(sequencial_produto)) edtI_CamanhaFIFOExit(edtI_CamanhaFIFO);
+    };
     edtI_CamanhaFIFO->OnExit = [this](TObject* s) { edtI_CamanhaFIFOExit(s); };
     edtI_CamanhaFIFO->OnKeyDown = [this](TObject*, Word& k, TShiftState) {
-        if (k == VK_F3) B_CampanhaClick(B_Campanha);
+        if (k == VK_F3) B_Campanha->OnClick(B_Campanha);
     };
 }
 
@@ -289,63 +298,19 @@ void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
     dsTabelaPreco = New<TDataSource>(this);
     dsTabelaPreco->SetName("dsTabelaPreco");
     dsTabelaPreco->SetDataSet(Q_TabelaPreco);
-    Q_Estoque_venda = dados::CriaQuery(this, "Q_Estoque_venda", "");
-    DS_Estoque_venda = New<TDataSource>(this);
-    DS_Estoque_venda->SetName("DS_Estoque_venda");
-    DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
-    Q_Disponibilidade = dados::CriaQuery(this, "Q_Disponibilidade", "");
-    // Both stock queries show their two numbers with three decimals.
-    auto formata = [](std::initializer_list<const char*> Campos) {
-        return [Campos = std::vector<const char*>(Campos)](TDataSet* q) {
-            for (const char* c : Campos)
-                if (TField* f = q->FindField(c)) f->SetDisplayFormat(",0.000");
-            // the controls showed the row before the formats were set
-            q->DisableControls();
-            q->EnableControls();
-        };
-    };
-    Q_Estoque_venda->AfterOpen = formata({"DISPONIVEL_CAIXA", "DISPONIVEL_PESO"});
-    Q_Disponibilidade->AfterOpen = formata({"DISPONIVEL", "DISPONIVEL_PESO"});
-    DS_Disponibilidade = New<TDataSource>(this);
-    DS_Disponibilidade->SetName("DS_Disponibilidade");
-    DS_Disponibilidade->SetDataSet(Q_Disponibilidade);
-    Q_Parametro_Funcionario = dados::CriaQuery(
-        this, "Q_Parametro_Funcionario",
-        "SELECT /*PRG#271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO, "
-        "NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO, "
-        "NVL(F.PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO "
-        "FROM TORVA_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(USER)");
-    Q_Comissao = dados::CriaQuery(
-        this, "Q_Comissao",
-        "SELECT /*PRG#271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, "
-        "PA.ALTERA_COMISSAO_ITEM_PEDIDO "
-        "FROM TORVA_VEN.PEDIDO P "
-        "JOIN TORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
-        "P.SEQUENCIAL_CATEGORIA_PEDIDO "
-        "CROSS JOIN TORVA.CONFIG_TORVA C "
-        "LEFT JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
-        "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
-        "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-        "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-    Q_Verifica =
-        dados::CriaQuery(this, "Q_Verifica",
-                         "SELECT /*PRG#271*/ H.TIPO FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H "
-                         "WHERE H.CODIGO_MATERIAL = :codigo_material "
-                         "AND H.DATA = (SELECT MAX(H2.DATA) FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H2 "
-                         "WHERE H2.CODIGO_MATERIAL = :codigo_material)");
-    Q_Linha = dados::CriaQuery(this, "Q_Linha",
-                               "SELECT /*PRG#271*/ SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO "
-                               "WHERE CODIGO_PRODUTO = :codigo_produto");
-    Q_Linha->ParamByName("codigo_produto")->SetDataType(ftString);
-    Q_CodigoProdutoClienteAnterior = dados::CriaQuery(
-        this, "Q_CodigoProdutoClienteAnterior",
-        "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
-        "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
-        "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
-        "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-        "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
-        "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
-        "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC");
+    // The product's stock, quota, commission and lookups are the product part's; their datasets keep
+    // their names on the form.
+    produto_ = std::make_unique<TProdutoDoItem>(visao_);
+    produto_->EstoqueVisivel = [this] { return gbEstoqueVirtual->Visible(); };
+    Q_Estoque_venda = produto_->Q_Estoque_venda;
+    DS_Estoque_venda = produto_->DS_Estoque_venda;
+    Q_Disponibilidade = produto_->Q_Disponibilidade;
+    DS_Disponibilidade = produto_->DS_Disponibilidade;
+    Q_Parametro_Funcionario = produto_->Q_Parametro_Funcionario;
+    Q_Comissao = produto_->Q_Comissao;
+    Q_Verifica = produto_->Q_Verifica;
+    Q_Linha = produto_->Q_Linha;
+    Q_CodigoProdutoClienteAnterior = produto_->Q_CodigoProdutoClienteAnterior;
 }
 
 // ---- access to the detail and the order -------------------------------------------------------------
@@ -365,11 +330,6 @@ TQuery* TF_DigitacaoPedidoDetalheProduto::Pedido() const {
     return l != nullptr ? l->Pedido() : nullptr;
 }
 
-double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(bool Unidades) const {
-    if (!Q_Estoque_venda->Active() || Q_Estoque_venda->IsEmpty()) return 0;
-    return Real(Q_Estoque_venda->FieldByName(Unidades ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO")->Value());
-}
-
 bool TF_DigitacaoPedidoDetalheProduto::Inserindo() const {
     return MainTable != nullptr && MainTable->State() == dsInsert;
 }
@@ -381,11 +341,6 @@ bool TF_DigitacaoPedidoDetalheProduto::Editando() const {
 bool TF_DigitacaoPedidoDetalheProduto::ProcessoSimplificado() const {
     TListaPedidos* l = Lista();
     return l != nullptr && l->ExpedicaoManualSimplificada() == 1;
-}
-
-void TF_DigitacaoPedidoDetalheProduto::LeParametroFuncionario() {
-    Q_Parametro_Funcionario->Close();
-    Q_Parametro_Funcionario->Open();
 }
 
 // ---- creation and showing ---------------------------------------------------------------------------
@@ -422,7 +377,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     Old_produto = item->FieldByName("CODIGO_PRODUTO")->AsString();
     produtoDosPadroes_ = Trim(Old_produto);
     Q_Disponibilidade->Close();
-    if (!Inserindo() && !Old_produto.empty()) AbreDisponibilidade();
+    if (!Inserindo() && !Old_produto.empty()) produto_->AbreDisponibilidade();
     sequencial_produto = dados::ChaveDe(item->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
     if (d != nullptr) d->DefineProdutoAnterior(sequencial_produto);
     // The general tab first, with the table's freedom over the price.
@@ -476,21 +431,17 @@ void TF_DigitacaoPedidoDetalheProduto::MostraComissao() {
     DBEdit1->SetVisible(false);
     lblComissao->SetVisible(false);
     lblComissaoPercentual->SetVisible(false);
-    LeParametroFuncionario();
-    auto usuario = [this](const char* flag) {
-        return !Q_Parametro_Funcionario->IsEmpty() &&
-               Q_Parametro_Funcionario->FieldByName(flag)->AsInteger() == 1;
-    };
+    produto_->LeParametroFuncionario();
     if (Editando()) {
-        const std::optional<double> proposta = ComissaoProposta(false);
-        OldComissao = proposta.value_or(Item()->FieldByName("COMISSAO")->AsFloat());
+        const std::optional<double> proposta = produto_->ComissaoProposta(false);
+        produto_->DefineComissaoInicial(proposta.value_or(Item()->FieldByName("COMISSAO")->AsFloat()));
         if (proposta) {
             DBEdit1->SetVisible(true);
             lblComissao->SetVisible(true);
             lblComissaoPercentual->SetVisible(true);
         }
     }
-    pnlDesativarValidacaoOrdemVenda->SetVisible(usuario("PERMITE_DESATIVAR_VALIDACAO"));
+    pnlDesativarValidacaoOrdemVenda->SetVisible(produto_->Usuario("PERMITE_DESATIVAR_VALIDACAO"));
 }
 
 // The shipping criteria's tab for the users who see it (with the item's criteria and reservations),
@@ -531,7 +482,8 @@ void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
     if (Inserindo()) {
         Q_Estoque_venda->Close();
     } else {
-        Estoque_Vendas(dados::ChaveDe(item->FieldByName("CODIGO_PRODUTO")).value_or(0));
+        produto_->Estoque_Vendas(dados::ChaveDe(item->FieldByName("CODIGO_PRODUTO")).value_or(0),
+                                 Codigo_Almoxarifado);
         item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
     }
 }
@@ -680,7 +632,8 @@ void TF_DigitacaoPedidoDetalheProduto::RecusaNoItem(const TRecusa& Recusada) {
 
 void TF_DigitacaoPedidoDetalheProduto::RecuperaAposFalha() {
     const String codigo = Trim(Codigo_Produto->Text());
-    if (const std::optional<dados::Chave> produto = dados::ChaveDe(Variant(codigo))) Estoque_Vendas(*produto);
+    if (const std::optional<dados::Chave> produto = dados::ChaveDe(Variant(codigo)))
+        produto_->Estoque_Vendas(*produto, Codigo_Almoxarifado);
     Gravou = false;
 }
 

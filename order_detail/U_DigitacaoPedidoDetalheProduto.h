@@ -30,6 +30,7 @@
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/ExportacaoDoItem.h"
 #include "order_detail/FormularioItem.h"
+#include "order_detail/ProdutoDoItem.h"
 #include "order_detail/VisaoDoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
@@ -204,7 +205,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void IncluiItem(TQuery* Itens) override { NovoRegistro(Itens); }
     void AlteraItem(TQuery* Itens) override { AlteraRegistro(Itens); }
     void ExcluiItem(TQuery* Itens) override { ExcluiRegistro(Itens, true, mrNone); }
-    double EstoqueDisponivel(bool Unidades) const override;
+    double EstoqueDisponivel(bool Unidades) const override { return produto_->EstoqueDisponivel(Unidades); }
 
     // ---- what its dialogs read and ask of it (TItemDosDialogos) ----
     TQuery* ItemDoFormulario() const override { return MainTable; }
@@ -218,7 +219,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // ---- its services: what the detail's item validation, the item's dialogs and the price proposal call
     // ---- Refuses (raises) a quantity below what the item already shipped.
     void VerificaExpedicao() override;
-    bool ValidaPermissaoUsuario(double Value) override;
+    bool ValidaPermissaoUsuario(double Value) override { return produto_->PermiteComissao(Value); }
     // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
     // quantity, while the export tab and its group are shown on an open order.
     void validaQuantidadeExpIndireta();
@@ -255,7 +256,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     bool ItemGravado() const { return Gravou; }
     void DefineItemGravado(bool Gravado) { Gravou = Gravado; }
     // The commission the item was shown with, from which the user's mode allows a change.
-    void DefineComissaoInicial(double Comissao) { OldComissao = Comissao; }
+    void DefineComissaoInicial(double Comissao) { produto_->DefineComissaoInicial(Comissao); }
 
   private:
     // What the parts read of the item, and the parts.
@@ -263,6 +264,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     std::unique_ptr<TExportacaoDoItem> exportacao_;
     std::unique_ptr<TCriteriosDoItem> criterios_;
     std::unique_ptr<TCamposCriterioDoItem> campos_;
+    std::unique_ptr<TProdutoDoItem> produto_;
 
     // ---- state (read by the detail's item validation) ----
     dados::Chave sequencial_produto = 0;
@@ -282,7 +284,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     double v_preco_tabela = 0;
     String vUnidadeMedida;
     Integer vVisualizaCriterioFat = 0;
-    double OldComissao = 0;
 
     // ---- life of the form ----
     void FormCreate(TObject* Sender) override;
@@ -317,17 +318,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void B_ProdutoClick(TObject* Sender);
     void Codigo_ProdutoEnter(TObject* Sender);
     void Codigo_ProdutoExit(TObject* Sender);
-    void PropoeComissao();
-    std::optional<double> ComissaoProposta(bool ComRecusa);
-    void Estoque_Vendas(dados::Chave Codigo_Produto);
-    void AbreDisponibilidade();
-    void btnAtualizaEstoqueClick(TObject* Sender);
-    void SpeedButton1Click(TObject* Sender);
-    void B_CampanhaClick(TObject* Sender);
     void edtI_CamanhaFIFOExit(TObject* Sender);
-    // The item's campaign for that product on the order's emission date: nothing when it is in force
-    // and lists the product, else its refusal (the campaign exit runs it).
-    TVeredito ValidaCampanhaFifoProduto(const String& CodigoProduto);
 
     // ---- criteria tab: the switch of the sales order's validation ----
     void DBCheckBox2Click(TObject* Sender);
@@ -349,7 +340,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     bool Editando() const;
     bool EmEdicaoOuInsercao() const { return Inserindo() || Editando(); }
     bool ProcessoSimplificado() const;
-    void LeParametroFuncionario();
     void HabilitaPorSituacaoPedido();
     // The steps of showing the form.
     void MostraComissao();
@@ -361,14 +351,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void PesoPorUnidade(double Quantidade);
     void MostraMedia(bool Unidade, bool Kg);
     // The product exit's steps.
-    void RecusaProdutoForaDaTabela(const String& Codigo);
     bool PassosProduto(const String& Codigo);
-    void PadroesNovoItem(TQuery& Produto);
-    void AplicaClassificacaoProduto(TQuery& Produto);
     void PropoePrecoProduto(const String& Codigo, const String& Unidade);
-    void PropoeCodigoProdutoCliente(const String& Codigo);
-    void OfereceCampanhaFifo(const String& Codigo);
-    regras::TCampanhaDoItem CampanhaDoItem(const String& CodigoProduto) const;
     bool novoEmCurso_ = false;
     // B_GravaClick running: the exits its focus change runs save nothing and start no next item.
     bool gravacaoEmCurso_ = false;

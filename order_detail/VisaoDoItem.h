@@ -10,6 +10,7 @@
 
 class TComponent;
 class TDetalheDoItem;
+class TField;
 class TListaPedidos;
 class TQuery;
 
@@ -30,6 +31,9 @@ struct TVisaoDoItem {
     std::function<TListaPedidos*()> Lista = [] { return nullptr; };
     // Saves the item being typed (base save) and puts it back into edit; nothing when it is not typed.
     std::function<void()> GravaPendente = [] {};
+    // Writes a value proposed for a field of the item (the form's editor keeps a value the user typed
+    // over an earlier proposal).
+    std::function<void(TField* Campo, const Variant& Proposta)> Propoe;
     // The lookup the part's choices open (the form's, which its creator may replace).
     TPesquisaItem Pesquisa;
 

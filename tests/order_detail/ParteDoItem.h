@@ -68,6 +68,7 @@ class ParteDoItem : public FormsTest {
             Item->Post();
             Item->Edit();
         };
+        v.Propoe = [](TField* Campo, const Variant& Proposta) { Campo->SetValue(Proposta); };
         v.Pesquisa = [this](const String&, const String& Sql, int, int, int) {
             Pesquisas.push_back(Sql);
             return Escolha;

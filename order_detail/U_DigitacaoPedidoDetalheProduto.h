@@ -186,6 +186,18 @@ struct Ui_TF_DigitacaoPedidoDetalheProduto {
     TQuery* Q_ItemPedidoExportacao = nullptr;
     TUpdateSQL* Upd_ItemPedidoExportacao = nullptr;
     TDataSource* DS_ItemPedidoExportacao = nullptr;
+
+    // ---- building them, owned by Dono and bound to the item data source Fonte (the datasets of the
+    // parts already made) ----
+    void CriaGeral(TComponent* Dono, TDataSource* Fonte);
+    void CriaProdutoEQuantidade(TComponent* Dono, TDataSource* Fonte);
+    void CriaEstoques(TComponent* Dono);
+    void CriaPrecoETotais(TComponent* Dono, TDataSource* Fonte);
+    void CriaAuxiliares(TComponent* Dono, TDataSource* Fonte);
+    void CriaCriterios(TComponent* Dono, TDataSource* Fonte);
+    void CriaCriteriosExpedicao(TComponent* Dono, TWinControl* Pai);
+    void CriaReservas(TComponent* Dono, TWinControl* Pai);
+    void CriaExportacao(TComponent* Dono, TDataSource* Fonte);
 };
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
@@ -360,20 +372,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // without the product having been entered) keeps what the user chose since (the unit type above
     // all).
     String produtoDosPadroes_;
-    void CriaGeral(TDataSource* Fonte);
-    void CriaProdutoEQuantidade(TDataSource* ds);
-    void CriaEstoques();
-    void CriaPrecoETotais(TDataSource* ds);
-    void CriaAuxiliares(TDataSource* ds);
     void LigaGeral();
-    void CriaCriterios(TDataSource* Fonte);
     void LigaCriterios();
-    void CriaCriteriosExpedicao(TWinControl* Pai);
-    void CriaReservas(TWinControl* Pai);
     // The item is saved (base save) and put back into edit when the detail's item is being edited.
     void GravaItemPendente();
-    void CriaDados();
-    void CriaExportacao(TDataSource* Fonte);
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoDetalheProduto& Ui(TF_DigitacaoPedidoDetalheProduto& F) { return F; }

@@ -27,9 +27,8 @@ using dados::Inteiro;
 using dados::Real;
 
 void TF_DigitacaoPedidoDetalheProduto::LigaCriterios() {
-    // The fields' lookups and exits are the criteria fields part's; the lookups of the sales order
+    // The fields' lookups and exits go to the criteria fields part; the lookups of the sales order
     // and the destination only while their button is enabled.
-    campos_ = std::make_unique<TCamposCriterioDoItem>(visao_);
     DBCheckBox2->OnClick = [this](TObject* s) { DBCheckBox2Click(s); };
     b_OrdemVenda->OnClick = [this](TObject*) {
         if (b_OrdemVenda->Enabled()) campos_->EscolheOrdemVenda(sequencial_produto);
@@ -56,6 +55,25 @@ void TF_DigitacaoPedidoDetalheProduto::LigaCriterios() {
     dbedtDestinoAbate->OnKeyDown = f3(btnDestinoAbate, true);
     DBEdit4->OnKeyDown = f3(b_DescFaturamento, false);
     DBEdit6->OnKeyDown = f3(btnUnidade, false);
+    // The shipping criteria, the reservations and the export links go to their parts.
+    RBDataProducao->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
+    RbDataValidade->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
+    B_Adiciona->OnClick = [this](TObject*) { criterios_->Adiciona(); };
+    B_Altera->OnClick = [this](TObject*) { criterios_->Altera(); };
+    B_Exclui->OnClick = [this](TObject*) { criterios_->Exclui(); };
+    DBGrid1->OnDblClick = [this](TObject*) { criterios_->Altera(); };
+    btnReservaCaixa->OnClick = [this](TObject*) { criterios_->ReservaCaixas(); };
+    btnReservaPallet->OnClick = [this](TObject*) { criterios_->ReservaPallets(); };
+    btnExcluiReservaCaixa->OnClick = [this](TObject*) {
+        if (criterios_->ExcluiReservaCaixa()) AtualizaDadosReserva();
+    };
+    btnExcluiReservaPallet->OnClick = [this](TObject*) {
+        if (criterios_->ExcluiReservaPallet()) AtualizaDadosReserva();
+    };
+    btnincluiNEEXP->OnClick = [this](TObject*) { exportacao_->Inclui(); };
+    btnAlteraItemExp->OnClick = [this](TObject*) { exportacao_->Altera(); };
+    btnexcluiItemExp->OnClick = [this](TObject*) { exportacao_->Exclui(); };
+    PageControl1->OnChange = [this](TObject*) { AtualizaQuantidadeExportacao(); };
 }
 
 void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(TObject*) {
@@ -73,31 +91,14 @@ void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(TObject*) {
 
 // ---- shipping criteria (FIFO / FEFO) -----------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalheProduto::CriaCriteriosExpedicao(TWinControl* Pai) {
-    // The criteria and the reservations are the criteria part's; their datasets keep their names on
-    // the form.
-    criterios_ = std::make_unique<TCriteriosDoItem>(visao_);
-    criterios_->Ordem = [this] {
-        return String(RBDataProducao->Checked() ? "P" : RbDataValidade->Checked() ? "V" : "L");
-    };
-    criterios_->CriteriosMudaram = [this] { AtualizaCriterioFifo(); };
-    Q_CriterioExpedicao = criterios_->Q_CriterioExpedicao;
-    Upd_CriterioExpedicao = criterios_->Upd_CriterioExpedicao;
-    DS_CriterioExpedicao = criterios_->DS_CriterioExpedicao;
-    Q_Peso = criterios_->Q_Peso;
-    Q_ReservaCaixa = criterios_->Q_ReservaCaixa;
-    DS_ReservaCaixa = criterios_->DS_ReservaCaixa;
-    Q_ReservaPallet = criterios_->Q_ReservaPallet;
-    DS_ReservaPallet = criterios_->DS_ReservaPallet;
-    Q_Reserva = criterios_->Q_Reserva;
-
-    gbFifoFefo = Cria<TGroupBox>(this, Pai, "gbFifoFefo", " FIFO / FEFO ");
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaCriteriosExpedicao(TComponent* Dono, TWinControl* Pai) {
+    gbFifoFefo = Cria<TGroupBox>(Dono, Pai, "gbFifoFefo", " FIFO / FEFO ");
     gbFifoFefo->SetAlign(alTop);
-    Cria<TLabel>(this, gbFifoFefo, "lblCriterio", "Critério");
-    RBDataProducao = Cria<TRadioButton>(this, gbFifoFefo, "RBDataProducao", "Data de Produção");
+    Cria<TLabel>(Dono, gbFifoFefo, "lblCriterio", "Critério");
+    RBDataProducao = Cria<TRadioButton>(Dono, gbFifoFefo, "RBDataProducao", "Data de Produção");
     RBDataProducao->SetChecked(true);
-    RbDataValidade = Cria<TRadioButton>(this, gbFifoFefo, "RbDataValidade", "Data de Validade");
-    DBGrid1 = Cria<TDBGrid>(this, gbFifoFefo, "DBGrid1");
+    RbDataValidade = Cria<TRadioButton>(Dono, gbFifoFefo, "RbDataValidade", "Data de Validade");
+    DBGrid1 = Cria<TDBGrid>(Dono, gbFifoFefo, "DBGrid1");
     DBGrid1->SetDataSource(DS_CriterioExpedicao);
     DBGrid1->SetReadOnly(true);
     for (const auto& [campo, titulo] :
@@ -110,12 +111,6 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriteriosExpedicao(TWinControl* Pai) 
     B_Adiciona->SetHint("Inclui Itens Pedido");
     B_Altera->SetHint("Altera Itens Pedido");
     B_Exclui->SetHint("Exclui Itens Pedido");
-    RBDataProducao->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
-    RbDataValidade->OnClick = [this](TObject*) { ExibeColunasCriterio(); };
-    B_Adiciona->OnClick = [this](TObject*) { criterios_->Adiciona(); };
-    B_Altera->OnClick = [this](TObject*) { criterios_->Altera(); };
-    B_Exclui->OnClick = [this](TObject*) { criterios_->Exclui(); };
-    DBGrid1->OnDblClick = [this](TObject*) { criterios_->Altera(); };
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AbreCriteriosExpedicao() {
@@ -151,21 +146,21 @@ void TF_DigitacaoPedidoDetalheProduto::GravaItemPendente() {
 
 // ---- box and pallet reservations -----------------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalheProduto::CriaReservas(TWinControl* Pai) {
-    gbReservas = Cria<TGroupBox>(this, Pai, "gbReservas", " Reservas ");
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaReservas(TComponent* Dono, TWinControl* Pai) {
+    gbReservas = Cria<TGroupBox>(Dono, Pai, "gbReservas", " Reservas ");
     gbReservas->SetAlign(alTop);
-    Cria<TLabel>(this, gbReservas, "lblTotalDoITem", "Total do Ítem:");
-    lblTotalDoITemValor = Cria<TLabel>(this, gbReservas, "lblTotalDoITemValor", "");
-    Cria<TLabel>(this, gbReservas, "lblFaltam", "Faltam:");
-    lblFaltamValor = Cria<TLabel>(this, gbReservas, "lblFaltamValor", "");
-    btnReservaCaixa = Cria<TSpeedButton>(this, gbReservas, "btnReservaCaixa");
-    btnExcluiReservaCaixa = Cria<TSpeedButton>(this, gbReservas, "btnExcluiReservaCaixa");
-    DBGridReservaCaixas = Cria<TDBGrid>(this, gbReservas, "DBGridReservaCaixas");
+    Cria<TLabel>(Dono, gbReservas, "lblTotalDoITem", "Total do Ítem:");
+    lblTotalDoITemValor = Cria<TLabel>(Dono, gbReservas, "lblTotalDoITemValor", "");
+    Cria<TLabel>(Dono, gbReservas, "lblFaltam", "Faltam:");
+    lblFaltamValor = Cria<TLabel>(Dono, gbReservas, "lblFaltamValor", "");
+    btnReservaCaixa = Cria<TSpeedButton>(Dono, gbReservas, "btnReservaCaixa");
+    btnExcluiReservaCaixa = Cria<TSpeedButton>(Dono, gbReservas, "btnExcluiReservaCaixa");
+    DBGridReservaCaixas = Cria<TDBGrid>(Dono, gbReservas, "DBGridReservaCaixas");
     DBGridReservaCaixas->SetDataSource(DS_ReservaCaixa);
     DBGridReservaCaixas->SetReadOnly(true);
-    btnReservaPallet = Cria<TSpeedButton>(this, gbReservas, "btnReservaPallet");
-    btnExcluiReservaPallet = Cria<TSpeedButton>(this, gbReservas, "btnExcluiReservaPallet");
-    DBGridResrvaPallet = Cria<TDBGrid>(this, gbReservas, "DBGridResrvaPallet");
+    btnReservaPallet = Cria<TSpeedButton>(Dono, gbReservas, "btnReservaPallet");
+    btnExcluiReservaPallet = Cria<TSpeedButton>(Dono, gbReservas, "btnExcluiReservaPallet");
+    DBGridResrvaPallet = Cria<TDBGrid>(Dono, gbReservas, "DBGridResrvaPallet");
     DBGridResrvaPallet->SetDataSource(DS_ReservaPallet);
     DBGridResrvaPallet->SetReadOnly(true);
     auto coluna = [](TDBGrid* g, const char* campo, const char* titulo) {
@@ -184,14 +179,6 @@ void TF_DigitacaoPedidoDetalheProduto::CriaReservas(TWinControl* Pai) {
     coluna(DBGridResrvaPallet, "QUANTIDADE_RESERVADA", "Reserva");
     for (TSpeedButton* b : {btnReservaCaixa, btnReservaPallet}) b->SetHint("Inclui Itens Pedido");
     for (TSpeedButton* b : {btnExcluiReservaCaixa, btnExcluiReservaPallet}) b->SetHint("Exclui Itens Pedido");
-    btnReservaCaixa->OnClick = [this](TObject*) { criterios_->ReservaCaixas(); };
-    btnReservaPallet->OnClick = [this](TObject*) { criterios_->ReservaPallets(); };
-    btnExcluiReservaCaixa->OnClick = [this](TObject*) {
-        if (criterios_->ExcluiReservaCaixa()) AtualizaDadosReserva();
-    };
-    btnExcluiReservaPallet->OnClick = [this](TObject*) {
-        if (criterios_->ExcluiReservaPallet()) AtualizaDadosReserva();
-    };
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva() {

@@ -18,27 +18,21 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
-void TF_DigitacaoPedidoDetalheProduto::CriaExportacao(TDataSource* ds) {
-    TPanel* produto = Cria<TPanel>(this, TabSheetExport, "pnlProdutoExportacao", "");
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaExportacao(TComponent* Dono, TDataSource* ds) {
+    TPanel* produto = Cria<TPanel>(Dono, TabSheetExport, "pnlProdutoExportacao", "");
     produto->SetAlign(alTop);
-    Cria<TLabel>(this, produto, "lblProdutoExportacao", "Produto");
-    CriaDB<TDBText>(this, produto, "DBTextNomeExportacao", ds, "NOME");
-    Cria<TLabel>(this, produto, "lblQuantidadeExportacao", "Quantidade");
-    lblQuantExpt = Cria<TLabel>(this, produto, "lblQuantExpt", "");
-    lblpesoexpr = Cria<TLabel>(this, produto, "lblpesoexpr", "Quilos");
-    Cria<TLabel>(this, produto, "lblDrawback", "Drawnback");
-    edtDrawback = CriaDB<TDBEdit>(this, produto, "DBEditdrAWN", ds, "NUMERO_DRAWNBACK");
+    Cria<TLabel>(Dono, produto, "lblProdutoExportacao", "Produto");
+    CriaDB<TDBText>(Dono, produto, "DBTextNomeExportacao", ds, "NOME");
+    Cria<TLabel>(Dono, produto, "lblQuantidadeExportacao", "Quantidade");
+    lblQuantExpt = Cria<TLabel>(Dono, produto, "lblQuantExpt", "");
+    lblpesoexpr = Cria<TLabel>(Dono, produto, "lblpesoexpr", "Quilos");
+    Cria<TLabel>(Dono, produto, "lblDrawback", "Drawnback");
+    edtDrawback = CriaDB<TDBEdit>(Dono, produto, "DBEditdrAWN", ds, "NUMERO_DRAWNBACK");
 
-    // The links and their editor are the export part's; their datasets keep their names on the form.
-    exportacao_ = std::make_unique<TExportacaoDoItem>(visao_);
-    Q_ItemPedidoExportacao = exportacao_->Q_ItemPedidoExportacao;
-    Upd_ItemPedidoExportacao = exportacao_->Upd_ItemPedidoExportacao;
-    DS_ItemPedidoExportacao = exportacao_->DS_ItemPedidoExportacao;
-
-    GroupBoxExp = Cria<TGroupBox>(this, TabSheetExport, "GroupBoxExp",
+    GroupBoxExp = Cria<TGroupBox>(Dono, TabSheetExport, "GroupBoxExp",
                                   "Nota Entrada Referenciada (Exportação Indireta)");
     GroupBoxExp->SetAlign(alClient);
-    grdNotaExportacao = Cria<TDBGrid>(this, GroupBoxExp, "grdNotaExportacao");
+    grdNotaExportacao = Cria<TDBGrid>(Dono, GroupBoxExp, "grdNotaExportacao");
     grdNotaExportacao->SetDataSource(DS_ItemPedidoExportacao);
     grdNotaExportacao->SetReadOnly(true);
     for (const auto& [campo, titulo] :
@@ -50,18 +44,14 @@ void TF_DigitacaoPedidoDetalheProduto::CriaExportacao(TDataSource* ds) {
         c->SetFieldName(campo);
         c->Title().Caption = titulo;
     }
-    Panel5expindireta = Cria<TPanel>(this, GroupBoxExp, "Panel5expindireta", "");
+    Panel5expindireta = Cria<TPanel>(Dono, GroupBoxExp, "Panel5expindireta", "");
     Panel5expindireta->SetAlign(alRight);
-    btnincluiNEEXP = Cria<TSpeedButton>(this, Panel5expindireta, "btnincluiNEEXP");
+    btnincluiNEEXP = Cria<TSpeedButton>(Dono, Panel5expindireta, "btnincluiNEEXP");
     btnincluiNEEXP->SetHint("Inclui Nota Referenciada");
-    btnAlteraItemExp = Cria<TSpeedButton>(this, Panel5expindireta, "btnAlteraItemExp");
+    btnAlteraItemExp = Cria<TSpeedButton>(Dono, Panel5expindireta, "btnAlteraItemExp");
     btnAlteraItemExp->SetHint("Altera Nota Relacionada de exportação");
-    btnexcluiItemExp = Cria<TSpeedButton>(this, Panel5expindireta, "btnexcluiItemExp");
+    btnexcluiItemExp = Cria<TSpeedButton>(Dono, Panel5expindireta, "btnexcluiItemExp");
     btnexcluiItemExp->SetHint("Exclui Nota Relacionada de Exportação");
-    btnincluiNEEXP->OnClick = [this](TObject*) { exportacao_->Inclui(); };
-    btnAlteraItemExp->OnClick = [this](TObject*) { exportacao_->Altera(); };
-    btnexcluiItemExp->OnClick = [this](TObject*) { exportacao_->Exclui(); };
-    PageControl1->OnChange = [this](TObject*) { AtualizaQuantidadeExportacao(); };
 }
 
 // The item's quantity in kilos on the export tab, as the unit type's radio shows it.

@@ -153,7 +153,7 @@ void RecusaCriterio(const TVeredito& Recusada) {
 void TCriteriosDoItem::Adiciona() {
     RecusaCriterio(
         regras::CriterioManual(ChaveDe(v_.Item()->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0)));
-    ComEditorCriterio(v_.Dono, [this](const TComponentRef<TF_DetailGrid5>& editor) {
+    ComEditorCriterio(v_.Dialogos(), [this](const TComponentRef<TF_DetailGrid5>& editor) {
         v_.GravaPendente();
         situacao_alteracao = 0;
         quantidade_pedido = UnidadesItem();
@@ -167,7 +167,7 @@ void TCriteriosDoItem::Adiciona() {
 void TCriteriosDoItem::Altera() {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
     RecusaCriterio(regras::CriterioAutomatico(Automatico(Q_CriterioExpedicao), false));
-    ComEditorCriterio(v_.Dono, [this](const TComponentRef<TF_DetailGrid5>& editor) {
+    ComEditorCriterio(v_.Dialogos(), [this](const TComponentRef<TF_DetailGrid5>& editor) {
         v_.GravaPendente();
         peso_anterior =
             static_cast<Integer>(std::nearbyint(Q_CriterioExpedicao->FieldByName("QUANTIDADE")->AsFloat()));
@@ -180,7 +180,7 @@ void TCriteriosDoItem::Altera() {
 void TCriteriosDoItem::Exclui() {
     if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
     RecusaCriterio(regras::CriterioAutomatico(Automatico(Q_CriterioExpedicao), true));
-    ComEditorCriterio(v_.Dono, [this](const TComponentRef<TF_DetailGrid5>& editor) {
+    ComEditorCriterio(v_.Dialogos(), [this](const TComponentRef<TF_DetailGrid5>& editor) {
         // the criteria are read again however the deletion ends
         TFinally reabre([this] {
             Abre();
@@ -243,11 +243,13 @@ double TCriteriosDoItem::TotalReservado() const {
 }
 
 void TCriteriosDoItem::ReservaCaixas() {
-    MostraReservaCaixas(v_.Dono, dados::ChaveDe(v_.Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
+    MostraReservaCaixas(v_.Dialogos(),
+                        dados::ChaveDe(v_.Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 void TCriteriosDoItem::ReservaPallets() {
-    MostraReservaPallets(v_.Dono, dados::ChaveDe(v_.Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
+    MostraReservaPallets(v_.Dialogos(),
+                         dados::ChaveDe(v_.Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 bool TCriteriosDoItem::ExcluiReservaCaixa() {

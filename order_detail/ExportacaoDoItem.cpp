@@ -51,7 +51,7 @@ TExportacaoDoItem::TExportacaoDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) 
 }
 
 void TExportacaoDoItem::CriaEditor() {
-    editor_ = CriaEditorNotaExportacao(v_.Dono);
+    editor_ = CriaEditorNotaExportacao(v_.Dialogos());
 }
 
 void TExportacaoDoItem::AbreNotas() {

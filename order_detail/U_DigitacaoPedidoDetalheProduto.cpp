@@ -66,6 +66,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     SetCaption("Detalhe Itens");
     // What the form's parts read of the item: its rows, the detail, the list, and its pending save.
     visao_.Dono = this;
+    visao_.DonoDosDialogos = [this] { return dialogos_.Get(); };
     visao_.Item = [this] { return Item(); };
     visao_.Pedido = [this] { return Pedido(); };
     visao_.Detalhe = [this] { return Detalhe(); };
@@ -129,6 +130,10 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     Upd_ItemPedidoExportacao = exportacao_->Upd_ItemPedidoExportacao;
     DS_ItemPedidoExportacao = exportacao_->DS_ItemPedidoExportacao;
     campos_ = std::make_unique<TCamposCriterioDoItem>(visao_);
+    // The dialogs the parts open are owned by what answers them.
+    dialogos_ = New<TRespostasDosDialogos>(this, visao_, *criterios_, *exportacao_);
+    dialogos_->PorData = [this] { return RBDataProducao->Checked() || RbDataValidade->Checked(); };
+    dialogos_->ReservasMudaram = [this] { AtualizaDadosReserva(); };
     CriaGeral(this, fonte);
     CriaCriterios(this, fonte);
     LigaGeral();

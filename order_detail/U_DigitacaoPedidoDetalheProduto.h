@@ -3,7 +3,7 @@
 // order_detail/FormularioItem.h), runs it on its own Q_Item_Pedido and frees it; every data control is
 // bound to the detail's item data source, so MainTable is the detail's item dataset and the order is
 // the order list's current row. It reads the detail through TDetalheDoItem and answers its own
-// dialogs through TItemDosDialogos (order_detail/DialogosDoItem.h).
+// dialogs through TRespostasDosDialogos (order_detail/RespostasDosDialogos.h), from its parts.
 //
 // The code is split by area:
 //   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys
@@ -31,6 +31,7 @@
 #include "order_detail/ExportacaoDoItem.h"
 #include "order_detail/FormularioItem.h"
 #include "order_detail/ProdutoDoItem.h"
+#include "order_detail/RespostasDosDialogos.h"
 #include "order_detail/VisaoDoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
@@ -202,7 +203,6 @@ struct Ui_TF_DigitacaoPedidoDetalheProduto {
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
                                          public TFormularioItem,
-                                         public TItemDosDialogos,
                                          private Ui_TF_DigitacaoPedidoDetalheProduto {
     TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
   public:
@@ -219,15 +219,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void ExcluiItem(TQuery* Itens) override { ExcluiRegistro(Itens, true, mrNone); }
     double EstoqueDisponivel(bool Unidades) const override { return produto_->EstoqueDisponivel(Unidades); }
 
-    // ---- what its dialogs read and ask of it (TItemDosDialogos) ----
-    TQuery* ItemDoFormulario() const override { return MainTable; }
-    TDataSource* FonteCriterios() const override { return DS_CriterioExpedicao; }
-    void CriterioEditado() override { criterios_->Editado(); }
-    bool CriterioPorData() const override;
-    TDataSource* FonteNotasExportacao() const override { return DS_ItemPedidoExportacao; }
-    Variant PesquisaNotaEntrada() override;
-    double TotalReservado() const override;
-
     // ---- its services: what the detail's item validation, the item's dialogs and the price proposal call
     // ---- Refuses (raises) a quantity below what the item already shipped.
     void VerificaExpedicao() override;
@@ -242,7 +233,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // The invoice lookup's SQL (TExportacaoDoItem::SqlNotasEntrada).
     String SqlNotasEntradaExportacao();
     void AbreCriteriosExpedicao();
-    void AtualizaDadosReserva() override;
+    // Reads the item's reservations again and shows what is still to reserve.
+    void AtualizaDadosReserva();
     // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
     double MediaExibida() const override;
     bool validaTabelaPrecoItem() override;
@@ -277,6 +269,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     std::unique_ptr<TCriteriosDoItem> criterios_;
     std::unique_ptr<TCamposCriterioDoItem> campos_;
     std::unique_ptr<TProdutoDoItem> produto_;
+    // What the dialogs the parts open read and ask (owned by the form).
+    TComponentRef<TRespostasDosDialogos> dialogos_;
 
     // ---- state (read by the detail's item validation) ----
     dados::Chave sequencial_produto = 0;

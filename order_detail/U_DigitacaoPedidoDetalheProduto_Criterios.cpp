@@ -186,11 +186,3 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaDadosReserva() {
     lblFaltamValor->SetCaption(reserva.Faltam);
     lblTotalDoITemValor->SetCaption(reserva.Total);
 }
-
-bool TF_DigitacaoPedidoDetalheProduto::CriterioPorData() const {
-    return RBDataProducao->Checked() || RbDataValidade->Checked();
-}
-
-double TF_DigitacaoPedidoDetalheProduto::TotalReservado() const {
-    return criterios_->TotalReservado();
-}

@@ -64,10 +64,6 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaQuantidadeExportacao() {
     lblQuantExpt->SetCaption(quantidade.Valor);
 }
 
-Variant TF_DigitacaoPedidoDetalheProduto::PesquisaNotaEntrada() {
-    return PesquisaItem("Pesquisa", exportacao_->SqlNotasEntrada(), 1, 2, 1);
-}
-
 String TF_DigitacaoPedidoDetalheProduto::SqlNotasEntradaExportacao() {
     return exportacao_->SqlNotasEntrada();
 }

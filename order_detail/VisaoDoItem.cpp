@@ -12,3 +12,8 @@ bool TVisaoDoItem::Editando() const {
     TQuery* item = Item ? Item() : nullptr;
     return item != nullptr && item->State() == dsEdit;
 }
+
+TComponent* TVisaoDoItem::Dialogos() const {
+    TComponent* dono = DonoDosDialogos ? DonoDosDialogos() : nullptr;
+    return dono != nullptr ? dono : Dono;
+}

@@ -23,6 +23,9 @@ struct TVisaoDoItem {
     // The form that owns the part's datasets and dialogs (they keep the names the host addresses them
     // by) and whose controls a refusal puts the focus on.
     TComponent* Dono = nullptr;
+    // The owner of the dialogs the part opens, which answers what they read (TItemDosDialogos); the
+    // form itself when none.
+    std::function<TComponent*()> DonoDosDialogos;
     // The item row (the detail's item dataset) and the order row (the order list's current row).
     std::function<TQuery*()> Item;
     std::function<TQuery*()> Pedido;
@@ -41,4 +44,5 @@ struct TVisaoDoItem {
     bool Inserindo() const;
     bool Editando() const;
     bool EmEdicaoOuInsercao() const { return Inserindo() || Editando(); }
+    TComponent* Dialogos() const;
 };

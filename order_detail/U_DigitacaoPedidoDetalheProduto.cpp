@@ -91,10 +91,9 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     tabObs = aba("tabObs", "Observação");
     TabSheetExport = aba("TabSheetExport", "Exportação");
     // The parts and their datasets first: the controls are bound to them.
-    Q_TabelaPreco = dados::CriaQuery(this, "Q_TabelaPreco", "");
-    dsTabelaPreco = New<TDataSource>(this);
-    dsTabelaPreco->SetName("dsTabelaPreco");
-    dsTabelaPreco->SetDataSet(Q_TabelaPreco);
+    tabela_ = std::make_unique<TTabelaPrecoDoItem>(visao_);
+    Q_TabelaPreco = tabela_->Q_TabelaPreco;
+    dsTabelaPreco = tabela_->dsTabelaPreco;
     // The product's stock, quota, commission and lookups are the product part's; their datasets keep
     // their names on the form.
     produto_ = std::make_unique<TProdutoDoItem>(visao_);
@@ -258,8 +257,16 @@ void TF_DigitacaoPedidoDetalheProduto::LigaGeral() {
     };
     B_Produto->OnClick = [this](TObject* s) { B_ProdutoClick(s); };
     CampoDeCodigo(Codigo_Produto, 0);
-    cmbTabelaPreco->OnCloseUp = [this](TObject* s) { cmbTabelaPrecoCloseUp(s); };
-    cmbTabelaPreco->OnExit = [this](TObject* s) { cmbTabelaPrecoExit(s); };
+    // Another price table chosen for the item empties its product (read again from its code when the
+    // choice was made in the list) and checks the table.
+    cmbTabelaPreco->OnCloseUp = [this](TObject*) {
+        if (!tabela_->Escolhe(cmbTabelaPreco->KeyValue())) return;
+        Codigo_ProdutoExit(Codigo_Produto);
+        validaTabelaPrecoItem();
+    };
+    cmbTabelaPreco->OnExit = [this](TObject*) {
+        if (tabela_->Escolhe(cmbTabelaPreco->KeyValue())) validaTabelaPrecoItem();
+    };
     for (TDBEdit* q : {DBEdit2, edtQtdeExpedido, DBEdit10}) {
         q->OnEnter = [this](TObject* s) { DBEdit2Enter(s); };
         q->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
@@ -406,7 +413,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     if (d != nullptr) d->DefineProdutoAnterior(sequencial_produto);
     // The general tab first, with the table's freedom over the price.
     PageControl1->SetActivePage(TabSheet1);
-    AlteraPreco = TabelaPermiteAlterarPreco(vSequencialTabelaPreco);
+    AlteraPreco = tabela_->PermiteAlterarPreco();
     Foca(Codigo_Produto);
     // The dataset shows the unit type as UN/KG; the radio edits U/P, the codes the item is stored
     // with: putting them back changes nothing of the item.

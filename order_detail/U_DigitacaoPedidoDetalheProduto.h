@@ -32,6 +32,7 @@
 #include "order_detail/FormularioItem.h"
 #include "order_detail/ProdutoDoItem.h"
 #include "order_detail/RespostasDosDialogos.h"
+#include "order_detail/TabelaPrecoDoItem.h"
 #include "order_detail/VisaoDoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
@@ -269,13 +270,12 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     std::unique_ptr<TCriteriosDoItem> criterios_;
     std::unique_ptr<TCamposCriterioDoItem> campos_;
     std::unique_ptr<TProdutoDoItem> produto_;
+    std::unique_ptr<TTabelaPrecoDoItem> tabela_;
     // What the dialogs the parts open read and ask (owned by the form).
     TComponentRef<TRespostasDosDialogos> dialogos_;
 
     // ---- state (read by the detail's item validation) ----
     dados::Chave sequencial_produto = 0;
-    dados::Chave vSequencialTabelaPreco = 0;
-    bool vMultiTabelaAppPedido = false;
     dados::Chave Codigo_Almoxarifado = 0;
     String Old_produto;
     String New_produto;
@@ -308,10 +308,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
 
     // ---- price table, quantity, price and total ----
     void ConfiguraTabelaPreco();
-    void cmbTabelaPrecoCloseUp(TObject* Sender);
-    void cmbTabelaPrecoExit(TObject* Sender);
-    void TabelaPrecoEscolhida(bool ReleProduto);
-    bool TabelaPermiteAlterarPreco(dados::Chave SequencialTabelaPreco);
     double BuscaPrecoTabelaItem(const String& CodigoProduto);
     void DBEdit2Enter(TObject* Sender);
     void DBEdit2Exit(TObject* Sender);

@@ -54,7 +54,7 @@ void Foca(TWinControl* c) {
 void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject*) {
     if (!B_Produto->Enabled()) return;
     if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
-    if (produto_->EscolheProduto(vSequencialTabelaPreco)) Codigo_ProdutoExit(Codigo_Produto);
+    if (produto_->EscolheProduto(tabela_->Sequencial())) Codigo_ProdutoExit(Codigo_Produto);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject*) {
@@ -70,7 +70,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     const String codigo = Trim(Item()->FieldByName("CODIGO_PRODUTO")->AsString());
     if (!codigo.empty()) {
         New_produto = codigo;
-        produto_->RecusaForaDaTabela(codigo, vSequencialTabelaPreco);
+        produto_->RecusaForaDaTabela(codigo, tabela_->Sequencial());
         if (!PassosProduto(codigo)) return;
     }
     if (produto_->PropoeComissao())

@@ -5,14 +5,22 @@
 // the order list's current row. It reads the detail through TDetalheDoItem and answers its own
 // dialogs through TRespostasDosDialogos (order_detail/RespostasDosDialogos.h), from its parts.
 //
-// The code is split by area:
+// The form keeps its controls (built by Ui_TF_DigitacaoPedidoDetalheProduto) and passes their events
+// to its parts, objects with their own datasets and state that read the item, the order and the
+// detail through TVisaoDoItem (order_detail/VisaoDoItem.h), each tested alone:
+//   ProdutoDoItem.h         the product's lookup and checks, commission, stock, quota and FIFO campaign
+//   TabelaPrecoDoItem.h     the item's price table (multi-table mode), its freedom over the price
+//   CriteriosDoItem.h       the shipping criteria and the box and pallet reservations
+//   CamposCriterioDoItem.h  the sales order, the slaughter destination and the billing criterion
+//   ExportacaoDoItem.h      the export tab's kind and the entry-invoice links of indirect export
+//   RespostasDosDialogos.h  what the dialogs the parts open read and ask
+// The form's own code is split by area:
 //   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys
-//   U_DigitacaoPedidoDetalheProduto_Preco.cpp    price table, average weight, price lookup, total
+//   U_DigitacaoPedidoDetalheProduto_Preco.cpp    average weight, price lookup, rounding and total
 //   U_DigitacaoPedidoDetalheProdutoPreco.h       the price proposal and item total, apart from the form
-//   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
-//   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  criteria tab fields and the billing criterion
-//   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab's controls; its links are TExportacaoDoItem
-//                                                (order_detail/ExportacaoDoItem.h)
+//   U_DigitacaoPedidoDetalheProduto_Produto.cpp  the product exit's steps and the campaign's exit
+//   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  the criteria tab's controls and events
+//   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab's controls
 // and what refuses lives in order_detail/regras/, one file per subject: Produto (the product typed),
 // PrecoItem (the item's price table), Comissao, CampanhaFifo, CriterioExpedicao (the criteria tab and
 // the criterion editor), CriterioFaturamento, Exportacao (the export tab and the link editor) and

@@ -3,6 +3,7 @@
 // written by one statement and left out of another.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct TColuna {
     const char* Campo = nullptr;  // the dataset's field, where its name is not the column's
     unsigned Grupo = 0;           // an UPDATE value written only by the statements that name its group
 
-    const char* NomeDoCampo() const { return Campo != nullptr ? Campo : Nome; }
+    constexpr const char* NomeDoCampo() const { return Campo != nullptr ? Campo : Nome; }
 };
 
 // "A.X, A.Y, NVL(A.F, 0) F": the columns as the select reads them (each as its field), wrapped
@@ -41,5 +42,43 @@ String Alteracao(const char* Tabela, const char* Comentario, std::span<const TCo
 // Whether the row's UPDATE (or INSERT) writes the dataset's field.
 bool Altera(std::span<const TColuna> Colunas, const String& Campo);
 bool Insere(std::span<const TColuna> Colunas, const String& Campo);
+
+// The fields of a dataset over such a row: the stored columns (each as its field) and the fields the
+// dataset's select adds (joined descriptions, computed figures, looked-up codes).
+struct TCampos {
+    std::span<const TColuna> Colunas;
+    std::span<const char* const> Derivados;
+};
+
+// Field names compare as the dataset compares them: letters in either case.
+consteval bool MesmoNome(const char* A, const char* B) {
+    auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (; *A != '\0' && *B != '\0'; ++A, ++B)
+        if (maiuscula(*A) != maiuscula(*B)) return false;
+    return *A == *B;
+}
+
+consteval bool TemCampo(const TCampos& Campos, const char* Nome) {
+    for (const TColuna& c : Campos.Colunas)
+        if (MesmoNome(c.NomeDoCampo(), Nome)) return true;
+    for (const char* d : Campos.Derivados)
+        if (MesmoNome(d, Nome)) return true;
+    return false;
+}
+
+// Reached only by a name that is no field of the dataset: the constant evaluation that meets it
+// fails, and so does the build.
+void CampoDesconhecido(const char* Nome);
+
+// A field name of the dataset `Campos` describes, checked when the program is built: a name that is
+// not one of its fields does not compile.
+template <const TCampos& Campos>
+struct TNomeCampo {
+    const char* Texto;
+    template <std::size_t N>
+    consteval TNomeCampo(const char (&Nome)[N]) : Texto(Nome) {  // NOLINT: a literal converts implicitly
+        if (!TemCampo(Campos, Nome)) CampoDesconhecido(Nome);
+    }
+};
 
 }  // namespace colunas

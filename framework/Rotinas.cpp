@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtl/Calendar.h"
+#include "rtl/Math.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -128,9 +129,7 @@ String JustificaTexto(const String& Texto, Integer Tamanho) {
 }
 
 double Arredonda(Byte Decimais, Extended Valor) {
-    const Extended escala = std::pow(10.0L, static_cast<Extended>(Decimais));
-    // nearbyint follows the current rounding mode: to nearest, ties to even.
-    return static_cast<double>(std::nearbyint(Valor * escala) / escala);
+    return static_cast<double>(RoundHalfEven(Valor, Decimais));
 }
 
 TDateTime PrimeiroDiaMes(TDateTime Data) {

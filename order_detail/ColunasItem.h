@@ -70,4 +70,47 @@ inline constexpr colunas::TColuna Colunas[] = {
     {"SEQUENCIAL_TABELA_PRECO", Parametro, Parametro, nullptr},
 };
 
+// The fields the items' select adds to the stored columns.
+inline constexpr const char* Derivados[] = {
+    "CODIGO_PRODUTO",
+    "CODIGO_PRODUTO_FATURAMENTO",
+    "CODIGO_UNIDADE_MEDIDA",
+    "DESCRICAO_DESTINO_ABATE",
+    "DESCRICAO_TABELA",
+    "DESC_ORDEM_VENDA",
+    "DESC_UNIDADE",
+    "DESC_UNIDADE_MEDIDA_FAT",
+    "DESC_UNIDADE_PRODUTO",
+    "EXPEDIDO",
+    "NOME",
+    "NOME_PRODUTO_FATURAMENTO",
+    "NUMERO_TABELA",
+    "NUM_LINHA",
+    "PESO_ITEM",
+    "PESO_MEDIO",
+    "PRECO_MINIMO",
+    "QUANTIDADE_EMBALAGEM",
+    "QUANTIDADE_ITEM",
+    "QUANTIDADE_ITEM_FATOR",
+    "SEQUENCIAL_LINHA",
+    "SITUACAO_PERMITE_CARREGAR",
+    "TIPO_CLASSIFICACAO",
+    "TOTAL_PRODUTO_ENCOMENDA",
+    "TOTAL_QUANTIDADE_ITEM",
+    "VALOR_TOTAL",
+    "VALOR_TOTAL_FATURAMENTO",
+    "VALOR_TOTAL_GERAL_PEDIDO",
+    "VALOR_TOTAL_US",
+};
+
+// The item row's fields, as the detail's items dataset reads them and the item form edits them.
+inline constexpr colunas::TCampos Campos{Colunas, Derivados};
+using TNome = colunas::TNomeCampo<Campos>;
+
+// The item row's field of that name: a name that is not one of its fields does not compile.
+template <class TLinha>
+auto Campo(TLinha* Linha, TNome Nome) {
+    return Linha->FieldByName(Nome.Texto);
+}
+
 }  // namespace item_pedido

@@ -971,31 +971,31 @@ void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
     TListaPedidos* lista = Lista();
     if (PedidoDistribuicaoRede() && lista != nullptr) lista->GravaObservacoes(true);
     GravandoPedido = false;
-    sair = true;
+    estado_.Saindo = true;
     TF_DetailGrid5::B_SairClick(Sender);
 }
 
-// Closing a closed order goes by permiteFechar; an open order below its minimum gets the question
+// Closing a closed order goes by estado_.PermiteFechar; an open order below its minimum gets the question
 // whether to go on typing (OK keeps the form open by a silent abort); once it passes, the form
-// closes by permiteFechar. The purchase-order check belongs to saving and closing the order.
+// closes by estado_.PermiteFechar. The purchase-order check belongs to saving and closing the order.
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& CanClose) {
-    sair = true;
+    estado_.Saindo = true;
     GravandoPedido = true;
     if (MainTable == nullptr) return;
     if (MainTable->FieldByName("FECHADO")->AsInteger() == 1) {
-        CanClose = permiteFechar;
+        CanClose = estado_.PermiteFechar;
         return;
     }
-    if (ValidaPedidoMinimoEspecie()) CanClose = permiteFechar;
+    if (ValidaPedidoMinimoEspecie()) CanClose = estado_.PermiteFechar;
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
-    if (exibeMensagem) {
+    if (estado_.AvisaPedidoMinimo) {
         TF_DetailGrid5::FormClose(Sender, Action);
         if (Action == caNone) return;
     }
     ValidaFecharAutomatico();
-    sair = true;
+    estado_.Saindo = true;
     DBEdit1->SetEnabled(true);
     b_representante->SetEnabled(true);
     DBEdit4->SetEnabled(true);
@@ -1054,13 +1054,13 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
     const TVeredito recusa =
         regras::VerificaPedidoCliente(MainTable->FieldByName("PEDIDO_CLIENTE")->AsString());
     if (!recusa) {
-        sair = true;
-        permiteFechar = true;
+        estado_.Saindo = true;
+        estado_.PermiteFechar = true;
         return true;
     }
     GravandoPedido = false;
-    sair = false;
-    permiteFechar = false;
+    estado_.Saindo = false;
+    estado_.PermiteFechar = false;
     ::Recusa(this, *recusa, MainTable);
 }
 

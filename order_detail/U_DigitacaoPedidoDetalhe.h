@@ -54,6 +54,7 @@
 #include "order_detail/DetalhePedidoComum.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/DistribuicaoDoPedido.h"
+#include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/MixDoPedido.h"
 #include "order_detail/PainelCredito.h"
@@ -424,24 +425,24 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- what its checks found ----
     // The header fields its checks accepted: delivery date, price table, payment condition,
     // collection type, return invoice.
-    bool DataEntregaValidada() const { return DataEntrega_OK; }
-    bool TabelaPrecoValidada() const { return TabelaPreco_OK; }
-    bool CondicaoPagamentoValidada() const { return CondicaoPagamento_OK; }
-    bool EspeciePagamentoValidada() const { return EspeciePagamento_OK; }
-    bool NotaDevolucaoValidada() const { return NotaDevolucao_Ok; }
+    bool DataEntregaValidada() const { return estado_.Aceitos.DataEntrega; }
+    bool TabelaPrecoValidada() const { return estado_.Aceitos.TabelaPreco; }
+    bool CondicaoPagamentoValidada() const { return estado_.Aceitos.CondicaoPagamento; }
+    bool EspeciePagamentoValidada() const { return estado_.Aceitos.EspeciePagamento; }
+    bool NotaDevolucaoValidada() const { return estado_.Aceitos.NotaDevolucao; }
     // The currency index code of the order's price table (DefineIndiceDolar sets it).
     dados::Chave IndiceDolar() const override { return vIndiceDolar; }
     // The form may close; the user is leaving it; the minimum order value did not apply.
-    bool PermiteFechar() const { return permiteFechar; }
-    bool Saindo() const { return sair; }
-    bool PedidoMinimoDispensado() const { return exibeMensagem; }
+    bool PermiteFechar() const { return estado_.PermiteFechar; }
+    bool Saindo() const { return estado_.Saindo; }
+    bool PedidoMinimoDispensado() const { return estado_.AvisaPedidoMinimo; }
     // The database user is an agent, of that kind ('S' and 'G' may change the agent of an order).
     bool RepresentanteDigitando() const { return vRepresentanteDigitando; }
     String TipoRepresentante() const { return vTipoRepresentante; }
     // The credit-history procedure already ran for this showing.
     bool CreditoAtualizado() const;
     // A price above the maximum made the order need approval.
-    bool NecessitaAprovacao() const { return necessitaAprovacao; }
+    bool NecessitaAprovacao() const { return estado_.NecessitaAprovacao; }
     // The product line of the product the item form is typing.
     dados::Chave LinhaDoProduto() const override { return sequencial_linha; }
     // How the company types orders: by region ("R") or by sales team ("E"), as its sales parameters
@@ -473,20 +474,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The currency index code of the order's price table for companies of country 5860 (0 elsewhere);
     // bound into the item dataset, read by the item form and set back by the list for a new order.
     dados::Chave vIndiceDolar = 0;
-    bool FechandoPedido = false;  // the close button is running
-    bool sair = false;
-    bool permiteFechar = true;
-    bool exibeMensagem = true;
+    // The mode the order was shown in, the form's leaving and closing, the header fields accepted.
+    TEstadoDoDetalhe estado_;
     Integer qtd_item_expedido = 0;
-    bool Agente_OK = false;
-    bool Cliente_OK = false;
-    bool TabelaPreco_OK = false;
-    bool CondicaoPagamento_OK = false;
-    bool EspeciePagamento_OK = false;
-    bool NotaDevolucao_Ok = true;
-    bool Secao_OK = false;
-    bool QuantidadePrevista_OK = true;
-    bool DataEntrega_OK = true;
     bool vRepresentanteDigitando = false;
     dados::Chave vCodigoRepresentanteConectado = 0;
     String vTipoRepresentante;
@@ -496,10 +486,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     double v_total_itens_nota = 0;
     Integer limite_itens_pedido = 0;
     dados::Chave vcodClienteAntigo = 0;
-    bool inseriu = false;
     dados::Chave sequencial_linha = 0;
     dados::Chave old_sequencial_produto = 0;
-    bool necessitaAprovacao = false;
     Integer vFiltroCategoriaVenda = 0;
     String vFiltro_digitacao_pedido;
     String vCota_Estoque_Segmentar;
@@ -759,9 +747,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void DefineAlterandoItem(bool Alterando) override;
     // The item row the "Nº Itens" hint is showing for (-1: none).
     int linhaDica_ = -1;
-    // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them,
-    // and the state (edited or new) the order was shown in.
-    TDataSetState estadoAoExibir_ = dsInactive;
+    // The show step's parts (U_DigitacaoPedidoDetalhe_Exibicao.cpp), in the order FormShow runs them.
     // The key of the order the form shows: a new order discarded on leaving gives the list's row back
     // to the order that was current before, which the form never edited.
     std::optional<Int64> pedidoExibido_;

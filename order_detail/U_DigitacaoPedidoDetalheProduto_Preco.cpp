@@ -13,7 +13,9 @@
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
 #include "order_detail/regras/PrecoItem.h"
+#include "order_detail/regras/TotalItem.h"
 #include "orders/ListaPedidos.h"
+#include "rtl/Math.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -65,11 +67,12 @@ TPropostaPreco PropostaPreco(const TPrecosTabela& P) {
 
 double TotalItem(double Quantidade, double ValorUnitario, double Desconto, bool MultiplicaPeso, double Peso,
                  bool MantemSemArredondar) {
-    double base = Quantidade * ValorUnitario;
-    if (MultiplicaPeso) base *= Peso;
-    const double total = base - Desconto / 100 * base;
-    if (MantemSemArredondar) return total;
-    return std::nearbyint(total * 100) / 100;
+    return regras::TotalDoItem({.PrecoPorQuilo = MultiplicaPeso,
+                                .Quantidade = Quantidade,
+                                .ValorUnitario = ValorUnitario,
+                                .Desconto = Desconto,
+                                .PesoPorUnidade = Peso,
+                                .SemArredondar = MantemSemArredondar});
 }
 
 // ---- multi-table mode ----------------------------------------------------------------------------------
@@ -186,8 +189,7 @@ double TF_DigitacaoPedidoDetalheProduto::MediaExibida() const {
 // ---- price lookup, rounding and total ----------------------------------------------------------------
 
 double TF_DigitacaoPedidoDetalheProduto::ArredondarCasasItem(Byte Casas, double Valor) {
-    const double escala = Casas == 2 ? 100.0 : 10000.0;
-    return std::nearbyint(Valor * escala) / escala;
+    return regras::ArredondarCasas(Casas == 2 ? 2 : 4, Valor);
 }
 
 double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
@@ -199,7 +201,7 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     if (d == nullptr) return 0;
     // The weight factor: the average weight to three decimals, 1 for a product not sold by the kilo.
     if (xPeso <= 0) CalculaPesoMedio();
-    double fator = std::nearbyint(xPeso * 1000) / 1000;
+    double fator = static_cast<double>(RoundHalfEven(xPeso, 3));
     if (item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() != "KG" || fator <= 0) fator = 1;
     const bool mix = lista != nullptr && lista->QtdeNegociadaMix();
     const double quantidade = item->FieldByName("QUANTIDADE")->AsFloat();

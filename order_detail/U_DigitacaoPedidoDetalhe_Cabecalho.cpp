@@ -238,15 +238,16 @@ void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
 void TF_DigitacaoPedidoDetalhe::CompletaCabecalho(bool MoveFoco) {
     if (MainTable->State() != dsInsert) return;
     if (MoveFoco) {
-        if (!Agente_OK) return;
-        const std::pair<bool, TWinControl*> passos[] = {{Secao_OK, DBEdit4},
-                                                        {Categoria_OK, DBEdit9},
-                                                        {TabelaPreco_OK, DBEdit3},
-                                                        {CondicaoPagamento_OK, DBEdit5},
-                                                        {EspeciePagamento_OK, DBEdit6},
-                                                        {NotaDevolucao_Ok, DBEdit11},
-                                                        {DataEntrega_OK, DBNotaDevolucao},
-                                                        {QuantidadePrevista_OK, edtQuantidadePrevista}};
+        if (!estado_.Aceitos.Agente) return;
+        const std::pair<bool, TWinControl*> passos[] = {
+            {estado_.Aceitos.Secao, DBEdit4},
+            {Categoria_OK, DBEdit9},
+            {estado_.Aceitos.TabelaPreco, DBEdit3},
+            {estado_.Aceitos.CondicaoPagamento, DBEdit5},
+            {estado_.Aceitos.EspeciePagamento, DBEdit6},
+            {estado_.Aceitos.NotaDevolucao, DBEdit11},
+            {estado_.Aceitos.DataEntrega, DBNotaDevolucao},
+            {estado_.Aceitos.QuantidadePrevista, edtQuantidadePrevista}};
         for (const auto& [ok, foco] : passos)
             if (!ok) {
                 // Moving the focus leaves the customer field again: its exit must not run the
@@ -261,8 +262,10 @@ void TF_DigitacaoPedidoDetalhe::CompletaCabecalho(bool MoveFoco) {
                 MovendoFoco = false;
                 return;
             }
-    } else if (!(Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK &&
-                 CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK)) {
+    } else if (!(estado_.Aceitos.Agente && estado_.Aceitos.Cliente && Categoria_OK &&
+                 estado_.Aceitos.DataEntrega && estado_.Aceitos.TabelaPreco &&
+                 estado_.Aceitos.CondicaoPagamento && estado_.Aceitos.EspeciePagamento &&
+                 estado_.Aceitos.NotaDevolucao && estado_.Aceitos.QuantidadePrevista)) {
         return;
     }
     B_Adiciona->Click();
@@ -320,7 +323,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(TObject*) {
     AdotaQuantidadeNegociada(tabela.TipoQtdeNegociada, tabela.VariacaoUnidadeVendida);
     MainTable->FieldByName("TIPO_PRECO")->SetValue(tabela.TipoPreco);
     MostraDescricaoTabela(descentralizada);
-    TabelaPreco_OK = true;
+    estado_.Aceitos.TabelaPreco = true;
     AtualizaBotaoFechar();
     CompletaCabecalho(false);
 }
@@ -474,10 +477,10 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
             if (!MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull())
                 MainTable->FieldByName("NOTA_DEVOLUCAO")->Clear();
             pnlNotaDevolucao->SetVisible(false);
-            NotaDevolucao_Ok = true;
+            estado_.Aceitos.NotaDevolucao = true;
         } else {
             pnlNotaDevolucao->SetVisible(true);
-            NotaDevolucao_Ok = false;
+            estado_.Aceitos.NotaDevolucao = false;
         }
         if (q->IsEmpty())
             ::Recusa(
@@ -563,7 +566,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(TObject*) {
         MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value(), codigo->AsString(),
         MainTable->FieldByName("NUMERO_TABELA")->Value()};
     if (auto recusa = regras::VerificaCondicaoPagamento(pedido)) ::Recusa(this, *recusa, MainTable);
-    CondicaoPagamento_OK = true;
+    estado_.Aceitos.CondicaoPagamento = true;
     CompletaCabecalho(false);
     Visualiza_Descontos();
     AtualizaCreditoCliente();
@@ -641,7 +644,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(TObject*) {
                                                   MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value()))
             ::Recusa(this, *recusa, MainTable);
     }
-    EspeciePagamento_OK = true;
+    estado_.Aceitos.EspeciePagamento = true;
     const bool cartao = MainTable->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT";
     pnlSituacaoPagamento->SetVisible(cartao);
     if (cartao && EmEdicaoOuInsercao() && MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->IsNull())
@@ -690,7 +693,7 @@ dados::Chave TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(dados::Chave 
 void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
     TField* agente = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
     const bool informado = !agente->IsNull() && agente->AsFloat() != 0;
-    if (informado && RegistroAlterado(MainTable) && !sair) {
+    if (informado && RegistroAlterado(MainTable) && !estado_.Saindo) {
         TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
         const regras::TRepresentantePedido representante{
             agente->AsLargeInt(),
@@ -709,8 +712,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
         if (TField* f = MainTable->FindField("FORMA_PEDIDO")) f->Clear();
     }
     Visualiza_Descontos();
-    Agente_OK = Q_Entidade->Active() && !Q_Entidade->IsEmpty();
-    if (!Agente_OK) return;
+    estado_.Aceitos.Agente = Q_Entidade->Active() && !Q_Entidade->IsEmpty();
+    if (!estado_.Aceitos.Agente) return;
     if (auto recusa = regras::VerificaRepresentanteAtivo(
             dados::ChaveDe(Q_Entidade->FieldByName("ID_ENTIDADE")).value_or(0)))
         ::Recusa(this, *recusa, MainTable);
@@ -778,7 +781,7 @@ void TF_DigitacaoPedidoDetalhe::RegiaoDoCliente() {
 // The agent from the customer: the customer's region, then its only agent in that region.
 void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
     TField* cliente = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
-    if (!cliente->IsNull() && RegistroAlterado(MainTable) && !sair) AbreCliente(false);
+    if (!cliente->IsNull() && RegistroAlterado(MainTable) && !estado_.Saindo) AbreCliente(false);
     RegiaoDoCliente();
     const regras::TAgentesCliente agentes =
         regras::AgentesDoCliente(static_cast<dados::Chave>(cliente->AsFloat()),
@@ -841,7 +844,7 @@ void TF_DigitacaoPedidoDetalhe::MostraLocalEntregaDoCliente() {
 // default, taken for a new order or an order without one.
 void TF_DigitacaoPedidoDetalhe::CategoriaPadraoDoCliente() {
     TField* categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
-    if (!((categoria->IsNull() || RegistroAlterado(MainTable)) && !sair)) return;
+    if (!((categoria->IsNull() || RegistroAlterado(MainTable)) && !estado_.Saindo)) return;
     TOwned<TQuery> c = CategoriasCandidatas(vFiltroCategoriaVenda, MainTable);
     std::set<double> distintas;
     for (; !c->Eof(); c->Next()) distintas.insert(c->FieldByName("Código")->AsFloat());
@@ -862,18 +865,19 @@ void TF_DigitacaoPedidoDetalhe::AplicaCliente(bool MesmaRegiao) {
     TabelaPrecoUnica = false;
     AbreCliente(true);
     Visualiza_Descontos();
-    Cliente_OK = true;
+    estado_.Aceitos.Cliente = true;
     MostraLocalEntregaDoCliente();
     if (!MesmaRegiao) RegiaoDoCliente();
     CategoriaPadraoDoCliente();
     // A customer without a commercial section takes the price-table default.
     if (Q_Cliente->FieldByName("TEM_SECAO")->AsInteger() == 0) {
-        Secao_OK = true;
-        if ((MainTable->FieldByName("NUMERO_TABELA")->IsNull() || RegistroAlterado(MainTable)) && !sair)
+        estado_.Aceitos.Secao = true;
+        if ((MainTable->FieldByName("NUMERO_TABELA")->IsNull() || RegistroAlterado(MainTable)) &&
+            !estado_.Saindo)
             TabelaPrecoPadrao();
     }
     if ((MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->IsNull() || RegistroAlterado(MainTable)) &&
-        !sair)
+        !estado_.Saindo)
         CondicaoPagamentoPadrao();
     EspecieCobrancaPadrao();
     if (!MainTable->FieldByName("CODIGO_CLIENTE")->IsNull())
@@ -916,7 +920,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
                 ::Recusa(this, *recusa, MainTable);
             }
         }
-        if (!entidade->IsNull() && RegistroAlterado(MainTable) && !sair) AplicaCliente(mesmaRegiao);
+        if (!entidade->IsNull() && RegistroAlterado(MainTable) && !estado_.Saindo) AplicaCliente(mesmaRegiao);
     }
     AtualizaBotaoFechar();
     Visualiza_Descontos();
@@ -926,7 +930,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
         BuscaModalidadeFretePadrao();
     }
     if (!Trim(entidade->AsString()).empty()) AtualizaCreditoCliente();
-    if (Cliente_OK)
+    if (estado_.Aceitos.Cliente)
         if (auto recusa = regras::VerificaClienteAtivo(ChaveDe(MainTable->FieldByName("CODIGO_CLIENTE"))))
             ::Recusa(this, *recusa, MainTable);
 }
@@ -944,7 +948,7 @@ void TF_DigitacaoPedidoDetalhe::TabelaPrecoPadrao() {
             ->SetValue(q->FieldByName("TIPO_QTDE_NEGOCIADA")->Value());
         MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")
             ->SetValue(q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->Value());
-        TabelaPreco_OK = true;
+        estado_.Aceitos.TabelaPreco = true;
         DerivaQuantidadeNegociada(Lista(), {cxGridItensDBTVUNIDADES_VENDIDAS, cxGridItensDBTVPRECO_MINIMO},
                                   q->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
                                   q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
@@ -1013,7 +1017,7 @@ void TF_DigitacaoPedidoDetalhe::CondicaoPagamentoPadrao() {
         copia(todas.get());
         HabilitaCampo(DBEdit6, false);
         B_CondicaoPagamento->SetEnabled(false);
-        CondicaoPagamento_OK = true;
+        estado_.Aceitos.CondicaoPagamento = true;
         return;
     }
     TOwned<TQuery> principal = abre(base + " AND S.PRINCIPAL = 1");
@@ -1039,7 +1043,8 @@ void PreencheEspecie(TDataSet* Pedido, TDataSet* E) {
 void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPadrao() {
     const Integer busca = ParametrosDaLista().BuscaEspecieCobrancaVenda;
     if (EmEdicaoOuInsercao()) EspecieCobrancaUnica(busca);
-    if (!(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(MainTable)) || sair)
+    if (!(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(MainTable)) ||
+        estado_.Saindo)
         return;
     EspecieCobrancaPermitida(busca);
 }
@@ -1116,7 +1121,7 @@ void TF_DigitacaoPedidoDetalhe::EspecieCobrancaPermitida(Integer Busca) {
         PreencheEspecie(MainTable, permitidas.get());
         HabilitaCampo(DBEdit11, false);
         B_EspeciePagamento->SetEnabled(false);
-        EspeciePagamento_OK = true;
+        estado_.Aceitos.EspeciePagamento = true;
     } else if (especie_pagamento_cliente > 1 && especie_pagamento_cliente_padrao == 1) {
         PreencheEspecie(MainTable, permitidas.get());
         HabilitaCampo(DBEdit11, Busca == 0);
@@ -1172,8 +1177,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject*) {
     MainTable->FieldByName("NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
     MainTable->FieldByName("DESCRICAO_TABELA_PRECO")
         ->SetAsString(q->FieldByName("DESCRICAO_TABELA")->AsString());
-    Secao_OK = true;
-    TabelaPreco_OK = true;
+    estado_.Aceitos.Secao = true;
+    estado_.Aceitos.TabelaPreco = true;
 }
 
 // ---- delivery date ----------------------------------------------------------------------------------------
@@ -1201,7 +1206,7 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1PropertiesChange(TObject*) 
 
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
     AtualizaCreditoCliente();
-    DataEntrega_OK = !MainTable->FieldByName("DATA_ENTREGA")->IsNull();
+    estado_.Aceitos.DataEntrega = !MainTable->FieldByName("DATA_ENTREGA")->IsNull();
     CompletaCabecalho(false);
 }
 
@@ -1527,7 +1532,7 @@ void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject*) {
             NotaDevolucaoAberta,
         {{"NOTA", nota->Value()}});
     if (q->IsEmpty()) {
-        NotaDevolucao_Ok = false;
+        estado_.Aceitos.NotaDevolucao = false;
         ::Recusa(
             this,
             TRecusa{
@@ -1537,6 +1542,6 @@ void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoExit(TObject*) {
     }
     MainTable->FieldByName("DESC_ENTRADA_DEV")->SetAsString(q->FieldByName("DESC_ENTRADA_DEV")->AsString());
     MainTable->FieldByName("NRO_NOTA_DEV")->SetAsString(q->FieldByName("NOTA_ENTRADA")->AsString());
-    NotaDevolucao_Ok = true;
+    estado_.Aceitos.NotaDevolucao = true;
     CompletaCabecalho(false);
 }

@@ -46,7 +46,7 @@ double Numero(const String& Texto) {
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     LigaAosDadosDaLista();
     // the state the order is shown in (edited or new), which every step below reads
-    estadoAoExibir_ = MainTable->State();
+    estado_.AoExibir = MainTable->State();
     pedidoExibido_ = ChaveDaLinha();
     // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
@@ -67,7 +67,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
         TFinally fim([this] { adiaPrecoMinimo_ = false; });
         AbreItens();
     }
-    sair = false;
+    estado_.Saindo = false;
     LeEspeciesCobrancaDoCliente();
     MostraEntregaESefaz();
     MostraFrete();
@@ -113,8 +113,8 @@ void TF_DigitacaoPedidoDetalhe::ReiniciaExibicao() {
     vExigeInfPedidoCompraXML = 0;
     vExigeInfQtdeAuxiliar = 0;
     GravandoPedido = false;
-    permiteFechar = true;
-    exibeMensagem = true;
+    estado_.PermiteFechar = true;
+    estado_.AvisaPedidoMinimo = true;
     // how the negotiated quantity is shown: by product mix or by item
     const bool variacao = MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
     const String tipo = MainTable->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString();
@@ -123,7 +123,7 @@ void TF_DigitacaoPedidoDetalhe::ReiniciaExibicao() {
 
 // The customer's state of an existing order; the export tab only for a foreign customer (EX).
 void TF_DigitacaoPedidoDetalhe::MostraUfDoCliente() {
-    if (estadoAoExibir_ != dsInsert) {
+    if (estado_.AoExibir != dsInsert) {
         vUf_Cliente =
             dados::Valor<String>(
                 "select /*PRG#270*/ uf from torva_fin.cliente where codigo_cliente = :p_codigo_cliente",
@@ -185,13 +185,13 @@ void TF_DigitacaoPedidoDetalhe::LeParametrosDaEmpresa() {
 // child order.
 void TF_DigitacaoPedidoDetalhe::ReiniciaVerificacoesCabecalho() {
     modifica_item = false;
-    inseriu = false;
-    Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK =
-        false;
-    Secao_OK = false;
-    NotaDevolucao_Ok = true;
-    QuantidadePrevista_OK = true;
-    DataEntrega_OK = ParametrosDaLista().LayoutExportacaoDados != 3;
+    estado_.ItemInserido = false;
+    estado_.Aceitos.Agente = estado_.Aceitos.Cliente = Categoria_OK = estado_.Aceitos.TabelaPreco =
+        estado_.Aceitos.CondicaoPagamento = estado_.Aceitos.EspeciePagamento = false;
+    estado_.Aceitos.Secao = false;
+    estado_.Aceitos.NotaDevolucao = true;
+    estado_.Aceitos.QuantidadePrevista = true;
+    estado_.Aceitos.DataEntrega = ParametrosDaLista().LayoutExportacaoDados != 3;
     const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     const bool categoria = MainTable->FieldByName("SITUACAO")->AsString() != "F" && !filho;
     HabilitaCampo(DBEdit3, categoria);
@@ -202,7 +202,7 @@ void TF_DigitacaoPedidoDetalhe::ReiniciaVerificacoesCabecalho() {
 // An order being edited shows its discounts, reserved numbering and the customer's limits; a new order
 // hides the discount and third-party shipment tabs.
 void TF_DigitacaoPedidoDetalhe::MostraDescontosELimites() {
-    if (estadoAoExibir_ == dsEdit) {
+    if (estado_.AoExibir == dsEdit) {
         Visualiza_Descontos();
         vExigeInfQtdeAuxiliar = MainTable->FieldByName("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
         ConfiguraNumeracaoReservada();
@@ -215,7 +215,7 @@ void TF_DigitacaoPedidoDetalhe::MostraDescontosELimites() {
                                 ? "Limite p/ Dia"
                                 : "Limite p/ Pedido");
         ExibeLimitesMatrizRede();
-    } else if (estadoAoExibir_ == dsInsert) {
+    } else if (estado_.AoExibir == dsInsert) {
         TabSheet1->SetTabVisible(false);
         tabRemessaContaOrdem->SetTabVisible(false);
     }
@@ -244,7 +244,7 @@ void TF_DigitacaoPedidoDetalhe::MostraLocalEntrega() {
 // Whether the customer of an order being edited has a collection type allowed for the payment
 // condition.
 void TF_DigitacaoPedidoDetalhe::LeEspeciesCobrancaDoCliente() {
-    if (estadoAoExibir_ != dsEdit) return;
+    if (estado_.AoExibir != dsEdit) return;
     const int permitidas =
         regras::EspeciesCobrancaPermitidas(MainTable->FieldByName("CODIGO_CLIENTE")->Value(),
                                            MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
@@ -301,7 +301,7 @@ void TF_DigitacaoPedidoDetalhe::AplicaRepresentanteDigitando() {
     vCodigoRepresentanteConectado =
         vRepresentanteDigitando ? dados::ChaveDe(q->FieldByName("codigo_entidade")).value_or(0) : 0;
     vTipoRepresentante = vRepresentanteDigitando ? q->FieldByName("tipo_agente")->AsString() : String();
-    if (estadoAoExibir_ == dsInsert) TrazRepresentanteDigitando(q.get());
+    if (estado_.AoExibir == dsInsert) TrazRepresentanteDigitando(q.get());
     const String condicao = MainTable->FieldByName("CONDICAO_PEDIDO")->AsString();
     const bool alteravel = condicao != "FATURADO" && condicao != "CANCELADO" &&
                            MainTable->FieldByName("PEDIDO_REFATURADO")->AsInteger() != 1;
@@ -339,8 +339,8 @@ void TF_DigitacaoPedidoDetalhe::TrazRepresentanteDigitando(TDataSet* Representan
 // the agent's kind when orders are entered by team).
 void TF_DigitacaoPedidoDetalhe::FixaAgenteECliente() {
     TabFretes->SetTabVisible(true);
-    const bool editando = estadoAoExibir_ == dsEdit;
-    if (!editando && estadoAoExibir_ != dsInsert) return;
+    const bool editando = estado_.AoExibir == dsEdit;
+    if (!editando && estado_.AoExibir != dsInsert) return;
     HabilitaCampo(DBEdit1, !editando);
     HabilitaCampo(DBEdit4, !editando);
     B_Cliente->SetEnabled(!editando);
@@ -372,9 +372,9 @@ void TF_DigitacaoPedidoDetalhe::MostraConsultaSefazENotaDevolucao() {
     v_codigo_pais_empresa = dados::ChaveDe(LeConfiguracao("codigo_pais_empresa")).value_or(0);
     v_total_itens_nota = Real(LeConfiguracao("total_itens_nota"));
     const bool notaDevolucao =
-        estadoAoExibir_ == dsEdit && !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull();
+        estado_.AoExibir == dsEdit && !MainTable->FieldByName("NOTA_DEVOLUCAO")->IsNull();
     pnlNotaDevolucao->SetVisible(notaDevolucao);
-    NotaDevolucao_Ok = !notaDevolucao;
+    estado_.Aceitos.NotaDevolucao = !notaDevolucao;
 }
 
 // Whether the user may release sale prices, the units-sold and minimum-price columns of an order that

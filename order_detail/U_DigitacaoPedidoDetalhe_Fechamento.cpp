@@ -29,12 +29,12 @@ void TF_DigitacaoPedidoDetalhe::CriaFechamento() {
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoAoFechar() {
-    FechandoPedido = true;
+    estado_.Fechando = true;
     ValidaPedidoMinimoEspecie();
 }
 
 void TF_DigitacaoPedidoDetalhe::ExibeMensagemPedidoMinimo(bool Exibe) {
-    exibeMensagem = Exibe;
+    estado_.AvisaPedidoMinimo = Exibe;
 }
 
 bool TF_DigitacaoPedidoDetalhe::QtdeNegociadaMix() const {
@@ -72,7 +72,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {
     gbQtdeNegociadaMixProduto->SetVisible(!filho && lista != nullptr && lista->QtdeNegociadaMix());
     const bool fechado = MainTable->FieldByName("FECHADO")->AsInteger() == 1;
     if (gbQtdeNegociadaMixProduto->Visible()) {
-        QuantidadePrevista_OK = MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() > 0;
+        estado_.Aceitos.QuantidadePrevista = MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() > 0;
         if (!fechado) {
             btnCalcular->SetEnabled(Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty());
             edtQuantidadePrevista->SetReadOnly(false);
@@ -83,7 +83,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {
             edtQuantidadePrevista->SetColor(clBtnFace);
         }
     } else {
-        QuantidadePrevista_OK = true;
+        estado_.Aceitos.QuantidadePrevista = true;
     }
     B_FecharPedido->SetCaption(fechado ? "&Reabrir" : "&Fechar");
 }

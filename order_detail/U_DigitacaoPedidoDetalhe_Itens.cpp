@@ -123,10 +123,10 @@ TDataSet* TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(
 // The price ceiling rule on the order's category as the form reads it (Q_Categoria).
 void TF_DigitacaoPedidoDetalhe::ValidaPrecoMaximo(double PrecoUnitario, double, double PrecoLiberado,
                                                   double PrecoMaximo) {
-    necessitaAprovacao = CategoriaNecessitaAprovacao();
+    estado_.NecessitaAprovacao = CategoriaNecessitaAprovacao();
     const dados::Chave campanha = Inteiro(Q_Item_Pedido->FieldByName("ID_CAMPANHA_FIFO")->Value());
     if (TVeredito recusa = regras::ValidaPrecoMaximo(
-            PrecoUnitario, PrecoLiberado, PrecoMaximo, campanha, necessitaAprovacao,
+            PrecoUnitario, PrecoLiberado, PrecoMaximo, campanha, estado_.NecessitaAprovacao,
             [](const TRecusa& aviso) { MessageDlg(aviso.Mensagem, aviso.Tipo, {mbOK}, 0); }))
         Recusa(this, *recusa, Q_Item_Pedido);
 }
@@ -323,7 +323,7 @@ void TF_DigitacaoPedidoDetalhe::EscreveItem(regras::TItemCalculado& Calculado) {
     for (const auto& [coluna, valor] : Calculado.Colunas) Q_Item_Pedido->FieldByName(coluna)->SetValue(valor);
     Calculado.Colunas.clear();
     if (Calculado.ProdutoAnterior) old_sequencial_produto = *Calculado.ProdutoAnterior;
-    if (Calculado.NecessitaAprovacao) necessitaAprovacao = *Calculado.NecessitaAprovacao;
+    if (Calculado.NecessitaAprovacao) estado_.NecessitaAprovacao = *Calculado.NecessitaAprovacao;
 }
 
 // The customer's credit, per-order and per-day limits with the value the item adds.
@@ -438,7 +438,7 @@ void TF_DigitacaoPedidoDetalhe::LiberaFormularioItem() {
 }
 
 void TF_DigitacaoPedidoDetalhe::ItemFechado() {
-    inseriu = true;
+    estado_.ItemInserido = true;
     for (TWinControl* c :
          std::initializer_list<TWinControl*>{DBEdit1, dbEquipeVenda, Panel_AgenteCliente, PageControl1})
         if (c != nullptr && c->CanFocus()) {

@@ -67,9 +67,11 @@ void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit(TObject*) {
     if (!QtdeNegociadaMix()) return;
     mix_->AtualizaRestanteMix();
     const bool inserindo = MainTable->State() == dsInsert;
-    QuantidadePrevista_OK = Real(MainTable->FieldByName("QUANTIDADE_PREVISTA")->Value()) > 0;
-    if (inserindo && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK &&
-        CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK)
+    estado_.Aceitos.QuantidadePrevista = Real(MainTable->FieldByName("QUANTIDADE_PREVISTA")->Value()) > 0;
+    if (inserindo && estado_.Aceitos.Agente && estado_.Aceitos.Cliente && Categoria_OK &&
+        estado_.Aceitos.DataEntrega && estado_.Aceitos.TabelaPreco && estado_.Aceitos.CondicaoPagamento &&
+        estado_.Aceitos.EspeciePagamento && estado_.Aceitos.NotaDevolucao &&
+        estado_.Aceitos.QuantidadePrevista)
         B_AdicionaClick(B_Adiciona);
     AtualizaPrecoMinimoItens();
 }

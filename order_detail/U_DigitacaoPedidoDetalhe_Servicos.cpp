@@ -26,7 +26,7 @@ void TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar(int Flag) {
 
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
     qtd_item_expedido = 0;
-    exibeMensagem = true;
+    estado_.AvisaPedidoMinimo = true;
     if (especie_pagamento_cliente != 0) return true;
 
     const bool semItens = !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty();
@@ -39,34 +39,34 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
     qtd_item_expedido = minimo.ItensExpedidosSemQuantidade;
     if (!minimo.Aplica) return true;
     // Below the minimum, a save or close is refused; leaving the form asks whether to go on typing.
-    if (minimo.Recusa && (GravandoPedido || FechandoPedido)) {
+    if (minimo.Recusa && (GravandoPedido || estado_.Fechando)) {
         const String texto = minimo.Recusa->Mensagem;
-        if (!sair) {
+        if (!estado_.Saindo) {
             MessageDlg(texto, mtError, {mbOK}, 0);
             GravandoPedido = false;
-            permiteFechar = false;
-            FechandoPedido = false;
-            exibeMensagem = false;
+            estado_.PermiteFechar = false;
+            estado_.Fechando = false;
+            estado_.AvisaPedidoMinimo = false;
             Abort();
         }
         if (MessageDlg(texto + "\rDeseja continuar digitando o pedido?", mtError, {mbOK, mbCancel}, 0) ==
             mrOk) {
             GravandoPedido = false;
-            sair = false;
-            permiteFechar = false;
-            FechandoPedido = false;
-            exibeMensagem = false;
+            estado_.Saindo = false;
+            estado_.PermiteFechar = false;
+            estado_.Fechando = false;
+            estado_.AvisaPedidoMinimo = false;
             Abort();
         }
         // Cancel leaves the form and keeps the items: the order stays below its minimum ("Incompleto")
         // and cannot be closed until it reaches it.
-        permiteFechar = true;
-        FechandoPedido = false;
+        estado_.PermiteFechar = true;
+        estado_.Fechando = false;
     } else {
-        if (EmEdicaoOuInsercao() && !sair) SalvaEVoltaAEditar();
-        permiteFechar = true;
+        if (EmEdicaoOuInsercao() && !estado_.Saindo) SalvaEVoltaAEditar();
+        estado_.PermiteFechar = true;
     }
-    exibeMensagem = false;
+    estado_.AvisaPedidoMinimo = false;
     return true;
 }
 

@@ -148,14 +148,14 @@ void TF_DigitacaoPedidoDetalhe::TravaPedidoEncerrado() {
         B_FecharPedido->SetEnabled(false);
     else
         B_FecharPedido->SetEnabled(condicao != "FATURADO");
-    exibeMensagem = false;
+    estado_.AvisaPedidoMinimo = false;
     if (dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_MAT.NOTA_SAIDA NS, TORVA_NFE.NOTA_FISCAL NF "
                       "WHERE NS.SEQUENCIAL_PEDIDO = :PEDIDO AND NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA "
                       "AND NF.SITUACAO = 'D'",
                       {{"PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})) {
         DBMemo5->SetEnabled(true);
         B_Grava->SetEnabled(true);
-        exibeMensagem = true;
+        estado_.AvisaPedidoMinimo = true;
     }
     if (distribuicao) ColunasDistribuicaoEditaveis(cxGridDistribuicaoRedeDBBTV, false);
     Q_Item_PedidoAfterScroll(Q_Item_Pedido);

@@ -595,9 +595,9 @@ void TF_DigitacaoPedido::CriaConsultas() {
     Q_ItemPedido->BeforeOpen = [this](TDataSet*) {
         const bool temPedido = MainTable->Active() && !MainTable->IsEmpty();
         Q_ItemPedido->ParamByName("CODIGO_EMPRESA")
-            ->SetValue(temPedido ? MainTable->FieldByName("CODIGO_EMPRESA")->Value() : Variant(Null));
+            ->SetValue(temPedido ? pedido::Campo(MainTable, "CODIGO_EMPRESA")->Value() : Variant(Null));
         Q_ItemPedido->ParamByName("CODIGO_INDICE")
-            ->SetValue(temPedido ? MainTable->FieldByName("CODIGO_INDICE")->Value() : Variant(Null));
+            ->SetValue(temPedido ? pedido::Campo(MainTable, "CODIGO_INDICE")->Value() : Variant(Null));
     };
     DS_ItemPedido = dados::CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
     Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
@@ -1054,7 +1054,7 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
             {{"CHAVE", 2}});
         // the rows are read where they are: walking the cursor would run the scroll event's query
         // (the move caption) for every order
-        TField* pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO");
+        TField* pedido = pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO");
         TParam* numero = insere->ParamByName("DADOS");
         for (int r = 0, n = MainTable->RecordCount(); r < n; ++r) {
             numero->SetAsString(MainTable->AsStringAt(r, pedido));
@@ -1263,9 +1263,9 @@ void TF_DigitacaoPedido::AbreLista() {
     if (MainTable->IsEmpty()) {
         B_Cancela->SetEnabled(false);
     } else {
-        const bool cancelado = MainTable->FieldByName("SITUACAO")->AsString() == "C" &&
-                               MainTable->FieldByName("SITUACAO_PEDIDO")->AsString() == "CA" &&
-                               MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO";
+        const bool cancelado = pedido::Campo(MainTable, "SITUACAO")->AsString() == "C" &&
+                               pedido::Campo(MainTable, "SITUACAO_PEDIDO")->AsString() == "CA" &&
+                               pedido::Campo(MainTable, "CONDICAO_PEDIDO")->AsString() == "CANCELADO";
         B_Cancela->SetEnabled(!cancelado &&
                               Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
         // the grid focuses the first order
@@ -1402,44 +1402,44 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     if (TDetalhePedido* detalhe = Detalhe()) detalhe->DefineIndiceDolar(0);
     // the order's number is its key
     const dados::Chave sequencial = static_cast<dados::Chave>(ProximoSequencial(sequencia));
-    MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsLargeInt(sequencial);
-    MainTable->FieldByName("NUMERO_PEDIDO")->SetAsString(IntToStr(sequencial));
+    pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->SetAsLargeInt(sequencial);
+    pedido::Campo(MainTable, "NUMERO_PEDIDO")->SetAsString(IntToStr(sequencial));
     // the list's company and the typing user
-    MainTable->FieldByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
-    MainTable->FieldByName("USUARIO_DIGITACAO")->SetAsString(UsuarioAtual());
+    pedido::Campo(MainTable, "CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
+    pedido::Campo(MainTable, "USUARIO_DIGITACAO")->SetAsString(UsuarioAtual());
     // the region and team the list searches by
-    MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetAsLargeInt(StrToInt64(RegVenda()));
-    MainTable->FieldByName("REGIAO_VENDA")->SetAsString(lbRegiaoVenda->Caption());
+    pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA")->SetAsLargeInt(StrToInt64(RegVenda()));
+    pedido::Campo(MainTable, "REGIAO_VENDA")->SetAsString(lbRegiaoVenda->Caption());
     const String equipe = Trim(EqpVenda());
     if (vFiltro_digitacao_pedido == "E" && equipe != "" && equipe != "0") {
-        MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
-        MainTable->FieldByName("ID_EQUIPE_VENDA")
+        pedido::Campo(MainTable, "CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
+        pedido::Campo(MainTable, "ID_EQUIPE_VENDA")
             ->SetValue(
                 BuscaValor("TORVA_VEN.EQUIPE_VENDA", "ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "", equipe));
-        MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetAsString(lbEquipeVendas->Caption());
+        pedido::Campo(MainTable, "DESCRICAO_EQUIPE_VENDA")->SetAsString(lbEquipeVendas->Caption());
     }
     // a new order's defaults
     const TDateTime agora = DataHoraServidor();
     const TDateTime hoje = DateOf(agora);
-    MainTable->FieldByName("MERCADO")->SetAsString("I");
-    MainTable->FieldByName("SITUACAO")->SetAsString("A");
-    MainTable->FieldByName("DATA_CHEGADA")->SetAsDateTime(hoje);
-    MainTable->FieldByName("CRIACAO")->SetAsDateTime(agora);
-    MainTable->FieldByName("PERCENTUAL_FATURAMENTO")->SetAsString("0");
-    MainTable->FieldByName("PERCENTUAL_RECEBIMENTO")->SetAsString("0");
-    MainTable->FieldByName("ORDEM_CARREGAMENTO")->SetAsInteger(0);
-    MainTable->FieldByName("TIPO_FRETE")->SetAsString("C");
+    pedido::Campo(MainTable, "MERCADO")->SetAsString("I");
+    pedido::Campo(MainTable, "SITUACAO")->SetAsString("A");
+    pedido::Campo(MainTable, "DATA_CHEGADA")->SetAsDateTime(hoje);
+    pedido::Campo(MainTable, "CRIACAO")->SetAsDateTime(agora);
+    pedido::Campo(MainTable, "PERCENTUAL_FATURAMENTO")->SetAsString("0");
+    pedido::Campo(MainTable, "PERCENTUAL_RECEBIMENTO")->SetAsString("0");
+    pedido::Campo(MainTable, "ORDEM_CARREGAMENTO")->SetAsInteger(0);
+    pedido::Campo(MainTable, "TIPO_FRETE")->SetAsString("C");
     for (const char* nome :
          {"DESCONTO_PROMOCIONAL", "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "PEDIDO_PLATAFORMA",
           "VALOR_FRETE", "DISTRIBUICAO_REDE", "FECHADO", "COBRAR_FRETE_VENDA", "REENTREGA"})
         MainTable->FieldByName(nome)->SetAsInteger(0);
-    MainTable->FieldByName("SITUACAO_PED")->SetAsString("Incompleto");
-    MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
-    MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")
+    pedido::Campo(MainTable, "SITUACAO_PED")->SetAsString("Incompleto");
+    pedido::Campo(MainTable, "DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
+    pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE")
         ->SetValue(Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
     // issued today, or on the period's first day when that is later
     const TDateTime inicio = DateOf(Data->Date());
-    MainTable->FieldByName("DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
+    pedido::Campo(MainTable, "DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
     // an installation that controls the order numbering records the new order's occurrence
     if (v_controla_numeracao_pedido == 1) {
         dados::Executa(
@@ -1525,8 +1525,8 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
         "   codigo_empresa, sequencial_pedido)\r\n"
         "values (torva_mat.sq_inutilizacao_nfe.nextval, :serie, :numero, :numero, :motivo, USER, SYSDATE,\r\n"
         "   :codigo_empresa, :sequencial_pedido)",
-        {{"serie", MainTable->FieldByName("SERIE_RESERVADO_NOTA")->Value()},
-         {"numero", MainTable->FieldByName("NUMERO_RESERVADO_NOTA")->Value()},
+        {{"serie", pedido::Campo(MainTable, "SERIE_RESERVADO_NOTA")->Value()},
+         {"numero", pedido::Campo(MainTable, "NUMERO_RESERVADO_NOTA")->Value()},
          {"motivo", "Numeração Reservada para o Pedido " + pedidos::regras::Texto(p.Pedido)},
          {"codigo_empresa", dados::OuNulo(p.Empresa)},
          {"sequencial_pedido", pedido}});
@@ -1535,7 +1535,7 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
 void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
     dados::Executa(
         " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
-        {{"sequencial_pedido", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
+        {{"sequencial_pedido", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt()}});
 }
 
 // ---- the save validation ------------------------------------------------------------------------
@@ -1555,9 +1555,9 @@ void TF_DigitacaoPedido::CategoriaAtiva() {
 
 // The freight type follows the freight modality.
 void TF_DigitacaoPedido::TipoFrete() {
-    const TField* modalidade = MainTable->FieldByName("CODIGO_MODALIDADE_FRETE");
+    const TField* modalidade = pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE");
     const int m = modalidade->IsNull() ? -1 : modalidade->AsInteger();
-    MainTable->FieldByName("TIPO_FRETE")->SetAsString(m == 1 || m == 2 || m == 4 ? "F" : "C");
+    pedido::Campo(MainTable, "TIPO_FRETE")->SetAsString(m == 1 || m == 2 || m == 4 ? "F" : "C");
 }
 
 // When an existing order changes its category, every item's ICMS group for it; the refusal under the
@@ -1581,14 +1581,14 @@ void TF_DigitacaoPedido::SituacaoSintegraPadrao() {
                               "  from torva_ven.parametros p where p.codigo_empresa = :codigo_empresa",
                               {{"codigo_empresa", dados::OuNulo(PedidoGravado().Empresa)}})
                               .value_or(0) != 0;
-    if (!consulta && MainTable->FieldByName("SITUACAO_SINTEGRA")->IsNull())
-        MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString("H");
+    if (!consulta && pedido::Campo(MainTable, "SITUACAO_SINTEGRA")->IsNull())
+        pedido::Campo(MainTable, "SITUACAO_SINTEGRA")->SetAsString("H");
 }
 
 // Without a region the order takes the customer's.
 void TF_DigitacaoPedido::RegiaoVenda() {
     const pedidos::regras::TRegiaoVenda regiao = pedidos::regras::RegiaoVenda(PedidoGravado());
-    if (regiao.Regiao) MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(*regiao.Regiao);
+    if (regiao.Regiao) pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA")->SetValue(*regiao.Regiao);
     Aplica(regiao.Recusa);
 }
 
@@ -1607,7 +1607,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
     // the user's region and team; the agent the detail's later look-ups use
     RegiaoPermitida();
     EquipeVenda();
-    codigo_agente = dados::ChaveDe(MainTable->FieldByName("CODIGO_REPRESENTANTE")).value_or(0);
+    codigo_agente = dados::ChaveDe(pedido::Campo(MainTable, "CODIGO_REPRESENTANTE")).value_or(0);
     // another order for the same day, the customer free of blocks and the agent's
     DuplicidadeEntrega();
     ClienteLiberado();
@@ -1761,13 +1761,13 @@ void TF_DigitacaoPedido::RegiaoPermitida() {
 void TF_DigitacaoPedido::EquipeVenda() {
     const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
     if (pedido.FiltroDigitacao != "E") {
-        MainTable->FieldByName("ID_EQUIPE_VENDA")->Clear();
+        pedido::Campo(MainTable, "ID_EQUIPE_VENDA")->Clear();
         return;
     }
     const pedidos::regras::TEquipeVenda equipe = pedidos::regras::EquipeVenda(pedido);
     if (!equipe.Id.IsNull()) {
-        MainTable->FieldByName("ID_EQUIPE_VENDA")->SetValue(equipe.Id);
-        MainTable->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetValue(equipe.Descricao);
+        pedido::Campo(MainTable, "ID_EQUIPE_VENDA")->SetValue(equipe.Id);
+        pedido::Campo(MainTable, "DESCRICAO_EQUIPE_VENDA")->SetValue(equipe.Descricao);
     }
     if (!equipe.Recusa || equipe.Recusa->Campo != "CODIGO_ENTIDADE_REPRESENTANTE") {
         Aplica(equipe.Recusa);
@@ -1804,7 +1804,7 @@ void TF_DigitacaoPedido::ClienteLiberado() {
 
 // The price table by its number, not blocked, and the agent's or the customer's.
 void TF_DigitacaoPedido::TabelaPreco() {
-    MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")
+    pedido::Campo(MainTable, "SEQUENCIAL_TABELA_PRECO")
         ->SetValue(pedidos::regras::SequencialTabelaPreco(PedidoGravado()));
     Aplica(pedidos::regras::TabelaBloqueada(PedidoGravado()));
     Aplica(pedidos::regras::TabelaDoRepresentante(PedidoGravado()));
@@ -1812,8 +1812,8 @@ void TF_DigitacaoPedido::TabelaPreco() {
 
 // The payment condition by its code.
 void TF_DigitacaoPedido::CondicaoPagamento() {
-    MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
+    pedido::Campo(MainTable, "SEQUENCIAL_CONDICAO_PAGAMENTO")
         ->SetValue(BuscaValor("TORVA_VEN.CONDICAO_PAGAMENTO", "SEQUENCIAL_CONDICAO_PAGAMENTO",
                               "CODIGO_CONDICAO_PAGAMENTO", "",
-                              MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->Value()));
+                              pedido::Campo(MainTable, "CODIGO_CONDICAO_PAGAMENTO")->Value()));
 }

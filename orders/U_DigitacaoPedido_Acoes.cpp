@@ -5,6 +5,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/CancelamentoPedido.h"
+#include "orders/ColunasPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/regras/Alteracao.h"
 #include "orders/regras/Cancelamento.h"
@@ -37,7 +38,7 @@ void TF_DigitacaoPedido::RecarregaAposDetalhe() {
         if (TForm* d = FormDetalhe()) d->Free();
     });
     const Variant pedido = MainTable->Active() && !MainTable->IsEmpty()
-                               ? MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()
+                               ? pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value()
                                : Variant();
     ChamadaTelaDetalhe = 1;
     B_LocalizaClick(B_Localiza);
@@ -60,11 +61,11 @@ void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
     if (TDetalhePedido* d = Detalhe()) d->PermiteHabilitarPedido(false);
     TFinally recarrega([this] { RecarregaAposDetalhe(); });  // the list is read again however the detail ends
     const pedidos::regras::TPedidoAlterado pedido{
-        MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" ||
-            MainTable->FieldByName("MODO_EMBARQUE")->AsInteger() > 0,
-        MainTable->FieldByName("SITUACAO")->AsString() == "A" &&
-            MainTable->FieldByName("SITUACAO_PED")->AsString() == "Aprovado",
-        MainTable->FieldByName("CATG_NECESSITA_APROVACAO")->AsString() == "S",
+        pedido::Campo(MainTable, "CONDICAO_PEDIDO")->AsString() == "EXPEDIDO" ||
+            pedido::Campo(MainTable, "MODO_EMBARQUE")->AsInteger() > 0,
+        pedido::Campo(MainTable, "SITUACAO")->AsString() == "A" &&
+            pedido::Campo(MainTable, "SITUACAO_PED")->AsString() == "Aprovado",
+        pedido::Campo(MainTable, "CATG_NECESSITA_APROVACAO")->AsString() == "S",
         Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1,
         Q_VerificaPermissao->FieldByName("ALTERA_PEDIDO_APROVADO")->AsInteger() == 1};
     // the refused order stays closed, and so does the button until the list moves to another order
@@ -79,19 +80,19 @@ void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
 void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged() {
     if (!MainTable->Active() || MainTable->IsEmpty()) return;
     BuscaPermissaoUsuario();
-    const bool romaneioExpedido = !MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
-                                  MainTable->FieldByName("ROM_EXPEDIDO")->AsInteger() != 0;
+    const bool romaneioExpedido = !pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
+                                  pedido::Campo(MainTable, "ROM_EXPEDIDO")->AsInteger() != 0;
     B_Carregamento->SetEnabled(!romaneioExpedido);
-    const bool cancelado = MainTable->FieldByName("SITUACAO")->AsString() == "C" &&
-                           MainTable->FieldByName("SITUACAO_PEDIDO")->AsString() == "CA" &&
-                           MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO";
+    const bool cancelado = pedido::Campo(MainTable, "SITUACAO")->AsString() == "C" &&
+                           pedido::Campo(MainTable, "SITUACAO_PEDIDO")->AsString() == "CA" &&
+                           pedido::Campo(MainTable, "CONDICAO_PEDIDO")->AsString() == "CANCELADO";
     if (cancelado) {
         B_Cancela->SetEnabled(false);
         B_Carregamento->SetEnabled(false);
     } else {
         B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
     }
-    B_Altera->SetEnabled(MainTable->FieldByName("ID_CONTRATO")->IsNull());
+    B_Altera->SetEnabled(pedido::Campo(MainTable, "ID_CONTRATO")->IsNull());
     Altera1->SetEnabled(B_Altera->Enabled());
 }
 
@@ -106,8 +107,8 @@ void TF_DigitacaoPedido::B_CancelaClick(TObject*) {
                    0) != mrYes)
         return;
     const pedidos::regras::TPedidoCancelado pedido{
-        MainTable->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt(),
-        MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() == "FATURADO"};
+        pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt(),
+        pedido::Campo(MainTable, "CONDICAO_PEDIDO")->AsString() == "FATURADO"};
     if (auto recusa = pedidos::regras::BoletimOcorrencia(pedido)) Recusa(this, *recusa);
     if (!pedido.Faturado) {
         Cancela_Pedido(pedido.Pedido);
@@ -124,7 +125,7 @@ void TF_DigitacaoPedido::B_CancelaClick(TObject*) {
 
 void TF_DigitacaoPedido::Cancela_Pedido(dados::Chave pedido) {
     const TRetornoPedido r =
-        verificaPedidoTemRoteirizador(MainTable->FieldByName("CODIGO_EMPRESA")->AsLargeInt(), pedido);
+        verificaPedidoTemRoteirizador(pedido::Campo(MainTable, "CODIGO_EMPRESA")->AsLargeInt(), pedido);
     if (r.idRoteirizador > 0 &&
         MessageDlg("O pedido que está tentando cancelar está vinculado ao roteirizador " +
                        IntToStr(r.idRoteirizador) + ", deseja realmente cancelar o pedido?",
@@ -146,11 +147,11 @@ void TF_DigitacaoPedido::recarregaMantendoPosicao() {
 void TF_DigitacaoPedido::AtualizaLegendaMover() {
     if (!MainTable->Active() || MainTable->IsEmpty()) return;
     bool copia = false;
-    if (MainTable->FieldByName("CONDICAO_PEDIDO")->AsString() != "CANCELADO") {
+    if (pedido::Campo(MainTable, "CONDICAO_PEDIDO")->AsString() != "CANCELADO") {
         copia = dados::Existe(R"SQL(SELECT /*PRG# 0263*/ 1 FROM TORVA_VEN.PEDIDO
  WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL",
-                              {{"NUMERO_PEDIDO", MainTable->FieldByName("NUMERO_PEDIDO")->AsString()},
-                               {"CODIGO_EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
+                              {{"NUMERO_PEDIDO", pedido::Campo(MainTable, "NUMERO_PEDIDO")->AsString()},
+                               {"CODIGO_EMPRESA", pedido::Campo(MainTable, "CODIGO_EMPRESA")->AsLargeInt()}});
     }
     B_MoverPedido->SetCaption(copia ? "Desfazer &Mover" : "&Mover");
 }
@@ -235,7 +236,7 @@ void TF_DigitacaoPedido::marcaSelecao(int Value) {
         if (r.Marca == valor) continue;
         if (!VaiParaPedido(MainTable, r.Indice, r.Pedido)) continue;
         MainTable->Edit();
-        MainTable->FieldByName("SELECIONA")->SetAsInteger(Value);
+        pedido::Campo(MainTable, "SELECIONA")->SetAsInteger(Value);
         vSelecao = true;
         MainTable->Post();
     }
@@ -250,7 +251,7 @@ void TF_DigitacaoPedido::inverteSelecao() {
     for (const auto& [registro, pedido] : pedidos) {
         if (!VaiParaPedido(MainTable, registro, pedido)) continue;
         MainTable->Edit();
-        TField* marca = MainTable->FieldByName("SELECIONA");
+        TField* marca = pedido::Campo(MainTable, "SELECIONA");
         marca->SetAsInteger(marca->AsInteger() == 1 ? 0 : 1);
         vSelecao = true;
         MainTable->Post();
@@ -277,7 +278,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
             if (VarToStr(view_Pedido->DataController().Values(r, coluna)) == "1")
                 InsereClausulaIn(2, view_Pedido->DataController().Values(r, chave));
     } else {
-        InsereClausulaIn(2, MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        InsereClausulaIn(2, pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value());
     }
     // the report reads the orders of key 2 of the IN list
     DialogoImpressao()(this, *this,

@@ -9,6 +9,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/ColunasPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
@@ -98,7 +99,7 @@ void TF_DigitacaoPedido::LimitesDesconto() {
 void TF_DigitacaoPedido::LocalEntrega() {
     if (Detalhe() == nullptr) return;
     const Variant escolhido = Detalhe()->LocalEntregaEscolhido();
-    TField* local = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    TField* local = pedido::Campo(MainTable, "SEQUENCIAL_LOCAL_ENTREGA");
     if (!Vazio(escolhido))
         local->SetValue(escolhido);
     else
@@ -108,7 +109,7 @@ void TF_DigitacaoPedido::LocalEntrega() {
 // A section of the customer's, or none.
 void TF_DigitacaoPedido::SecaoComercial() {
     const pedidos::regras::TSecaoComercial secao = pedidos::regras::SecaoComercial(PedidoGravado());
-    if (!secao.Mantem) MainTable->FieldByName("ID_SECAO_COMERCIAL")->Clear();
+    if (!secao.Mantem) pedido::Campo(MainTable, "ID_SECAO_COMERCIAL")->Clear();
     Aplica(secao.Recusa);
 }
 
@@ -135,7 +136,7 @@ void TF_DigitacaoPedido::SituacaoSefazCliente() {
     if (!Detalhe()->ativaConsultaSEFAZ(pedido.Categoria.value_or(0))) return;
     const String letra =
         consultaSituacaoSefazCliente(pedido.Cliente.value_or(0), pedido.EmpresaEscolhida.value_or(0));
-    MainTable->FieldByName("SITUACAO_SINTEGRA")->SetAsString(letra);
+    pedido::Campo(MainTable, "SITUACAO_SINTEGRA")->SetAsString(letra);
     const String texto = letra == "H"   ? "HABILITADO"
                          : letra == "B" ? "NÃO HABILITADO - VENDA BLOQUEADA!"
                          : letra == "F" ? "HABILITADO PELO USUÁRIO"
@@ -155,20 +156,20 @@ void TF_DigitacaoPedido::AcordoComercial() {
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return;
     Q_AcordoComercial->Close();
     Q_AcordoComercial->ParamByName("codigo_empresa")
-        ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+        ->SetValue(pedido::Campo(MainTable, "CODIGO_EMPRESA")->Value());
     Q_AcordoComercial->ParamByName("codigo_cliente")
-        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+        ->SetValue(pedido::Campo(MainTable, "CODIGO_CLIENTE")->Value());
     Q_AcordoComercial->ParamByName("codigo_representante")
-        ->SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value());
+        ->SetValue(pedido::Campo(MainTable, "CODIGO_REPRESENTANTE")->Value());
     Q_AcordoComercial->ParamByName("seq_especie_cobranca")
-        ->SetValue(MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+        ->SetValue(pedido::Campo(MainTable, "ID_ESPECIE_COBRANCA")->Value());
     Q_AcordoComercial->ParamByName("seq_condicao_pagamento")
-        ->SetValue(MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        ->SetValue(pedido::Campo(MainTable, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     Q_AcordoComercial->ParamByName("id_secao_comercial")
-        ->SetValue(Numero(MainTable->FieldByName("ID_SECAO_COMERCIAL")->Value()));
+        ->SetValue(Numero(pedido::Campo(MainTable, "ID_SECAO_COMERCIAL")->Value()));
     Q_AcordoComercial->Open();
-    TField* valor = MainTable->FieldByName("CONDICAO_DESCONTO_VALOR");
-    TField* acrescer = MainTable->FieldByName("CONDICAO_DESCONTO_ACRESCER");
+    TField* valor = pedido::Campo(MainTable, "CONDICAO_DESCONTO_VALOR");
+    TField* acrescer = pedido::Campo(MainTable, "CONDICAO_DESCONTO_ACRESCER");
     if (Q_AcordoComercial->IsEmpty()) {
         valor->Clear();
         acrescer->Clear();
@@ -186,16 +187,16 @@ void TF_DigitacaoPedido::NotaDevolucao() {
 
 // The sales sector of the row's region.
 void TF_DigitacaoPedido::SetorVenda() {
-    const Variant regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value();
+    const Variant regiao = pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA")->Value();
     if (Numero(regiao) == 0) return;
-    MainTable->FieldByName("SEQUENCIAL_SETOR_VENDA")
+    pedido::Campo(MainTable, "SEQUENCIAL_SETOR_VENDA")
         ->SetValue(BuscaValor("TORVA_FIN.REGIAO_VENDA", "SEQUENCIAL_SETOR_VENDA", "SEQUENCIAL_REGIAO_VENDA",
                               "", regiao));
 }
 
 // The chain-store distribution goes when the order stops distributing to the chain.
 void TF_DigitacaoPedido::DistribuicaoRede() {
-    TField* rede = MainTable->FieldByName("DISTRIBUICAO_REDE");
+    TField* rede = pedido::Campo(MainTable, "DISTRIBUICAO_REDE");
     const double antes = MainTable->State() == dsInsert ? 0 : Numero(rede->OldValue());
     if (!(Numero(rede->Value()) == 0 && antes == 1)) return;
     dados::Executa(R"SQL(DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE
@@ -243,8 +244,8 @@ pedidos::regras::TPrazoEntrega TF_DigitacaoPedido::PrazoDoPedido() {
     prazo.Empresa = PedidoGravado().Empresa;
     prazo.Dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
     prazo.Uteis = Trim(Q_Parametros->FieldByName("TIPO_DIAS_MAXIMO_ENTREGA")->AsString()) == "U";
-    prazo.Emissao = MainTable->FieldByName("DATA_EMISSAO")->AsDateTime();
-    prazo.Entrega = MainTable->FieldByName("DATA_ENTREGA")->AsDateTime();
+    prazo.Emissao = pedido::Campo(MainTable, "DATA_EMISSAO")->AsDateTime();
+    prazo.Entrega = pedido::Campo(MainTable, "DATA_ENTREGA")->AsDateTime();
     return prazo;
 }
 
@@ -307,7 +308,7 @@ String TF_DigitacaoPedido::consultaSituacaoSefazCliente(dados::Chave CodigoClien
 }
 
 void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
-    TField* situacao = MainTable->FieldByName("SITUACAO_SEFAZ_REMESSA");
+    TField* situacao = pedido::Campo(MainTable, "SITUACAO_SEFAZ_REMESSA");
     TDetalhePedido* detalhe = Detalhe();
     const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
     const dados::Chave remessa = pedido.ClienteRemessa.value_or(0);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "orders/ColunasPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/DBCtrls.h"
 #include "ui/cxEdits.h"
@@ -137,8 +138,8 @@ bool TF_DigitacaoPedido::PeriodoDaBusca(Variant& De, Variant& Ate) const {
     if (!MainTable->Active() || MainTable->IsEmpty() || !MainTable->FindField("DATA") ||
         !MainTable->FindField("DATA_FINAL"))
         return false;
-    De = MainTable->FieldByName("DATA")->Value();
-    Ate = MainTable->FieldByName("DATA_FINAL")->Value();
+    De = pedido::Campo(MainTable, "DATA")->Value();
+    Ate = pedido::Campo(MainTable, "DATA_FINAL")->Value();
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "db/DBTables.h"
 #include "oracle/Engine.h"
+#include "rtl/Math.h"
 #include "rtl/Variants.h"
 
 namespace bench {
@@ -313,7 +314,7 @@ inline ora::Row PrecoTabela(PlainSqlite& db, const PedidoPlano& p, double tabela
         db.First(kAcordoSql, {p.Empresa, p.Cliente, p.Representante, p.Especie, p.Condicao, p.Secao});
     if (!ac.empty() && !ac[1].IsNull() && ac[1].AsFloat() == 1) {
         const double tabelaPreco = preco[1].AsFloat(), desconto = ac[0].IsNull() ? 0 : ac[0].AsFloat();
-        acordo = tabelaPreco - std::nearbyint(tabelaPreco * desconto / 100 * 100) / 100;
+        acordo = tabelaPreco - static_cast<double>(RoundHalfEven(tabelaPreco * desconto / 100, 2));
     }
     Variant tabelaBase = 0LL, precoBase = Null, produtoBase = Null, numeroBase = Null;
     const ora::Row base = db.First(kTabelaBaseSql, {tabela});

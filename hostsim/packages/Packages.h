@@ -43,7 +43,9 @@ struct ItemValores {
 
 // An item's total as TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL computes it: a kilo item's kilos,
 // a unit item's units, or for units of a product priced by the kilo their kilos, times the unit price
-// (the weighed kilos or shipped units once the item is shipped).
+// (the weighed kilos or shipped units once the item is shipped). The function takes no discount: this
+// is the library's item total (regras::TotalDoItem) at discount 0, which a test of the order detail
+// holds equal on a table of items.
 double ItemTotal(const ItemValores& item, bool unrounded, int decimals);
 
 // The same total in SQL, for the packages that add up an order's items as the order shows them: the

@@ -3,6 +3,7 @@
 
 #include "hostsim/packages/Args.h"
 #include "hostsim/packages/Packages.h"
+#include "rtl/Math.h"
 
 namespace hostsim {
 
@@ -141,7 +142,7 @@ Variant PrecoAcordo(ora::Session& s, std::span<const Variant> a, const Variant& 
          {"SECAO", NumArg(Arg(a, 10)).value_or(0)}});
     if (ac.Rows.empty() || NumArg(ac.Rows[0][1]).value_or(0) != 1) return Null;
     const double tabelaPreco = precoTabela.AsFloat(), desconto = NumArg(ac.Rows[0][0]).value_or(0);
-    return tabelaPreco - std::nearbyint(tabelaPreco * desconto / 100 * 100) / 100;
+    return tabelaPreco - static_cast<double>(RoundHalfEven(tabelaPreco * desconto / 100, 2));
 }
 
 // The base table of a table derived from another: its sequence (0 for a table of its own), its

@@ -4,6 +4,7 @@
 
 #include "hostsim/packages/Args.h"
 #include "hostsim/packages/Packages.h"
+#include "rtl/Math.h"
 
 namespace hostsim {
 
@@ -46,8 +47,7 @@ double ItemTotal(const ItemValores& i, bool unrounded, int decimals) {
             (i.Expedido && i.QuantidadeExpedido > 0 ? i.QuantidadeExpedido : i.Quantidade) * i.ValorUnitario;
     }
     if (unrounded) return total;
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(total * scale) / scale;  // halves to even (the default rounding mode)
+    return static_cast<double>(RoundHalfEven(total, decimals));
 }
 
 namespace {

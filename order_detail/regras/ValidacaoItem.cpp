@@ -498,15 +498,4 @@ TVeredito ValidaPrecoMaximo(double PrecoUnitario, double PrecoLiberado, double P
     return Aviso("O valor máximo permitido é de " + valor, "VALOR_UNITARIO");
 }
 
-double ArredondarCasas(Byte Casas, double Valor) {
-    const long double escala = Casas == 4 ? 10000.0L : 100.0L;
-    return static_cast<double>(std::nearbyint(static_cast<long double>(Valor) * escala) / escala);
-}
-
-double TruncarCasas(Byte Casas, double Valor) {
-    const double escala = std::pow(10.0, Casas);
-    const double produto = Valor * escala;
-    return std::trunc(produto) * (1.0 / escala);
-}
-
 }  // namespace regras

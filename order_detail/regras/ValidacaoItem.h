@@ -15,6 +15,7 @@
 
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/regras/TotalItem.h"
 #include "rtl/SysUtils.h"
 
 namespace regras {
@@ -148,10 +149,5 @@ extern const char* const SqlCalculaFator;
 extern const char* const SqlTipoComissao;
 extern const char* const SqlValor;
 extern const char* const SqlVerificaExpedicao;
-
-// Rounds to 2 or 4 decimals, ties to even in extended precision.
-double ArredondarCasas(Byte Casas, double Valor);
-// Truncates toward zero to Casas decimals.
-double TruncarCasas(Byte Casas, double Valor);
 
 }  // namespace regras

@@ -66,6 +66,11 @@ Extended RoundTo(Extended value, int digit) {
     return (scaled - std::remainder(scaled, 1.0L)) * factor;
 }
 
+Extended RoundHalfEven(Extended value, int decimals) {
+    const Extended scale = std::pow(10.0L, static_cast<Extended>(decimals));
+    return std::nearbyint(value * scale) / scale;
+}
+
 Extended SimpleRoundTo(Extended value, int digit) {
     Extended factor = IntPower(10.0L, digit);
     if (value < 0) return std::trunc(value / factor - 0.5L) * factor;

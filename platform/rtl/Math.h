@@ -19,6 +19,11 @@ Integer Floor(Extended value);
 Extended RoundTo(Extended value, int digit);
 // As RoundTo, but halves go away from zero (SimpleRoundTo(2.345) = 2.35 when the product is exact).
 Extended SimpleRoundTo(Extended value, int digit = -2);
+// value x 10^decimals in extended precision, to the nearest whole number with halves to even (the
+// processor's default rounding), divided back by 10^decimals: the one rounding of a price or a total
+// to its decimals. A value rounds as it is stored: 2.675 to 2 decimals is 2.67 and 1.005 is 1.00 (both
+// lie just below), 0.125 is 0.12 and 0.375 is 0.38 (exact halves).
+Extended RoundHalfEven(Extended value, int decimals);
 
 Extended Power(Extended base, Extended exponent);
 Extended IntPower(Extended base, int exponent);

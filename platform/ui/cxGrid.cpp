@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rtl/Math.h"
 #include "rtl/SysUtils.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
@@ -807,9 +808,8 @@ void TcxGridSite::PostCell() {
         if (Trim(editText_).empty()) {
             valor = Variant();
         } else {
-            const long double escala = std::pow(10.0L, column->Properties.DecimalPlaces);
             valor = static_cast<double>(
-                std::nearbyintl(static_cast<long double>(StrToFloat(Trim(editText_))) * escala) / escala);
+                RoundHalfEven(StrToFloat(Trim(editText_)), column->Properties.DecimalPlaces));
         }
     }
     if (column->Properties.OnValidate) {

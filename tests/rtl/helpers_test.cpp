@@ -13,6 +13,43 @@
 #include "rtl/StrUtils.h"
 #include "rtl/Windows.h"
 
+// The rounding of a price or a total to its decimals: the value as stored (a double), times the
+// power of ten in extended precision, halves to even. Values held just above or below a decimal half
+// round as they are held, even where the product in double precision would land on the half.
+TEST(Math, RoundHalfEvenRoundsTheStoredValue) {
+    struct Case {
+        double Value;
+        int Decimals;
+        double Expected;
+    };
+    const Case cases[] = {
+        {0.005, 2, 0.01},  // held just above: up (the double product is 0.5 and went to 0)
+        {1.005, 2, 1.00},  // held just below
+        {2.675, 2, 2.67},  // held just below
+        {0.155, 2, 0.15},  // held just below (the double product is 15.5 and went to 0.16)
+        {0.125, 2, 0.12},  // exact half: to the even neighbour
+        {0.375, 2, 0.38},
+        {-0.125, 2, -0.12},  // negative values mirror the positive ones
+        {-1.005, 2, -1.00},
+        {-0.005, 2, -0.01},
+        {-0.00025, 4, -0.0003},
+        {10.00045, 4, 10.0005},  // held just above (the double product went to 10.0004)
+        {9.87655, 4, 9.8765},    // held just below (the double product went to 9.8766)
+        {12.34565, 4, 12.3456},
+        {123456789.125, 2, 123456789.12},             // large, exact half
+        {1e15 + 0.5, 4, 1e15 + 0.5},                  // large: the extended product keeps the half
+        {4503599627370497.0, 2, 4503599627370497.0},  // 2^52 + 1: nothing to round
+        {2.5, 0, 2},
+        {3.5, 0, 4},
+        {-2.5, 0, -2},
+        {1234.5678, 3, 1234.568},
+        {0, 2, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(static_cast<double>(RoundHalfEven(c.Value, c.Decimals)), c.Expected)
+            << c.Value << " to " << c.Decimals;
+}
+
 TEST(Math, RoundingHalvesToEven) {
     struct Case {
         Extended Value;

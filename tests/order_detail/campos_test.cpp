@@ -1,0 +1,53 @@
+// The order's and the item's field names as the program is built: the tables of columns name every
+// field the datasets hold, a misspelt name does not compile, and the accessors reach the field.
+#include <set>
+
+#include "PedidoAberto.h"
+#include "order_detail/ColunasItem.h"
+#include "orders/ColunasPedido.h"
+
+namespace {
+
+// The names the build refuses: what the accessors' names are checked against.
+static_assert(colunas::TemCampo(pedido::Campos, "SITUACAO"));
+static_assert(colunas::TemCampo(pedido::Campos, "situacao"));  // as the dataset: either case
+static_assert(!colunas::TemCampo(pedido::Campos, "SITUACA"));
+static_assert(!colunas::TemCampo(pedido::Campos, "SITUACAO_"));
+static_assert(!colunas::TemCampo(pedido::Campos, "VALOR_UNITARIO"));  // an item's, not the order's
+static_assert(colunas::TemCampo(item_pedido::Campos, "VALOR_UNITARIO"));
+static_assert(colunas::TemCampo(item_pedido::Campos, "EXPEDIDO_ITEM"));  // the stored EXPEDIDO's field
+static_assert(!colunas::TemCampo(item_pedido::Campos, "NUMERO_PEDIDO"));
+
+std::set<String> Maiusculas(const std::vector<String>& Nomes) {
+    std::set<String> r;
+    for (const String& n : Nomes) r.insert(UpperCase(n));
+    return r;
+}
+
+std::set<String> DaTabela(const colunas::TCampos& Campos) {
+    std::vector<String> n;
+    for (const colunas::TColuna& c : Campos.Colunas) n.emplace_back(c.NomeDoCampo());
+    for (const char* d : Campos.Derivados) n.emplace_back(d);
+    return Maiusculas(n);
+}
+
+std::set<String> DoDataSet(TDataSet* D) {
+    std::vector<String> n;
+    for (TField* f : D->Fields()) n.push_back(f->FieldName());
+    return Maiusculas(n);
+}
+
+class Campos : public PedidoAberto {};
+
+// The tables hold exactly the fields the order list's row and the detail's items dataset hold, so a
+// name the build accepts is a field the dataset has, and every field it has can be named.
+TEST_F(Campos, TheTablesNameEveryFieldOfTheOrderAndItsItems) {
+    Altera(1003, [&] {
+        EXPECT_EQ(DaTabela(pedido::Campos), DoDataSet(Lista->MainTable));
+        EXPECT_EQ(DaTabela(item_pedido::Campos), DoDataSet(Ui(*D).Q_Item_Pedido));
+        EXPECT_EQ(pedido::Campo(Lista->MainTable, "NUMERO_PEDIDO")->AsInteger(), 1003);
+        EXPECT_EQ(item_pedido::Campo(Ui(*D).Q_Item_Pedido, "sequencial_item_pedido")->AsInteger(), 5);
+    });
+}
+
+}  // namespace

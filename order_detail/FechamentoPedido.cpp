@@ -78,8 +78,14 @@ TLinkPagamentoPedido LinkPagamentoCielo() {
 
 TFechamentoPedido::TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido,
                                      TEstadoDoDetalhe& Estado, const TControlesFechamento& Controles,
+                                     std::function<TVeredito()> LimitesGravados,
                                      const TLinkPagamentoPedido& Link)
-    : TComponent(Detalhe), detalhe_(Pedido), estado_(Estado), c_(Controles), link_(Link) {}
+    : TComponent(Detalhe),
+      detalhe_(Pedido),
+      estado_(Estado),
+      c_(Controles),
+      limitesGravados_(std::move(LimitesGravados)),
+      link_(Link) {}
 
 void TFechamentoPedido::ExibeMensagemPedidoMinimo(bool Exibe) {
     estado_.AvisaPedidoMinimo = Exibe;
@@ -173,7 +179,8 @@ void TFechamentoPedido::FecharPedido() {
     TVeredito limite;
     try {
         pedido->WriteRowAsRead([&] {
-            limite = detalhe_.LimitesDoPedidoGravado();
+            // the customer's limits the order's save checks, on the order as stored now
+            limite = limitesGravados_();
             if (limite) return;
             dados::Executa(SqlFecharPedido,
                            {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},

@@ -6,8 +6,9 @@
 // child orders). The close button's caption follows the row's FECHADO ("&Fechar" / "&Reabrir").
 //
 // The detail makes it once its controls are made, owned by the detail (New<TFechamentoPedido>(this,
-// ...)), names the controls and datasets it works on (TControlesFechamento), answers what it asks of
-// the order and the form (TDetalheDoFechamento) and wires the close button to it.
+// ...)), names the controls and datasets it works on (TControlesFechamento), gives it its credit panel
+// (the customer's limits a close checks), answers what it asks of the order and the form
+// (TDetalheDoFechamento) and wires the close button to it.
 #pragma once
 
 #include <functional>
@@ -56,9 +57,6 @@ class TDetalheDoFechamento {
     // The minimum order value of the collection type, checked as for a close (refuses by a silent
     // abort).
     virtual void ValidaPedidoMinimoAoFechar() = 0;
-    // The customer's limits the order's save checks, on the order as stored now (inside the close's
-    // unit of work): a refusal to tell, or none.
-    virtual TVeredito LimitesDoPedidoGravado() = 0;
     // The price table negotiates the quantity per order (a mix order).
     virtual bool QtdeNegociadaMix() const = 0;
     // The company produces to order.
@@ -92,9 +90,12 @@ class TFechamentoPedido : public TComponent {
     TORVA_CLASS(TFechamentoPedido, TComponent)
   public:
     // Detail owns the closing; Estado is the detail's state (whether the minimum order's message
-    // applies when the form closes); Link is the detail's payment links, read at each call.
+    // applies when the form closes); LimitesGravados measures the customer's limits the close checks,
+    // on the order as stored (the detail's credit panel): a refusal to tell, or none; Link is the
+    // detail's payment links, read at each call.
     TFechamentoPedido(TComponent* Detalhe, TDetalheDoFechamento& Pedido, TEstadoDoDetalhe& Estado,
-                      const TControlesFechamento& Controles, const TLinkPagamentoPedido& Link);
+                      const TControlesFechamento& Controles, std::function<TVeredito()> LimitesGravados,
+                      const TLinkPagamentoPedido& Link);
 
     void B_FecharPedidoClick(TObject* Sender);
     void FecharPedido();
@@ -106,6 +107,7 @@ class TFechamentoPedido : public TComponent {
     TDetalheDoFechamento& detalhe_;
     TEstadoDoDetalhe& estado_;
     TControlesFechamento c_;
+    std::function<TVeredito()> limitesGravados_;
     const TLinkPagamentoPedido& link_;
     // The link this close attempt created (id, address), until the close ends.
     std::optional<std::pair<String, String>> linkCriado_;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "db/DBTables.h"
+#include "framework/C_Componentes.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
@@ -115,6 +116,13 @@ const char* const SqlLogoAnaliseCredito =
    AND C.FORMA_ANALISE_CREDITO = '2'
    AND T.ID_TIPO_ANALISE_CREDITO = C.ID_TIPO_ANALISE_CREDITO)SQL";
 
+// The company's credit analysis and the user's right to request credit.
+const char* const SqlValidaBotaoSolicitaCredito =
+    R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
+  FROM TORVA_VEN.PARAMETROS P
+  JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
+
 String ComColunas(const char* Sql) {
     return StringReplace(Sql, "%COLUNAS%", SqlColunasCredito, {});
 }
@@ -125,13 +133,172 @@ TPausaCredito PausaDoRelogio() {
     return [](int Milissegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(Milissegundos)); };
 }
 
-TPainelCredito::TPainelCredito(TComponent* Detalhe, TDetalheDoCredito& Pedido,
-                               const TControlesCredito& Controles, const TPausaCredito& Pausa)
-    : TComponent(Detalhe), detalhe_(Pedido), c_(Controles), pausa_(Pausa) {
-    c_.Q_CreditoCliente->SQL().SetText(ComColunas(SqlCreditoCliente));
-    c_.Q_CreditoClienteRPL->SQL().SetText(ComColunas(SqlCreditoClienteRPL));
-    c_.Q_Pedidos_Dia->SQL().SetText(regras::SqlPedidosDia);
-    c_.Q_LogoAnaliseCredito->SQL().SetText(SqlLogoAnaliseCredito);
+TPainelCredito::TPainelCredito(TWinControl* Detalhe, TDetalheDoCredito& Pedido, const TDadosDoCredito& Dados,
+                               const TPausaCredito& Pausa)
+    : TComponent(Detalhe), dono_(Detalhe), detalhe_(Pedido), d_(Dados), pausa_(Pausa) {
+    CriaDados();
+    CriaLateral();
+    colunaRede_ = {c_.dbLimitePedidoR, c_.dbLimiteCreditoR, c_.dbTolLimiteCreditoR,
+                   c_.dbDebitoR,       c_.dbSaldoR,         c_.dbPedPendenteR};
+    colunaCliente_ = {c_.dbLimiteCreditoC, c_.dbTolLimiteCreditoC, c_.dbSaldoC, c_.dbLimitePedidoC,
+                      c_.dbPedPendenteC};
+    c_.B_SolicitaCredito->OnClick = [this](TObject* s) { B_SolicitaCreditoClick(s); };
+    c_.btnSituacaoPagamento->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
+    c_.btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };
+    c_.btnHabilitaPedido->OnClick = [this](TObject* s) { btnHabilitaPedidoClick(s); };
+}
+
+// The customer's credit (its two texts: live and replicated), the history refresh, the outside
+// analyst's logo, the company's credit analysis and the day's orders.
+void TPainelCredito::CriaDados() {
+    c_.Q_Credito_Cliente = dados::CriaQuery(dono_, "Q_Credito_Cliente", "");
+    c_.Q_Credito_Cliente->AfterOpen = [this](TDataSet* d) { Q_Credito_ClienteAfterOpen(d); };
+    c_.DsQ_Credito_Cliente = dados::CriaFonte(dono_, "DsQ_Credito_Cliente", c_.Q_Credito_Cliente);
+    c_.Q_CreditoCliente = dados::CriaQuery(dono_, "Q_CreditoCliente", ComColunas(SqlCreditoCliente));
+    c_.Q_CreditoClienteRPL = dados::CriaQuery(dono_, "Q_CreditoClienteRPL", ComColunas(SqlCreditoClienteRPL));
+    c_.prcAtualizaHistCreditoCliente = dados::CriaProcedimento(dono_, "prcAtualizaHistCreditoCliente",
+                                                               "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE");
+    c_.Q_ValidaBotaoSolicitaCredito =
+        dados::CriaQuery(dono_, "Q_ValidaBotaoSolicitaCredito", SqlValidaBotaoSolicitaCredito);
+    c_.Q_LogoAnaliseCredito = dados::CriaQuery(dono_, "Q_LogoAnaliseCredito", SqlLogoAnaliseCredito);
+    c_.DsLogoAnaliseCredito = dados::CriaFonte(dono_, "DsLogoAnaliseCredito", c_.Q_LogoAnaliseCredito);
+    c_.Q_Pedidos_Dia = dados::CriaQuery(dono_, "Q_Pedidos_Dia", regras::SqlPedidosDia);
+}
+
+// The side panel: the customer's credit situation and, right below it, the taxpayer registry's.
+void TPainelCredito::CriaLateral() {
+    c_.gbSituacaoCliente =
+        NewControl<TGroupBox>(dono_, dono_, "gbSituacaoCliente",
+                              {.Caption = "Situação do Cliente ", .Width = 300, .Align = alRight});
+    CriaFigurasCredito();
+    CriaVencimentos();
+    CriaSituacaoPagamento();
+    CriaAtualizacaoCredito();
+    CriaConsultaSefaz();
+}
+
+// The credit figures: a row a figure, the customer's column and its network's.
+void TPainelCredito::CriaFigurasCredito() {
+    c_.pnlSituacao = NewControl<TPanel>(dono_, c_.gbSituacaoCliente, "pnlSituacao",
+                                        {.Caption = "", .Height = 116, .Align = alTop});
+    struct Linha {
+        const char* Legenda;  // none: Label20
+        TComponentRef<TDBText>& Cliente;
+        const char* NomeCliente;
+        const char* CampoCliente;
+        TComponentRef<TDBText>& Rede;
+        const char* NomeRede;
+        const char* CampoRede;
+    };
+    const Linha linhas[] = {
+        {"Limite Crédito", c_.dbLimiteCreditoC, "dbLimiteCreditoC", "VALOR_CREDITO_TOTAL",
+         c_.dbLimiteCreditoR, "dbLimiteCreditoR", "VALOR_CREDITO_TOTAL"},
+        {"Débito", c_.dbDebitoC, "dbDebitoC", "VALOR_DEBITO_FINANCEIRO", c_.dbDebitoR, "dbDebitoR",
+         "VALOR_DEBITO_FINANCEIRO"},
+        {"Saldo", c_.dbSaldoC, "dbSaldoC", "VALOR_DISPONIVEL_EXIBICAO", c_.dbSaldoR, "dbSaldoR",
+         "VALOR_DISPONIVEL_EXIBICAO"},
+        {nullptr, c_.dbLimitePedidoC, "dbLimitePedidoC", "VALOR_LIMITE_PEDIDO", c_.dbLimitePedidoR,
+         "dbLimitePedidoR", "VALOR_LIMITE_PEDIDO_REDE"},
+        {"Pedidos Pendentes", c_.dbPedPendenteC, "dbPedPendenteC", "VALOR_DEBITO_PED_EXIBICAO",
+         c_.dbPedPendenteR, "dbPedPendenteR", "VALOR_DEBITO_PED_EXIBICAO"},
+        {"Tolerância Categ.", c_.dbTolLimiteCreditoC, "dbTolLimiteCreditoC", "VALOR_TOLERANCIA_CTG",
+         c_.dbTolLimiteCreditoR, "dbTolLimiteCreditoR", "VALOR_TOLERANCIA_CTG"},
+    };
+    NewControl<TLabel>(dono_, c_.pnlSituacao, "lblColunaCliente",
+                       {.Caption = "Cliente", .Left = 110, .Top = 2});
+    NewControl<TLabel>(dono_, c_.pnlSituacao, "lblColunaRede", {.Caption = "Rede", .Left = 200, .Top = 2});
+    int topo = 16;
+    int n = 0;
+    for (const Linha& l : linhas) {
+        if (l.Legenda != nullptr)
+            NewControl<TLabel>(dono_, c_.pnlSituacao, "lblSituacao" + IntToStr(++n),
+                               {.Caption = l.Legenda, .Left = 4, .Top = topo});
+        else
+            c_.Label20 = NewControl<TLabel>(dono_, c_.pnlSituacao, "Label20",
+                                            {.Caption = "Limite p/ Pedido", .Left = 4, .Top = topo});
+        l.Cliente =
+            CriaDB<TDBText>(dono_, c_.pnlSituacao, l.NomeCliente, c_.DsQ_Credito_Cliente, l.CampoCliente);
+        l.Rede = CriaDB<TDBText>(dono_, c_.pnlSituacao, l.NomeRede, c_.DsQ_Credito_Cliente, l.CampoRede);
+        SetControlProps(l.Cliente, {.Left = 110, .Top = topo, .Width = 85});
+        SetControlProps(l.Rede, {.Left = 200, .Top = topo, .Width = 85});
+        topo += 14;
+    }
+    NewControl<TLabel>(dono_, c_.pnlSituacao, "lblSituacaoCliente",
+                       {.Caption = "Situação Cliente", .Left = 4, .Top = topo});
+    c_.dbDescricaoSituacao = CriaDB<TDBText>(dono_, c_.pnlSituacao, "dbDescricaoSituacao",
+                                             c_.DsQ_Credito_Cliente, "DESCRICAO_SITUACAO");
+    SetControlProps(c_.dbDescricaoSituacao, {.Left = 110, .Top = topo, .Width = 175});
+}
+
+// The due dates of the payment condition, the credit request and the minimum instalment.
+void TPainelCredito::CriaVencimentos() {
+    c_.pnlVencimentos = NewControl<TPanel>(dono_, c_.gbSituacaoCliente, "pnlVencimentos",
+                                           {.Caption = "", .Height = 35, .Align = alTop});
+    NewControl<TLabel>(dono_, c_.pnlVencimentos, "lblVencimentos",
+                       {.Caption = "Vencimentos", .Left = 4, .Top = 2});
+    c_.dbSitVencimento =
+        CriaDB<TDBText>(dono_, c_.pnlVencimentos, "dbSitVencimento", c_.DsQ_Credito_Cliente, "VENCIMENTOS");
+    SetControlProps(c_.dbSitVencimento, {.Left = 80, .Top = 2, .Width = 210});
+    c_.B_SolicitaCredito =
+        NewControl<TButton>(dono_, c_.pnlVencimentos, "B_SolicitaCredito",
+                            {.Caption = "Solicitar &Crédito", .Left = 4, .Top = 16, .Height = 19});
+    NewControl<TLabel>(dono_, c_.pnlVencimentos, "lblMinimoParcela",
+                       {.Caption = "Mínimo Parcela", .Left = 110, .Top = 18});
+    // the order row's text: bound to the list's order row with the header
+    c_.dbMinimoParcela = Cria<TDBText>(dono_, c_.pnlVencimentos, "dbMinimoParcela");
+    c_.dbMinimoParcela->SetDataField("DESCR_VALOR_MIN_PARCELA");
+    SetControlProps(c_.dbMinimoParcela, {.Left = 190, .Top = 18, .Width = 100});
+}
+
+// The card payment's situation (card collection only).
+void TPainelCredito::CriaSituacaoPagamento() {
+    c_.pnlSituacaoPagamento =
+        NewControl<TPanel>(dono_, c_.gbSituacaoCliente, "pnlSituacaoPagamento",
+                           {.Caption = "", .Height = 24, .Align = alTop, .Visible = false});
+    NewControl<TLabel>(dono_, c_.pnlSituacaoPagamento, "lblSituacaoPagamento",
+                       {.Caption = "Situação Pagamento", .Left = 4, .Top = 4});
+    c_.dbSituacaoPagamento = Cria<TDBText>(dono_, c_.pnlSituacaoPagamento, "dbSituacaoPagamento");
+    c_.dbSituacaoPagamento->SetDataField("DESCRICAO_CARTAO_SITUACAO");
+    SetControlProps(c_.dbSituacaoPagamento, {.Left = 110, .Top = 4, .Width = 150});
+    c_.btnSituacaoPagamento =
+        NewControl<TButton>(dono_, c_.pnlSituacaoPagamento, "btnSituacaoPagamento",
+                            {.Caption = "Situação Pagamento",
+                             .Left = 264,
+                             .Top = 2,
+                             .Width = 22,
+                             .Hint = "Consultar Histórico das Transações de Pagamento"});
+}
+
+// The refresh, the outside analyst's logo and the note of the last credit update.
+void TPainelCredito::CriaAtualizacaoCredito() {
+    c_.Panel5 = NewControl<TPanel>(dono_, c_.gbSituacaoCliente, "Panel5", {.Caption = "", .Align = alClient});
+    c_.btnAtualizaLimiteCredito = NewControl<TButton>(
+        dono_, c_.Panel5, "btnAtualizaLimiteCredito",
+        {.Caption = "Atualizar", .Left = 4, .Top = 2, .Hint = "Atualizar Situação do Cliente"});
+    c_.pnlLogoAnaliseCredito = NewControl<TPanel>(
+        dono_, c_.Panel5, "pnlLogoAnaliseCredito",
+        {.Caption = "", .Left = 4, .Top = 28, .Width = 290, .Height = 48, .Visible = false});
+    // The outside analyst's logo (a JPEG), stretched keeping its proportions; decoded at the size
+    // the panel shows it, however large the stored picture.
+    c_.imgFoto = NewControl<TDBImage>(dono_, c_.pnlLogoAnaliseCredito, "imgFoto",
+                                      {.Width = 290, .Height = 48, .Align = alClient});
+    c_.imgFoto->SetStretch(true);
+    c_.imgFoto->SetProportional(true);
+    c_.imgFoto->SetDataSource(c_.DsLogoAnaliseCredito);
+    c_.imgFoto->SetDataField("SUPPLIER_LOGOTIPO");
+    c_.dbObsAtualizacaoLimiteCredito =
+        NewControl<TDBMemo>(dono_, c_.Panel5, "dbObsAtualizacaoLimiteCredito", {.Align = alClient});
+    c_.dbObsAtualizacaoLimiteCredito->SetReadOnly(true);
+    c_.dbObsAtualizacaoLimiteCredito->SetDataSource(c_.DsQ_Credito_Cliente);
+    c_.dbObsAtualizacaoLimiteCredito->SetDataField("OBSERVACAO_ATUALIZACAO");
+}
+
+// The taxpayer registry's situation and the release of an order it refused.
+void TPainelCredito::CriaConsultaSefaz() {
+    c_.gbConsultaSefaz = NewControl<TGroupBox>(dono_, dono_, "gbConsultaSefaz",
+                                               {.Caption = "Situação Cliente Sefaz", .Width = 300});
+    c_.txtSituacaoConsultaSefaz = Cria<TLabel>(dono_, c_.gbConsultaSefaz, "txtSituacaoConsultaSefaz", "");
+    c_.btnHabilitaPedido = Cria<TButton>(dono_, c_.gbConsultaSefaz, "btnHabilitaPedido", "&Habilitar Pedido");
 }
 
 // The panel's height follows what it shows: the due dates' line loses the request button's height
@@ -149,8 +316,17 @@ void TPainelCredito::AjustaPainelSituacaoCliente() {
 }
 
 void TPainelCredito::MostraColunas(bool Rede) {
-    for (TDBText* t : c_.ColunaRede) t->SetVisible(Rede);
-    for (TDBText* t : c_.ColunaCliente) t->SetVisible(!Rede);
+    for (TDBText* t : colunaRede_) t->SetVisible(Rede);
+    for (TDBText* t : colunaCliente_) t->SetVisible(!Rede);
+}
+
+bool TPainelCredito::MostraColunasDoCliente() {
+    TQuery* cliente = d_.Q_Cliente;
+    const bool rede = !cliente->FieldByName("CGC_MATRIZ")->IsNull() &&
+                      !Trim(cliente->FieldByName("CGC_MATRIZ")->AsString()).empty() &&
+                      Inteiro(cliente->FieldByName("IGNORAR_LIMITE_CREDITO_MATRIZ")->Value()) != 1;
+    MostraColunas(rede);
+    return rede;
 }
 
 // Runs the server's refresh of the customer's credit history: at most three tries, a second's pause
@@ -159,7 +335,7 @@ void TPainelCredito::MostraColunas(bool Rede) {
 void TPainelCredito::AtualizaHistoricoCredito() {
     TStoredProc* proc = c_.prcAtualizaHistCreditoCliente;
     if (!proc->Prepared()) proc->Prepare();
-    proc->ParamByName("P_CODIGO_CLIENTE")->SetValue(c_.Q_Cliente->FieldByName("codigo_cliente")->Value());
+    proc->ParamByName("P_CODIGO_CLIENTE")->SetValue(d_.Q_Cliente->FieldByName("codigo_cliente")->Value());
     proc->ParamByName("P_EMPRESA_LOCAL")->SetValue(Pedido()->FieldByName("codigo_empresa")->Value());
     TDatabase* db = proc->Database();
     int tentativas = 0;
@@ -182,7 +358,7 @@ void TPainelCredito::AtualizaHistoricoCredito() {
 void TPainelCredito::AtualizaCreditoCliente() {
     AjustaPainelSituacaoCliente();
     TQuery* credito = c_.Q_Credito_Cliente;
-    TQuery* cliente = c_.Q_Cliente;
+    TQuery* cliente = d_.Q_Cliente;
     TQuery* pedido = Pedido();
     credito->Close();
     cliente->Close();
@@ -262,11 +438,11 @@ bool TPainelCredito::UltrapassouLimiteCredito(double valorPendente, bool atualiz
     if (!credito->Active() || credito->IsEmpty()) return false;
     const regras::TCreditoCliente disponivel = CreditoDoPainel();
     if (atualizaItem) {
-        TQuery* item = c_.Q_Item_Pedido;
+        TQuery* item = d_.Q_Item_Pedido;
         if (!dados::EmEdicao(item)) item->Edit();
         item->FieldByName("LIMITE_CREDITO_CLIENTE")->SetAsFloat(disponivel.Disponivel);
     }
-    TQuery* categoria = c_.Q_Categoria;
+    TQuery* categoria = d_.Q_Categoria;
     categoria->Close();
     categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
         ->SetValue(Pedido()->FieldByName("sequencial_categoria_pedido")->Value());
@@ -298,7 +474,7 @@ bool TPainelCredito::UltrapassouLimiteDia(double valorPendente) {
     if (!credito->Active()) AtualizaCreditoCliente();
     if (!credito->Active() || credito->IsEmpty()) return false;
     regras::TPedidoCredito pedido = PedidoDoCredito();
-    const Variant cliente = c_.Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value();
+    const Variant cliente = d_.Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value();
     if (!cliente.IsNull() && !cliente.IsEmpty()) pedido.Cliente = cliente.AsInt64();
     return regras::ExcessoDia(pedido, CreditoDoPainel(), valorPendente) > 0;
 }
@@ -306,7 +482,7 @@ bool TPainelCredito::UltrapassouLimiteDia(double valorPendente) {
 TVeredito TPainelCredito::LimitesDoCliente(double Pendente, bool AtualizaItem) {
     using regras::TLimite;
     if (UltrapassouLimiteCredito(Pendente, AtualizaItem)) return regras::RecusaLimite(TLimite::Credito);
-    TQuery* cliente = c_.Q_Cliente;
+    TQuery* cliente = d_.Q_Cliente;
     const bool porDia = !cliente->IsEmpty() && cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D";
     if (!porDia && UltrapassouLimitePedido(Pendente)) return regras::RecusaLimite(TLimite::Pedido);
     if (porDia && UltrapassouLimiteDia(Pendente)) return regras::RecusaLimite(TLimite::Dia);
@@ -314,7 +490,7 @@ TVeredito TPainelCredito::LimitesDoCliente(double Pendente, bool AtualizaItem) {
 }
 
 TVeredito TPainelCredito::LimitesComPendente(double Pendente) {
-    TQuery* cliente = c_.Q_Cliente;
+    TQuery* cliente = d_.Q_Cliente;
     cliente->Close();
     cliente->ParamByName("CODIGO_ENTIDADE")
         ->SetValue(Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
@@ -374,10 +550,7 @@ void TPainelCredito::btnAtualizaLimiteCreditoClick(TObject*) {
         MessageDlgCaption(".:: Advertência ::.",
                           "É necessário informar o cliente para poder atualizar a Situação !!", mtWarning,
                           {mbOK});
-        if (c_.DBEdit4->CanFocus())
-            c_.DBEdit4->SetFocus();
-        else if (c_.Panel_AgenteCliente->CanFocus())
-            c_.Panel_AgenteCliente->SetFocus();
+        detalhe_.FocaCampoCliente(true);
         return;
     }
     if (atualizado_ &&
@@ -461,7 +634,7 @@ void TPainelCredito::btnSituacaoPagamentoClick(TObject*) {
 void TPainelCredito::B_SolicitaCreditoClick(TObject*) {
     if (Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()) {
         MessageDlg("É Necessário Selecionar um Cliente Para Solicitar Crédito", mtInformation, {mbOK}, 0);
-        if (c_.DBEdit4->CanFocus()) c_.DBEdit4->SetFocus();
+        detalhe_.FocaCampoCliente(false);
         Abort();
     }
     SolicitaLimiteCredito(Pedido()->FieldByName("CODIGO_CLIENTE")->AsLargeInt(), "PD");

@@ -6,9 +6,11 @@
 // payment history, and the release of an order the taxpayer registry refused (a second person's
 // confirmation and a reason).
 //
-// The detail makes it once its controls are made, owned by the detail (New<TPainelCredito>(this, ...)),
-// names the controls and datasets it works on (TControlesCredito) and answers what it asks of the
-// order (TDetalheDoCredito); the detail keeps wiring the controls' events to it.
+// The detail makes it once its datasets are made, where the side panel goes among its controls, owned
+// by the detail (New<TPainelCredito>(this, ...)): the panel makes its own datasets and controls on the
+// detail (TControlesCredito, which the detail keeps naming), binds their events to itself, reads the
+// detail's customer, category and items (TDadosDoCredito) and asks the rest of the order
+// (TDetalheDoCredito).
 #pragma once
 
 #include <functional>
@@ -24,6 +26,8 @@ struct TPedidoCredito;
 }  // namespace regras
 class TButton;
 class TDataSet;
+class TDataSource;
+class TDBImage;
 class TDBMemo;
 class TDBText;
 class TGroupBox;
@@ -46,52 +50,74 @@ class TDetalheDoCredito {
     virtual TQuery* PedidoDoDetalhe() const = 0;
     // Saves the order as the detail's save button does (in the transaction the caller opened, if any).
     virtual void GravaPedido() = 0;
+    // Puts the focus on the header's customer field when it can take it, else (OuSeuPainel) on the
+    // panel that holds it: where a refusal for want of a customer sends the user.
+    virtual void FocaCampoCliente(bool OuSeuPainel) = 0;
 };
 
-// The detail's controls and datasets the panel works on, under the detail's names.
+// What the panel reads of the detail's data: the order's customer (its entity on the order row) and
+// category, which the header opens too, and the order's items (the current one keeps the available
+// credit its limits saw).
+struct TDadosDoCredito {
+    TComponentRef<TQuery> Q_Cliente;
+    TComponentRef<TQuery> Q_Categoria;
+    TComponentRef<TQuery> Q_Item_Pedido;
+};
+
+// The panel's controls and datasets, which it makes on the detail (owned by it, under the names the
+// host and the scripts address them by).
 struct TControlesCredito {
+    // ---- "Situação do Cliente" ----
     TComponentRef<TGroupBox> gbSituacaoCliente;
     TComponentRef<TPanel> pnlSituacao;
+    TComponentRef<TLabel> Label20;  // "Limite p/ Pedido", or "Limite p/ Dia"
+    // The customer's column ("Cliente") and its network's ("Rede") of the credit figures.
+    TComponentRef<TDBText> dbLimiteCreditoC, dbLimiteCreditoR;
+    TComponentRef<TDBText> dbDebitoC, dbDebitoR;
+    TComponentRef<TDBText> dbSaldoC, dbSaldoR;
+    TComponentRef<TDBText> dbLimitePedidoC, dbLimitePedidoR;
+    TComponentRef<TDBText> dbPedPendenteC, dbPedPendenteR;
+    TComponentRef<TDBText> dbTolLimiteCreditoC, dbTolLimiteCreditoR;
+    TComponentRef<TDBText> dbDescricaoSituacao;
     TComponentRef<TPanel> pnlVencimentos;
+    TComponentRef<TDBText> dbSitVencimento;
     TComponentRef<TButton> B_SolicitaCredito;
+    TComponentRef<TDBText> dbMinimoParcela;  // the order row's text: the detail binds it to its order row
     TComponentRef<TPanel> pnlSituacaoPagamento;
-    // The network's column of figures and the customer's, in the order they are shown or hidden (the
-    // debit of the customer's column is always shown).
-    std::vector<TComponentRef<TDBText>> ColunaRede;
-    std::vector<TComponentRef<TDBText>> ColunaCliente;
-    TComponentRef<TDBText> dbSaldoC;
-    TComponentRef<TDBText> dbSaldoR;
+    TComponentRef<TDBText> dbSituacaoPagamento;  // the order row's text too
+    TComponentRef<TButton> btnSituacaoPagamento;
+    TComponentRef<TPanel> Panel5;
     TComponentRef<TButton> btnAtualizaLimiteCredito;
     TComponentRef<TPanel> pnlLogoAnaliseCredito;
+    TComponentRef<TDBImage> imgFoto;
     TComponentRef<TDBMemo> dbObsAtualizacaoLimiteCredito;
+    // ---- "Situação Cliente Sefaz", right below it ----
     TComponentRef<TGroupBox> gbConsultaSefaz;
     TComponentRef<TLabel> txtSituacaoConsultaSefaz;
     TComponentRef<TButton> btnHabilitaPedido;
-    // The header's customer field and its panel, which the refusals focus.
-    TComponentRef<TWinControl> DBEdit4;
-    TComponentRef<TWinControl> Panel_AgenteCliente;
+    // ---- datasets ----
     // The credit query the panel shows, its two texts (live and replicated) and the history refresh.
     TComponentRef<TQuery> Q_Credito_Cliente;
+    TComponentRef<TDataSource> DsQ_Credito_Cliente;
     TComponentRef<TQuery> Q_CreditoCliente;
     TComponentRef<TQuery> Q_CreditoClienteRPL;
     TComponentRef<TStoredProc> prcAtualizaHistCreditoCliente;
-    // The order's customer (its entity on the order row) and category, the day's orders.
-    TComponentRef<TQuery> Q_Cliente;
-    TComponentRef<TQuery> Q_Categoria;
-    TComponentRef<TQuery> Q_Pedidos_Dia;
+    // The outside analyst's logo, the company's credit analysis and request right, the day's orders.
     TComponentRef<TQuery> Q_LogoAnaliseCredito;
+    TComponentRef<TDataSource> DsLogoAnaliseCredito;
     TComponentRef<TQuery> Q_ValidaBotaoSolicitaCredito;
-    // The order's items: the current one keeps the available credit its limits saw.
-    TComponentRef<TQuery> Q_Item_Pedido;
+    TComponentRef<TQuery> Q_Pedidos_Dia;
 };
 
 class TPainelCredito : public TComponent {
     TORVA_CLASS(TPainelCredito, TComponent)
   public:
-    // Detail owns the panel; Pausa is the detail's pause between the history refresh's tries, read at
-    // each pause.
-    TPainelCredito(TComponent* Detalhe, TDetalheDoCredito& Pedido, const TControlesCredito& Controles,
+    // Detail owns the panel, and the datasets and controls the panel makes on it (the side panel on
+    // its right); Pausa is the detail's pause between the history refresh's tries, read at each pause.
+    TPainelCredito(TWinControl* Detalhe, TDetalheDoCredito& Pedido, const TDadosDoCredito& Dados,
                    const TPausaCredito& Pausa);
+    // What it made, for the detail's names of them.
+    const TControlesCredito& Controles() const { return c_; }
 
     // ---- the company's parameters and this showing's refresh ----
     // The company uses the replicated credit history (its sales parameter, 1), as the show step reads it.
@@ -109,6 +135,10 @@ class TPainelCredito : public TComponent {
     void AjustaPainelSituacaoCliente();
     // The network's column (Rede) or the customer's.
     void MostraColunas(bool Rede);
+    // The network's column for a branch of a network whose limits are the head office's (the order's
+    // customer, Q_Cliente, has a head office's tax number and does not ignore its limits), else the
+    // customer's: true for the network's.
+    bool MostraColunasDoCliente();
     void Q_Credito_ClienteAfterOpen(TDataSet* DataSet);
     void btnAtualizaLimiteCreditoClick(TObject* Sender);
     void B_SolicitaCreditoClick(TObject* Sender);
@@ -132,8 +162,14 @@ class TPainelCredito : public TComponent {
     TVeredito LimitesComPendente(double Pendente);
 
   private:
+    TWinControl* const dono_;
     TDetalheDoCredito& detalhe_;
+    TDadosDoCredito d_;
     TControlesCredito c_;
+    // The network's column of figures and the customer's, in the order they are shown or hidden (the
+    // debit of the customer's column is always shown).
+    std::vector<TComponentRef<TDBText>> colunaRede_;
+    std::vector<TComponentRef<TDBText>> colunaCliente_;
     const TPausaCredito& pausa_;
     int limiteReplicado_ = 0;
     bool atualizado_ = false;
@@ -144,4 +180,13 @@ class TPainelCredito : public TComponent {
     regras::TCreditoCliente CreditoDoPainel() const;
     regras::TPedidoCredito PedidoDoCredito() const;
     void RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente);
+
+    // ---- its making: the datasets, then the side panel ----
+    void CriaDados();
+    void CriaLateral();
+    void CriaFigurasCredito();
+    void CriaVencimentos();
+    void CriaSituacaoPagamento();
+    void CriaAtualizacaoCredito();
+    void CriaConsultaSefaz();
 };

@@ -8,7 +8,10 @@
 // The class is declared once here; its code is split by area:
 //   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
 //                                               buttons, the list's seam, the chain-store questions
-//   U_DigitacaoPedidoDetalhe_Dados.cpp          the datasets: their SQL, update statements, handlers
+//   U_DigitacaoPedidoDetalhe_Montagem.cpp       the making of its controls (MontagemDoDetalhe.h), the
+//                                               binding of their events, the header's lookup texts
+//   U_DigitacaoPedidoDetalhe_Dados.cpp          the making of its datasets: their SQL, update
+//                                               statements and events
 //   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step (its steps: ExibicaoDoPedido.h), the making
 //                                               of the show step's, situation's (SituacaoDoPedido.h),
 //                                               leaving's (SaidaDoDetalhe.h) and closing's parts, and
@@ -532,7 +535,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void CriaExibicaoESaida();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
-    TVeredito LimitesDoPedidoGravado() override;
     bool QtdeNegociadaMix() const override;
     void MostraFechamento() override;
 
@@ -565,9 +567,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
 
     // ---- credit panel (order_detail/PainelCredito.h) and the commission tab ----
     TComponentRef<TPainelCredito> painelCredito_;
-    void CriaPainelCredito();
     void GravaPedido() override;
-    void Q_ItemComissaoAfterOpen(TDataSet* DataSet);
+    void FocaCampoCliente(bool OuSeuPainel) override;
     // ---- item cuts (order_detail/CortesDoDetalhe.h) ----
     TComponentRef<TCortesDoDetalhe> cortes_;
     void CriaCortes();
@@ -595,35 +596,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The list's sales parameters and chosen company (all 0 without a list or a company).
     TParametrosVenda ParametrosDaLista() const;
     Int64 EmpresaDaLista() const override;
-    void CriaCabecalho();
-    void CriaLinhaDoPedido();
-    void CriaAgenteCliente();
-    void CriaCategoriaTabela();
-    void CriaDevolucaoEntrega();
-    void CriaPaginas();
-    void CriaPaginaProdutos();
-    void CriaMenuItens();
-    void CriaPaginaDescontos();
-    void CriaPaginaEntrega();
-    void CriaPaginaFretes();
-    void CriaPaginaExportacao();
-    void CriaPaginaRemessa();
-    void CriaPaginaDistribuicao();
-    void CriaPaginaComissao();
-    void CriaGradeItens();
-    void CriaLateral();
-    void CriaFigurasCredito();
-    void CriaVencimentos();
-    void CriaSituacaoPagamento();
-    void CriaAtualizacaoCredito();
-    void CriaConsultaSefaz();
-    void CriaObservacoes();
-    void CriaDados();
-    void CriaDadosDoItem();
-    void CriaDadosDoCliente();
-    void CriaDadosDaRede();
-    void CriaDadosDasAbas();
-    void CriaConsultas();
+    // The making of its controls and datasets (MontagemDoDetalhe.h), which fills the form's Ui and
+    // binds the events to the handlers of the form and of its parts.
+    friend class TMontagemDoDetalhe;
     void LigaAosDadosDaLista();
     void AbreItens() override;
     void SalvaEVoltaAEditar() override;

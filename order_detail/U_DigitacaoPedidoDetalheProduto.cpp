@@ -64,6 +64,17 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     : TF_DetailGrid5(AOwner) {
     SetName("F_DigitacaoPedidoDetalheProduto");
     SetCaption("Detalhe Itens");
+    // What the form's parts read of the item: its rows, the detail, the list, and its pending save.
+    visao_.Dono = this;
+    visao_.DonoDosDialogos = [this] { return dialogos_.Get(); };
+    visao_.Item = [this] { return Item(); };
+    visao_.Pedido = [this] { return Pedido(); };
+    visao_.Detalhe = [this] { return Detalhe(); };
+    visao_.Lista = [this] { return Lista(); };
+    visao_.GravaPendente = [this] { GravaItemPendente(); };
+    visao_.Propoe = [this](TField* Campo, const Variant& Proposta) { Propoe(Campo, Proposta); };
+    visao_.Pesquisa = [this](const String& Titulo, const String& Sql, int Resultado, int Campo,
+                             int Operador) { return PesquisaItem(Titulo, Sql, Resultado, Campo, Operador); };
     const TDetalheDoItem* detalhe = Abridor<TDetalheDoItem>(this);
     TDataSource* fonte = detalhe != nullptr ? detalhe->FonteItens() : nullptr;
 
@@ -79,120 +90,162 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     TabSheet3 = aba("TabSheet3", "Critério Faturamento");
     tabObs = aba("tabObs", "Observação");
     TabSheetExport = aba("TabSheetExport", "Exportação");
-    CriaDados();
-    CriaGeral(fonte);
-    CriaCriterios(fonte);
+    // The parts and their datasets first: the controls are bound to them.
+    tabela_ = std::make_unique<TTabelaPrecoDoItem>(visao_);
+    Q_TabelaPreco = tabela_->Q_TabelaPreco;
+    dsTabelaPreco = tabela_->dsTabelaPreco;
+    // The product's stock, quota, commission and lookups are the product part's; their datasets keep
+    // their names on the form.
+    produto_ = std::make_unique<TProdutoDoItem>(visao_);
+    produto_->EstoqueVisivel = [this] { return gbEstoqueVirtual->Visible(); };
+    Q_Estoque_venda = produto_->Q_Estoque_venda;
+    DS_Estoque_venda = produto_->DS_Estoque_venda;
+    Q_Disponibilidade = produto_->Q_Disponibilidade;
+    DS_Disponibilidade = produto_->DS_Disponibilidade;
+    Q_Parametro_Funcionario = produto_->Q_Parametro_Funcionario;
+    Q_Comissao = produto_->Q_Comissao;
+    Q_Verifica = produto_->Q_Verifica;
+    Q_Linha = produto_->Q_Linha;
+    Q_CodigoProdutoClienteAnterior = produto_->Q_CodigoProdutoClienteAnterior;
+    // The criteria and the reservations are the criteria part's; their datasets keep their names on
+    // the form.
+    criterios_ = std::make_unique<TCriteriosDoItem>(visao_);
+    criterios_->Ordem = [this] {
+        return String(RBDataProducao->Checked() ? "P" : RbDataValidade->Checked() ? "V" : "L");
+    };
+    criterios_->CriteriosMudaram = [this] { AtualizaCriterioFifo(); };
+    Q_CriterioExpedicao = criterios_->Q_CriterioExpedicao;
+    Upd_CriterioExpedicao = criterios_->Upd_CriterioExpedicao;
+    DS_CriterioExpedicao = criterios_->DS_CriterioExpedicao;
+    Q_Peso = criterios_->Q_Peso;
+    Q_ReservaCaixa = criterios_->Q_ReservaCaixa;
+    DS_ReservaCaixa = criterios_->DS_ReservaCaixa;
+    Q_ReservaPallet = criterios_->Q_ReservaPallet;
+    DS_ReservaPallet = criterios_->DS_ReservaPallet;
+    Q_Reserva = criterios_->Q_Reserva;
+    // The links and their editor are the export part's; their datasets keep their names on the form.
+    exportacao_ = std::make_unique<TExportacaoDoItem>(visao_);
+    Q_ItemPedidoExportacao = exportacao_->Q_ItemPedidoExportacao;
+    Upd_ItemPedidoExportacao = exportacao_->Upd_ItemPedidoExportacao;
+    DS_ItemPedidoExportacao = exportacao_->DS_ItemPedidoExportacao;
+    campos_ = std::make_unique<TCamposCriterioDoItem>(visao_);
+    // The dialogs the parts open are owned by what answers them.
+    dialogos_ = New<TRespostasDosDialogos>(this, visao_, *criterios_, *exportacao_);
+    dialogos_->PorData = [this] { return RBDataProducao->Checked() || RbDataValidade->Checked(); };
+    dialogos_->ReservasMudaram = [this] { AtualizaDadosReserva(); };
+    CriaGeral(this, fonte);
+    CriaCriterios(this, fonte);
+    LigaGeral();
     LigaCriterios();
 }
 
-void TF_DigitacaoPedidoDetalheProduto::CriaGeral(TDataSource* ds) {
-    CriaProdutoEQuantidade(ds);
-    CriaEstoques();
-    CriaPrecoETotais(ds);
-    CriaAuxiliares(ds);
-    LigaGeral();
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaGeral(TComponent* Dono, TDataSource* ds) {
+    CriaProdutoEQuantidade(Dono, ds);
+    CriaEstoques(Dono);
+    CriaPrecoETotais(Dono, ds);
+    CriaAuxiliares(Dono, ds);
 }
 
 // The product and its table, the kind of sale, the quantity and how it is shipped and measured.
-void TF_DigitacaoPedidoDetalheProduto::CriaProdutoEQuantidade(TDataSource* ds) {
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaProdutoEQuantidade(TComponent* Dono, TDataSource* ds) {
     TWinControl* g = TabSheet1;
-    TPanel* produto = Painel(this, g, "pnlProduto");
-    Cria<TLabel>(this, produto, "lblProduto", "Produto");
-    Codigo_Produto = CriaDB<TDBEdit>(this, produto, "Codigo_Produto", ds, "CODIGO_PRODUTO");
-    B_Produto = Cria<TSpeedButton>(this, produto, "B_Produto");
-    DBText1 = CriaDB<TDBText>(this, produto, "DBText1", ds, "NOME");
-    pnlTabelaPreco = Painel(this, g, "pnlTabelaPreco");
-    Cria<TLabel>(this, pnlTabelaPreco, "lblTabelaPreco", "Tabela Preço");
+    TPanel* produto = Painel(Dono, g, "pnlProduto");
+    Cria<TLabel>(Dono, produto, "lblProduto", "Produto");
+    Codigo_Produto = CriaDB<TDBEdit>(Dono, produto, "Codigo_Produto", ds, "CODIGO_PRODUTO");
+    B_Produto = Cria<TSpeedButton>(Dono, produto, "B_Produto");
+    DBText1 = CriaDB<TDBText>(Dono, produto, "DBText1", ds, "NOME");
+    pnlTabelaPreco = Painel(Dono, g, "pnlTabelaPreco");
+    Cria<TLabel>(Dono, pnlTabelaPreco, "lblTabelaPreco", "Tabela Preço");
     cmbTabelaPreco =
-        CriaDB<TDBLookupComboBox>(this, pnlTabelaPreco, "cmbTabelaPreco", ds, "SEQUENCIAL_TABELA_PRECO");
+        CriaDB<TDBLookupComboBox>(Dono, pnlTabelaPreco, "cmbTabelaPreco", ds, "SEQUENCIAL_TABELA_PRECO");
     cmbTabelaPreco->SetListSource(dsTabelaPreco);
     cmbTabelaPreco->KeyField = "SEQUENCIAL_TABELA_PRECO";
     cmbTabelaPreco->ListField = "DESCRICAO";
     pnlTabelaPreco->SetVisible(false);
 
-    TPanel* venda = Painel(this, g, "pnlTipoVenda");
-    lblTipoVenda = Cria<TLabel>(this, venda, "lblTipoVenda", "Tipo Venda");
-    rgTipoVenda = Radio(this, venda, "rgTipoVenda", "", ds, "PRODUTO_ENCOMENDA",
+    TPanel* venda = Painel(Dono, g, "pnlTipoVenda");
+    lblTipoVenda = Cria<TLabel>(Dono, venda, "lblTipoVenda", "Tipo Venda");
+    rgTipoVenda = Radio(Dono, venda, "rgTipoVenda", "", ds, "PRODUTO_ENCOMENDA",
                         {{"Estoque", "0"}, {"Por Encomenda", "1"}});
 
-    TPanel* qtde = Painel(this, g, "pnlQuantidade");
-    Cria<TLabel>(this, qtde, "lblQuantidade", "Quantidade");
-    DBEdit2 = CriaDB<TDBEdit>(this, qtde, "DBEdit2", ds, "QUANTIDADE");
-    DBText5 = CriaDB<TDBText>(this, qtde, "DBText5", ds, "DESC_UNIDADE");
-    AdrockDBRadioGroup2 = Radio(this, qtde, "AdrockDBRadioGroup2", "Forma de Expedição", ds, "MODO_EMBARQUE",
+    TPanel* qtde = Painel(Dono, g, "pnlQuantidade");
+    Cria<TLabel>(Dono, qtde, "lblQuantidade", "Quantidade");
+    DBEdit2 = CriaDB<TDBEdit>(Dono, qtde, "DBEdit2", ds, "QUANTIDADE");
+    DBText5 = CriaDB<TDBText>(Dono, qtde, "DBText5", ds, "DESC_UNIDADE");
+    AdrockDBRadioGroup2 = Radio(Dono, qtde, "AdrockDBRadioGroup2", "Forma de Expedição", ds, "MODO_EMBARQUE",
                                 {{"Leitor", "L"}, {"Manual", "B"}});
-    dbRgTipoUnidadeMedida = Radio(this, qtde, "dbRgTipoUnidadeMedida", "Tipo de Medida", ds,
+    dbRgTipoUnidadeMedida = Radio(Dono, qtde, "dbRgTipoUnidadeMedida", "Tipo de Medida", ds,
                                   "TIPO_UNIDADE_MEDIDA", {{"Unidade", "U"}, {"Quilos", "P"}});
 }
 
 // The commercial stock and the sales quota's stock of the product.
-void TF_DigitacaoPedidoDetalheProduto::CriaEstoques() {
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaEstoques(TComponent* Dono) {
     TWinControl* g = TabSheet1;
-    gbEstoqueVirtual = Cria<TGroupBox>(this, g, "gbEstoqueVirtual", "Estoque Comercial");
+    gbEstoqueVirtual = Cria<TGroupBox>(Dono, g, "gbEstoqueVirtual", "Estoque Comercial");
     gbEstoqueVirtual->SetAlign(alTop);
     dbDisponivelCaixa =
-        CriaDB<TDBText>(this, gbEstoqueVirtual, "dbDisponivelCaixa", DS_Estoque_venda, "DISPONIVEL_CAIXA");
+        CriaDB<TDBText>(Dono, gbEstoqueVirtual, "dbDisponivelCaixa", DS_Estoque_venda, "DISPONIVEL_CAIXA");
     dbDisponivelPeso =
-        CriaDB<TDBText>(this, gbEstoqueVirtual, "dbDisponivelPeso", DS_Estoque_venda, "DISPONIVEL_PESO");
-    btnAtualizaEstoque = Cria<TSpeedButton>(this, gbEstoqueVirtual, "btnAtualizaEstoque");
+        CriaDB<TDBText>(Dono, gbEstoqueVirtual, "dbDisponivelPeso", DS_Estoque_venda, "DISPONIVEL_PESO");
+    btnAtualizaEstoque = Cria<TSpeedButton>(Dono, gbEstoqueVirtual, "btnAtualizaEstoque");
     btnAtualizaEstoque->SetHint("Atualizar Situação do Cliente");
-    gbEstoqueDisponibilidade = Cria<TGroupBox>(this, g, "gbEstoqueDisponibilidade", "Estoque Vendas (Cota)");
+    gbEstoqueDisponibilidade = Cria<TGroupBox>(Dono, g, "gbEstoqueDisponibilidade", "Estoque Vendas (Cota)");
     gbEstoqueDisponibilidade->SetAlign(alTop);
     dbDisponivelCota =
-        CriaDB<TDBText>(this, gbEstoqueDisponibilidade, "dbDisponivelCota", DS_Disponibilidade, "DISPONIVEL");
-    dbDisponivelCotaPeso = CriaDB<TDBText>(this, gbEstoqueDisponibilidade, "dbDisponivelCotaPeso",
+        CriaDB<TDBText>(Dono, gbEstoqueDisponibilidade, "dbDisponivelCota", DS_Disponibilidade, "DISPONIVEL");
+    dbDisponivelCotaPeso = CriaDB<TDBText>(Dono, gbEstoqueDisponibilidade, "dbDisponivelCotaPeso",
                                            DS_Disponibilidade, "DISPONIVEL_PESO");
-    SpeedButton1 = Cria<TSpeedButton>(this, gbEstoqueDisponibilidade, "SpeedButton1");
+    SpeedButton1 = Cria<TSpeedButton>(Dono, gbEstoqueDisponibilidade, "SpeedButton1");
     SpeedButton1->SetHint("Atualizar Situação do Cliente");
 }
 
 // The re-invoiced units, the price, discount and commission, the item's and the order's totals.
-void TF_DigitacaoPedidoDetalheProduto::CriaPrecoETotais(TDataSource* ds) {
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaPrecoETotais(TComponent* Dono, TDataSource* ds) {
     TWinControl* g = TabSheet1;
-    pnlRefaturamento = Painel(this, g, "pnlRefaturamento");
-    Cria<TLabel>(this, pnlRefaturamento, "lblQtdeExpedido", "Unidade");
-    edtQtdeExpedido = CriaDB<TDBEdit>(this, pnlRefaturamento, "edtQtdeExpedido", ds, "QUANTIDADE_EXPEDIDO");
+    pnlRefaturamento = Painel(Dono, g, "pnlRefaturamento");
+    Cria<TLabel>(Dono, pnlRefaturamento, "lblQtdeExpedido", "Unidade");
+    edtQtdeExpedido = CriaDB<TDBEdit>(Dono, pnlRefaturamento, "edtQtdeExpedido", ds, "QUANTIDADE_EXPEDIDO");
     pnlRefaturamento->SetVisible(false);
 
-    TPanel* preco = Painel(this, g, "pnlPreco");
-    Cria<TLabel>(this, preco, "lblUnitario", "Unitário");
-    DBEdit3 = CriaDB<TDBEdit>(this, preco, "DBEdit3", ds, "VALOR_UNITARIO");
-    lblDesconto = Cria<TLabel>(this, preco, "lblDesconto", "Desconto");
-    DBEdit5 = CriaDB<TDBEdit>(this, preco, "DBEdit5", ds, "DESCONTO");
+    TPanel* preco = Painel(Dono, g, "pnlPreco");
+    Cria<TLabel>(Dono, preco, "lblUnitario", "Unitário");
+    DBEdit3 = CriaDB<TDBEdit>(Dono, preco, "DBEdit3", ds, "VALOR_UNITARIO");
+    lblDesconto = Cria<TLabel>(Dono, preco, "lblDesconto", "Desconto");
+    DBEdit5 = CriaDB<TDBEdit>(Dono, preco, "DBEdit5", ds, "DESCONTO");
     lblDesconto->SetVisible(false);
     DBEdit5->SetVisible(false);
-    lblComissao = Cria<TLabel>(this, preco, "lblComissao", "Comissão");
-    DBEdit1 = CriaDB<TDBEdit>(this, preco, "DBEdit1", ds, "COMISSAO");
-    lblComissaoPercentual = Cria<TLabel>(this, preco, "lblComissaoPercentual", "%");
-    Cria<TLabel>(this, preco, "lblTotalItem", "Total do Item");
-    DBText3 = CriaDB<TDBText>(this, preco, "DBText3", ds, "VALOR_TOTAL");
-    Cria<TLabel>(this, preco, "lblTotalPedido", "Total do Pedido");
-    DBText4 = CriaDB<TDBText>(this, preco, "DBText4", ds, "VALOR_TOTAL_GERAL_PEDIDO");
-    lbDescMedia = Cria<TLabel>(this, preco, "lbDescMedia", "");
-    lbMedia = Cria<TLabel>(this, preco, "lbMedia", "");
-    lb_descricao_preco = Cria<TLabel>(this, preco, "lb_descricao_preco", "");
+    lblComissao = Cria<TLabel>(Dono, preco, "lblComissao", "Comissão");
+    DBEdit1 = CriaDB<TDBEdit>(Dono, preco, "DBEdit1", ds, "COMISSAO");
+    lblComissaoPercentual = Cria<TLabel>(Dono, preco, "lblComissaoPercentual", "%");
+    Cria<TLabel>(Dono, preco, "lblTotalItem", "Total do Item");
+    DBText3 = CriaDB<TDBText>(Dono, preco, "DBText3", ds, "VALOR_TOTAL");
+    Cria<TLabel>(Dono, preco, "lblTotalPedido", "Total do Pedido");
+    DBText4 = CriaDB<TDBText>(Dono, preco, "DBText4", ds, "VALOR_TOTAL_GERAL_PEDIDO");
+    lbDescMedia = Cria<TLabel>(Dono, preco, "lbDescMedia", "");
+    lbMedia = Cria<TLabel>(Dono, preco, "lbMedia", "");
+    lb_descricao_preco = Cria<TLabel>(Dono, preco, "lb_descricao_preco", "");
 }
 
 // The auxiliary quantity, the FIFO campaign and the customer's own codes.
-void TF_DigitacaoPedidoDetalheProduto::CriaAuxiliares(TDataSource* ds) {
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaAuxiliares(TComponent* Dono, TDataSource* ds) {
     TWinControl* g = TabSheet1;
-    pnlItemPedidoQtdeAuxiliar = Painel(this, g, "pnlItemPedidoQtdeAuxiliar");
-    Cria<TLabel>(this, pnlItemPedidoQtdeAuxiliar, "lblQtdeAuxiliar", "Quantidade Auxiliar");
-    DBEdit10 = CriaDB<TDBEdit>(this, pnlItemPedidoQtdeAuxiliar, "DBEdit10", ds, "QUANTIDADE_AUXILIAR");
-    CriaDB<TDBText>(this, pnlItemPedidoQtdeAuxiliar, "dbUnidadeAuxiliar", ds, "DESC_UNIDADE_PRODUTO");
-    PnlItemPedidoCampanhaFIFO = Painel(this, g, "PnlItemPedidoCampanhaFIFO");
-    Cria<TLabel>(this, PnlItemPedidoCampanhaFIFO, "lblCampanha", "Campanha");
+    pnlItemPedidoQtdeAuxiliar = Painel(Dono, g, "pnlItemPedidoQtdeAuxiliar");
+    Cria<TLabel>(Dono, pnlItemPedidoQtdeAuxiliar, "lblQtdeAuxiliar", "Quantidade Auxiliar");
+    DBEdit10 = CriaDB<TDBEdit>(Dono, pnlItemPedidoQtdeAuxiliar, "DBEdit10", ds, "QUANTIDADE_AUXILIAR");
+    CriaDB<TDBText>(Dono, pnlItemPedidoQtdeAuxiliar, "dbUnidadeAuxiliar", ds, "DESC_UNIDADE_PRODUTO");
+    PnlItemPedidoCampanhaFIFO = Painel(Dono, g, "PnlItemPedidoCampanhaFIFO");
+    Cria<TLabel>(Dono, PnlItemPedidoCampanhaFIFO, "lblCampanha", "Campanha");
     edtI_CamanhaFIFO =
-        CriaDB<TDBEdit>(this, PnlItemPedidoCampanhaFIFO, "edtI_CamanhaFIFO", ds, "ID_CAMPANHA_FIFO");
-    B_Campanha = Cria<TSpeedButton>(this, PnlItemPedidoCampanhaFIFO, "B_Campanha");
-    lblDescricaoCampanha = Cria<TLabel>(this, PnlItemPedidoCampanhaFIFO, "lblDescricaoCampanha", "");
-    pnlProdutoCliente = Painel(this, g, "pnlProdutoCliente");
-    Cria<TLabel>(this, pnlProdutoCliente, "lblItemPedidoCliente", "Item Pedido Cliente");
+        CriaDB<TDBEdit>(Dono, PnlItemPedidoCampanhaFIFO, "edtI_CamanhaFIFO", ds, "ID_CAMPANHA_FIFO");
+    B_Campanha = Cria<TSpeedButton>(Dono, PnlItemPedidoCampanhaFIFO, "B_Campanha");
+    lblDescricaoCampanha = Cria<TLabel>(Dono, PnlItemPedidoCampanhaFIFO, "lblDescricaoCampanha", "");
+    pnlProdutoCliente = Painel(Dono, g, "pnlProdutoCliente");
+    Cria<TLabel>(Dono, pnlProdutoCliente, "lblItemPedidoCliente", "Item Pedido Cliente");
     edtItemPedidoCliente =
-        CriaDB<TDBEdit>(this, pnlProdutoCliente, "edtItemPedidoCliente", ds, "CODIGO_ITEM_PEDIDO_CLIENTE");
-    Cria<TLabel>(this, pnlProdutoCliente, "lblCodigoProdutoCliente", "Código Produto Cliente");
+        CriaDB<TDBEdit>(Dono, pnlProdutoCliente, "edtItemPedidoCliente", ds, "CODIGO_ITEM_PEDIDO_CLIENTE");
+    Cria<TLabel>(Dono, pnlProdutoCliente, "lblCodigoProdutoCliente", "Código Produto Cliente");
     edtCodigoProdutoCliente =
-        CriaDB<TDBEdit>(this, pnlProdutoCliente, "edtCodigoProdutoCliente", ds, "CODIGO_PRODUTO_CLIENTE");
+        CriaDB<TDBEdit>(Dono, pnlProdutoCliente, "edtCodigoProdutoCliente", ds, "CODIGO_PRODUTO_CLIENTE");
 }
 
 // The general tab's events.
@@ -204,8 +257,16 @@ void TF_DigitacaoPedidoDetalheProduto::LigaGeral() {
     };
     B_Produto->OnClick = [this](TObject* s) { B_ProdutoClick(s); };
     CampoDeCodigo(Codigo_Produto, 0);
-    cmbTabelaPreco->OnCloseUp = [this](TObject* s) { cmbTabelaPrecoCloseUp(s); };
-    cmbTabelaPreco->OnExit = [this](TObject* s) { cmbTabelaPrecoExit(s); };
+    // Another price table chosen for the item empties its product (read again from its code when the
+    // choice was made in the list) and checks the table.
+    cmbTabelaPreco->OnCloseUp = [this](TObject*) {
+        if (!tabela_->Escolhe(cmbTabelaPreco->KeyValue())) return;
+        Codigo_ProdutoExit(Codigo_Produto);
+        validaTabelaPrecoItem();
+    };
+    cmbTabelaPreco->OnExit = [this](TObject*) {
+        if (tabela_->Escolhe(cmbTabelaPreco->KeyValue())) validaTabelaPrecoItem();
+    };
     for (TDBEdit* q : {DBEdit2, edtQtdeExpedido, DBEdit10}) {
         q->OnEnter = [this](TObject* s) { DBEdit2Enter(s); };
         q->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
@@ -215,128 +276,72 @@ void TF_DigitacaoPedidoDetalheProduto::LigaGeral() {
     dbRgTipoUnidadeMedida->OnExit = [this](TObject* s) { dbRgTipoUnidadeMedidaExit(s); };
     DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
     DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
-    btnAtualizaEstoque->OnClick = [this](TObject* s) { btnAtualizaEstoqueClick(s); };
-    SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
-    B_Campanha->OnClick = [this](TObject* s) { B_CampanhaClick(s); };
+    btnAtualizaEstoque->OnClick = [this](TObject*) {
+        Q_Estoque_venda->Close();
+        const String codigo = Trim(Codigo_Produto->Text());
+        if (!codigo.empty())
+            produto_->Estoque_Vendas(dados::ChaveDe(Variant(codigo)).value_or(0), Codigo_Almoxarifado);
+    };
+    SpeedButton1->OnClick = [this](TObject*) { produto_->AtualizaDisponibilidade(); };
+    B_Campanha->OnClick = [this](TObject*) {
+        Foca(edtI_CamanhaFIFO);
+        if (produto_->EscolheCampanha(sequencial_produto)) edtI_CamanhaFIFOExit(edtI_CamanhaFIFO);
+    };
     edtI_CamanhaFIFO->OnExit = [this](TObject* s) { edtI_CamanhaFIFOExit(s); };
     edtI_CamanhaFIFO->OnKeyDown = [this](TObject*, Word& k, TShiftState) {
-        if (k == VK_F3) B_CampanhaClick(B_Campanha);
+        if (k == VK_F3) B_Campanha->OnClick(B_Campanha);
     };
 }
 
-void TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TDataSource* ds) {
-    DBCheckBox1 = CriaDB<TDBCheckBox>(this, TabSheet2, "DBCheckBox1", ds, "PERMITE_CARREGAR_PRODUCAO_DIA");
+void Ui_TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TComponent* Dono, TDataSource* ds) {
+    DBCheckBox1 = CriaDB<TDBCheckBox>(Dono, TabSheet2, "DBCheckBox1", ds, "PERMITE_CARREGAR_PRODUCAO_DIA");
     DBCheckBox1->SetCaption("Permite Carregar Produção Dia");
     DBCheckBox1->ValueChecked = "1";
     DBCheckBox1->ValueUnchecked = "0";
-    pnlDesativarValidacaoOrdemVenda = Painel(this, TabSheet2, "pnlDesativarValidacaoOrdemVenda");
+    pnlDesativarValidacaoOrdemVenda = Painel(Dono, TabSheet2, "pnlDesativarValidacaoOrdemVenda");
     DBCheckBox2 =
-        CriaDB<TDBCheckBox>(this, pnlDesativarValidacaoOrdemVenda, "DBCheckBox2", ds, "DESATIVAR_CONTRATO");
+        CriaDB<TDBCheckBox>(Dono, pnlDesativarValidacaoOrdemVenda, "DBCheckBox2", ds, "DESATIVAR_CONTRATO");
     DBCheckBox2->SetCaption("Desativar Validação da Ordem de Venda");
     DBCheckBox2->ValueChecked = "1";
     DBCheckBox2->ValueUnchecked = "0";
-    TPanel* ordem = Painel(this, TabSheet2, "pnlOrdemVenda");
-    lblOrdemVenda = Cria<TLabel>(this, ordem, "lblOrdemVenda", "Ordem de Venda");
-    DBEdit9 = CriaDB<TDBEdit>(this, ordem, "DBEdit9", ds, "ID_ORDEM_VENDA");
-    b_OrdemVenda = Cria<TSpeedButton>(this, ordem, "b_OrdemVenda");
-    DBText9 = CriaDB<TDBText>(this, ordem, "DBText9", ds, "DESC_ORDEM_VENDA");
-    TPanel* destino = Painel(this, TabSheet2, "pnlDestinoAbate");
-    lblDestinoAbate = Cria<TLabel>(this, destino, "lblDestinoAbate", "Mercado Destino");
-    dbedtDestinoAbate = CriaDB<TDBEdit>(this, destino, "dbedtDestinoAbate", ds, "ID_DESTINO_ABATE");
-    btnDestinoAbate = Cria<TSpeedButton>(this, destino, "btnDestinoAbate");
-    DBText15 = CriaDB<TDBText>(this, destino, "DBText15", ds, "DESCRICAO_DESTINO_ABATE");
-    TPanel* criterios = Painel(this, TabSheet2, "pnlCriterios");
-    B_Adiciona = Cria<TSpeedButton>(this, criterios, "B_Adiciona");
-    B_Altera = Cria<TSpeedButton>(this, criterios, "B_Altera");
-    B_Exclui = Cria<TSpeedButton>(this, criterios, "B_Exclui");
-    CriaCriteriosExpedicao(TabSheet2);
-    CriaReservas(TabSheet2);
+    TPanel* ordem = Painel(Dono, TabSheet2, "pnlOrdemVenda");
+    lblOrdemVenda = Cria<TLabel>(Dono, ordem, "lblOrdemVenda", "Ordem de Venda");
+    DBEdit9 = CriaDB<TDBEdit>(Dono, ordem, "DBEdit9", ds, "ID_ORDEM_VENDA");
+    b_OrdemVenda = Cria<TSpeedButton>(Dono, ordem, "b_OrdemVenda");
+    DBText9 = CriaDB<TDBText>(Dono, ordem, "DBText9", ds, "DESC_ORDEM_VENDA");
+    TPanel* destino = Painel(Dono, TabSheet2, "pnlDestinoAbate");
+    lblDestinoAbate = Cria<TLabel>(Dono, destino, "lblDestinoAbate", "Mercado Destino");
+    dbedtDestinoAbate = CriaDB<TDBEdit>(Dono, destino, "dbedtDestinoAbate", ds, "ID_DESTINO_ABATE");
+    btnDestinoAbate = Cria<TSpeedButton>(Dono, destino, "btnDestinoAbate");
+    DBText15 = CriaDB<TDBText>(Dono, destino, "DBText15", ds, "DESCRICAO_DESTINO_ABATE");
+    TPanel* criterios = Painel(Dono, TabSheet2, "pnlCriterios");
+    B_Adiciona = Cria<TSpeedButton>(Dono, criterios, "B_Adiciona");
+    B_Altera = Cria<TSpeedButton>(Dono, criterios, "B_Altera");
+    B_Exclui = Cria<TSpeedButton>(Dono, criterios, "B_Exclui");
+    CriaCriteriosExpedicao(Dono, TabSheet2);
+    CriaReservas(Dono, TabSheet2);
 
-    TPanel* produtoFat = Painel(this, TabSheet3, "pnlProdutoFaturamento");
-    Cria<TLabel>(this, produtoFat, "lblProdutoFaturamento", "Produto Faturamento");
-    DBEdit4 = CriaDB<TDBEdit>(this, produtoFat, "DBEdit4", ds, "CODIGO_PRODUTO_FATURAMENTO");
-    b_DescFaturamento = Cria<TSpeedButton>(this, produtoFat, "b_DescFaturamento");
-    DBText6 = CriaDB<TDBText>(this, produtoFat, "DBText6", ds, "NOME_PRODUTO_FATURAMENTO");
-    TPanel* unidadeFat = Painel(this, TabSheet3, "pnlUnidadeFaturamento");
-    Cria<TLabel>(this, unidadeFat, "lblUnidadeFaturamento", "Código Unidade Medida");
-    DBEdit6 = CriaDB<TDBEdit>(this, unidadeFat, "DBEdit6", ds, "UNIDADE_MEDIDA_FATURAMENTO");
+    TPanel* produtoFat = Painel(Dono, TabSheet3, "pnlProdutoFaturamento");
+    Cria<TLabel>(Dono, produtoFat, "lblProdutoFaturamento", "Produto Faturamento");
+    DBEdit4 = CriaDB<TDBEdit>(Dono, produtoFat, "DBEdit4", ds, "CODIGO_PRODUTO_FATURAMENTO");
+    b_DescFaturamento = Cria<TSpeedButton>(Dono, produtoFat, "b_DescFaturamento");
+    DBText6 = CriaDB<TDBText>(Dono, produtoFat, "DBText6", ds, "NOME_PRODUTO_FATURAMENTO");
+    TPanel* unidadeFat = Painel(Dono, TabSheet3, "pnlUnidadeFaturamento");
+    Cria<TLabel>(Dono, unidadeFat, "lblUnidadeFaturamento", "Código Unidade Medida");
+    DBEdit6 = CriaDB<TDBEdit>(Dono, unidadeFat, "DBEdit6", ds, "UNIDADE_MEDIDA_FATURAMENTO");
     DBEdit6->SetCharCase(ecUpperCase);
-    btnUnidade = Cria<TSpeedButton>(this, unidadeFat, "btnUnidade");
-    DBText7 = CriaDB<TDBText>(this, unidadeFat, "DBText7", ds, "DESC_UNIDADE_MEDIDA_FAT");
-    TPanel* valoresFat = Painel(this, TabSheet3, "pnlValoresFaturamento");
-    Cria<TLabel>(this, valoresFat, "lblQuantidadeFaturamento", "Quantidade Faturamento");
-    DBEdit7 = CriaDB<TDBEdit>(this, valoresFat, "DBEdit7", ds, "QUANTIDADE_FATURAMENTO");
-    Cria<TLabel>(this, valoresFat, "lblValorFaturamento", "Valor Unitário Faturamento");
-    DBEdit8 = CriaDB<TDBEdit>(this, valoresFat, "DBEdit8", ds, "VALOR_UNITARIO_FATURAMENTO");
-    Cria<TLabel>(this, valoresFat, "lblTotalFaturamento", "Total Pedido");
-    DBText8 = CriaDB<TDBText>(this, valoresFat, "DBText8", ds, "VALOR_TOTAL_FATURAMENTO");
-    DBMemo1 = CriaDB<TDBMemo>(this, tabObs, "DBMemo1", ds, "OBSERVACAO");
+    btnUnidade = Cria<TSpeedButton>(Dono, unidadeFat, "btnUnidade");
+    DBText7 = CriaDB<TDBText>(Dono, unidadeFat, "DBText7", ds, "DESC_UNIDADE_MEDIDA_FAT");
+    TPanel* valoresFat = Painel(Dono, TabSheet3, "pnlValoresFaturamento");
+    Cria<TLabel>(Dono, valoresFat, "lblQuantidadeFaturamento", "Quantidade Faturamento");
+    DBEdit7 = CriaDB<TDBEdit>(Dono, valoresFat, "DBEdit7", ds, "QUANTIDADE_FATURAMENTO");
+    Cria<TLabel>(Dono, valoresFat, "lblValorFaturamento", "Valor Unitário Faturamento");
+    DBEdit8 = CriaDB<TDBEdit>(Dono, valoresFat, "DBEdit8", ds, "VALOR_UNITARIO_FATURAMENTO");
+    Cria<TLabel>(Dono, valoresFat, "lblTotalFaturamento", "Total Pedido");
+    DBText8 = CriaDB<TDBText>(Dono, valoresFat, "DBText8", ds, "VALOR_TOTAL_FATURAMENTO");
+    DBMemo1 = CriaDB<TDBMemo>(Dono, tabObs, "DBMemo1", ds, "OBSERVACAO");
     DBMemo1->SetAlign(alClient);
-    CriaExportacao(ds);
-}
-
-void TF_DigitacaoPedidoDetalheProduto::CriaDados() {
-    Q_TabelaPreco = dados::CriaQuery(this, "Q_TabelaPreco", "");
-    dsTabelaPreco = New<TDataSource>(this);
-    dsTabelaPreco->SetName("dsTabelaPreco");
-    dsTabelaPreco->SetDataSet(Q_TabelaPreco);
-    Q_Estoque_venda = dados::CriaQuery(this, "Q_Estoque_venda", "");
-    DS_Estoque_venda = New<TDataSource>(this);
-    DS_Estoque_venda->SetName("DS_Estoque_venda");
-    DS_Estoque_venda->SetDataSet(Q_Estoque_venda);
-    Q_Disponibilidade = dados::CriaQuery(this, "Q_Disponibilidade", "");
-    // Both stock queries show their two numbers with three decimals.
-    auto formata = [](std::initializer_list<const char*> Campos) {
-        return [Campos = std::vector<const char*>(Campos)](TDataSet* q) {
-            for (const char* c : Campos)
-                if (TField* f = q->FindField(c)) f->SetDisplayFormat(",0.000");
-            // the controls showed the row before the formats were set
-            q->DisableControls();
-            q->EnableControls();
-        };
-    };
-    Q_Estoque_venda->AfterOpen = formata({"DISPONIVEL_CAIXA", "DISPONIVEL_PESO"});
-    Q_Disponibilidade->AfterOpen = formata({"DISPONIVEL", "DISPONIVEL_PESO"});
-    DS_Disponibilidade = New<TDataSource>(this);
-    DS_Disponibilidade->SetName("DS_Disponibilidade");
-    DS_Disponibilidade->SetDataSet(Q_Disponibilidade);
-    Q_Parametro_Funcionario = dados::CriaQuery(
-        this, "Q_Parametro_Funcionario",
-        "SELECT /*PRG#271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO, "
-        "NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO, "
-        "NVL(F.PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO "
-        "FROM TORVA_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(USER)");
-    Q_Comissao = dados::CriaQuery(
-        this, "Q_Comissao",
-        "SELECT /*PRG#271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, "
-        "PA.ALTERA_COMISSAO_ITEM_PEDIDO "
-        "FROM TORVA_VEN.PEDIDO P "
-        "JOIN TORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
-        "P.SEQUENCIAL_CATEGORIA_PEDIDO "
-        "CROSS JOIN TORVA.CONFIG_TORVA C "
-        "LEFT JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
-        "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
-        "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-        "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-    Q_Verifica =
-        dados::CriaQuery(this, "Q_Verifica",
-                         "SELECT /*PRG#271*/ H.TIPO FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H "
-                         "WHERE H.CODIGO_MATERIAL = :codigo_material "
-                         "AND H.DATA = (SELECT MAX(H2.DATA) FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H2 "
-                         "WHERE H2.CODIGO_MATERIAL = :codigo_material)");
-    Q_Linha = dados::CriaQuery(this, "Q_Linha",
-                               "SELECT /*PRG#271*/ SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO "
-                               "WHERE CODIGO_PRODUTO = :codigo_produto");
-    Q_Linha->ParamByName("codigo_produto")->SetDataType(ftString);
-    Q_CodigoProdutoClienteAnterior = dados::CriaQuery(
-        this, "Q_CodigoProdutoClienteAnterior",
-        "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
-        "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
-        "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
-        "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-        "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
-        "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
-        "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC");
+    CriaExportacao(Dono, ds);
 }
 
 // ---- access to the detail and the order -------------------------------------------------------------
@@ -356,11 +361,6 @@ TQuery* TF_DigitacaoPedidoDetalheProduto::Pedido() const {
     return l != nullptr ? l->Pedido() : nullptr;
 }
 
-double TF_DigitacaoPedidoDetalheProduto::EstoqueDisponivel(bool Unidades) const {
-    if (!Q_Estoque_venda->Active() || Q_Estoque_venda->IsEmpty()) return 0;
-    return Real(Q_Estoque_venda->FieldByName(Unidades ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO")->Value());
-}
-
 bool TF_DigitacaoPedidoDetalheProduto::Inserindo() const {
     return MainTable != nullptr && MainTable->State() == dsInsert;
 }
@@ -374,17 +374,12 @@ bool TF_DigitacaoPedidoDetalheProduto::ProcessoSimplificado() const {
     return l != nullptr && l->ExpedicaoManualSimplificada() == 1;
 }
 
-void TF_DigitacaoPedidoDetalheProduto::LeParametroFuncionario() {
-    Q_Parametro_Funcionario->Close();
-    Q_Parametro_Funcionario->Open();
-}
-
 // ---- creation and showing ---------------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
     FirstTabField = Codigo_Produto;
-    editorExportacao_ = CriaEditorNotaExportacao(this);
+    exportacao_->CriaEditor();
     PnlItemPedidoCampanhaFIFO->SetVisible(false);
 }
 
@@ -413,12 +408,12 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     Old_produto = item->FieldByName("CODIGO_PRODUTO")->AsString();
     produtoDosPadroes_ = Trim(Old_produto);
     Q_Disponibilidade->Close();
-    if (!Inserindo() && !Old_produto.empty()) AbreDisponibilidade();
+    if (!Inserindo() && !Old_produto.empty()) produto_->AbreDisponibilidade();
     sequencial_produto = dados::ChaveDe(item->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
     if (d != nullptr) d->DefineProdutoAnterior(sequencial_produto);
     // The general tab first, with the table's freedom over the price.
     PageControl1->SetActivePage(TabSheet1);
-    AlteraPreco = TabelaPermiteAlterarPreco(vSequencialTabelaPreco);
+    AlteraPreco = tabela_->PermiteAlterarPreco();
     Foca(Codigo_Produto);
     // The dataset shows the unit type as UN/KG; the radio edits U/P, the codes the item is stored
     // with: putting them back changes nothing of the item.
@@ -467,21 +462,17 @@ void TF_DigitacaoPedidoDetalheProduto::MostraComissao() {
     DBEdit1->SetVisible(false);
     lblComissao->SetVisible(false);
     lblComissaoPercentual->SetVisible(false);
-    LeParametroFuncionario();
-    auto usuario = [this](const char* flag) {
-        return !Q_Parametro_Funcionario->IsEmpty() &&
-               Q_Parametro_Funcionario->FieldByName(flag)->AsInteger() == 1;
-    };
+    produto_->LeParametroFuncionario();
     if (Editando()) {
-        const std::optional<double> proposta = ComissaoProposta(false);
-        OldComissao = proposta.value_or(Item()->FieldByName("COMISSAO")->AsFloat());
+        const std::optional<double> proposta = produto_->ComissaoProposta(false);
+        produto_->DefineComissaoInicial(proposta.value_or(Item()->FieldByName("COMISSAO")->AsFloat()));
         if (proposta) {
             DBEdit1->SetVisible(true);
             lblComissao->SetVisible(true);
             lblComissaoPercentual->SetVisible(true);
         }
     }
-    pnlDesativarValidacaoOrdemVenda->SetVisible(usuario("PERMITE_DESATIVAR_VALIDACAO"));
+    pnlDesativarValidacaoOrdemVenda->SetVisible(produto_->Usuario("PERMITE_DESATIVAR_VALIDACAO"));
 }
 
 // The shipping criteria's tab for the users who see it (with the item's criteria and reservations),
@@ -493,8 +484,7 @@ void TF_DigitacaoPedidoDetalheProduto::MostraAbasCriterio() {
     TabSheet1->SetTabVisible(true);
     AbreCriteriosExpedicao();
     AtualizaDadosReserva();
-    situacao_alteracao = 0;
-    criterio = 0;
+    criterios_->Reinicia();
     vVisualizaCriterioFat =
         Inteiro(dados::Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
                                 "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
@@ -523,7 +513,8 @@ void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
     if (Inserindo()) {
         Q_Estoque_venda->Close();
     } else {
-        Estoque_Vendas(dados::ChaveDe(item->FieldByName("CODIGO_PRODUTO")).value_or(0));
+        produto_->Estoque_Vendas(dados::ChaveDe(item->FieldByName("CODIGO_PRODUTO")).value_or(0),
+                                 Codigo_Almoxarifado);
         item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
     }
 }
@@ -672,7 +663,8 @@ void TF_DigitacaoPedidoDetalheProduto::RecusaNoItem(const TRecusa& Recusada) {
 
 void TF_DigitacaoPedidoDetalheProduto::RecuperaAposFalha() {
     const String codigo = Trim(Codigo_Produto->Text());
-    if (const std::optional<dados::Chave> produto = dados::ChaveDe(Variant(codigo))) Estoque_Vendas(*produto);
+    if (const std::optional<dados::Chave> produto = dados::ChaveDe(Variant(codigo)))
+        produto_->Estoque_Vendas(*produto, Codigo_Almoxarifado);
     Gravou = false;
 }
 

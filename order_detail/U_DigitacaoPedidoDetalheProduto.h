@@ -3,28 +3,45 @@
 // order_detail/FormularioItem.h), runs it on its own Q_Item_Pedido and frees it; every data control is
 // bound to the detail's item data source, so MainTable is the detail's item dataset and the order is
 // the order list's current row. It reads the detail through TDetalheDoItem and answers its own
-// dialogs through TItemDosDialogos (order_detail/DialogosDoItem.h).
+// dialogs through TRespostasDosDialogos (order_detail/RespostasDosDialogos.h), from its parts.
 //
-// The code is split by area:
+// The form keeps its controls (built by Ui_TF_DigitacaoPedidoDetalheProduto) and passes their events
+// to its parts, objects with their own datasets and state that read the item, the order and the
+// detail through TVisaoDoItem (order_detail/VisaoDoItem.h), each tested alone:
+//   ProdutoDoItem.h         the product's lookup and checks, commission, stock, quota and FIFO campaign
+//   TabelaPrecoDoItem.h     the item's price table (multi-table mode), its freedom over the price
+//   CriteriosDoItem.h       the shipping criteria and the box and pallet reservations
+//   CamposCriterioDoItem.h  the sales order, the slaughter destination and the billing criterion
+//   ExportacaoDoItem.h      the export tab's kind and the entry-invoice links of indirect export
+//   RespostasDosDialogos.h  what the dialogs the parts open read and ask
+// The form's own code is split by area:
 //   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys
-//   U_DigitacaoPedidoDetalheProduto_Preco.cpp    price table, average weight, price lookup, total
+//   U_DigitacaoPedidoDetalheProduto_Preco.cpp    average weight, price lookup, rounding and total
 //   U_DigitacaoPedidoDetalheProdutoPreco.h       the price proposal and item total, apart from the form
-//   U_DigitacaoPedidoDetalheProduto_Produto.cpp  product entry, commission, campaign and stock
-//   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  criteria tab fields and the billing criterion
-//   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab: entry-invoice links of indirect export
+//   U_DigitacaoPedidoDetalheProduto_Produto.cpp  the product exit's steps and the campaign's exit
+//   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  the criteria tab's controls and events
+//   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab's controls
 // and what refuses lives in order_detail/regras/, one file per subject: Produto (the product typed),
 // PrecoItem (the item's price table), Comissao, CampanhaFifo, CriterioExpedicao (the criteria tab and
 // the criterion editor), CriterioFaturamento, Exportacao (the export tab and the link editor) and
 // QuantidadeItem (the shipped quantity); the item's save validation is regras/ValidacaoItem.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/CamposCriterioDoItem.h"
+#include "order_detail/CriteriosDoItem.h"
 #include "order_detail/DialogosDoItem.h"
+#include "order_detail/ExportacaoDoItem.h"
 #include "order_detail/FormularioItem.h"
+#include "order_detail/ProdutoDoItem.h"
+#include "order_detail/RespostasDosDialogos.h"
+#include "order_detail/TabelaPrecoDoItem.h"
+#include "order_detail/VisaoDoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
@@ -47,10 +64,6 @@ namespace regras {
 struct TCampanhaDoItem;
 }
 
-// A lookup dialog the item form's lookup buttons open: caption, SQL, result column, default search
-// column and operator; the chosen row's result column, or Null when cancelled.
-using TPesquisaItem =
-    std::function<Variant(const String& Titulo, const String& Sql, int Resultado, int Campo, int Operador)>;
 // The framework's global lookup (F_PesquisaGlobal5, word-search style), under the caption given.
 TPesquisaItem PesquisaItemDaBiblioteca();
 
@@ -183,11 +196,22 @@ struct Ui_TF_DigitacaoPedidoDetalheProduto {
     TQuery* Q_ItemPedidoExportacao = nullptr;
     TUpdateSQL* Upd_ItemPedidoExportacao = nullptr;
     TDataSource* DS_ItemPedidoExportacao = nullptr;
+
+    // ---- building them, owned by Dono and bound to the item data source Fonte (the datasets of the
+    // parts already made) ----
+    void CriaGeral(TComponent* Dono, TDataSource* Fonte);
+    void CriaProdutoEQuantidade(TComponent* Dono, TDataSource* Fonte);
+    void CriaEstoques(TComponent* Dono);
+    void CriaPrecoETotais(TComponent* Dono, TDataSource* Fonte);
+    void CriaAuxiliares(TComponent* Dono, TDataSource* Fonte);
+    void CriaCriterios(TComponent* Dono, TDataSource* Fonte);
+    void CriaCriteriosExpedicao(TComponent* Dono, TWinControl* Pai);
+    void CriaReservas(TComponent* Dono, TWinControl* Pai);
+    void CriaExportacao(TComponent* Dono, TDataSource* Fonte);
 };
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
                                          public TFormularioItem,
-                                         public TItemDosDialogos,
                                          private Ui_TF_DigitacaoPedidoDetalheProduto {
     TORVA_CLASS(TF_DigitacaoPedidoDetalheProduto, TF_DetailGrid5)
   public:
@@ -202,21 +226,12 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void IncluiItem(TQuery* Itens) override { NovoRegistro(Itens); }
     void AlteraItem(TQuery* Itens) override { AlteraRegistro(Itens); }
     void ExcluiItem(TQuery* Itens) override { ExcluiRegistro(Itens, true, mrNone); }
-    double EstoqueDisponivel(bool Unidades) const override;
-
-    // ---- what its dialogs read and ask of it (TItemDosDialogos) ----
-    TQuery* ItemDoFormulario() const override { return MainTable; }
-    TDataSource* FonteCriterios() const override { return DS_CriterioExpedicao; }
-    void CriterioEditado() override { criterio = 1; }
-    bool CriterioPorData() const override;
-    TDataSource* FonteNotasExportacao() const override { return DS_ItemPedidoExportacao; }
-    Variant PesquisaNotaEntrada() override;
-    double TotalReservado() const override;
+    double EstoqueDisponivel(bool Unidades) const override { return produto_->EstoqueDisponivel(Unidades); }
 
     // ---- its services: what the detail's item validation, the item's dialogs and the price proposal call
     // ---- Refuses (raises) a quantity below what the item already shipped.
     void VerificaExpedicao() override;
-    bool ValidaPermissaoUsuario(double Value) override;
+    bool ValidaPermissaoUsuario(double Value) override { return produto_->PermiteComissao(Value); }
     // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
     // quantity, while the export tab and its group are shown on an open order.
     void validaQuantidadeExpIndireta();
@@ -224,13 +239,11 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // The average weight and units of the item (xPeso, MediaPeso, MediaQuantidade) and their labels.
     void CalculaPesoMedio();
     static double ArredondarCasasItem(Byte Casas, double Valor);
-    // The invoice lookup's SQL: entry invoices of purchase for export (natures 1501 and 2501) holding
-    // the item's product, not yet linked to this item, with their balance (bought, less what issued
-    // service invoices exported, less what items of orders not cancelled took) above 0.
+    // The invoice lookup's SQL (TExportacaoDoItem::SqlNotasEntrada).
     String SqlNotasEntradaExportacao();
     void AbreCriteriosExpedicao();
-    void AbreNotasExportacao();
-    void AtualizaDadosReserva() override;
+    // Reads the item's reservations again and shows what is still to reserve.
+    void AtualizaDadosReserva();
     // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
     double MediaExibida() const override;
     bool validaTabelaPrecoItem() override;
@@ -248,43 +261,43 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     Integer UnidadesDaMedia() const override { return MediaQuantidade; }
     double PesoDaMedia() const override { return MediaPeso; }
     String UnidadeMedida() const override { return vUnidadeMedida; }
-    double QuantidadePedido() const { return quantidade_pedido; }
-    Integer PesoAnterior() const { return peso_anterior; }
+    double QuantidadePedido() const { return criterios_->QuantidadePedido(); }
+    Integer PesoAnterior() const { return criterios_->PesoAnterior(); }
     // The billing criterion's tab is shown for the company.
     bool CriterioFaturamentoVisivel() const override { return vVisualizaCriterioFat == 1; }
     // The item was saved in this showing (a save under way sets it first: another save does nothing).
     bool ItemGravado() const { return Gravou; }
     void DefineItemGravado(bool Gravado) { Gravou = Gravado; }
     // The commission the item was shown with, from which the user's mode allows a change.
-    void DefineComissaoInicial(double Comissao) { OldComissao = Comissao; }
+    void DefineComissaoInicial(double Comissao) { produto_->DefineComissaoInicial(Comissao); }
 
   private:
-    // The entry-invoice link editor, created with the form.
-    TComponentRef<TF_DetailGrid5> editorExportacao_;
+    // What the parts read of the item, and the parts.
+    TVisaoDoItem visao_;
+    std::unique_ptr<TExportacaoDoItem> exportacao_;
+    std::unique_ptr<TCriteriosDoItem> criterios_;
+    std::unique_ptr<TCamposCriterioDoItem> campos_;
+    std::unique_ptr<TProdutoDoItem> produto_;
+    std::unique_ptr<TTabelaPrecoDoItem> tabela_;
+    // What the dialogs the parts open read and ask (owned by the form).
+    TComponentRef<TRespostasDosDialogos> dialogos_;
 
     // ---- state (read by the detail's item validation) ----
     dados::Chave sequencial_produto = 0;
-    dados::Chave vSequencialTabelaPreco = 0;
-    bool vMultiTabelaAppPedido = false;
     dados::Chave Codigo_Almoxarifado = 0;
     String Old_produto;
     String New_produto;
     double Old_quantidade = 0;
     double New_quantidade = 0;
-    double quantidade_pedido = 0;
-    Integer situacao_alteracao = 0;
     bool AlteraPreco = false;
     bool Gravou = false;
     double xPeso = 0;
     Integer MediaQuantidade = 0;
     double MediaPeso = 0;
     double Quantidade = 0;
-    Integer peso_anterior = 0;
     double v_preco_tabela = 0;
-    Integer criterio = 0;
     String vUnidadeMedida;
     Integer vVisualizaCriterioFat = 0;
-    double OldComissao = 0;
 
     // ---- life of the form ----
     void FormCreate(TObject* Sender) override;
@@ -303,10 +316,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
 
     // ---- price table, quantity, price and total ----
     void ConfiguraTabelaPreco();
-    void cmbTabelaPrecoCloseUp(TObject* Sender);
-    void cmbTabelaPrecoExit(TObject* Sender);
-    void TabelaPrecoEscolhida(bool ReleProduto);
-    bool TabelaPermiteAlterarPreco(dados::Chave SequencialTabelaPreco);
     double BuscaPrecoTabelaItem(const String& CodigoProduto);
     void DBEdit2Enter(TObject* Sender);
     void DBEdit2Exit(TObject* Sender);
@@ -319,54 +328,19 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void B_ProdutoClick(TObject* Sender);
     void Codigo_ProdutoEnter(TObject* Sender);
     void Codigo_ProdutoExit(TObject* Sender);
-    void PropoeComissao();
-    std::optional<double> ComissaoProposta(bool ComRecusa);
-    void Estoque_Vendas(dados::Chave Codigo_Produto);
-    void AbreDisponibilidade();
-    void btnAtualizaEstoqueClick(TObject* Sender);
-    void SpeedButton1Click(TObject* Sender);
-    void B_CampanhaClick(TObject* Sender);
     void edtI_CamanhaFIFOExit(TObject* Sender);
-    // The item's campaign for that product on the order's emission date: nothing when it is in force
-    // and lists the product, else its refusal (the campaign exit runs it).
-    TVeredito ValidaCampanhaFifoProduto(const String& CodigoProduto);
 
-    // ---- criteria tab: loading flags, sales order, slaughter destination; billing criterion ----
-    void CalculaValorFaturamento();
+    // ---- criteria tab: the switch of the sales order's validation ----
     void DBCheckBox2Click(TObject* Sender);
-    void b_OrdemVendaClick(TObject* Sender);
-    void DBEdit9Exit(TObject* Sender);
-    void btnDestinoAbateClick(TObject* Sender);
-    void dbedtDestinoAbateExit(TObject* Sender);
-    void b_DescFaturamentoClick(TObject* Sender);
-    void DBEdit4Exit(TObject* Sender);
-    void btnUnidadeClick(TObject* Sender);
-    void DBEdit6Exit(TObject* Sender);
 
     // ---- shipping criteria ----
     void AtualizaCriterioFifo();
     void ExibeColunasCriterio();
-    void B_AdicionaClick(TObject* Sender);
-    void B_AlteraClick(TObject* Sender);
-    void B_ExcluiClick(TObject* Sender);
-    void Q_CriterioExpedicaoNewRecord(TDataSet* DataSet);
-    void Q_CriterioExpedicaoBeforePost(TDataSet* DataSet);
 
     // ---- indirect export ----
     void ConfiguraExportacaoIndireta();
     // The item's quantity in kilos on the export tab, run on every change of tab.
     void AtualizaQuantidadeExportacao();
-    void btnincluiNEEXPClick(TObject* Sender);
-    void btnAlteraItemExpClick(TObject* Sender);
-    void btnexcluiItemExpClick(TObject* Sender);
-    void Q_ItemPedidoExportacaoNewRecord(TDataSet* DataSet);
-    void Q_ItemPedidoExportacaoBeforePost(TDataSet* DataSet);
-
-    // ---- box and pallet reservations ----
-    void btnReservaCaixaClick(TObject* Sender);
-    void btnReservaPalletClick(TObject* Sender);
-    void btnExcluiReservaCaixaClick(TObject* Sender);
-    void btnExcluiReservaPalletClick(TObject* Sender);
 
     TDetalheDoItem* Detalhe() const;
     TListaPedidos* Lista() const;
@@ -376,7 +350,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     bool Editando() const;
     bool EmEdicaoOuInsercao() const { return Inserindo() || Editando(); }
     bool ProcessoSimplificado() const;
-    void LeParametroFuncionario();
     void HabilitaPorSituacaoPedido();
     // The steps of showing the form.
     void MostraComissao();
@@ -388,14 +361,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void PesoPorUnidade(double Quantidade);
     void MostraMedia(bool Unidade, bool Kg);
     // The product exit's steps.
-    void RecusaProdutoForaDaTabela(const String& Codigo);
     bool PassosProduto(const String& Codigo);
-    void PadroesNovoItem(TQuery& Produto);
-    void AplicaClassificacaoProduto(TQuery& Produto);
     void PropoePrecoProduto(const String& Codigo, const String& Unidade);
-    void PropoeCodigoProdutoCliente(const String& Codigo);
-    void OfereceCampanhaFifo(const String& Codigo);
-    regras::TCampanhaDoItem CampanhaDoItem(const String& CodigoProduto) const;
     bool novoEmCurso_ = false;
     // B_GravaClick running: the exits its focus change runs save nothing and start no next item.
     bool gravacaoEmCurso_ = false;
@@ -403,26 +370,10 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // without the product having been entered) keeps what the user chose since (the unit type above
     // all).
     String produtoDosPadroes_;
-    void CriaGeral(TDataSource* Fonte);
-    void CriaProdutoEQuantidade(TDataSource* ds);
-    void CriaEstoques();
-    void CriaPrecoETotais(TDataSource* ds);
-    void CriaAuxiliares(TDataSource* ds);
     void LigaGeral();
-    void CriaCriterios(TDataSource* Fonte);
     void LigaCriterios();
-    void CriaCriteriosExpedicao(TWinControl* Pai);
-    void CriaReservas(TWinControl* Pai);
     // The item is saved (base save) and put back into edit when the detail's item is being edited.
     void GravaItemPendente();
-    double UnidadesItem();
-    // The material of the billing product when one is typed, else of the item's product; 0 when the
-    // product is unknown.
-    std::optional<dados::Chave> MaterialFaturamento() const;
-    void CriaDados();
-    void CriaExportacao(TDataSource* Fonte);
-    // nvl(peso_medio_estoque, peso_liquido) of the stored item and its product; 0 when not stored.
-    double PesoMedioArmazenado();
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoDetalheProduto& Ui(TF_DigitacaoPedidoDetalheProduto& F) { return F; }

@@ -77,101 +77,20 @@ double TotalItem(double Quantidade, double ValorUnitario, double Desconto, bool 
 
 // ---- multi-table mode ----------------------------------------------------------------------------------
 
+// The item's table as the price-table part reads it, shown in the combo of the multi-table mode.
 void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
-    TQuery* pedido = Pedido();
-    TDetalheDoItem* d = Detalhe();
-    vMultiTabelaAppPedido = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
-    pnlTabelaPreco->SetVisible(vMultiTabelaAppPedido);
-    const dados::Chave tabelaPedido =
-        dados::ChaveDe(pedido->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
-    if (!vMultiTabelaAppPedido || d == nullptr) {
-        vSequencialTabelaPreco = tabelaPedido;
-        return;
-    }
-    Q_TabelaPreco->Close();
-    String sql = "SELECT TMP.* FROM (" + d->alimentaSqlTabelaPreco("P") +
-                 ") TMP WHERE TMP.VARIACAO_UNIDADE_VENDIDA = :VARIACAO_UNIDADE_VENDIDA";
-    const bool porTipo = pedido->FindField("VARIACAO_UNIDADE_VENDIDA") != nullptr &&
-                         pedido->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
-    if (porTipo) sql += " AND TMP.TIPO_QTDE_NEGOCIADA = :TIPO_QTDE_NEGOCIADA";
-    Q_TabelaPreco->SQL().SetText(sql);
-    TField* variacao = pedido->FindField("VARIACAO_UNIDADE_VENDIDA");
-    Q_TabelaPreco->ParamByName("VARIACAO_UNIDADE_VENDIDA")
-        ->SetValue(variacao != nullptr ? variacao->Value() : Variant(0));
-    if (porTipo)
-        Q_TabelaPreco->ParamByName("TIPO_QTDE_NEGOCIADA")
-            ->SetValue(pedido->FieldByName("TIPO_QTDE_NEGOCIADA")->Value());
-    Q_TabelaPreco->Open();
-    if (Inserindo()) {
-        cmbTabelaPreco->SetEnabled(true);
-        if (!Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", tabelaPedido)) Q_TabelaPreco->First();
-        if (!Q_TabelaPreco->IsEmpty()) {
-            cmbTabelaPreco->SetKeyValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
-            Item()
-                ->FieldByName("SEQUENCIAL_TABELA_PRECO")
-                ->SetValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
-        }
-    } else {
-        cmbTabelaPreco->SetEnabled(false);
-        Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO",
-                              Item()->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
-    }
-    vSequencialTabelaPreco =
-        Q_TabelaPreco->IsEmpty()
-            ? tabelaPedido
-            : dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
+    tabela_->Configura();
+    pnlTabelaPreco->SetVisible(tabela_->MultiTabela());
+    if (!tabela_->Oferecidas()) return;
+    cmbTabelaPreco->SetEnabled(Inserindo());
+    if (Inserindo() && !Q_TabelaPreco->IsEmpty())
+        cmbTabelaPreco->SetKeyValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
 }
 
-void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(TObject*) {
-    TabelaPrecoEscolhida(true);
-}
-
-void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(TObject*) {
-    TabelaPrecoEscolhida(false);
-}
-
-// Another price table chosen for the item empties its product (read again from its code when the
-// choice was made in the list) and checks the table.
-void TF_DigitacaoPedidoDetalheProduto::TabelaPrecoEscolhida(bool ReleProduto) {
-    if (!vMultiTabelaAppPedido || !Q_TabelaPreco->Active() || Q_TabelaPreco->IsEmpty()) return;
-    const Variant escolhida = cmbTabelaPreco->KeyValue();
-    if (!escolhida.IsNull() && !escolhida.IsEmpty())
-        Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", escolhida);
-    const dados::Chave atual =
-        dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
-    if (atual == vSequencialTabelaPreco) return;
-    vSequencialTabelaPreco = atual;
-    if (!EmEdicaoOuInsercao()) Item()->Edit();
-    Item()->FieldByName("CODIGO_PRODUTO")->Clear();
-    Item()->FieldByName("NOME")->Clear();
-    if (ReleProduto) Codigo_ProdutoExit(Codigo_Produto);
-    validaTabelaPrecoItem();
-}
-
-// The item's own table (the one chosen in the list, else the order's) refused by its rule.
+// The item's own table refused by its rule.
 bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() {
-    TQuery* pedido = Pedido();
-    regras::TTabelaDoItem tabela;
-    tabela.NumeroTabela = Q_TabelaPreco->Active() && !Q_TabelaPreco->IsEmpty()
-                              ? Q_TabelaPreco->FieldByName("NUMERO_TABELA")->Value()
-                              : pedido->FieldByName("NUMERO_TABELA")->Value();
-    tabela.CondicaoPagamento = ChaveDe(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-    tabela.Cliente = ChaveDe(pedido->FieldByName("CODIGO_CLIENTE")->Value());
-    tabela.Representante = ChaveDe(pedido->FieldByName("CODIGO_REPRESENTANTE")->Value());
-    tabela.Empresa = ChaveDe(pedido->FieldByName("CODIGO_EMPRESA")->Value());
-    TListaPedidos* lista = Lista();
-    tabela.Descentralizada = lista != nullptr && lista->ParametrosVenda().TabelaPrecoDescentralizada;
-    if (TVeredito recusa = regras::TabelaPrecoDoItem(tabela)) Recusa(this, *recusa, Item());
+    if (TVeredito recusa = tabela_->ConfereTabela()) Recusa(this, *recusa, Item());
     return true;
-}
-
-bool TF_DigitacaoPedidoDetalheProduto::TabelaPermiteAlterarPreco(dados::Chave SequencialTabelaPreco) {
-    const Variant v = dados::Primeiro(
-        "SELECT /*PRG#271*/ NVL(TP.PERMITIR_ALTERAR_PRECO, 1) PERMITE FROM TORVA_VEN.TABELA_PRECO T "
-        "LEFT JOIN TORVA_VEN.TIPO_TABELA TP ON TP.ID_TIPO_TABELA = T.ID_TIPO_TABELA "
-        "WHERE T.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO",
-        {{"SEQUENCIAL_TABELA_PRECO", SequencialTabelaPreco}});
-    return v.IsNull() || v.IsEmpty() || v.AsInteger() == 1;
 }
 
 // ---- average weight ------------------------------------------------------------------------------------
@@ -299,7 +218,7 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     auto chave = [](const TField* Campo) { return dados::ChaveDe(Campo).value_or(0); };
     const dados::Chave empresa = daLista ? *daLista : chave(pedido->FieldByName("CODIGO_EMPRESA"));
     TDataSet* q = d->AbrePrecoTabela(
-        vSequencialTabelaPreco, sequencial_produto, empresa, chave(pedido->FieldByName("CODIGO_CLIENTE")),
+        tabela_->Sequencial(), sequencial_produto, empresa, chave(pedido->FieldByName("CODIGO_CLIENTE")),
         chave(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")), d->LinhaDoProduto(),
         chave(pedido->FieldByName("SEQUENCIAL_REGIAO_VENDA")),
         chave(pedido->FieldByName("CODIGO_REPRESENTANTE")), chave(pedido->FieldByName("ID_ESPECIE_COBRANCA")),

@@ -1,4 +1,5 @@
-// The datasets of the order detail: their SQL, update statements and handlers.
+// The order detail's datasets as TMontagemDoDetalhe makes them (MontagemDoDetalhe.h): their SQL,
+// update statements and events.
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
@@ -6,6 +7,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
 #include "order_detail/ItensDoPedido.h"
+#include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 
 using dados::ChaveDe;
@@ -137,9 +139,19 @@ const char* const SqlEspecieCobranca = R"SQL(SELECT /*PRG#270*/ TIPO, ID_INTEGRA
   FROM TORVA_FIN.ESPECIE_COBRANCA
  WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA)SQL";
 
+// The agent's commission entries of the order, with their signed total.
+const char* const SqlItemComissao =
+    R"SQL(SELECT /*PRG#270*/ C.DATA_CRIACAO, C.DATA DATA_LIBERACAO, E.NOME, C.OPERACAO, C.DOCUMENTO,
+       C.SEQUENCIAL_TITULO_LIBERACAO, C.VALOR_BASE, C.ALIQUOTA_COMISSAO, C.VALOR VALOR_COMISSAO,
+       SUM(DECODE(C.OPERACAO, 'C', C.VALOR, -C.VALOR)) OVER () VALOR_COMISSAO_TOTAL
+  FROM TORVA_FIN.CONTA_CORRENTE_AGENTE C, TORVA_FIN.ESPECIE_COMISSAO E
+ WHERE E.ID_ESPECIE_COMISSAO = C.ID_ESPECIE_COMISSAO
+   AND C.SEQUENCIAL_PEDIDO = :sequencial_pedido
+ ORDER BY C.DATA_CRIACAO)SQL";
+
 }  // namespace
 
-void TF_DigitacaoPedidoDetalhe::CriaDados() {
+void TMontagemDoDetalhe::CriaDados() {
     CriaDadosDoItem();
     CriaDadosDoCliente();
     CriaDadosDaRede();
@@ -148,105 +160,93 @@ void TF_DigitacaoPedidoDetalhe::CriaDados() {
 }
 
 // The order's items, cached until the order is saved.
-void TF_DigitacaoPedidoDetalhe::CriaDadosDoItem() {
-    Q_Item_Pedido = dados::CriaQuery(this, "Q_Item_Pedido", SqlItemPedido());
-    Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetDataType(ftFloat);
-    Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
-    UpdQ_Item_Pedido = New<TUpdateSQL>(this);
-    UpdQ_Item_Pedido->SetName("UpdQ_Item_Pedido");
-    UpdQ_Item_Pedido->RowCaption = "o item do produto :CODIGO_PRODUTO deste pedido";
-    Q_Item_Pedido->SetCachedUpdates(true);
-    Q_Item_Pedido->SetUpdateObject(UpdQ_Item_Pedido);
-    UpdQ_Item_Pedido->DeleteSQL().SetText(
+void TMontagemDoDetalhe::CriaDadosDoItem() {
+    u_.Q_Item_Pedido = dados::CriaQuery(f_, "Q_Item_Pedido", SqlItemPedido());
+    u_.Q_Item_Pedido->ParamByName("V_INDICE_DOLAR")->SetDataType(ftFloat);
+    u_.Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
+    u_.UpdQ_Item_Pedido = New<TUpdateSQL>(f_);
+    u_.UpdQ_Item_Pedido->SetName("UpdQ_Item_Pedido");
+    u_.UpdQ_Item_Pedido->RowCaption = "o item do produto :CODIGO_PRODUTO deste pedido";
+    u_.Q_Item_Pedido->SetCachedUpdates(true);
+    u_.Q_Item_Pedido->SetUpdateObject(u_.UpdQ_Item_Pedido);
+    u_.UpdQ_Item_Pedido->DeleteSQL().SetText(
         "DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":OLD_SEQUENCIAL_ITEM_PEDIDO");
-    DSQ_Item_Pedido = dados::CriaFonte(this, "DSQ_Item_Pedido", Q_Item_Pedido);
-    Q_Item_Pedido->AfterScroll = [this](TDataSet* d) { Q_Item_PedidoAfterScroll(d); };
-    Q_UpdateItemPedido = dados::CriaQuery(this, "Q_UpdateItemPedido", "");
+    u_.DSQ_Item_Pedido = dados::CriaFonte(f_, "DSQ_Item_Pedido", u_.Q_Item_Pedido);
+    u_.Q_Item_Pedido->AfterScroll = [f = f_](TDataSet* d) { f->Q_Item_PedidoAfterScroll(d); };
+    u_.Q_UpdateItemPedido = dados::CriaQuery(f_, "Q_UpdateItemPedido", "");
 }
 
-// The customer's credit, the customer and the category.
-void TF_DigitacaoPedidoDetalhe::CriaDadosDoCliente() {
-    Q_Credito_Cliente = dados::CriaQuery(this, "Q_Credito_Cliente", "");
-    Q_Credito_Cliente->AfterOpen = [this](TDataSet* d) { painelCredito_->Q_Credito_ClienteAfterOpen(d); };
-    DsQ_Credito_Cliente = dados::CriaFonte(this, "DsQ_Credito_Cliente", Q_Credito_Cliente);
-    Q_CreditoCliente = dados::CriaQuery(this, "Q_CreditoCliente", "");
-    Q_CreditoClienteRPL = dados::CriaQuery(this, "Q_CreditoClienteRPL", "");
-    prcAtualizaHistCreditoCliente = dados::CriaProcedimento(this, "prcAtualizaHistCreditoCliente",
-                                                            "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE");
-
-    Q_Cliente = dados::CriaQuery(this, "Q_Cliente", SqlCliente);
-    Q_Categoria = dados::CriaQuery(this, "Q_Categoria", SqlCategoria);
+// The customer and the category (the credit panel makes the customer's credit).
+void TMontagemDoDetalhe::CriaDadosDoCliente() {
+    u_.Q_Cliente = dados::CriaQuery(f_, "Q_Cliente", SqlCliente);
+    u_.Q_Categoria = dados::CriaQuery(f_, "Q_Categoria", SqlCategoria);
 }
 
 // The chain-store distribution of the items.
-void TF_DigitacaoPedidoDetalhe::CriaDadosDaRede() {
-    Q_ItemDistribuicaoRede = dados::CriaQuery(this, "Q_ItemDistribuicaoRede", SqlItemDistribuicaoRede());
-    UPD_ItemDistribuicaoRede = New<TUpdateSQL>(this);
-    UPD_ItemDistribuicaoRede->SetName("UPD_ItemDistribuicaoRede");
-    UPD_ItemDistribuicaoRede->ModifySQL().SetText(SqlModificaDistribuicaoRede());
-    Q_ItemDistribuicaoRede->SetCachedUpdates(true);
-    Q_ItemDistribuicaoRede->SetUpdateObject(UPD_ItemDistribuicaoRede);
-    DS_ItemDistribuicaoRede = dados::CriaFonte(this, "DS_ItemDistribuicaoRede", Q_ItemDistribuicaoRede);
-    Q_ItemDistribuicaoRede->AfterOpen = [this](TDataSet* d) {
-        distribuicao_->Q_ItemDistribuicaoRedeAfterOpen(d);
+void TMontagemDoDetalhe::CriaDadosDaRede() {
+    u_.Q_ItemDistribuicaoRede = dados::CriaQuery(f_, "Q_ItemDistribuicaoRede", SqlItemDistribuicaoRede());
+    u_.UPD_ItemDistribuicaoRede = New<TUpdateSQL>(f_);
+    u_.UPD_ItemDistribuicaoRede->SetName("UPD_ItemDistribuicaoRede");
+    u_.UPD_ItemDistribuicaoRede->ModifySQL().SetText(SqlModificaDistribuicaoRede());
+    u_.Q_ItemDistribuicaoRede->SetCachedUpdates(true);
+    u_.Q_ItemDistribuicaoRede->SetUpdateObject(u_.UPD_ItemDistribuicaoRede);
+    u_.DS_ItemDistribuicaoRede = dados::CriaFonte(f_, "DS_ItemDistribuicaoRede", u_.Q_ItemDistribuicaoRede);
+    u_.Q_ItemDistribuicaoRede->AfterOpen = [f = f_](TDataSet* d) {
+        f->distribuicao_->Q_ItemDistribuicaoRedeAfterOpen(d);
     };
-    Q_ItemDistribuicaoRede->BeforePost = [this](TDataSet* d) {
-        distribuicao_->Q_ItemDistribuicaoRedeBeforePost(d);
+    u_.Q_ItemDistribuicaoRede->BeforePost = [f = f_](TDataSet* d) {
+        f->distribuicao_->Q_ItemDistribuicaoRedeBeforePost(d);
     };
-    Q_ItemDistribuicaoRede->AfterPost = [this](TDataSet* d) {
-        distribuicao_->Q_ItemDistribuicaoRedeAfterPost(d);
+    u_.Q_ItemDistribuicaoRede->AfterPost = [f = f_](TDataSet* d) {
+        f->distribuicao_->Q_ItemDistribuicaoRedeAfterPost(d);
     };
-    Q_LocalizaColuna = dados::CriaQuery(this, "Q_LocalizaColuna", SqlLocalizaColuna());
+    u_.Q_LocalizaColuna = dados::CriaQuery(f_, "Q_LocalizaColuna", SqlLocalizaColuna());
 }
 
-// What the tabs show: delivery places, freight modality, credit request, the analyst's logo,
-// redelivery history and commission.
-void TF_DigitacaoPedidoDetalhe::CriaDadosDasAbas() {
-    Q_LocalEntrega = dados::CriaQuery(this, "Q_LocalEntrega", SqlLocalEntrega);
-    DS_LocalEntrega = dados::CriaFonte(this, "DS_LocalEntrega", Q_LocalEntrega);
-    Q_ModalidadePadrao = dados::CriaQuery(this, "Q_ModalidadePadrao", "");
-    DS_ModalidadePadrao = dados::CriaFonte(this, "DS_ModalidadePadrao", Q_ModalidadePadrao);
-    Q_ValidaBotaoSolicitaCredito =
-        dados::CriaQuery(this, "Q_ValidaBotaoSolicitaCredito",
-                         R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
-  FROM TORVA_VEN.PARAMETROS P
-  JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
- WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL");
-    Q_LogoAnaliseCredito = dados::CriaQuery(this, "Q_LogoAnaliseCredito", "");
-    DsLogoAnaliseCredito = dados::CriaFonte(this, "DsLogoAnaliseCredito", Q_LogoAnaliseCredito);
-    Q_HistoricoReentrega = dados::CriaQuery(this, "Q_HistoricoReentrega", "");
-    DS_HistoricoReentrega = dados::CriaFonte(this, "DS_HistoricoReentrega", Q_HistoricoReentrega);
-    Q_ItemComissao = dados::CriaQuery(this, "Q_ItemComissao", "");
-    DS_ItemComissao = dados::CriaFonte(this, "DS_ItemComissao", Q_ItemComissao);
+// What the tabs show: delivery places, freight modality, redelivery history and commission (the
+// credit panel makes the credit request's and the analyst's logo's).
+void TMontagemDoDetalhe::CriaDadosDasAbas() {
+    u_.Q_LocalEntrega = dados::CriaQuery(f_, "Q_LocalEntrega", SqlLocalEntrega);
+    u_.DS_LocalEntrega = dados::CriaFonte(f_, "DS_LocalEntrega", u_.Q_LocalEntrega);
+    u_.Q_ModalidadePadrao = dados::CriaQuery(f_, "Q_ModalidadePadrao", "");
+    u_.DS_ModalidadePadrao = dados::CriaFonte(f_, "DS_ModalidadePadrao", u_.Q_ModalidadePadrao);
+    u_.Q_HistoricoReentrega = dados::CriaQuery(f_, "Q_HistoricoReentrega", "");
+    u_.DS_HistoricoReentrega = dados::CriaFonte(f_, "DS_HistoricoReentrega", u_.Q_HistoricoReentrega);
+    u_.Q_ItemComissao = dados::CriaQuery(f_, "Q_ItemComissao", SqlItemComissao);
+    u_.Q_ItemComissao->AfterOpen = [](TDataSet* d) {
+        for (const char* campo : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
+            if (auto* f = dynamic_cast<TNumericField*>(d->FindField(campo)))
+                f->SetDisplayFormat("###,###0.00");
+    };
+    u_.DS_ItemComissao = dados::CriaFonte(f_, "DS_ItemComissao", u_.Q_ItemComissao);
 }
 
 // The queries the checks and the pricing read.
-void TF_DigitacaoPedidoDetalhe::CriaConsultas() {
-    Q_ExcluirPedido = dados::CriaQuery(this, "Q_ExcluirPedido", SqlExcluirPedido);
-    Q_Peso = dados::CriaQuery(this, "Q_Peso", SqlPeso);
-    Q_Pedidos_Dia = dados::CriaQuery(this, "Q_Pedidos_Dia", "");
-    Q_Limite = dados::CriaQuery(this, "Q_Limite", "");
-    Q_PPL_TABELA_PRECO = dados::CriaQuery(this, "Q_PPL_TABELA_PRECO", "");
-    Q_CALCULA_FATOR = dados::CriaQuery(this, "Q_CALCULA_FATOR", "");
-    Q_VerificaTabelaPrecoCliente = dados::CriaQuery(this, "Q_VerificaTabelaPrecoCliente", "");
-    Q_LiberacaoPreco = dados::CriaQuery(this, "Q_LiberacaoPreco", "");
-    Q_Valor = dados::CriaQuery(this, "Q_Valor", "");
-    Q_TabelaPreco = dados::CriaQuery(this, "Q_TabelaPreco", "");
-    StoredProcPromocao =
-        dados::CriaProcedimento(this, "StoredProcPromocao", "TORVA_VEN.PKG_PROMOCAO.VALOR_PROMOCAO");
-    Q_Entidade = dados::CriaQuery(this, "Q_Entidade", "");
-    Q_PercentualAgente = dados::CriaQuery(this, "Q_PercentualAgente", "");
-    Q_TipoComissao = dados::CriaQuery(this, "Q_TipoComissao", "");
-    Q_VerificaExpedicao = dados::CriaQuery(this, "Q_VerificaExpedicao", "");
-    Q_Composicao = dados::CriaQuery(this, "Q_Composicao", "");
-    Q_EspecieCobranca = dados::CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobranca);
-    Q_CondicaoDesconto = dados::CriaQuery(this, "Q_CondicaoDesconto", "");
-    Q_BuscaSituacao = dados::CriaQuery(this, "Q_BuscaSituacao", SqlBuscaSituacao);
-    Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
-    Q_AnaliseVerificaEstoque = dados::CriaQuery(this, "Q_AnaliseVerificaEstoque", "");
-    Q_ConsultaAgente = dados::CriaQuery(this, "Q_ConsultaAgente", "");
-    Q_Situacao_Sintegra = dados::CriaQuery(this, "Q_Situacao_Sintegra", "");
-    Q_ExisteComposicao = dados::CriaQuery(this, "Q_ExisteComposicao", "");
-    Q_ExisteFilho = dados::CriaQuery(this, "Q_ExisteFilho", "");
+void TMontagemDoDetalhe::CriaConsultas() {
+    u_.Q_ExcluirPedido = dados::CriaQuery(f_, "Q_ExcluirPedido", SqlExcluirPedido);
+    u_.Q_Peso = dados::CriaQuery(f_, "Q_Peso", SqlPeso);
+    u_.Q_Limite = dados::CriaQuery(f_, "Q_Limite", "");
+    u_.Q_PPL_TABELA_PRECO = dados::CriaQuery(f_, "Q_PPL_TABELA_PRECO", "");
+    u_.Q_CALCULA_FATOR = dados::CriaQuery(f_, "Q_CALCULA_FATOR", "");
+    u_.Q_VerificaTabelaPrecoCliente = dados::CriaQuery(f_, "Q_VerificaTabelaPrecoCliente", "");
+    u_.Q_LiberacaoPreco = dados::CriaQuery(f_, "Q_LiberacaoPreco", "");
+    u_.Q_Valor = dados::CriaQuery(f_, "Q_Valor", "");
+    u_.Q_TabelaPreco = dados::CriaQuery(f_, "Q_TabelaPreco", "");
+    u_.StoredProcPromocao =
+        dados::CriaProcedimento(f_, "StoredProcPromocao", "TORVA_VEN.PKG_PROMOCAO.VALOR_PROMOCAO");
+    u_.Q_Entidade = dados::CriaQuery(f_, "Q_Entidade", "");
+    u_.Q_PercentualAgente = dados::CriaQuery(f_, "Q_PercentualAgente", "");
+    u_.Q_TipoComissao = dados::CriaQuery(f_, "Q_TipoComissao", "");
+    u_.Q_VerificaExpedicao = dados::CriaQuery(f_, "Q_VerificaExpedicao", "");
+    u_.Q_Composicao = dados::CriaQuery(f_, "Q_Composicao", "");
+    u_.Q_EspecieCobranca = dados::CriaQuery(f_, "Q_EspecieCobranca", SqlEspecieCobranca);
+    u_.Q_CondicaoDesconto = dados::CriaQuery(f_, "Q_CondicaoDesconto", "");
+    u_.Q_BuscaSituacao = dados::CriaQuery(f_, "Q_BuscaSituacao", SqlBuscaSituacao);
+    u_.Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")->SetDataType(ftFloat);
+    u_.Q_AnaliseVerificaEstoque = dados::CriaQuery(f_, "Q_AnaliseVerificaEstoque", "");
+    u_.Q_ConsultaAgente = dados::CriaQuery(f_, "Q_ConsultaAgente", "");
+    u_.Q_Situacao_Sintegra = dados::CriaQuery(f_, "Q_Situacao_Sintegra", "");
+    u_.Q_ExisteComposicao = dados::CriaQuery(f_, "Q_ExisteComposicao", "");
+    u_.Q_ExisteFilho = dados::CriaQuery(f_, "Q_ExisteFilho", "");
 }

@@ -160,23 +160,24 @@ void TF_DigitacaoPedidoDetalhe::CriaExibicaoESaida() {
                                          if (ActiveControl() == DBEdit12) SelectNext(DBEdit12, true, true);
                                      },
                              });
-    fechamento_ = New<TFechamentoPedido>(this, *this, estado_,
-                                         TControlesFechamento{
-                                             .Detalhe = this,
-                                             .cxGridItens = cxGridItens,
-                                             .Panel2 = Panel2,
-                                             .pnlDataEntrega = pnlDataEntrega,
-                                             .B_FecharPedido = B_FecharPedido,
-                                             .CheckBox1 = CheckBox1,
-                                             .tabRemessaContaOrdem = tabRemessaContaOrdem,
-                                             .edtQuantidadePrevista = edtQuantidadePrevista,
-                                             .btnCalcular = btnCalcular,
-                                             .Q_Item_Pedido = Q_Item_Pedido,
-                                             .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
-                                             .Q_BuscaSituacao = Q_BuscaSituacao,
-                                             .Q_EspecieCobranca = Q_EspecieCobranca,
-                                         },
-                                         LinkPagamento);
+    fechamento_ = New<TFechamentoPedido>(
+        this, *this, estado_,
+        TControlesFechamento{
+            .Detalhe = this,
+            .cxGridItens = cxGridItens,
+            .Panel2 = Panel2,
+            .pnlDataEntrega = pnlDataEntrega,
+            .B_FecharPedido = B_FecharPedido,
+            .CheckBox1 = CheckBox1,
+            .tabRemessaContaOrdem = tabRemessaContaOrdem,
+            .edtQuantidadePrevista = edtQuantidadePrevista,
+            .btnCalcular = btnCalcular,
+            .Q_Item_Pedido = Q_Item_Pedido,
+            .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
+            .Q_BuscaSituacao = Q_BuscaSituacao,
+            .Q_EspecieCobranca = Q_EspecieCobranca,
+        },
+        [this] { return painelCredito_->LimitesDoPedidoGravado(); }, LinkPagamento);
 }
 
 // ---- customer lookup -------------------------------------------------------------------------------

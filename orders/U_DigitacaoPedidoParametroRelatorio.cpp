@@ -1,6 +1,7 @@
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "db/DBTables.h"
 #include "framework/Dados.h"
@@ -173,10 +174,16 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
     SetName("F_DigitacaoPedidoParametroRelatorio");
     SetCaption("Impressão de Pedidos");
 
+    // The print walks the orders, and each order's items, forward: each query holds its current row
+    // alone, whatever the number of orders chosen; what a later step needs of the orders (the keys
+    // MarcaImpressos marks) is kept as the report walks them.
     Q_Pedidos = dados::CriaQuery(this, "Q_Pedidos", SqlPedidos);
+    Q_Pedidos->UniDirectional = true;
+    Q_Pedidos->AfterScroll = [this](TDataSet* Pedidos) { GuardaImpresso(Pedidos); };
     DS_Pedidos = NewNamed<TDataSource>(this, "DS_Pedidos");
     DS_Pedidos->SetDataSet(Q_Pedidos);
     Q_ItemPedido = dados::CriaQuery(this, "Q_ItemPedido", SqlItens);
+    Q_ItemPedido->UniDirectional = true;
     DS_ItemPedido = NewNamed<TDataSource>(this, "DS_ItemPedido");
     DS_ItemPedido->SetDataSet(Q_ItemPedido);
 
@@ -560,6 +567,9 @@ void TF_DigitacaoPedidoParametroRelatorio::PreparaRelatorio(TppReport* Relatorio
         logo_ = logo != nullptr && ReportPictureSupported(logo->Bytes()) ? logo->Bytes() : String();
     }
     vQtdePedidos = 1;
+    // a report bound for the printer keeps the orders it prints, to mark them once it has printed
+    impressos_.clear();
+    guardaImpressos_ = UpperCase(Relatorio->DeviceType) == "PRINTER";
     TReportBand* g = Relatorio->Layout.Find("ppGroupHeaderBand1");
     g->NewPagePerGroup = RadioGroup2->ItemIndex() == 1 || modeloB_;
 }
@@ -576,11 +586,17 @@ void TF_DigitacaoPedidoParametroRelatorio::EnviaRelatorio(TppReport* Relatorio, 
     }
 }
 
+// The orders a report bound for the printer walks, each once: its walk begins at the first order.
+void TF_DigitacaoPedidoParametroRelatorio::GuardaImpresso(TDataSet* Pedidos) {
+    if (!guardaImpressos_) return;
+    if (Pedidos->Bof()) impressos_.clear();
+    if (!Pedidos->Eof()) impressos_.push_back(Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+}
+
 // Every order the report printed, marked once the job reached the printer, in one transaction.
 void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
-    std::vector<dados::Chave> pedidos;
-    for (Q_Pedidos->First(); !Q_Pedidos->Eof(); Q_Pedidos->Next())
-        pedidos.push_back(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+    guardaImpressos_ = false;
+    const std::vector<dados::Chave> pedidos = std::exchange(impressos_, {});
     if (pedidos.empty()) return;
     auto trabalho = dados::UnidadeDeTrabalho({});
     for (dados::Chave p : pedidos)

@@ -9,10 +9,13 @@
 // committed once after the job; a preview alone and the dot-matrix layout mark nothing.
 #pragma once
 
+#include <vector>
+
 #include "framework/C_Print_Form5.h"
 #include "orders/ImpressaoPedidos.h"
 #include "ui/StdCtrls.h"
 
+class TDataSet;
 class TQuery;
 class TDataSource;
 class TppReport;
@@ -71,6 +74,10 @@ class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5,
     void PreparaRelatorio(TppReport* Relatorio);
     void EnviaRelatorio(TppReport* Relatorio, bool Impressora);
     void MarcaImpressos();
+    void GuardaImpresso(TDataSet* Pedidos);
+    // The orders the report bound for the printer walked (SEQUENCIAL_PEDIDO), while it walks them.
+    std::vector<Int64> impressos_;
+    bool guardaImpressos_ = false;
     // The three reports of the listed orders, and the parts they share.
     struct TColunaItem {
         const char* Titulo;

@@ -10,8 +10,8 @@
 //
 // The sides take turns at going first. Counters: "ratio", the median of the iterations' ratios;
 // mb_10000 and mb_100000, the medians of each side; pages_100000; query_mb_10000 and query_mb_100000,
-// the print's query of the orders opened alone the same way (its rows, which every dataset holds
-// whole from its open, grow with the orders whatever the preview does).
+// the print's query of the orders opened alone the same way (forward-only, it holds its current row
+// alone: what it takes is the engine's work for its first row, the same for any number of orders).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,8 +35,7 @@
 namespace {
 
 constexpr const char* kMede = "--mede-memoria";
-// Instead of a layout: the print's query of the orders opened alone (its rows are the dataset's, held
-// whole from its open as every dataset holds them).
+// Instead of a layout: the print's query of the orders opened alone, as the print opens it.
 constexpr const char* kConsulta = "consulta";
 
 long StatusKb(const char* campo) {

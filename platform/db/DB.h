@@ -1,8 +1,9 @@
 // The dataset layer: fields, datasets, data sources and data links, parameters.
 //
 // A dataset holds all its rows in memory (opening fetches everything; no cursor stays open on the
-// database). States, events, navigation, field events and cached updates behave as the original
-// class library's:
+// database), unless it is forward-only (a TQuery with UniDirectional): that one holds its current
+// row alone and fetches the next as it moves on. States, events, navigation, field events and
+// cached updates behave as the original class library's:
 //
 //   Q->Open();                        // BeforeOpen, fetch, AfterOpen, AfterScroll
 //   while (!Q->Eof()) { ... Q->FieldByName("X")->AsFloat() ...; Q->Next(); }
@@ -752,6 +753,13 @@ class TDataSet : public TComponent {
     int MoveBy(int distance);
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
+    // A forward-only dataset holds its current row alone: Next fetches the next row in its place (at
+    // the end the last row stays current, as in any dataset), MoveBy forward and Last read on, and
+    // First after moving on runs the query again (its rows as stored then); going back (Prior, a
+    // backward MoveBy or RecNo), Locate, Lookup, another row's bookmark, RecordCount, Refresh and
+    // every change raise "Operation not allowed on a unidirectional dataset". A filter changed while
+    // it is open runs the query again, skipping the rows it refuses as they are fetched.
+    bool IsUniDirectional() const { return uniDirectional_; }
     int RecordCount() const;
     int RecNo() const;  // 1-based; -1 when there is no current record
     void SetRecNo(int recNo);
@@ -847,6 +855,10 @@ class TDataSet : public TComponent {
     // Descendants supply the rows: fill FieldDefs() and the rows (in order) on open.
     virtual void InternalOpen(TPackedRows& rows) = 0;
     virtual void InternalClose() {}
+    // A forward-only dataset: InternalOpen gives its first row alone, and this the next one in place of
+    // what rows held; false when there is none.
+    virtual bool InternalFetch(TPackedRows& rows) { return false; }
+    void SetUniDirectional(bool v) { uniDirectional_ = v; }
     // Called on open once the fields exist, before the rows are sorted and filtered.
     virtual void FieldsCreated() {}
     // Whether Edit/Insert/Delete are allowed at all (ReadOnly, no update object, ...).
@@ -939,6 +951,17 @@ class TDataSet : public TComponent {
     void RunOnRow(const Row& data, Row& target, int offset, TDataSetState state,
                   const std::function<void()>& handler);
     void MoveTo(int index);  // sets the cursor, recalculates, no events
+    // Forward-only: refuses what needs other rows than the current one.
+    void CheckBidirectional() const;
+    // Forward-only: the next row the filter lets through in place of the current one, numbered on;
+    // false at the end (the current row stays).
+    bool FetchNext();
+    // Forward-only: the query run again, from its first row the filter lets through.
+    void Reexecute();
+    // The first row fetched (after an open or a reexecution) replaced by the first one the filter
+    // lets through, when it refuses it.
+    void SkipRefusedFirst();
+    int MoveForward(int distance);
     // The rows just fetched become the view, numbered from 1 in fetch order; nothing is cached.
     void TakeFetchedRows(TPackedRows&& rows);
     int IndexOfId(Int64 id) const;
@@ -957,6 +980,7 @@ class TDataSet : public TComponent {
     CacheEntry& EntryFor(Int64 id);
 
     TDataSetState state_ = dsInactive;
+    bool uniDirectional_ = false;
     // Browsing, outside OnCalcFields and OnUpdateRecord: fields read the current row of rows_. Kept
     // by StateChanged wherever state_, inCalc_ or applyValues_ change.
     bool readsRows_ = false;

@@ -559,12 +559,23 @@ void TQuery::InternalOpen(TPackedRows& rows) {
     // each row packed from the statement's own row as it is fetched, so that a wide query's rows
     // are never held twice nor built as Variants first
     rows.clear();
-    ora::Result r = s.Execute(Text(), binds, [&rows](const ora::RowView& row) { rows.push_back(row); });
-    if (r.Columns.empty()) DatabaseError("Error creating cursor handle", this);
+    const auto pack = [&rows](const ora::RowView& row) { rows.push_back(row); };
+    std::vector<ora::ColumnInfo> columns;
+    cursor_.reset();
+    if (UniDirectional) {
+        // forward-only: its first row now, the others as it moves on
+        cursor_ = s.OpenCursor(Text(), binds);
+        cursor_->Fetch(pack);
+        columns = cursor_->Columns();
+    } else {
+        columns = std::move(s.Execute(Text(), binds, pack).Columns);
+    }
+    SetUniDirectional(UniDirectional);
+    if (columns.empty()) DatabaseError("Error creating cursor handle", this);
     TFieldDefs& defs = FieldDefs();
     defs.Clear();
     origins_.clear();
-    for (const ora::ColumnInfo& c : r.Columns) {
+    for (const ora::ColumnInfo& c : columns) {
         String name = c.Name;
         for (int n = 1; defs.IndexOf(name) >= 0; ++n) name = c.Name + "_" + std::to_string(n);
         if (!c.Origin.empty()) origins_[UpperCase(name)] = c.Origin;
@@ -573,6 +584,16 @@ void TQuery::InternalOpen(TPackedRows& rows) {
         if (c.Kind == ora::DataKind::Number && c.Precision > 0) defs.Find(name)->Scale = c.Scale;
     }
     prepared_ = true;
+}
+
+bool TQuery::InternalFetch(TPackedRows& rows) {
+    rows.clear();
+    return cursor_ != nullptr && cursor_->Fetch([&rows](const ora::RowView& row) { rows.push_back(row); });
+}
+
+void TQuery::InternalClose() {
+    cursor_.reset();
+    TDBDataSet::InternalClose();
 }
 
 void TQuery::ExecSQL() {

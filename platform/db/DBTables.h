@@ -10,6 +10,10 @@
 //   q->ParamByName("SEQ")->SetAsFloat(10);
 //   q->Open();                                   // all rows fetched; no cursor stays open
 //
+// A query with UniDirectional set before it opens is forward-only (see TDataSet): it keeps a cursor
+// open on the engine (ora::Cursor) and holds its current row alone, the next fetched as it moves on;
+// the cursor's statement ends as soon as its last row is fetched, and on Close.
+//
 // Cached updates: q->SetCachedUpdates(true); q->SetUpdateObject(upd) with upd->ModifySQL() etc.
 // using :FIELD for the new value and :OLD_FIELD for the value read from the database.
 #pragma once
@@ -26,6 +30,7 @@
 namespace ora {
 class Session;
 class Database;
+class Cursor;
 }  // namespace ora
 
 class TDBDataSet;
@@ -280,10 +285,13 @@ class TQuery : public TDBDataSet {
     void TakeValuesAsOwn(const std::vector<std::pair<String, Variant>>& values);
 
     bool RequestLive = false;
+    // Forward-only from the next open: the rows are fetched one at a time as the query moves on.
     bool UniDirectional = false;
 
   protected:
     void InternalOpen(TPackedRows& rows) override;
+    bool InternalFetch(TPackedRows& rows) override;
+    void InternalClose() override;
     bool GetCanModify() const override;
     void ApplyOne(TUpdateKind kind, const Row& values, const Row& original) override;
     void Notification(TComponent* c, TOperation op) override;
@@ -303,6 +311,7 @@ class TQuery : public TDBDataSet {
     int rowsAffected_ = -1;
     TUpdateSQL* updateObject_ = nullptr;
     std::unique_ptr<MasterLink> masterLink_;
+    std::unique_ptr<ora::Cursor> cursor_;  // forward-only: the rows not fetched yet
     // The table column each field read as stored (upper-case field name -> SCHEMA.TABLE.COLUMN),
     // and when the rows were read (TDatabase::WriteMark).
     String OriginOf(const TField* f) const {

@@ -500,8 +500,12 @@ void TDataSet::Open() {
     state_ = dsBrowse;  // fields read the rows from here on; controls hear of it below
     StateChanged();
     try {
-        SortRows();
-        if (filtered_) ApplyFilter();
+        if (uniDirectional_) {
+            SkipRefusedFirst();
+        } else {
+            SortRows();
+            if (filtered_) ApplyFilter();
+        }
         cur_ = rows_.empty() ? -1 : 0;
         bof_ = true;
         eof_ = rows_.empty();
@@ -527,6 +531,7 @@ void TDataSet::Close() {
     if (BeforeClose) BeforeClose(this);
     SetState(dsInactive);
     InternalClose();
+    uniDirectional_ = false;
     rows_.clear();
     current_ = peeked_ = glanced_ = DecodedRow();
     ids_.clear();
@@ -544,6 +549,7 @@ void TDataSet::Close() {
 
 void TDataSet::Refresh() {
     CheckBrowseMode();
+    CheckBidirectional();
     if (BeforeRefresh) BeforeRefresh(this);
     TBookmark b = GetBookmark();
     int pos = cur_;
@@ -580,6 +586,61 @@ void TDataSet::MoveTo(int index) {
     CalculateFields();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Forward-only datasets: the current row alone, the next fetched in its place
+
+void TDataSet::CheckBidirectional() const {
+    if (uniDirectional_) DatabaseError("Operation not allowed on a unidirectional dataset", this);
+}
+
+bool TDataSet::FetchNext() {
+    const bool filters = filtered_ && (filterExpr_ || OnFilterRecord);
+    TPackedRows next;
+    Row row;
+    while (InternalFetch(next)) {
+        if (filters) {
+            next.get(0, row);
+            if (!RowMatchesFilter(row)) continue;
+        }
+        rows_ = std::move(next);
+        ids_.assign(1, ++lastId_);
+        return true;
+    }
+    return false;
+}
+
+void TDataSet::SkipRefusedFirst() {
+    if (rows_.empty() || !filtered_ || (!filterExpr_ && !OnFilterRecord)) return;
+    Row row;
+    rows_.get(0, row);
+    if (RowMatchesFilter(row)) return;
+    lastId_ = 0;
+    if (FetchNext()) return;
+    rows_.clear();
+    ids_.clear();
+}
+
+void TDataSet::Reexecute() {
+    TPackedRows rows;
+    InternalOpen(rows);
+    CreateFields();
+    TakeFetchedRows(std::move(rows));
+    SkipRefusedFirst();
+}
+
+int TDataSet::MoveForward(int distance) {
+    bof_ = eof_ = false;
+    if (rows_.empty()) {
+        bof_ = eof_ = true;
+        return 0;
+    }
+    int moved = 0;
+    while (moved < distance && FetchNext()) ++moved;
+    eof_ = moved < distance;
+    MoveTo(0);
+    return moved;
+}
+
 int TDataSet::IndexOfId(Int64 id) const {
     if (id <= 0) return -1;
     // rows usually keep their fetch order: try the likely place first
@@ -596,18 +657,31 @@ bool TDataSet::IsEmpty() const {
 
 int TDataSet::RecordCount() const {
     CheckActive();
+    CheckBidirectional();
     return static_cast<int>(rows_.size());
 }
 
 int TDataSet::RecNo() const {
     if (!Active()) return -1;
     if (state_ == dsInsert) return insertPos_ + 1;
-    return cur_ < 0 ? -1 : cur_ + 1;
+    if (cur_ < 0) return -1;
+    // forward-only: the current row's place among those fetched
+    return uniDirectional_ ? static_cast<int>(ids_[static_cast<size_t>(cur_)]) : cur_ + 1;
 }
 
 void TDataSet::SetRecNo(int recNo) {
     CheckBrowseMode();
     if (rows_.empty()) return;
+    if (uniDirectional_) {
+        const int at = RecNo();
+        if (recNo > at)
+            MoveBy(recNo - at);
+        else if (recNo < at && recNo <= 1)
+            First();
+        else if (recNo < at)
+            CheckBidirectional();
+        return;
+    }
     int target = std::clamp(recNo - 1, 0, static_cast<int>(rows_.size()) - 1);
     if (target == cur_) return;
     if (BeforeScroll) BeforeScroll(this);
@@ -620,6 +694,8 @@ void TDataSet::SetRecNo(int recNo) {
 void TDataSet::First() {
     CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(this);
+    // forward-only, moved on from its first row: the query runs again
+    if (uniDirectional_ && lastId_ > 1) Reexecute();
     MoveTo(0);
     bof_ = true;
     eof_ = rows_.empty();
@@ -630,6 +706,9 @@ void TDataSet::First() {
 void TDataSet::Last() {
     CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(this);
+    if (uniDirectional_)
+        while (FetchNext()) {
+        }
     MoveTo(static_cast<int>(rows_.size()) - 1);
     eof_ = true;
     bof_ = rows_.empty();
@@ -655,8 +734,17 @@ void TDataSet::Prior() {
 
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
+    if (distance < 0) CheckBidirectional();
     int moved = 0;
     if (BeforeScroll) BeforeScroll(this);
+    if (uniDirectional_) {
+        if (distance > 0 && !eof_) {
+            moved = MoveForward(distance);
+            DataEvent(deDataSetScroll, moved);
+            if (AfterScroll) AfterScroll(this);
+        }
+        return moved;
+    }
     if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
         bof_ = eof_ = false;
         const int n = static_cast<int>(rows_.size());
@@ -766,6 +854,7 @@ bool TDataSet::Locate(std::string_view keyFields, const Variant& keyValue, TLoca
 bool TDataSet::Locate(std::string_view keyFields, const std::vector<Variant>& keyValues,
                       TLocateOptions options) {
     CheckBrowseMode();
+    CheckBidirectional();
     if (BeforeScroll) BeforeScroll(this);
     int r = FindRow(ParseFieldList(keyFields), keyValues, options);
     if (r < 0) return false;
@@ -783,6 +872,7 @@ Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValue, st
 Variant TDataSet::Lookup(std::string_view keyFields, const std::vector<Variant>& keyValues,
                          std::string_view resultField) {
     CheckBrowseMode();
+    CheckBidirectional();
     TField* result = FieldByName(resultField);
     int r = FindRow(ParseFieldList(keyFields), keyValues, 0);
     if (r < 0) return kNull;
@@ -801,6 +891,7 @@ bool TDataSet::BookmarkValid(TBookmark b) const {
 void TDataSet::GotoBookmark(TBookmark b) {
     CheckBrowseMode();
     int idx = IndexOfId(b);
+    if (idx < 0) CheckBidirectional();
     if (idx < 0) DatabaseError("Record not found", this);
     if (BeforeScroll) BeforeScroll(this);
     MoveTo(idx);
@@ -821,10 +912,11 @@ int TDataSet::CompareBookmarks(TBookmark a, TBookmark b) const {
 // Editing
 
 bool TDataSet::CanModify() const {
-    return Active() && GetCanModify();
+    return Active() && !uniDirectional_ && GetCanModify();
 }
 
 void TDataSet::CheckCanModify() const {
+    CheckBidirectional();
     if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
 }
 

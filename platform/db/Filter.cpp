@@ -270,7 +270,10 @@ void TDataSet::SetFilter(const String& f) {
     filterExpr_ = std::move(expr);
     if (Active() && filtered_) {
         CheckBrowseMode();
-        ApplyFilter();
+        if (uniDirectional_)
+            Reexecute();
+        else
+            ApplyFilter();
         MoveTo(0);
         bof_ = true;
         eof_ = rows_.empty();
@@ -283,7 +286,10 @@ void TDataSet::SetFiltered(bool v) {
     if (Active()) CheckBrowseMode();
     filtered_ = v;
     if (Active()) {
-        ApplyFilter();
+        if (uniDirectional_)
+            Reexecute();
+        else
+            ApplyFilter();
         MoveTo(0);
         bof_ = true;
         eof_ = rows_.empty();

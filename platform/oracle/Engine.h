@@ -48,6 +48,7 @@ namespace ora {
 
 class Session;
 class Database;
+class Cursor;
 
 // Data type of a result column, a bind or a routine parameter.
 enum class DataKind { Unknown, Number, Text, Date, Blob, Clob };
@@ -314,6 +315,14 @@ class Session {
     Result Execute(std::string_view sql, std::span<Bind> binds, const ColumnsSink& columns,
                    const RowSink& sink);
 
+    // Opens a query as a forward-only cursor: its rows are computed and handed over one at a time as
+    // the client fetches them (Cursor::Fetch), so that a client walking a large result once never
+    // holds it. The statement is translated, checked and bound as Execute does, and its first row is
+    // fetched now (so that its columns are known). A statement that is no plain query (DML, a block,
+    // SELECT ... FOR UPDATE, one that draws a sequence) runs at once as Execute runs it, and the
+    // cursor hands over the rows of its result.
+    std::unique_ptr<Cursor> OpenCursor(std::string_view sql, std::span<Bind> binds = {});
+
     // Evaluates one expression ("NVL(:X, 0) + 1") with binds, as SELECT expr FROM DUAL would.
     Variant Evaluate(std::string_view expr, std::span<Bind> binds = {});
 
@@ -344,6 +353,42 @@ class Session {
     friend class Database;
     Session();
     std::unique_ptr<Impl> impl_;
+};
+
+// A forward-only cursor over a query (Session::OpenCursor). It gives the rows as they were when it
+// was opened, as Oracle's read consistency has it: what was committed then and what its session had
+// written by then. Its statement holds that snapshot of the database while rows are left; before its
+// session writes (DML, DDL, a lock, a sequence drawn) or rolls back, each of its open cursors reads
+// the rows it has not handed over yet into itself and lets its statement go, so that an open cursor
+// never keeps its session from writing and never shows a later write. Its statement ends (its
+// snapshot let go) as soon as its last row has been fetched, on an error, and on Close.
+class Cursor {
+  public:
+    ~Cursor();  // closes it
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // The query's columns, as Execute's result describes them, except that a column whose kind
+    // neither the query nor a bind tells takes the kind of the first row's value (text when the
+    // first row holds none). Empty for a statement that gives no rows.
+    const std::vector<ColumnInfo>& Columns() const;
+    // A query: the rows handed over so far; DML and blocks: the rows they changed.
+    Int64 RowsAffected() const;
+    // The next row, handed to `sink` as a view valid while the sink runs; false once there is none
+    // (from then on always false). An error computing the row (a conversion, a routine's failure,
+    // ORA-01013 when cancelled) is raised as Execute raises it, and the cursor then has no more rows.
+    // A closed cursor, or one whose session has gone, raises ORA-01001.
+    bool Fetch(const Session::RowViewSink& sink);
+    bool Fetch(Row& row);  // the next row as the Row Execute's result would hold
+    // Ends the statement and forgets the rows read ahead; a later Fetch raises ORA-01001.
+    void Close();
+
+    struct State;
+
+  private:
+    friend class Session;
+    Cursor();
+    std::unique_ptr<State> state_;
 };
 
 // Cancelling what this process runs (an interrupt of a command-line tool). After

@@ -747,6 +747,8 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
     // lock; without work, the statement commits on its own. A single statement on its own is left to
     // SQLite, which takes the lock as the statement starts, waiting the same way.
     bool ownTxn = false;
+    // an open cursor keeps the rows of its snapshot: read before the session writes
+    if (plan.Kind == StmtKind::Dml || ddl || plan.Locks) s.ReadCursorsAhead();
     if (s.stepping == 0) {
         s.Settle();
         s.ExpectWait(plan.LockWait);
@@ -825,13 +827,12 @@ Result RunStatement(Session& session, Session::Impl& s, std::string_view sql, st
     return result;
 }
 
-}  // namespace
-
-Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
-    // a failure of the engine's own code (a conversion out of range, memory) is the Oracle error the
-    // statement deserves, not an exception the client does not expect from a database
+// A failure of the engine's own code (a conversion out of range, memory) is the Oracle error the
+// statement deserves, not an exception the client does not expect from a database.
+template <class F>
+decltype(auto) AsOracleErrors(F&& run) {
     try {
-        return RunStatement(*this, *impl_, sql, binds, std::exchange(impl_->sinks, Sinks{}));
+        return run();
     } catch (const std::out_of_range&) {
         RaiseOra(1426, "numeric overflow");
     } catch (const std::invalid_argument&) {
@@ -841,6 +842,13 @@ Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
     } catch (const std::bad_alloc&) {
         RaiseOra(4030, "out of process memory");
     }
+}
+
+}  // namespace
+
+Result Session::Execute(std::string_view sql, std::span<Bind> binds) {
+    return AsOracleErrors(
+        [&] { return RunStatement(*this, *impl_, sql, binds, std::exchange(impl_->sinks, Sinks{})); });
 }
 
 Result Session::Execute(std::string_view sql, std::span<Bind> binds, const RowSink& sink) {
@@ -919,6 +927,206 @@ Variant RowView::Value(size_t c) const {
 Result Session::Execute(std::string_view sql, std::initializer_list<Bind> binds) {
     std::vector<Bind> b(binds);
     return Execute(sql, std::span<Bind>(b));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursors
+
+namespace {
+
+// While a cursor's statement is stepped: a statement of the session runs (depth, stepping) with the
+// cursor's own SYSDATE, read at its first use and kept for every row, whatever runs in between.
+class CursorStepScope {
+  public:
+    CursorStepScope(Session::Impl& s, Cursor::State& c) : s_(s), c_(c), now_(s.now), nowSet_(s.nowSet) {
+        s_.now = c_.now;
+        s_.nowSet = c_.nowSet;
+        ++s_.depth;
+        ++s_.stepping;
+        c_.fetching = true;
+    }
+    ~CursorStepScope() {
+        c_.fetching = false;
+        --s_.stepping;
+        --s_.depth;
+        c_.now = s_.now;
+        c_.nowSet = s_.nowSet;
+        s_.now = now_;
+        s_.nowSet = nowSet_;
+    }
+    CursorStepScope(const CursorStepScope&) = delete;
+    CursorStepScope& operator=(const CursorStepScope&) = delete;
+
+  private:
+    Session::Impl& s_;
+    Cursor::State& c_;
+    double now_;
+    bool nowSet_;
+};
+
+Row RowOfView(const RowView& view) {
+    Row row(view.size());
+    for (size_t c = 0; c < row.size(); ++c) row[c] = view.Value(c);
+    return row;
+}
+
+// The cursor of a statement that is no plain query: it ran as Execute runs it; its rows wait in the
+// cursor.
+void OpenFromResult(Session& session, std::string_view sql, std::span<Bind> binds, Cursor::State& c) {
+    Result r = session.Execute(sql, binds);
+    c.columns = std::move(r.Columns);
+    c.affected = r.RowsAffected;
+    for (Row& row : r.Rows) c.ahead.push_back(std::move(row));
+}
+
+void OpenQueryCursor(Session::Impl& s, Translation& tr, std::span<Bind> binds, Cursor::State& c) {
+    const Plan& plan = *tr.plan;
+    for (const auto& tf : plan.TableFunctions) EnsureTableFunctionModule(s, tf);
+    for (const auto& t : plan.TempTables) s.EnsureTempTable(t);
+    if (s.stepping == 0) s.Settle();
+    Result described;
+    c.kinds = DescribeColumns(plan, binds, described);
+    c.plan = tr.plan;
+    StmtGuard guard = PrepareStatement(s, tr, plan.Sql[0], tr.useCache && plan.Cacheable);
+    c.st = std::exchange(guard.st, nullptr);
+    c.owned = guard.owned;
+    c.s = &s;
+    s.cursors.push_back(&c);
+    try {
+        BindValues(s, tr, c.st, plan, binds);
+        c.positioned = c.Step();
+    } catch (...) {
+        c.End();
+        throw;
+    }
+    // a column whose kind nothing tells takes the first row's
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < described.Columns.size(); ++i)
+        if (described.Columns[i].Kind == DataKind::Unknown) pending.push_back(i);
+    if (c.positioned && !pending.empty())
+        DescribeFromRow(described, pending, RowView(c.st, c.kinds.data(), c.kinds.size()));
+    for (size_t i : pending) described.Columns[i].Kind = DataKind::Text;
+    c.columns = std::move(described.Columns);
+}
+
+}  // namespace
+
+Cursor::Cursor() : state_(std::make_unique<State>()) {}
+
+Cursor::~Cursor() {
+    Close();
+}
+
+std::unique_ptr<Cursor> Session::OpenCursor(std::string_view sql, std::span<Bind> binds) {
+    std::unique_ptr<Cursor> cursor(new Cursor());
+    Cursor::State& c = *cursor->state_;
+    Impl& s = *impl_;
+    AsOracleErrors([&] {
+        if (MayStartBlock(sql) && StartsPlsqlBlock(sql)) return OpenFromResult(*this, sql, binds, c);
+        Translation tr = Translate(s, sql, binds);
+        const Plan& plan = *tr.plan;
+        if (plan.Kind != StmtKind::Query || plan.Sql.size() != 1 || plan.Locks)
+            return OpenFromResult(*this, sql, binds, c);
+        OpenQueryCursor(s, tr, binds, c);
+    });
+    return cursor;
+}
+
+const std::vector<ColumnInfo>& Cursor::Columns() const {
+    return state_->columns;
+}
+
+Int64 Cursor::RowsAffected() const {
+    return state_->columns.empty() ? state_->affected : state_->count;
+}
+
+bool Cursor::State::Step() {
+    int rc;
+    {
+        CursorStepScope scope(*s, *this);
+        rc = sqlite3_step(st);
+    }
+    if (rc == SQLITE_ROW) return true;
+    try {
+        if (rc != SQLITE_DONE) s->RaiseSqlite(rc, plan.get());
+        s->CheckPending();
+    } catch (...) {
+        End();
+        throw;
+    }
+    End();
+    return false;
+}
+
+void Cursor::State::ReadAhead() {
+    if (st == nullptr || fetching) return;
+    try {
+        const RowView view(st, kinds.data(), kinds.size());
+        if (positioned) ahead.push_back(RowOfView(view));
+        positioned = false;
+        while (Step()) ahead.push_back(RowOfView(view));
+    } catch (...) {
+        // the row that failed is where the error is told
+        error = std::current_exception();
+    }
+}
+
+void Cursor::State::End() {
+    positioned = false;
+    if (st != nullptr) {
+        if (owned) {
+            sqlite3_finalize(st);
+        } else {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+        st = nullptr;
+    }
+    if (s != nullptr) std::erase(s->cursors, this);
+    s = nullptr;
+}
+
+bool Cursor::Fetch(const Session::RowViewSink& sink) {
+    State& c = *state_;
+    if (c.closed || c.lost) RaiseOra(1001, "invalid cursor");
+    if (!c.ahead.empty()) {
+        const Row row = std::move(c.ahead.front());
+        c.ahead.pop_front();
+        ++c.count;
+        sink(RowView(row));
+        return true;
+    }
+    if (c.error) std::rethrow_exception(std::exchange(c.error, nullptr));
+    if (c.st == nullptr) return false;
+    if (!c.positioned && !AsOracleErrors([&] { return c.Step(); })) return false;
+    c.positioned = false;
+    ++c.count;
+    sink(RowView(c.st, c.kinds.data(), c.kinds.size()));
+    return true;
+}
+
+bool Cursor::Fetch(Row& row) {
+    return Fetch([&row](const RowView& view) { row = RowOfView(view); });
+}
+
+void Cursor::Close() {
+    State& c = *state_;
+    c.End();
+    c.ahead.clear();
+    c.error = nullptr;
+    c.closed = true;
+}
+
+void Session::Impl::ReadCursorsAhead() {
+    // each cursor leaves the list as its statement ends
+    for (Cursor::State* c : std::vector<Cursor::State*>(cursors)) c->ReadAhead();
+}
+
+void Session::Impl::DetachCursors() {
+    for (Cursor::State* c : std::vector<Cursor::State*>(cursors)) {
+        c->End();
+        c->lost = true;
+    }
 }
 
 Variant Session::Evaluate(std::string_view expr, std::span<Bind> binds) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -216,7 +217,12 @@ struct Session::Impl {
     bool HasTempRows(const String& storedName);  // this connection's table of a temporary one has rows
     double now = 0;                              // SYSDATE of the running statement
     bool nowSet = false;
-    int depth = 0;           // nesting of Execute (routines running SQL)
+    int depth = 0;  // nesting of Execute (routines running SQL)
+    // The session's cursors whose statement still runs (Session::OpenCursor): before the session
+    // writes or rolls back, each reads the rows it has left into itself (ReadCursorsAhead).
+    std::vector<Cursor::State*> cursors;
+    void ReadCursorsAhead();
+    void DetachCursors();    // the session goes: its cursors' statements end, and they answer ORA-01001
     bool ddlInWork = false;  // DDL ran in the open database transaction
 
     // Transactions and the write lock (Transactions.cpp)
@@ -304,6 +310,33 @@ struct Session::Impl {
     void CheckPending();
     void Exec(const char* sql);
     double Now();
+};
+
+// What a cursor of Session::OpenCursor holds (Execute.cpp).
+struct Cursor::State {
+    Session::Impl* s = nullptr;  // the session, while the statement runs
+    std::shared_ptr<const Plan> plan;
+    sqlite3_stmt* st = nullptr;  // while the statement runs
+    bool owned = false;          // prepared for the cursor (else the session's cached statement)
+    std::vector<ColumnInfo> columns;
+    std::vector<DataKind> kinds;  // what each column's values convert to
+    bool positioned = false;      // st sits on a row not handed over yet
+    bool fetching = false;        // st is being stepped
+    bool closed = false;
+    bool lost = false;         // its session went while the statement ran
+    std::deque<Row> ahead;     // rows read ahead, to hand over before anything else
+    std::exception_ptr error;  // what reading ahead met, raised once those rows are handed over
+    Int64 count = 0;           // rows handed over
+    Int64 affected = 0;        // DML and blocks
+    double now = 0;            // the statement's SYSDATE, once read
+    bool nowSet = false;
+
+    // Steps to the next row: true when st sits on one; at the end or on an error the statement ends.
+    bool Step();
+    // Reads the rows left into `ahead` and ends the statement.
+    void ReadAhead();
+    // Ends the statement (a cached one is reset for its next use) and leaves the session's list.
+    void End();
 };
 
 // An Oracle function of the engine's catalogue, as the translator calls it.

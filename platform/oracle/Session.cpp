@@ -15,6 +15,7 @@ namespace ora {
 // Session internals
 
 Session::Impl::~Impl() {
+    DetachCursors();
     try {
         // the work is undone with the connection; the sequence values it drew stay drawn
         if (!drawn.empty()) EndTxn(false);
@@ -50,7 +51,14 @@ bool Session::Impl::CatchUpStatements() {
 
 void Session::Impl::ClearStatements() {
     for (auto& [k, c] : stmts) {
-        if (c.stmt) sqlite3_finalize(c.stmt);
+        // a statement an open cursor is running becomes the cursor's own, ended with it
+        bool running = false;
+        for (Cursor::State* cursor : cursors)
+            if (c.stmt != nullptr && cursor->st == c.stmt) {
+                cursor->owned = true;
+                running = true;
+            }
+        if (c.stmt && !running) sqlite3_finalize(c.stmt);
         if (c.checked) sqlite3_finalize(c.checked);
     }
     stmts.clear();

@@ -222,6 +222,8 @@ void Session::Impl::LockForWork() {
     // left open between statements, so this is the case only inside a running statement
     if (TxnOpen()) return;
     if (db->impl().readOnly) RaiseReadOnly(db->impl());
+    // an open cursor's snapshot may be older than the latest commit: its rows are read first
+    ReadCursorsAhead();
     Exec("BEGIN IMMEDIATE");
     {
         auto& w = TheWriters();
@@ -242,6 +244,8 @@ void Session::Impl::LockForWork() {
 
 void Session::Impl::EndTxn(bool commit) {
     if (TxnOpen()) {
+        // a rollback would take the rows of the work away from under an open cursor
+        if (!commit) ReadCursorsAhead();
         if (commit) {
             ClearTempRows();
             Exec("COMMIT");
@@ -393,6 +397,7 @@ void Session::Savepoint(const String& name) {
 void Session::RollbackToSavepoint(const String& name) {
     Impl& s = *impl_;
     if (s.TxnOpen()) {
+        s.ReadCursorsAhead();
         s.Exec(("ROLLBACK TO " + QuotedSavepoint(name)).c_str());
         s.KeepDrawnValues();
         s.SchemaMayHaveChanged();

@@ -46,6 +46,9 @@ char* TRecordFile::Grow(const char* from, size_t keep, size_t room) {
     const bool first = map_ == nullptr;
     map_ = static_cast<char*>(map);
     size_ = room;
+    // Mapped a small page at a time: a file's large pages would keep up to megabytes of the record
+    // behind the page being written in memory, which Release gives back a small page at a time.
+    madvise(map_, size_, MADV_NOHUGEPAGE);
     if (first && keep > 0) std::memcpy(map_, from, keep);
     return map_;
 }

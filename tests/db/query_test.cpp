@@ -1114,3 +1114,92 @@ TEST_F(MasterRowTest, TheRowsOwnSavesAndWhatItTakesAsOwnPass) {
     master->TakeStoredRowAsOwn({"CLIENTE"});
     EXPECT_NO_THROW(master->WriteRowAsRead());
 }
+
+// A forward-only query holds its current row alone: each row is computed as Next reaches it, the
+// last stays current at the end, First runs the query again, a filter skips rows as they come, and
+// what needs other rows is refused, the query staying where it was. It walks the rows, fields and
+// events a query holding every row walks.
+TEST_F(QueryTest, AForwardOnlyQueryFetchesEachRowAsItMovesOn) {
+    int computed = 0;
+    engine->RegisterFunction(
+        "TORVA.CONTA",
+        [&computed](ora::Session&, std::span<const Variant> args) {
+            ++computed;
+            return args[0];
+        },
+        ora::DataKind::Number);
+    host->StartTransaction();
+    for (int id = 4; id <= 200; ++id)
+        host->Execute("INSERT INTO TORVA.ITEM (ID, NOME, VALOR, DATA) VALUES (:ID, 'ITEM', :V, SYSDATE)",
+                      {{"ID", id}, {"V", id % 7}});
+    host->Commit();
+    const String sql =
+        "SELECT ID, TORVA.CONTA(ID) CONTADO, NOME, VALOR, QTD, DATA FROM TORVA.ITEM ORDER BY ID";
+    // what a walk sees: each AfterScroll's row and ends, then the row current at the end
+    auto walk = [](TQuery* q) {
+        String seen;
+        q->AfterScroll = [&seen](TDataSet* d) {
+            seen += d->FieldByName("ID")->AsString() + (d->Bof() ? "b" : "") + (d->Eof() ? "e" : "") + " ";
+        };
+        for (q->First(); !q->Eof(); q->Next()) {
+        }
+        q->AfterScroll = nullptr;
+        return seen + "| " + q->FieldByName("ID")->AsString() + " " + q->FieldByName("DATA")->AsString();
+    };
+    TQuery* all = NewQuery(sql);
+    all->Open();
+    const String expected = walk(all);
+    computed = 0;
+
+    TQuery* q = NewQuery(sql);
+    q->UniDirectional = true;
+    q->Open();
+    EXPECT_TRUE(q->IsUniDirectional());
+    EXPECT_EQ(computed, 1);
+    for (int i = 0; i < all->FieldCount(); ++i)
+        EXPECT_EQ(q->Fields()[i]->DataType(), all->Fields()[i]->DataType()) << all->Fields()[i]->FieldName();
+    q->Next();
+    q->Next();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_EQ(computed, 3);
+    for (const auto& [name, refused] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"Prior", [&] { q->Prior(); }},
+             {"MoveBy back", [&] { q->MoveBy(-1); }},
+             {"RecNo back", [&] { q->SetRecNo(2); }},
+             {"Locate", [&] { q->Locate("ID", 1); }},
+             {"Lookup", [&] { q->Lookup("ID", 1, "NOME"); }},
+             {"RecordCount", [&] { q->RecordCount(); }},
+             {"Refresh", [&] { q->Refresh(); }},
+             {"Edit", [&] { q->Edit(); }},
+         }) {
+        try {
+            refused();
+            ADD_FAILURE() << name << " was allowed";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(String(e.Message).find("Operation not allowed on a unidirectional dataset"),
+                      String::npos)
+                << name << ": " << e.Message;
+        }
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3) << name;
+    }
+    EXPECT_EQ(computed, 3);
+    // the walk begins again at the first row, by the query run again
+    EXPECT_EQ(walk(q), expected);
+    EXPECT_EQ(computed, 3 + 200);
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->MoveBy(5), 0);
+    // a filter set while it is open: the query runs again and skips what the filter refuses (IDs 1
+    // to 3 pass, then each of VALOR 5 or 6)
+    all->SetFilter("VALOR > 4");
+    all->SetFiltered(true);
+    q->SetFilter("VALOR > 4");
+    q->SetFiltered(true);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_TRUE(q->Bof());
+    EXPECT_EQ(walk(q), walk(all));
+    q->Close();
+    EXPECT_FALSE(q->IsUniDirectional());
+    // its statement has ended: a write on the connection goes through
+    EXPECT_EQ(db->Execute("UPDATE TORVA.ITEM SET VALOR = 1 WHERE ID = 4"), 1);
+}

@@ -31,7 +31,6 @@ class DetalheDeTeste : public TDetalheDoFechamento {
     }
     void AbreItens() override { ++itensAbertos; }
     void ValidaPedidoMinimoAoFechar() override { ++minimos; }
-    TVeredito LimitesDoPedidoGravado() override { return limite; }
     bool QtdeNegociadaMix() const override { return false; }
     bool ProducaoSobEncomenda() const override { return false; }
     bool PossuiPedidosFilhos() override { return filhos; }
@@ -66,7 +65,8 @@ class Fechamento : public ParteDoDetalhe {
             "SELECT 5 SEQUENCIAL_ITEM_PEDIDO, 0 TOTAL_PRODUTO_ENCOMENDA, 50 TOTAL_QUANTIDADE_ITEM FROM DUAL");
         detalhe.pedido = Pedido("");
         detalhe.pedido->Edit();
-        parte = New<TFechamentoPedido>(Dono.Get(), detalhe, Estado, c, link);
+        parte = New<TFechamentoPedido>(
+            Dono.Get(), detalhe, Estado, c, [this] { return detalhe.limite; }, link);
     }
     void Itens(const String& Sql) {
         c.Q_Item_Pedido = Consulta(Sql);
@@ -114,7 +114,8 @@ TEST_F(Fechamento, ARefusedCloseLeavesTheOrderOpen) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         Itens(caso.itens);
-        parte = New<TFechamentoPedido>(Dono.Get(), detalhe, Estado, c, link);
+        parte = New<TFechamentoPedido>(
+            Dono.Get(), detalhe, Estado, c, [this] { return detalhe.limite; }, link);
         detalhe.limite = caso.limite;
         Estado.AvisaPedidoMinimo = true;
         const int precos = detalhe.precosMinimos;

@@ -1,0 +1,63 @@
+// TMontagemDoDetalhe: the making of the order detail's controls and datasets. The detail's
+// constructor runs it once, on the detail itself: it fills the detail's Ui_TF_DigitacaoPedidoDetalhe
+// (the controls and datasets under the names the host, the scripts and the tests address them by,
+// owned by the detail, in the order and with the properties the detail shows them), gives the
+// datasets their statements and binds the controls' and datasets' events to the detail's handlers
+// and to its parts'. It keeps nothing once the detail is made: the events it binds call the detail.
+//
+// Its code is the detail's making, in the detail's unit:
+//   U_DigitacaoPedidoDetalhe_Montagem.cpp  the credit panel (which makes the side panel:
+//                                          PainelCredito.h), the header, the pages, the observations;
+//                                          the header's events and lookup texts
+//   U_DigitacaoPedidoDetalhe_Dados.cpp     the datasets: their SQL, update statements and events
+#pragma once
+
+class TF_DigitacaoPedidoDetalhe;
+struct Ui_TF_DigitacaoPedidoDetalhe;
+
+class TMontagemDoDetalhe {
+  public:
+    explicit TMontagemDoDetalhe(TF_DigitacaoPedidoDetalhe& Detalhe);
+
+    // The datasets, first: the controls bind to their sources.
+    void CriaDados();
+    // The controls, in the order the detail shows them.
+    void CriaControles();
+
+  private:
+    TF_DigitacaoPedidoDetalhe* const f_;  // the owner and parent of what it makes
+    Ui_TF_DigitacaoPedidoDetalhe& u_;
+
+    // ---- the datasets ----
+    void CriaDadosDoItem();
+    void CriaDadosDoCliente();
+    void CriaDadosDaRede();
+    void CriaDadosDasAbas();
+    void CriaConsultas();
+
+    // ---- the header ----
+    void CriaCabecalho();
+    void CriaLinhaDoPedido();
+    void CriaAgenteCliente();
+    void CriaCategoriaTabela();
+    void CriaDevolucaoEntrega();
+
+    // ---- the pages ----
+    void CriaPaginas();
+    void CriaPaginaProdutos();
+    void CriaMenuItens();
+    void CriaGradeItens();
+    void CriaPaginaDescontos();
+    void CriaPaginaEntrega();
+    void CriaPaginaFretes();
+    void CriaPaginaExportacao();
+    void CriaPaginaRemessa();
+    void CriaPaginaDistribuicao();
+    void CriaPaginaComissao();
+
+    // ---- the side panel: the customer's credit situation and the taxpayer registry's ----
+    void CriaPainelCredito();
+
+    // ---- the observations ----
+    void CriaObservacoes();
+};

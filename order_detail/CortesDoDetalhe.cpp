@@ -4,13 +4,12 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
-#include "order_detail/PainelCredito.h"
 #include "order_detail/regras/Corte.h"
 #include "ui/Controls.h"
 
 TCortesDoDetalhe::TCortesDoDetalhe(TComponent* Detalhe, TItensDoDetalhe& Itens,
-                                   const TControlesCortes& Controles, TPainelCredito& Credito)
-    : TComponent(Detalhe), itens_(Itens), c_(Controles), credito_(&Credito) {}
+                                   const TControlesCortes& Controles, std::function<void()> AtualizaCredito)
+    : TComponent(Detalhe), itens_(Itens), c_(Controles), atualizaCredito_(std::move(AtualizaCredito)) {}
 
 // The message names the product by its own code and description.
 bool TCortesDoDetalhe::ValidaCorteItemExpedido(const String&, dados::Chave Item) {
@@ -28,7 +27,7 @@ void TCortesDoDetalhe::RecarregaItensPesoCredito() {
     itens->Open();
     c_.Q_Peso->Close();
     c_.Q_Peso->Open();
-    credito_->AtualizaCreditoCliente();
+    atualizaCredito_();
 }
 
 // Cuts part of the current item in its dialog; the items, the order weight and the credit panel are

@@ -7,12 +7,13 @@
 // ...)), and wires its buttons and their popup entries to it.
 #pragma once
 
+#include <functional>
+
 #include "framework/Dados.h"
 #include "rtl/Component.h"
 
 class TControl;
 class TItensDoDetalhe;
-class TPainelCredito;
 class TQuery;
 
 // The detail's controls and dataset the cuts work on, under the detail's names.
@@ -25,9 +26,10 @@ struct TControlesCortes {
 class TCortesDoDetalhe : public TComponent {
     TORVA_CLASS(TCortesDoDetalhe, TComponent)
   public:
-    // Detail owns the cuts and answers as Itens (the order row, its items); Credito is its credit panel.
+    // Detail owns the cuts and answers as Itens (the order row, its items); AtualizaCredito reads the
+    // detail's credit panel again.
     TCortesDoDetalhe(TComponent* Detalhe, TItensDoDetalhe& Itens, const TControlesCortes& Controles,
-                     TPainelCredito& Credito);
+                     std::function<void()> AtualizaCredito);
 
     // An item with batches assigned is in expedition and may not be cut (the refusal shown).
     bool ValidaCorteItemExpedido(const String& NomeProduto, dados::Chave Item);
@@ -37,7 +39,7 @@ class TCortesDoDetalhe : public TComponent {
   private:
     TItensDoDetalhe& itens_;
     TControlesCortes c_;
-    TComponentRef<TPainelCredito> credito_;
+    std::function<void()> atualizaCredito_;
 
     void RecarregaItensPesoCredito();
 };

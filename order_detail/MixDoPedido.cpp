@@ -20,9 +20,9 @@ double InteiroPar(double v) {
 
 }  // namespace
 
-TMixDoPedido::TMixDoPedido(TComponent* Detalhe, TDetalheDoItem& Item, TDetalheDoMix& Mix,
+TMixDoPedido::TMixDoPedido(TComponent* Detalhe, TDetalheDoItem& Item, TDetalheDoMix& Mix, bool& AlterandoItem,
                            const TControlesMix& Controles)
-    : TComponent(Detalhe), item_(Item), mix_(Mix), c_(Controles) {}
+    : TComponent(Detalhe), item_(Item), mix_(Mix), alterandoItem_(AlterandoItem), c_(Controles) {}
 
 TQuery* TMixDoPedido::Pedido() const {
     return item_.PedidoDoDetalhe();
@@ -121,13 +121,13 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
                 mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
             Abort();
         if (dados::EmEdicao(Pedido())) {
-            mix_.DefineAlterandoItem(true);
+            alterandoItem_ = true;
             GravaOuCancela();
             pedido->FieldByName("QUANTIDADE_PREVISTA")->SetAsFloat(InteiroPar(total));
             pedido->FieldByName("RESTANTE_MIX_PRODUTO")->SetAsFloat(0);
         }
     }
-    mix_.DefineAlterandoItem(false);
+    alterandoItem_ = false;
     if (dados::EmEdicao(Pedido())) GravaOuCancela();
     if (!podeAlterar || !it->Active() || it->IsEmpty()) return;
     if (c_.cxGridItens->CanFocus()) c_.cxGridItens->SetFocus();

@@ -29,8 +29,6 @@ class TDetalheDoMix {
     virtual Int64 EmpresaDaLista() const = 0;
     // Saves the order as the detail's save button does.
     virtual void GravaPedido() = 0;
-    // An item quantity is being changed (the list's validation reads it while the order is saved).
-    virtual void DefineAlterandoItem(bool Alterando) = 0;
 };
 
 // The detail's controls and dataset the mix works on, under the detail's names.
@@ -44,7 +42,9 @@ struct TControlesMix {
 class TMixDoPedido : public TComponent {
     TORVA_CLASS(TMixDoPedido, TComponent)
   public:
-    TMixDoPedido(TComponent* Detalhe, TDetalheDoItem& Item, TDetalheDoMix& Mix,
+    // AlterandoItem: an item quantity is being changed (the list's validation reads it while the
+    // order is saved).
+    TMixDoPedido(TComponent* Detalhe, TDetalheDoItem& Item, TDetalheDoMix& Mix, bool& AlterandoItem,
                  const TControlesMix& Controles);
 
     // The minimum price of every item for the order's conditions; the price the last refresh found for
@@ -58,6 +58,7 @@ class TMixDoPedido : public TComponent {
   private:
     TDetalheDoItem& item_;
     TDetalheDoMix& mix_;
+    bool& alterandoItem_;
     TControlesMix c_;
     // The minimum price of each item (by SEQUENCIAL_ITEM_PEDIDO), from the last refresh.
     std::map<dados::Chave, double> precoMinimoItens_;

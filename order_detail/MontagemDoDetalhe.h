@@ -34,7 +34,6 @@ class TMontagemDoDetalhe {
     void CriaDadosDaRede();
     void CriaDadosDasAbas();
     void CriaConsultas();
-    void CriaDadosDoRefaturamento();
 
     // ---- the header ----
     void CriaCabecalho();

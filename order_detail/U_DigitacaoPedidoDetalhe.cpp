@@ -64,9 +64,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     montagem.CriaControles();
     CriaCortes();
     CriaExibicaoESaida();
-    CriaMix();
-    CriaLiberacaoPreco();
-    CriaDistribuicao();
+    CriaItens();
     LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 

@@ -21,27 +21,27 @@
 //                                               freight: EntregaDoPedido.h; its lookup texts:
 //                                               PesquisasDoCabecalho.h)
 //   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab's making (DescontosDoPedido.h)
-//   U_DigitacaoPedidoDetalhe_Eventos.cpp        the item dataset's open and delete events
 //   U_DigitacaoPedidoDetalhe_Situacao.cpp       the order's situation as the list's seam asks it
 //   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel's making and wiring (the panel and
 //                                               the limits it measures: PainelCredito.h), the
 //                                               network's column, the commission tab
-//   U_DigitacaoPedidoDetalhe_Itens.cpp          the item dataset, the item validation's handler, the
-//                                               pricing helpers, the item form's creation
-//   U_DigitacaoPedidoDetalhe_GradeItens.cpp     the item grid: its buttons, row colours and hint
-//   U_DigitacaoPedidoDetalhe_Mix.cpp            the item dataset's formats and minimum-price column,
-//                                               a mix order's making (its minimum prices and planned
-//                                               quantity: MixDoPedido.h), the planned quantity's exit
+//   U_DigitacaoPedidoDetalhe_Itens.cpp          the items' parts, made and wired: the item dataset's
+//                                               events, the item validation's handler, the item buttons
+//                                               and the item form (ItensDoPedido.h); the item grid's
+//                                               buttons, row colours and hint (GradeItens.h);
+//                                               re-invoicing a return report (RefaturamentoDoPedido.h);
+//                                               a mix order's minimum prices and planned quantity
+//                                               (MixDoPedido.h); the price release of an item and the
+//                                               hidden release list (LiberacaoDoItem.h); the chain-store
+//                                               distribution (DistribuicaoDoPedido.h); the pricing
+//                                               helpers
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp         the item cuts' making (the cuts and the cut list:
 //                                               CortesDoDetalhe.h), the limits the dialogs ask for
-//   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the chain-store distribution's making (its grid and the
-//                                               stores dialog: DistribuicaoDoPedido.h)
-//   U_DigitacaoPedidoDetalhe_Liberacao.cpp      the price release's making (the release of an item and
-//                                               the hidden release list: LiberacaoDoItem.h)
+//   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the statements the distribution and its stores dialog
+//                                               share (DialogosDoDetalhe.h)
 //   U_DigitacaoPedidoDetalhe_Fechamento.cpp     what closing asks of the form (closing, reopening, the
 //                                               card payment link: FechamentoPedido.h), the close
 //                                               button's caption and the mix group
-//   U_DigitacaoPedidoDetalhe_Refaturamento.cpp  the items of a return report (re-invoicing)
 //   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
 //                                               delivery date, item count)
 // It answers the list through DetalhePedidoComum.h, the item form through DetalheDoItem.h and its
@@ -72,12 +72,6 @@
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
 
-namespace regras {
-struct TItemPedido;
-struct TPedidoDoItem;
-struct TContextoItem;
-struct TItemCalculado;
-}  // namespace regras
 class IEditorBoletimRefaturamento;
 class TQuery;
 class TUpdateSQL;
@@ -89,7 +83,6 @@ class TDBMemo;
 class TDBText;
 class TDBLookupComboBox;
 class TcxDBCheckBox;
-class TFormularioItem;
 class TcxDBDateEdit;
 class TcxGrid;
 class TcxGridLevel;
@@ -101,16 +94,16 @@ class TDBImage;
 class TListaPedidos;
 struct TParametrosVenda;
 class TcxHintStyleController;
-class TcxGridTableView;
-class TcxCanvas;
 class TCortesDoDetalhe;
 class TLiberacaoDoItem;
+class TItensDoPedido;
+class TGradeItens;
+class TRefaturamentoDoPedido;
 class TExibicaoDoPedido;
 class TSituacaoDoPedido;
 class TSaidaDoDetalhe;
 class TPesquisasDoCabecalho;
 class TDescontosDoPedido;
-struct TcxGridTableDataCellViewInfo;
 
 // The framework's global lookup (F_PesquisaGlobal5->Open, word-search style, no order field).
 TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca();
@@ -531,11 +524,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool ValidaPedidoMinimoEspecie();
     void AtualizaDataEntrega();
     void HabilitaCondicaoPagamento();
-    void AntesEditarItem();
-    void RecusaMixSemQuantidadePrevista();
-    // The item form this form opened (its latest), null when none.
-    TFormularioItem* FormularioItem() const;
-    void LiberaFormularioItem();
     void B_ClienteClick(TObject* Sender);
 
     // ---- showing, the order's situation, leaving, closing and reopening ----
@@ -559,7 +547,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
 
     // ---- chain-store distribution (order_detail/DistribuicaoDoPedido.h) ----
     TComponentRef<TDistribuicaoDoPedido> distribuicao_;
-    void CriaDistribuicao();
 
     // ---- header, its lookups and cascade (order_detail/CabecalhoDoPedido.h) ----
     TComponentRef<TCabecalhoDoPedido> cabecalho_;
@@ -589,31 +576,18 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- price release of the current item (order_detail/LiberacaoDoItem.h) ----
     TComponentRef<TLiberacaoDoItem> liberacao_;
 
-    // ---- items ----
+    // ---- items (order_detail/ItensDoPedido.h), the item grid (GradeItens.h) and re-invoicing a return
+    // report's products (RefaturamentoDoPedido.h: only for a detail opened by a return-report editor,
+    // which fills vBoletimRefaturamento) ----
+    TComponentRef<TItensDoPedido> itens_;
+    TComponentRef<TGradeItens> grade_;
+    TComponentRef<TRefaturamentoDoPedido> refaturamento_;
+    // Makes the parts of the items (these three, the mix, the price release and the chain-store
+    // distribution) and wires the products tab's controls to them.
+    void CriaItens();
     void AtualizaPrecoMinimoItens() override;
-    void edtQuantidadePrevistaExit(TObject* Sender);
-    void Q_Item_PedidoBeforeOpen(TDataSet* DataSet);
-    void Q_Item_PedidoAfterOpen(TDataSet* DataSet);
-    void Q_Item_PedidoBeforeInsert(TDataSet* DataSet);
-    void Q_Item_PedidoAfterInsert(TDataSet* DataSet);
-    void Q_Item_PedidoBeforePost(TDataSet* DataSet);
-    void Q_Item_PedidoAfterPost(TDataSet* DataSet);
-    void Q_Item_PedidoBeforeDelete(TDataSet* DataSet);
-    void Q_Item_PedidoAfterDelete(TDataSet* DataSet);
+    // The item buttons by the order and the current item (the item dataset's scroll).
     void Q_Item_PedidoAfterScroll(TDataSet* DataSet);
-    void Q_PesoAfterOpen(TDataSet* DataSet);
-    void B_AdicionaClick(TObject* Sender);
-    void B_AlteraClick(TObject* Sender);
-    void B_ExcluiClick(TObject* Sender);
-    void cxGridItensDBTVDblClick(TObject* Sender);
-    void cxGridItensDBTVCustomDrawCell(TcxGridTableView* Sender, TcxCanvas* ACanvas,
-                                       TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
-    void cxGridItensDBTVMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-    void cxGridItensDBTVMouseLeave(TObject* Sender);
-    // Re-invoicing: adds the products a return report still has to re-invoice as items of the order
-    // (only for a detail opened by a return-report editor, which fills vBoletimRefaturamento).
-    void B_AdicionaItensClick(TObject* Sender);
-    void Q_IncluirItemRefaturamentoBeforePost(TDataSet* DataSet);
 
     // ---- pricing helpers ----
 
@@ -622,51 +596,23 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The list's sales parameters and chosen company (all 0 without a list or a company).
     TParametrosVenda ParametrosDaLista() const;
     Int64 EmpresaDaLista() const override;
-    // The item validation (order_detail/regras/ValidacaoItem.h): the row, the order and the form's
-    // settings it reads, and its results written back.
-    regras::TItemPedido LeItemPedido() const;
-    regras::TPedidoDoItem LePedidoDoItem() const;
-    regras::TContextoItem ContextoItem();
-    void EscreveItem(regras::TItemCalculado& Calculado);
-    void LimitesCreditoItem(double Pendente);
-    // After an item's refusal: the item form, when shown, puts the focus back where the item is typed.
-    void FocaItemAposMensagem();
-    bool CategoriaNecessitaAprovacao();
-    double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
     // The making of its controls and datasets (MontagemDoDetalhe.h), which fills the form's Ui and
     // binds the events to the handlers of the form and of its parts.
     friend class TMontagemDoDetalhe;
-    // The item dataset's statements, the pricing queries and the item events the data step leaves.
-    void CriaDadosItens();
     void LigaAosDadosDaLista();
     void AbreItens() override;
     void SalvaEVoltaAEditar() override;
-    // The item's price release, which makes and frees the hidden price-release list.
-    void CriaLiberacaoPreco();
     bool EmEdicaoOuInsercao() const;
     // The discount tab and the agreements' query (order_detail/DescontosDoPedido.h); the re-delivery
     // history's text and events.
     TComponentRef<TDescontosDoPedido> descontos_;
     void LigaDescontos();
     bool ligadoALista_ = false;
-    // What the item being posted adds to the order's value, until it is written.
-    double valorPendenteItem_ = 0;
-    // The quantity of the item being posted before this edit (0 for a new item), for the automatic
-    // cut's warning after the post.
-    double quantidadeAntesDaEdicao_ = 0;
-    void AvisaCorteAutomatico();
     // Set while the show step opens the items: it refreshes the minimum prices itself once its other
     // steps are done, so the items' opening does not read them first.
     bool adiaPrecoMinimo_ = false;
     // ---- a mix order's minimum prices and planned quantity (order_detail/MixDoPedido.h) ----
     TComponentRef<TMixDoPedido> mix_;
-    void CriaMix();
-    void DefineAlterandoItem(bool Alterando) override;
-    // The item row the "Nº Itens" hint is showing for (-1: none).
-    int linhaDica_ = -1;
-    // Re-invoicing a return report's products (U_DigitacaoPedidoDetalhe_Refaturamento.cpp).
-    void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, dados::Chave IdBoletim);
-    void IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido);
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
 

@@ -9,7 +9,7 @@ void TF_DigitacaoPedidoDetalhe::CriaCortes() {
                                     TControlesCortes{.btnCortarProdutoPedido = btnCortarProdutoPedido,
                                                      .btnListaCortesProdutos = btnListaCortesProdutos,
                                                      .Q_Peso = Q_Peso},
-                                    *painelCredito_);
+                                    [this] { painelCredito_->AtualizaCreditoCliente(); });
 }
 
 bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String& NomeProduto, dados::Chave Item) {

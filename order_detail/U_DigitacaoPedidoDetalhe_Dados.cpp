@@ -6,6 +6,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ItensDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 
@@ -14,68 +15,6 @@ using dados::Inteiro;
 using dados::Real;
 
 namespace {
-
-// The order's items: one row per item with its product, table and derived columns, the order's
-// totals over the items not labelled "CANCELADO", and the row number.
-const char* const SqlItensPedido = R"SQL(SELECT /*PRG#270*/ ITENS.*, ROWNUM - 1 NUM_LINHA
-  FROM (SELECT ITEM.*,
-               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.VALOR_TOTAL ELSE 0 END) OVER () VALOR_TOTAL_GERAL_PEDIDO,
-               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN ITEM.QUANTIDADE_ITEM_FATOR ELSE 0 END) OVER () TOTAL_QUANTIDADE_ITEM,
-               SUM(CASE WHEN NVL(ITEM.ROTULO, ' ') <> 'CANCELADO' THEN NVL(ITEM.PRODUTO_ENCOMENDA, 0) ELSE 0 END) OVER () TOTAL_PRODUTO_ENCOMENDA
-          FROM (SELECT @COLUNAS_ITEM@,
-                       DECODE(IT.PERMITE_CARREGAR_PRODUCAO_DIA, 1, 'Sim', 'Não') SITUACAO_PERMITE_CARREGAR,
-                       IT.QUANTIDADE_FATURAMENTO * IT.VALOR_UNITARIO_FATURAMENTO VALOR_TOTAL_FATURAMENTO,
-                       DEST.DESCRICAO DESCRICAO_DESTINO_ABATE, UN.DESCRICAO DESC_UNIDADE_MEDIDA_FAT,
-                       OV.DESCRICAO DESC_ORDEM_VENDA,
-                       UNP.DESCRICAO DESC_UNIDADE_PRODUTO,
-                       PF.CODIGO_PRODUTO CODIGO_PRODUTO_FATURAMENTO, PF.DESCRICAO NOME_PRODUTO_FATURAMENTO,
-                       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UN', 'P', 'KG', IT.TIPO_UNIDADE_MEDIDA) TIPO_UNIDADE_MEDIDA,
-                       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UNIDADE', 'QUILOS') DESC_UNIDADE,
-                       PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, PR.SEQUENCIAL_LINHA, PR.TIPO_CLASSIFICACAO,
-                       PR.QUANTIDADE_EMBALAGEM,
-                       NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA,
-                       CASE WHEN NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' THEN PR.PESO_LIQUIDO
-                            ELSE PR.PESO_LIQUIDO / PR.QUANTIDADE_EMBALAGEM END PESO_BRUTO,
-                       TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(IT.EXPEDIDO, IT.TIPO_UNIDADE_MEDIDA, IT.QUANTIDADE_PESO,
-                              IT.VALOR_UNITARIO, IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE, IT.PESO_MEDIO_ESTOQUE,
-                              PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO,
-                              CONFIG_TORVA.CODIGO_PAIS_EMPRESA, :V_INDICE_DOLAR, CONFIG_TORVA.MOEDA_ESTRANGEIRA1, 2) VALOR_TOTAL,
-                       IT.VALOR_UNITARIO_US - IT.ACRESCIMO_FINANCEIRO * IT.QUANTIDADE VALOR_TOTAL_US,
-                       (SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO_LOTE L
-                         WHERE L.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO) EXPEDIDO,
-                       CASE WHEN IT.EXPEDIDO = 1 AND IT.QUANTIDADE_PESO > 0 THEN IT.QUANTIDADE_PESO
-                            WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0))
-                            ELSE NVL(IT.QUANTIDADE, 0) END PESO_ITEM,
-                       CASE WHEN IT.EXPEDIDO = 1 THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
-                            WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 1)
-                            WHEN IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0) >= 1
-                              THEN ROUND(IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0))
-                            ELSE 1 END QUANTIDADE_ITEM,
-                       TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(TP.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO,
-                              CASE WHEN IT.EXPEDIDO = 1 THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
-                                   WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 0)
-                                   ELSE IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0) END) QUANTIDADE_ITEM_FATOR,
-                       TO_CHAR(0, 'FM0.0000') PRECO_MINIMO,
-                       NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) PESO_MEDIO,
-                       TP.SEQUENCIAL_TABELA_PRECO, TP.NUMERO_TABELA, TP.DESCRICAO DESCRICAO_TABELA
-                  FROM TORVA_VEN.ITEM_PEDIDO IT
-                  JOIN TORVA_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
-                  JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
-                  CROSS JOIN TORVA.CONFIG_TORVA CONFIG_TORVA
-                  JOIN TORVA_VEN.TABELA_PRECO TP
-                    ON TP.SEQUENCIAL_TABELA_PRECO = NVL(IT.SEQUENCIAL_TABELA_PRECO, PEDIDO.SEQUENCIAL_TABELA_PRECO)
-                  LEFT JOIN TORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO_FATURAMENTO
-                  LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA UN ON UN.CODIGO_UNIDADE_MEDIDA = IT.UNIDADE_MEDIDA_FATURAMENTO
-                  LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA UNP ON UNP.CODIGO_UNIDADE_MEDIDA = PR.CODIGO_UNIDADE_MEDIDA
-                  LEFT JOIN TORVA_PEC.DESTINO_ABATE DEST ON DEST.ID_DESTINO_ABATE = IT.ID_DESTINO_ABATE
-                  LEFT JOIN TORVA_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA
-                 WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-                   AND IT.SEQUENCIAL_ITEM_PEDIDO > 0) ITEM
-         ORDER BY ITEM.SEQUENCIAL_ITEM_PEDIDO) ITENS)SQL";
-
-String SqlItemPedido() {
-    return SubstituiTodos(SqlItensPedido, "@COLUNAS_ITEM@", colunas::Selecao(item_pedido::Colunas, "IT", 23));
-}
 
 // The order's gross weight, cancelled items left out.
 const char* const SqlPeso =
@@ -210,30 +149,6 @@ const char* const SqlItemComissao =
    AND C.SEQUENCIAL_PEDIDO = :sequencial_pedido
  ORDER BY C.DATA_CRIACAO)SQL";
 
-// The products of a return report for the order's customer.
-const char* const SqlBoletimItens =
-    R"SQL(SELECT /*PRG# 8339*/ BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM, BI.SEQUENCIAL_PRODUTO,
-       BI.QUANTIDADE, BI.TIPO_UNIDADE_MEDIDA, BI.VALOR_UNITARIO
-  FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV B, TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI
- WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV
-   AND B.CODIGO_CLIENTE = :CODIGO_CLIENTE
-   AND BI.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV
- ORDER BY BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM)SQL";
-
-// The order's items as the re-invoicing inserts them.
-const char* const SqlItemRefaturado =
-    R"SQL(SELECT /*PRG# 8339*/ SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,
-       SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO
-  FROM TORVA_VEN.ITEM_PEDIDO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
-
-const char* const SqlInsereItemRefaturado = R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ITEM_PEDIDO
-  (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, QUANTIDADE,
-   QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO)
-VALUES
-  (:SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO, :SEQUENCIAL_TABELA_PRECO, :QUANTIDADE,
-   :QUANTIDADE_ORIGINAL, NVL(:TIPO_UNIDADE_MEDIDA, 'P'), :VALOR_UNITARIO))SQL";
-
 }  // namespace
 
 void TMontagemDoDetalhe::CriaDados() {
@@ -242,8 +157,6 @@ void TMontagemDoDetalhe::CriaDados() {
     CriaDadosDaRede();
     CriaDadosDasAbas();
     CriaConsultas();
-    CriaDadosDoRefaturamento();
-    f_->CriaDadosItens();
 }
 
 // The order's items, cached until the order is saved.
@@ -260,12 +173,6 @@ void TMontagemDoDetalhe::CriaDadosDoItem() {
         "DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":OLD_SEQUENCIAL_ITEM_PEDIDO");
     u_.DSQ_Item_Pedido = dados::CriaFonte(f_, "DSQ_Item_Pedido", u_.Q_Item_Pedido);
-    u_.Q_Item_Pedido->BeforeOpen = [f = f_](TDataSet* d) { f->Q_Item_PedidoBeforeOpen(d); };
-    u_.Q_Item_Pedido->AfterOpen = [f = f_](TDataSet* d) { f->Q_Item_PedidoAfterOpen(d); };
-    u_.Q_Item_Pedido->AfterInsert = [f = f_](TDataSet* d) { f->Q_Item_PedidoAfterInsert(d); };
-    u_.Q_Item_Pedido->BeforePost = [f = f_](TDataSet* d) { f->Q_Item_PedidoBeforePost(d); };
-    u_.Q_Item_Pedido->AfterPost = [f = f_](TDataSet* d) { f->Q_Item_PedidoAfterPost(d); };
-    u_.Q_Item_Pedido->AfterDelete = [f = f_](TDataSet* d) { f->Q_Item_PedidoAfterDelete(d); };
     u_.Q_Item_Pedido->AfterScroll = [f = f_](TDataSet* d) { f->Q_Item_PedidoAfterScroll(d); };
     u_.Q_UpdateItemPedido = dados::CriaQuery(f_, "Q_UpdateItemPedido", "");
 }
@@ -319,7 +226,6 @@ void TMontagemDoDetalhe::CriaDadosDasAbas() {
 void TMontagemDoDetalhe::CriaConsultas() {
     u_.Q_ExcluirPedido = dados::CriaQuery(f_, "Q_ExcluirPedido", SqlExcluirPedido);
     u_.Q_Peso = dados::CriaQuery(f_, "Q_Peso", SqlPeso);
-    u_.Q_Peso->AfterOpen = [f = f_](TDataSet* d) { f->Q_PesoAfterOpen(d); };
     u_.Q_Limite = dados::CriaQuery(f_, "Q_Limite", "");
     u_.Q_PPL_TABELA_PRECO = dados::CriaQuery(f_, "Q_PPL_TABELA_PRECO", "");
     u_.Q_CALCULA_FATOR = dados::CriaQuery(f_, "Q_CALCULA_FATOR", "");
@@ -343,20 +249,4 @@ void TMontagemDoDetalhe::CriaConsultas() {
     u_.Q_Situacao_Sintegra = dados::CriaQuery(f_, "Q_Situacao_Sintegra", "");
     u_.Q_ExisteComposicao = dados::CriaQuery(f_, "Q_ExisteComposicao", "");
     u_.Q_ExisteFilho = dados::CriaQuery(f_, "Q_ExisteFilho", "");
-    u_.Q_boletim_ocorrencia_dev_item = dados::CriaQuery(f_, "Q_boletim_ocorrencia_dev_item", SqlBoletimItens);
-}
-
-// The items of a return report, re-invoiced.
-void TMontagemDoDetalhe::CriaDadosDoRefaturamento() {
-    u_.spQuantidadeRefaturar = dados::CriaProcedimento(
-        f_, "spQuantidadeRefaturar", "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
-    u_.Q_IncluirItemRefaturamento = dados::CriaQuery(f_, "Q_IncluirItemRefaturamento", SqlItemRefaturado);
-    u_.UpdQ_Item_Refaturado = New<TUpdateSQL>(f_);
-    u_.UpdQ_Item_Refaturado->SetName("UpdQ_Item_Refaturado");
-    u_.UpdQ_Item_Refaturado->InsertSQL().SetText(SqlInsereItemRefaturado);
-    u_.Q_IncluirItemRefaturamento->SetCachedUpdates(true);
-    u_.Q_IncluirItemRefaturamento->SetUpdateObject(u_.UpdQ_Item_Refaturado);
-    u_.Q_IncluirItemRefaturamento->BeforePost = [f = f_](TDataSet* d) {
-        f->Q_IncluirItemRefaturamentoBeforePost(d);
-    };
 }

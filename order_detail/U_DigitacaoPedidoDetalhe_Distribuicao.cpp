@@ -1,11 +1,8 @@
-// The chain-store distribution as the detail makes it (order_detail/DistribuicaoDoPedido.h distributes),
-// and the statements the distribution and the stores dialog share (DialogosDoDetalhe.h).
+// The statements the chain-store distribution (order_detail/DistribuicaoDoPedido.h) and the stores
+// dialog share (DialogosDoDetalhe.h).
+#include <string>
+
 #include "order_detail/DialogosDoDetalhe.h"
-#include "order_detail/DistribuicaoDoPedido.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "ui/ComCtrls.h"
-#include "ui/StdCtrls.h"
-#include "ui/cxGrid.h"
 
 namespace {
 
@@ -78,14 +75,4 @@ String SqlLocalizaColuna() {
 String ItensDoPedido() {
     return "SEQUENCIAL_ITEM_PEDIDO IN (SELECT IP.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO IP WHERE "
            "IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
-}
-
-void TF_DigitacaoPedidoDetalhe::CriaDistribuicao() {
-    distribuicao_ = New<TDistribuicaoDoPedido>(
-        this, *this,
-        TControlesDistribuicao{.ckbDistribuicaoRede = ckbDistribuicaoRede,
-                               .tabDistribuicaoRede = tabDistribuicaoRede,
-                               .cxGridDistribuicaoRedeDBBTV = cxGridDistribuicaoRedeDBBTV,
-                               .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
-                               .Q_LocalizaColuna = Q_LocalizaColuna});
 }

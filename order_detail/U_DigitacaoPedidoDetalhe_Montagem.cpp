@@ -323,7 +323,8 @@ void TMontagemDoDetalhe::CriaPaginas() {
     u_.PageControl1->SetActivePage(u_.Tab_Produto);
 }
 
-// The products tab: the mix panel, the item buttons, the item grid and its events.
+// The products tab: the mix panel, the item buttons and the item grid (their events: the detail's
+// CriaItens).
 void TMontagemDoDetalhe::CriaPaginaProdutos() {
     u_.Panel_Previsao_Embarque = CriaPainel(f_, u_.Tab_Produto, "Panel_Previsao_Embarque", 50);
     u_.gbQtdeNegociadaMixProduto =
@@ -331,7 +332,6 @@ void TMontagemDoDetalhe::CriaPaginaProdutos() {
                         "Quantidade Negociada Por Pedido (Mix de Produtos)");
     u_.edtQuantidadePrevista = Cria<TDBEdit>(f_, u_.gbQtdeNegociadaMixProduto, "edtQuantidadePrevista");
     u_.edtQuantidadePrevista->SetDataField("QUANTIDADE_PREVISTA");
-    u_.edtQuantidadePrevista->OnExit = [f = f_](TObject* s) { f->edtQuantidadePrevistaExit(s); };
     NewControl<TLabel>(f_, u_.gbQtdeNegociadaMixProduto, "lblQuantidadePrevista",
                        {.Caption = "Quantidade Prevista", .Left = 8, .Top = 18});
     SetControlProps(u_.edtQuantidadePrevista, {.Left = 120, .Top = 15, .Width = 80});
@@ -350,11 +350,8 @@ void TMontagemDoDetalhe::CriaPaginaProdutos() {
     u_.Panel2 =
         NewControl<TPanel>(f_, u_.Tab_Produto, "Panel2", {.Caption = "", .Width = 40, .Align = alRight});
     u_.B_Adiciona = CriaBotao(f_, u_.Panel2, "B_Adiciona", "", "Adicionar Item");
-    u_.B_Adiciona->OnClick = [f = f_](TObject* s) { f->B_AdicionaClick(s); };
     u_.B_Altera = CriaBotao(f_, u_.Panel2, "B_Altera", "", "Alterar Item");
-    u_.B_Altera->OnClick = [f = f_](TObject* s) { f->B_AlteraClick(s); };
     u_.B_Exclui = CriaBotao(f_, u_.Panel2, "B_Exclui", "", "Excluir Item");
-    u_.B_Exclui->OnClick = [f = f_](TObject* s) { f->B_ExcluiClick(s); };
     u_.btnListaCortesProdutos =
         CriaBotao(f_, u_.Panel2, "btnListaCortesProdutos", "", "Lista de Cortes de Produtos");
     u_.btnListaCortesProdutos->OnClick = [f = f_](TObject* s) { f->cortes_->btnListaCortesProdutosClick(s); };
@@ -366,7 +363,6 @@ void TMontagemDoDetalhe::CriaPaginaProdutos() {
     u_.b_Composicao = CriaBotao(f_, u_.gbAdicionaItensBO, "b_Composicao", "", "Incluir Produto Composição");
     u_.B_AdicionaItens =
         CriaBotao(f_, u_.gbAdicionaItensBO, "B_AdicionaItens", "", "Incluir Produto do Boletim");
-    u_.B_AdicionaItens->OnClick = [f = f_](TObject* s) { f->B_AdicionaItensClick(s); };
     u_.pnlMensagemGrid =
         NewControl<TPanel>(f_, u_.Tab_Produto, "pnlMensagemGrid",
                            {.Caption = "* Preço unitário venda menor que o preço mínimo permitido",
@@ -374,20 +370,7 @@ void TMontagemDoDetalhe::CriaPaginaProdutos() {
                             .Align = alBottom,
                             .Visible = false});
     CriaGradeItens();
-    u_.cxGridItensDBTV->OnCustomDrawCell = [f = f_](TcxGridTableView* v, TcxCanvas* c,
-                                                    TcxGridTableDataCellViewInfo* i, bool& feito) {
-        f->cxGridItensDBTVCustomDrawCell(v, c, i, feito);
-    };
-    u_.cxGridItensDBTV->OnMouseMove = [f = f_](TObject* s, TShiftState sh, int x, int y) {
-        f->cxGridItensDBTVMouseMove(s, sh, x, y);
-    };
-    u_.cxGridItensDBTV->OnMouseLeave = [f = f_](TObject* s) { f->cxGridItensDBTVMouseLeave(s); };
     u_.cxHintStyleController1 = NewNamed<TcxHintStyleController>(f_, "cxHintStyleController1");
-    u_.cxGridItensDBTV->OnCellDblClick = [f = f_](TcxGridTableView* v, TcxGridTableDataCellViewInfo*,
-                                                  TMouseButton, TShiftState, bool& handled) {
-        handled = true;
-        f->cxGridItensDBTVDblClick(v);
-    };
 }
 
 // The item grid's popup menu, each entry standing for its button.
@@ -415,7 +398,6 @@ void TMontagemDoDetalhe::CriaMenuItens() {
     u_.ListadeCortesdeProdutos1->SetActionControl(u_.btnListaCortesProdutos);
     u_.CortarProduto1->OnClick = [f = f_](TObject* s) { f->cortes_->btnCortarProdutoPedidoClick(s); };
     u_.CortarProduto1->SetActionControl(u_.btnCortarProdutoPedido);
-    u_.IncluirProdutodoBoletimOcorrncia1->OnClick = [f = f_](TObject* s) { f->B_AdicionaItensClick(s); };
     u_.IncluirProdutodoBoletimOcorrncia1->SetActionControl(u_.B_AdicionaItens);
     u_.cxGridItens->SetPopupMenu(u_.PopupMenu5);
 }

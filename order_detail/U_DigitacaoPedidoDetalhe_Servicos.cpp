@@ -96,8 +96,6 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
     B_CondicaoPagamento->SetEnabled(semItens);
 }
 
-void TF_DigitacaoPedidoDetalhe::AntesEditarItem() {}
-
 double TF_DigitacaoPedidoDetalhe::Truncar(double Valor) {
     double inteiro = 0;
     const double fracao = std::modf(Valor, &inteiro);

@@ -1,35 +1,39 @@
-// The item grid of the order detail: the item buttons by the order and the current item, the row
-// colours with the below-minimum marking, and the hint over "Nº Itens".
+#include "order_detail/GradeItens.h"
+
 #include "db/DBTables.h"
-#include "framework/Abridor.h"
-#include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/ListaPedidos.h"
+#include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/ValidacaoItem.h"
 #include "ui/Buttons.h"
+#include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxClasses.h"
 #include "ui/cxGrid.h"
 
-using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
+TGradeItens::TGradeItens(TComponent* Detalhe, TItensDoDetalhe& Itens, TDetalheDaGrade Servicos,
+                         const TControlesGrade& Controles)
+    : TComponent(Detalhe), itens_(Itens), detalhe_(std::move(Servicos)), c_(Controles) {}
+
+void TGradeItens::Q_Item_PedidoAfterScroll(TDataSet*) {
+    TQuery* MainTable = itens_.PedidoDoDetalhe();
+    TQuery* Q_Item_Pedido = itens_.ItensDoDetalhe();
     if (MainTable == nullptr || !MainTable->Active()) return;
-    auto pedido = [this](const char* nome) { return MainTable->FieldByName(nome); };
+    auto pedido = [MainTable](const char* nome) { return MainTable->FieldByName(nome); };
     auto cortes = [this](bool habilita) {
-        btnListaCortesProdutos->SetEnabled(habilita);
-        btnCortarProdutoPedido->SetEnabled(habilita);
+        c_.btnListaCortesProdutos->SetEnabled(habilita);
+        c_.btnCortarProdutoPedido->SetEnabled(habilita);
     };
     // a closed order, or a child order, takes no new or removed items
     if (pedido("FECHADO")->AsInteger() == 1 || !pedido("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
-        B_Adiciona->SetEnabled(false);
-        B_Exclui->SetEnabled(false);
-        B_Altera->SetEnabled(true);
+        c_.B_Adiciona->SetEnabled(false);
+        c_.B_Exclui->SetEnabled(false);
+        c_.B_Altera->SetEnabled(true);
         cortes(false);
-        HabilitaControles(cxGridItens, false);
+        HabilitaControles(c_.cxGridItens, false);
         return;
     }
     // under invoicing method C the buttons stay as they are
@@ -45,18 +49,18 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
             (pedido("MODO_EMBARQUE")->AsFloat() > 0 && pedido("SITUACAO_PED")->AsString() != "Faturado" &&
              pedido("PEDIDO_REFATURADO")->AsInteger() != 1);
         if (aberto) {
-            B_Adiciona->SetEnabled(true);
+            c_.B_Adiciona->SetEnabled(true);
             if (expedido <= 0) {
-                HabilitaControles(Panel2, true);
-                HabilitaControles(cxGridItens, true);
+                HabilitaControles(c_.Panel2, true);
+                HabilitaControles(c_.cxGridItens, true);
             } else {
-                B_Altera->SetEnabled(true);
-                B_Exclui->SetEnabled(false);
-                HabilitaControles(cxGridItens, false);
+                c_.B_Altera->SetEnabled(true);
+                c_.B_Exclui->SetEnabled(false);
+                HabilitaControles(c_.cxGridItens, false);
                 cortes(false);
             }
         } else {
-            B_Altera->SetEnabled(true);
+            c_.B_Altera->SetEnabled(true);
             cortes(true);
         }
     } else {
@@ -64,30 +68,29 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet*) {
         // is no longer removed
         if (pedido("CONDICAO_PEDIDO")->AsString() == "FATURADO" ||
             pedido("PEDIDO_REFATURADO")->AsInteger() == 1) {
-            B_Adiciona->SetEnabled(false);
-            B_Exclui->SetEnabled(false);
+            c_.B_Adiciona->SetEnabled(false);
+            c_.B_Exclui->SetEnabled(false);
             cortes(false);
-            HabilitaControles(cxGridItens, false);
+            HabilitaControles(c_.cxGridItens, false);
         } else if (expedido > 0) {
-            B_Altera->SetEnabled(true);
-            B_Exclui->SetEnabled(false);
+            c_.B_Altera->SetEnabled(true);
+            c_.B_Exclui->SetEnabled(false);
             cortes(false);
         } else {
-            HabilitaControles(Panel2, true);
-            HabilitaControles(cxGridItens, true);
+            HabilitaControles(c_.Panel2, true);
+            HabilitaControles(c_.cxGridItens, true);
         }
     }
     // the mix calculation needs an item, when the list shows the negotiated mix quantity
-    TListaPedidos* lista = Lista();
-    if (lista != nullptr && lista->QtdeNegociadaMix())
-        btnCalcular->SetEnabled(Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty());
+    if (detalhe_.QtdeNegociadaMix())
+        c_.btnCalcular->SetEnabled(Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty());
 }
 
 // Cancelled items red, wholly cut ones green, the selected row white on dark blue; a unit price
 // below the item's minimum (read as values, not as the texts shown) red, with the warning line.
-void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(TcxGridTableView* Sender, TcxCanvas* ACanvas,
-                                                              TcxGridTableDataCellViewInfo* AViewInfo,
-                                                              bool&) {
+void TGradeItens::cxGridItensDBTVCustomDrawCell(TcxGridTableView* Sender, TcxCanvas* ACanvas,
+                                                TcxGridTableDataCellViewInfo* AViewInfo, bool&) {
+    TQuery* Q_Item_Pedido = itens_.ItensDoDetalhe();
     const TcxCustomDataController& dc = Sender->DataController();
     const int registro = AViewInfo->GridRecord.RecordIndex;
     auto valor = [&](const char* campo) { return dc.FieldValue(registro, campo); };
@@ -100,30 +103,33 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(TcxGridTableView* 
         ACanvas->Font.SetColor(clWhite);
         ACanvas->Brush.Color = static_cast<TColor>(0x6A240A);
     }
-    if (vPERMITE_LIBERAR_PRECO_VENDA && Q_Item_Pedido->State() != dsEdit &&
+    if (detalhe_.PermiteLiberarPreco() && Q_Item_Pedido->State() != dsEdit &&
         Q_Item_Pedido->State() != dsInsert) {
-        const double minimo = PrecoMinimoItem(dados::ChaveDe(valor("SEQUENCIAL_ITEM_PEDIDO")).value_or(0));
-        if (minimo > 0 && ArredondarCasas(4, Real(valor("VALOR_UNITARIO"))) < ArredondarCasas(4, minimo)) {
+        const double minimo =
+            detalhe_.PrecoMinimoItem(dados::ChaveDe(valor("SEQUENCIAL_ITEM_PEDIDO")).value_or(0));
+        if (minimo > 0 &&
+            regras::ArredondarCasas(4, Real(valor("VALOR_UNITARIO"))) < regras::ArredondarCasas(4, minimo)) {
             ACanvas->Font.SetColor(clRed);
-            pnlMensagemGrid->SetVisible(true);
+            c_.pnlMensagemGrid->SetVisible(true);
         }
     }
 }
 
-void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVMouseMove(TObject*, TShiftState, int X, int Y) {
-    const TcxGridHitTest h = cxGridItensDBTV->GetHitTest(X, Y);
-    if (h.HitTestCode == htCell && h.Item == cxGridItensDBTVUNIDADES_VENDIDAS) {
-        const int registro = cxGridItensDBTV->Rows(h.RowIndex).RecordIndex;
+void TGradeItens::cxGridItensDBTVMouseMove(TObject*, TShiftState, int X, int Y) {
+    const TcxGridHitTest h = c_.cxGridItensDBTV->GetHitTest(X, Y);
+    if (h.HitTestCode == htCell && h.Item == c_.cxGridItensDBTVUNIDADES_VENDIDAS.Get()) {
+        const int registro = c_.cxGridItensDBTV->Rows(h.RowIndex).RecordIndex;
         if (registro == linhaDica_) return;
         linhaDica_ = registro;
-        cxHintStyleController1->HideHint();
-        cxHintStyleController1->ShowHint(X, Y, "Base de calculo para variação de preços por unidade vendida");
+        c_.cxHintStyleController1->HideHint();
+        c_.cxHintStyleController1->ShowHint(X, Y,
+                                            "Base de calculo para variação de preços por unidade vendida");
         return;
     }
     cxGridItensDBTVMouseLeave(nullptr);
 }
 
-void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVMouseLeave(TObject*) {
+void TGradeItens::cxGridItensDBTVMouseLeave(TObject*) {
     linhaDica_ = -1;
-    cxHintStyleController1->HideHint();
+    c_.cxHintStyleController1->HideHint();
 }

@@ -1,0 +1,205 @@
+#include "order_detail/RefaturamentoDoPedido.h"
+
+#include <exception>
+
+#include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "framework/Rotinas.h"
+#include "framework/Rotinas_BD.h"
+#include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/U_RefaturamentoBoletim.h"
+#include "order_detail/regras/Sefaz.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+
+using dados::Real;
+
+namespace {
+
+// The products of a return report for the order's customer.
+const char* const SqlBoletimItens =
+    R"SQL(SELECT /*PRG# 8339*/ BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM, BI.SEQUENCIAL_PRODUTO,
+       BI.QUANTIDADE, BI.TIPO_UNIDADE_MEDIDA, BI.VALOR_UNITARIO
+  FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV B, TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI
+ WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV
+   AND B.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND BI.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV
+ ORDER BY BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM)SQL";
+
+// The order's items as the re-invoicing inserts them.
+const char* const SqlItemRefaturado =
+    R"SQL(SELECT /*PRG# 8339*/ SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,
+       SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO
+  FROM TORVA_VEN.ITEM_PEDIDO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+
+const char* const SqlInsereItemRefaturado = R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ITEM_PEDIDO
+  (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, QUANTIDADE,
+   QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO)
+VALUES
+  (:SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO, :SEQUENCIAL_TABELA_PRECO, :QUANTIDADE,
+   :QUANTIDADE_ORIGINAL, NVL(:TIPO_UNIDADE_MEDIDA, 'P'), :VALOR_UNITARIO))SQL";
+
+}  // namespace
+
+TRefaturamentoDoPedido::TRefaturamentoDoPedido(TComponent* Detalhe, TItensDoDetalhe& Itens,
+                                               TDetalheDoRefaturamento Pedido,
+                                               const TControlesRefaturamento& Controles)
+    : TComponent(Detalhe), itens_(Itens), pedido_(std::move(Pedido)), c_(Controles) {
+    d_.Q_boletim_ocorrencia_dev_item =
+        dados::CriaQuery(Detalhe, "Q_boletim_ocorrencia_dev_item", SqlBoletimItens);
+    d_.spQuantidadeRefaturar = dados::CriaProcedimento(
+        Detalhe, "spQuantidadeRefaturar", "TORVA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO");
+    d_.Q_IncluirItemRefaturamento =
+        dados::CriaQuery(Detalhe, "Q_IncluirItemRefaturamento", SqlItemRefaturado);
+    d_.UpdQ_Item_Refaturado = New<TUpdateSQL>(Detalhe);
+    d_.UpdQ_Item_Refaturado->SetName("UpdQ_Item_Refaturado");
+    d_.UpdQ_Item_Refaturado->InsertSQL().SetText(SqlInsereItemRefaturado);
+    d_.Q_IncluirItemRefaturamento->SetCachedUpdates(true);
+    d_.Q_IncluirItemRefaturamento->SetUpdateObject(d_.UpdQ_Item_Refaturado);
+    d_.Q_IncluirItemRefaturamento->BeforePost = [this](TDataSet* d) {
+        Q_IncluirItemRefaturamentoBeforePost(d);
+    };
+}
+
+TQuery* TRefaturamentoDoPedido::Pedido() const {
+    return itens_.PedidoDoDetalhe();
+}
+
+// The report's products still to re-invoice become items of the order (saved first, and put on the
+// report's load list); the customer must not be blocked at the taxpayer registry (regras/Sefaz), and one
+// not consulted is released by the user's confirmation.
+void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
+    if (!c_.B_AdicionaItens->Enabled()) return;
+    IEditorBoletimRefaturamento* boletim = pedido_.Boletim ? pedido_.Boletim() : nullptr;
+    if (boletim == nullptr) throw Exception("Boletim de ocorrência não informado para o refaturamento.");
+    TQuery* MainTable = Pedido();
+    const dados::Chave idBoletim = boletim->IdBoletimOcorrenciaDev();
+    if (dados::EmEdicao(MainTable)) GravaPedidoRefaturamento(*boletim, idBoletim);
+    TField* sintegra = MainTable->FieldByName("SITUACAO_SINTEGRA");
+    if (auto recusa = regras::VerificaSefazRefaturamento(sintegra->AsString()))
+        ::Recusa(Owner(), *recusa, MainTable);
+    if (sintegra->AsString() == "N") {
+        if (MessageDlgCaption(
+                "",
+                "Não foi possível consultar o Cliente na Sefaz.\rDeseja continuar a digitação do pedido?\rObs.: Pode ocasionar problema ao enviar a nota para a Sefaz caso o cliente tenha restrição.",
+                mtConfirmation, {mbYes, mbNo}) != mrYes)
+            Abort();
+        if (!dados::EmEdicao(MainTable)) MainTable->Edit();
+        sintegra->SetAsString("F");
+    }
+    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    // An item refused or failing stops the insertion; the items inserted before it stay.
+    std::exception_ptr erro;
+    try {
+        IncluiItensDoBoletim(idBoletim, pedido);
+    } catch (const EAbort&) {
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    TQuery* novos = d_.Q_IncluirItemRefaturamento;
+    if (novos->State() == dsInsert) novos->Cancel();
+    if (novos->UpdatesPending()) novos->CancelUpdates();
+    // Without traceability of the re-invoicing, the order counts as shipped.
+    if (dados::Valor<Int64>("SELECT /*PRG# 8339*/ NVL(RASTREABILIDADE_REFATURAMENTO, 0) FROM "
+                            "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID",
+                            {{"ID", idBoletim}})
+            .value_or(0) == 0)
+        dados::Executa(
+            "UPDATE /*PRG #270*/ TORVA_VEN.PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = "
+            ":SEQUENCIAL_PEDIDO",
+            {{"SEQUENCIAL_PEDIDO", pedido}});
+    pedido_.AbreItens();
+    if (erro) std::rethrow_exception(erro);
+}
+
+// The order being typed is saved, pointed at by the report and put on the report's load list; a load
+// list that fails undoes the order.
+void TRefaturamentoDoPedido::GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim,
+                                                      dados::Chave IdBoletim) {
+    TQuery* MainTable = Pedido();
+    pedido_.Grava();  // a failing save ends here
+    Boletim.ApontaPedido(MainTable);
+    MainTable->Edit();
+    const dados::Chave pedido = dados::ChaveDe(MainTable->FieldByName("SEQUENCIAL_PEDIDO")).value_or(0);
+    try {
+        GeraRomaneioRefaturamento(Boletim, IdBoletim, pedido);
+    } catch (const Exception& e) {
+        DesfazPedidoRefaturamento(Boletim, pedido);
+        MessageDlg("Não foi possível incluir o pedido. \r" + e.Message, mtError, {mbOK}, 0);
+        Abort();
+    }
+}
+
+// Each product of the report the server still has a quantity to re-invoice for becomes an item of the
+// order, at the report's unit value and in the order's price table.
+void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido) {
+    TQuery* MainTable = this->Pedido();
+    TQuery* produtos = d_.Q_boletim_ocorrencia_dev_item;
+    TStoredProc* quantidadeRefaturar = d_.spQuantidadeRefaturar;
+    produtos->Close();
+    produtos->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")->SetValue(IdBoletim);
+    produtos->ParamByName("CODIGO_CLIENTE")->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    produtos->Open();
+    TQuery* novo = d_.Q_IncluirItemRefaturamento;
+    novo->Close();
+    novo->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
+    novo->Open();
+    for (produtos->First(); !produtos->Eof(); produtos->Next()) {
+        auto item = [produtos](const char* Nome) { return produtos->FieldByName(Nome); };
+        if (quantidadeRefaturar->ParamCount() == 0) quantidadeRefaturar->Prepare();
+        quantidadeRefaturar->ParamByName("P_ID_BOLETIM_OCORRENCIA_DEV")->SetValue(IdBoletim);
+        quantidadeRefaturar->ParamByName("P_SEQUENCIAL_PRODUTO")
+            ->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
+        quantidadeRefaturar->ExecProc();
+        const double quantidade = Real(quantidadeRefaturar->ParamByName("Result")->Value());
+        if (quantidade <= 0) continue;
+        novo->Append();
+        novo->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
+            ->SetAsFloat(ProximoSequencial("TORVA_VEN.SQ_ITEM_PEDIDO"));
+        novo->FieldByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
+        novo->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
+        novo->FieldByName("SEQUENCIAL_TABELA_PRECO")
+            ->SetValue(MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+        novo->FieldByName("QUANTIDADE")->SetAsFloat(quantidade);
+        novo->FieldByName("QUANTIDADE_ORIGINAL")->SetAsFloat(quantidade);
+        novo->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(item("TIPO_UNIDADE_MEDIDA")->Value());
+        novo->FieldByName("VALOR_UNITARIO")->SetAsFloat(Real(item("VALOR_UNITARIO")->Value()));
+        novo->Post();
+        try {
+            novo->ApplyUpdates();
+        } catch (...) {
+            // The item was not written: the order's value goes back to what it was.
+            TField* total = MainTable->FieldByName("VALOR_TOTAL");
+            if (dados::EmEdicao(MainTable)) total->SetAsFloat(total->AsFloat() - valorItemRefaturado_);
+            throw;
+        }
+        novo->CommitUpdates();
+    }
+}
+
+// The item's value counts against the customer's limits before it is written. (The credit check
+// leaves the item grid's current row alone: the item being written is this dataset's.)
+void TRefaturamentoDoPedido::Q_IncluirItemRefaturamentoBeforePost(TDataSet* DataSet) {
+    TQuery* MainTable = Pedido();
+    const double valor = Arredonda(2, Real(DataSet->FieldByName("VALOR_UNITARIO")->Value()) *
+                                          Real(DataSet->FieldByName("QUANTIDADE")->Value()));
+    valorItemRefaturado_ = 0;
+    if (DataSet->State() == dsInsert && valor > 0) {
+        TQuery* cliente = c_.Q_Cliente;
+        cliente->Close();
+        cliente->ParamByName("CODIGO_ENTIDADE")
+            ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+        cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+        cliente->Open();
+        if (const TVeredito recusa = pedido_.LimitesDoCliente(valor)) {
+            MessageDlgCaption(".:: Advertência ::.", recusa->Mensagem, mtWarning, {mbOK});
+            DataSet->Cancel();
+            Abort();
+        }
+    }
+    if (!dados::EmEdicao(MainTable)) MainTable->Edit();
+    TField* total = MainTable->FieldByName("VALOR_TOTAL");
+    total->SetAsFloat(Real(total->Value()) + valor);
+    valorItemRefaturado_ = valor;
+}

@@ -17,6 +17,7 @@
 #include "order_detail/regras/Pesquisa.h"
 #include "order_detail/regras/Representante.h"
 #include "order_detail/regras/TabelaPreco.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "orders/regras/CondicaoTabela.h"
 #include "ui/Buttons.h"
@@ -145,7 +146,7 @@ void TCabecalhoDoPedido::ValidaIndiceDolar() {
                 " SELECT /*PRG#270*/ I.CODIGO_INDICE, I.DESCRICAO FROM TORVA_VEN.TABELA_PRECO P, TORVA_FIN.INDICE I "
                 "WHERE P.NUMERO_TABELA = :NUMERO_TABELA AND p.CODIGO_EMPRESA = :CODIGO_EMPRESA "
                 "AND P.CODIGO_INDICE = I.CODIGO_INDICE",
-                {{"NUMERO_TABELA", Pedido()->FieldByName("NUMERO_TABELA")->AsString()},
+                {{"NUMERO_TABELA", pedido::Campo(Pedido(), "NUMERO_TABELA")->AsString()},
                  {"CODIGO_EMPRESA", EmpresaDaLista()}}))
             .value_or(0);
 }
@@ -191,7 +192,7 @@ void TCabecalhoDoPedido::CompletaCabecalho(bool MoveFoco) {
         gbAdicionaItensBO->SetVisible(true);
         IncluirProdutodoBoletimOcorrncia1->SetVisible(true);
         IncluirProdutoComposio1->SetVisible(true);
-        if (Pedido()->FieldByName("SITUACAO_PED")->AsString() != "Faturado")
+        if (pedido::Campo(Pedido(), "SITUACAO_PED")->AsString() != "Faturado")
             HabilitaControles(gbAdicionaItensBO, true);
     }
 }
@@ -215,16 +216,16 @@ void TCabecalhoDoPedido::B_TabelaPrecoClick(TObject* Sender) {
     const Variant escolhido = pesquisa(pesquisas_->TabelaPreco("L"), 2, 1, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) Pedido()->Edit();
-    Pedido()->FieldByName("NUMERO_TABELA")->SetValue(escolhido);
+    pedido::Campo(Pedido(), "NUMERO_TABELA")->SetValue(escolhido);
     DBEdit5Exit(Sender);
 }
 
 // The price table typed is checked (regras/TabelaPreco) when the row changed; the order takes its price
 // type, negotiated quantity and description.
 void TCabecalhoDoPedido::DBEdit5Exit(TObject*) {
-    TField* numero = Pedido()->FieldByName("NUMERO_TABELA");
+    TField* numero = pedido::Campo(Pedido(), "NUMERO_TABELA");
     if (Trim(DBEdit5->Text()).empty()) {
-        if (EmEdicaoOuInsercao()) Pedido()->FieldByName("DESCRICAO_TABELA_PRECO")->Clear();
+        if (EmEdicaoOuInsercao()) pedido::Campo(Pedido(), "DESCRICAO_TABELA_PRECO")->Clear();
         return;
     }
     if (numero->IsNull() || numero->AsFloat() == 0 || !RegistroAlterado(Pedido())) return;
@@ -238,7 +239,7 @@ void TCabecalhoDoPedido::DBEdit5Exit(TObject*) {
          descentralizada ? std::optional<dados::Chave>(chave("CODIGO_EMPRESA").value_or(0)) : std::nullopt});
     if (tabela.Recusa) ::Recusa(Owner(), *tabela.Recusa, Pedido());
     AdotaQuantidadeNegociada(tabela.TipoQtdeNegociada, tabela.VariacaoUnidadeVendida);
-    Pedido()->FieldByName("TIPO_PRECO")->SetValue(tabela.TipoPreco);
+    pedido::Campo(Pedido(), "TIPO_PRECO")->SetValue(tabela.TipoPreco);
     MostraDescricaoTabela(descentralizada);
     estado_.Aceitos.TabelaPreco = true;
     d_.AtualizaBotaoFechar();
@@ -250,8 +251,8 @@ void TCabecalhoDoPedido::DBEdit5Exit(TObject*) {
 void TCabecalhoDoPedido::AdotaQuantidadeNegociada(const String& Tipo, double Variacao) {
     DerivaQuantidadeNegociada(d_.Lista(), {cxGridItensDBTVUNIDADES_VENDIDAS, cxGridItensDBTVPRECO_MINIMO},
                               Tipo, Variacao);
-    Pedido()->FieldByName("VARIACAO_UNIDADE_VENDIDA")->SetAsFloat(Variacao);
-    Pedido()->FieldByName("TIPO_QTDE_NEGOCIADA")->SetAsString(Tipo);
+    pedido::Campo(Pedido(), "VARIACAO_UNIDADE_VENDIDA")->SetAsFloat(Variacao);
+    pedido::Campo(Pedido(), "TIPO_QTDE_NEGOCIADA")->SetAsString(Tipo);
 }
 
 // The table's description, of the list's company with decentralised tables or in country 5860; there
@@ -259,7 +260,7 @@ void TCabecalhoDoPedido::AdotaQuantidadeNegociada(const String& Tipo, double Var
 // and the index's own negotiated quantity).
 void TCabecalhoDoPedido::MostraDescricaoTabela(bool Descentralizada) {
     const Int64 empresaLista = EmpresaDaLista();
-    TField* numero = Pedido()->FieldByName("NUMERO_TABELA");
+    TField* numero = pedido::Campo(Pedido(), "NUMERO_TABELA");
     const bool pais5860 = Inteiro(LeConfiguracao("codigo_pais_empresa")) == 5860;
     const Variant descricao =
         BuscaValor("TORVA_VEN.TABELA_PRECO", "DESCRICAO", "NUMERO_TABELA",
@@ -278,7 +279,7 @@ void TCabecalhoDoPedido::MostraDescricaoTabela(bool Descentralizada) {
         {{"NUMERO", numero->Value()}, {"EMPRESA", empresaLista}});
     vIndiceDolar = indice->IsEmpty() ? 0 : dados::ChaveDe(indice->FieldByName("CODIGO_INDICE")).value_or(0);
     if (indice->IsEmpty()) return;
-    TField* d = Pedido()->FieldByName("DESCRICAO_TABELA_PRECO");
+    TField* d = pedido::Campo(Pedido(), "DESCRICAO_TABELA_PRECO");
     d->SetAsString(d->AsString() + " - " + indice->FieldByName("DESCRICAO")->AsString());
     AdotaQuantidadeNegociada(indice->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
                              indice->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
@@ -294,9 +295,9 @@ void TCabecalhoDoPedido::B_CategoriaClick(TObject* Sender) {
 }
 
 void TCabecalhoDoPedido::DBEdit3Exit(TObject*) {
-    TField* categoria = Pedido()->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+    TField* categoria = pedido::Campo(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO");
     if (Trim(DBEdit3->Text()).empty()) {
-        if (EmEdicaoOuInsercao()) Pedido()->FieldByName("DESCRICAO_CATEGORIA")->Clear();
+        if (EmEdicaoOuInsercao()) pedido::Campo(Pedido(), "DESCRICAO_CATEGORIA")->Clear();
         return;
     }
     const bool alterado = RegistroAlterado(Pedido());
@@ -313,8 +314,8 @@ void TCabecalhoDoPedido::DBEdit3Exit(TObject*) {
         Categoria_OK = !q->IsEmpty();
         d_.AtualizaCredito();
         if (q->IsEmpty() || q->FieldByName("FATURAMENTO_PRODUTO_FALTA")->AsInteger() != 1) {
-            if (!Pedido()->FieldByName("NOTA_DEVOLUCAO")->IsNull())
-                Pedido()->FieldByName("NOTA_DEVOLUCAO")->Clear();
+            if (!pedido::Campo(Pedido(), "NOTA_DEVOLUCAO")->IsNull())
+                pedido::Campo(Pedido(), "NOTA_DEVOLUCAO")->Clear();
             pnlNotaDevolucao->SetVisible(false);
             estado_.Aceitos.NotaDevolucao = true;
         } else {
@@ -337,11 +338,11 @@ void TCabecalhoDoPedido::DBEdit3Exit(TObject*) {
     ConfiguraNumeracaoReservada();
     d_.AjustaPainelCabecalho();
     if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 1 && RegistroAlterado(Pedido())) {
-        const dados::Chave especie =
-            buscaEspecieCobrancaPadrao(ChaveDoCampo(Pedido()->FieldByName("CODIGO_EMPRESA")),
-                                       ChaveDoTexto(DBEdit4->Text()), ChaveDoTexto(DBEdit3->Text()),
-                                       ChaveDoCampo(Pedido()->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")));
-        Pedido()->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(especie);
+        const dados::Chave especie = buscaEspecieCobrancaPadrao(
+            ChaveDoCampo(pedido::Campo(Pedido(), "CODIGO_EMPRESA")), ChaveDoTexto(DBEdit4->Text()),
+            ChaveDoTexto(DBEdit3->Text()),
+            ChaveDoCampo(pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")));
+        pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")->SetValue(especie);
         const Variant descricao =
             BuscaValor("TORVA_FIN.ESPECIE_COBRANCA", "DESCRICAO", "ID_ESPECIE_COBRANCA", "", especie);
         Pedido()
@@ -362,12 +363,12 @@ void TCabecalhoDoPedido::B_CondicaoPagamentoClick(TObject* Sender) {
 }
 
 void TCabecalhoDoPedido::DBEdit6Exit(TObject*) {
-    TField* codigo = Pedido()->FieldByName("CODIGO_CONDICAO_PAGAMENTO");
+    TField* codigo = pedido::Campo(Pedido(), "CODIGO_CONDICAO_PAGAMENTO");
     const String texto = Trim(DBEdit6->Text());
     if (texto.empty()) {
         if (EmEdicaoOuInsercao()) {
-            Pedido()->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")->Clear();
-            Pedido()->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
+            pedido::Campo(Pedido(), "DESCRICAO_CONDICAO_PAGAMENTO")->Clear();
+            pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
         }
         return;
     }
@@ -387,10 +388,11 @@ void TCabecalhoDoPedido::DBEdit6Exit(TObject*) {
         ->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
         ->SetValue(condicao->IsEmpty() ? Variant()
                                        : condicao->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-    const regras::TCondicaoPedido pedido{Pedido()->FieldByName("CODIGO_CLIENTE")->Value(),
-                                         Pedido()->FieldByName("CODIGO_EMPRESA")->Value(),
-                                         Pedido()->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value(),
-                                         codigo->AsString(), Pedido()->FieldByName("NUMERO_TABELA")->Value()};
+    const regras::TCondicaoPedido pedido{pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value(),
+                                         pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value(),
+                                         pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value(),
+                                         codigo->AsString(),
+                                         pedido::Campo(Pedido(), "NUMERO_TABELA")->Value()};
     if (auto recusa = regras::VerificaCondicaoPagamento(pedido)) ::Recusa(Owner(), *recusa, Pedido());
     estado_.Aceitos.CondicaoPagamento = true;
     CompletaCabecalho(false);
@@ -424,27 +426,27 @@ void TCabecalhoDoPedido::B_EspeciePagamentoClick(TObject* Sender) {
 }
 
 void TCabecalhoDoPedido::DBEdit11Exit(TObject*) {
-    TField* especie = Pedido()->FieldByName("ID_ESPECIE_COBRANCA");
+    TField* especie = pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA");
     if (Trim(DBEdit11->Text()).empty()) {
         if (EmEdicaoOuInsercao()) {
-            Pedido()->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->Clear();
-            Pedido()->FieldByName("TIPO_ESPECIE_COBRANCA")->Clear();
-            Pedido()->FieldByName("DESCR_VALOR_MIN_PARCELA")->Clear();
+            pedido::Campo(Pedido(), "DESCRICAO_ESPECIE_COBRANCA")->Clear();
+            pedido::Campo(Pedido(), "TIPO_ESPECIE_COBRANCA")->Clear();
+            pedido::Campo(Pedido(), "DESCR_VALOR_MIN_PARCELA")->Clear();
         }
         return;
     }
     if (especie->IsNull() || especie->AsFloat() == 0 || !RegistroAlterado(Pedido())) return;
-    const Variant condicao = Pedido()->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
+    const Variant condicao = pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value();
     if (Real(condicao) > 0) {
         const regras::TEspecieDaCondicao e = regras::EspecieDaCondicao(especie->Value(), condicao);
         if (e.Recusa) {
             MostraRecusa(*e.Recusa);
-            Pedido()->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->Clear();
-            Pedido()->FieldByName("DESCR_VALOR_MIN_PARCELA")->Clear();
+            pedido::Campo(Pedido(), "DESCRICAO_ESPECIE_COBRANCA")->Clear();
+            pedido::Campo(Pedido(), "DESCR_VALOR_MIN_PARCELA")->Clear();
             Abort();
         }
-        Pedido()->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->SetAsString(e.Descricao);
-        Pedido()->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(e.Tipo);
+        pedido::Campo(Pedido(), "DESCRICAO_ESPECIE_COBRANCA")->SetAsString(e.Descricao);
+        pedido::Campo(Pedido(), "TIPO_ESPECIE_COBRANCA")->SetAsString(e.Tipo);
         Pedido()
             ->FieldByName("DESCR_VALOR_MIN_PARCELA")
             ->SetAsString(TextoMinimoParcela(e.ValidaMinimoParcelas, e.ValorMinimoParcela));
@@ -452,15 +454,15 @@ void TCabecalhoDoPedido::DBEdit11Exit(TObject*) {
     if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 0) {
         if (auto recusa =
                 regras::VerificaEspecieAutorizada(especie->Value(), especie_pagamento_cliente != 0,
-                                                  Pedido()->FieldByName("CODIGO_CLIENTE")->Value(),
-                                                  Pedido()->FieldByName("CODIGO_REPRESENTANTE")->Value()))
+                                                  pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value(),
+                                                  pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->Value()))
             ::Recusa(Owner(), *recusa, Pedido());
     }
     estado_.Aceitos.EspeciePagamento = true;
-    const bool cartao = Pedido()->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT";
+    const bool cartao = pedido::Campo(Pedido(), "TIPO_ESPECIE_COBRANCA")->AsString() == "CT";
     pnlSituacaoPagamento->SetVisible(cartao);
-    if (cartao && EmEdicaoOuInsercao() && Pedido()->FieldByName("DESCRICAO_CARTAO_SITUACAO")->IsNull())
-        Pedido()->FieldByName("DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
+    if (cartao && EmEdicaoOuInsercao() && pedido::Campo(Pedido(), "DESCRICAO_CARTAO_SITUACAO")->IsNull())
+        pedido::Campo(Pedido(), "DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
     d_.AjustaSituacaoCliente();
     CompletaCabecalho(false);
     Foca(CheckBox1);
@@ -503,24 +505,24 @@ dados::Chave TCabecalhoDoPedido::buscaEspecieCobrancaPadrao(dados::Chave codigoE
 // changed; its code, name and sales form (and by team its default team) come into the order; its entity
 // must be active.
 void TCabecalhoDoPedido::DBEdit1Exit(TObject*) {
-    TField* agente = Pedido()->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
+    TField* agente = pedido::Campo(Pedido(), "CODIGO_ENTIDADE_REPRESENTANTE");
     const bool informado = !agente->IsNull() && agente->AsFloat() != 0;
     if (informado && RegistroAlterado(Pedido()) && !estado_.Saindo) {
-        TField* regiao = Pedido()->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+        TField* regiao = pedido::Campo(Pedido(), "SEQUENCIAL_REGIAO_VENDA");
         const regras::TRepresentantePedido representante{
             agente->AsLargeInt(),
             vFiltro_digitacao_pedido,
             regiao->IsNull() ? std::nullopt : std::optional<dados::Chave>(regiao->AsLargeInt()),
             VeTodasRegioes(d_.Lista()),
-            Pedido()->FieldByName("CODIGO_EQUIPE_VENDA")->AsString(),
+            pedido::Campo(Pedido(), "CODIGO_EQUIPE_VENDA")->AsString(),
             vRepresentanteDigitando};
         if (auto recusa = regras::VerificaRepresentante(representante)) ::Recusa(Owner(), *recusa, Pedido());
     }
     if (informado)
         TrazDadosDoRepresentante(agente->Value());
     else {
-        Pedido()->FieldByName("CODIGO_REPRESENTANTE")->Clear();
-        Pedido()->FieldByName("NOME_FANTASIA_REPRESENTANTE")->Clear();
+        pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->Clear();
+        pedido::Campo(Pedido(), "NOME_FANTASIA_REPRESENTANTE")->Clear();
         if (TField* f = Pedido()->FindField("FORMA_PEDIDO")) f->Clear();
     }
     d_.VisualizaDescontos();
@@ -540,7 +542,7 @@ void TCabecalhoDoPedido::TrazDadosDoRepresentante(const Variant& Entidade) {
         Q_Entidade->IsEmpty() ? Variant() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
     const Variant representante =
         BuscaValor("TORVA_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "ID_ENTIDADE", "", idEntidade);
-    Pedido()->FieldByName("CODIGO_REPRESENTANTE")->SetValue(representante);
+    pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->SetValue(representante);
     const Variant fantasia = BuscaValor("TORVA_VEN.ENTIDADE", "FANTASIA", "ID_ENTIDADE", "", idEntidade);
     Pedido()
         ->FieldByName("NOME_FANTASIA_REPRESENTANTE")
@@ -549,10 +551,11 @@ void TCabecalhoDoPedido::TrazDadosDoRepresentante(const Variant& Entidade) {
         BuscaValor("TORVA_FIN.REPRESENTANTE", "VENDA_PADRAO", "CODIGO_REPRESENTANTE", "", representante);
     if (TField* f = Pedido()->FindField("FORMA_PEDIDO"))
         f->SetAsString(forma.IsNull() ? "" : forma.AsString());
-    if (Pedido()->FieldByName("CODIGO_EQUIPE_VENDA")->AsString().empty() && vFiltro_digitacao_pedido == "E") {
+    if (pedido::Campo(Pedido(), "CODIGO_EQUIPE_VENDA")->AsString().empty() &&
+        vFiltro_digitacao_pedido == "E") {
         String equipe;
         BuscaEquipeVendaPadrao(equipe, dados::ChaveDe(representante).value_or(0));
-        Pedido()->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
+        pedido::Campo(Pedido(), "CODIGO_EQUIPE_VENDA")->SetAsString(equipe);
         dbEquipeVendaExit(nullptr);
     }
 }
@@ -561,7 +564,7 @@ void TCabecalhoDoPedido::TrazDadosDoRepresentante(const Variant& Entidade) {
 // -----------------------------------------------------------------------------------------------
 
 void TCabecalhoDoPedido::DBEdit4Enter(TObject*) {
-    vcodClienteAntigo = dados::ChaveDe(Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")).value_or(0);
+    vcodClienteAntigo = dados::ChaveDe(pedido::Campo(Pedido(), "CODIGO_ENTIDADE_CLIENTE")).value_or(0);
 }
 
 void TCabecalhoDoPedido::DBEdit4KeyDown(TObject*, Word& Key, TShiftState) {
@@ -584,20 +587,20 @@ using dados::ChaveDe;
 // The order's sales region from the customer's, or the refusal of a customer with none.
 void TCabecalhoDoPedido::RegiaoDoCliente() {
     const regras::TRegiaoCliente regiao =
-        regras::RegiaoDoCliente(ChaveDe(Pedido()->FieldByName("CODIGO_CLIENTE")));
+        regras::RegiaoDoCliente(ChaveDe(pedido::Campo(Pedido(), "CODIGO_CLIENTE")));
     if (regiao.Recusa) ::Recusa(Owner(), *regiao.Recusa, Pedido());
-    Pedido()->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(dados::OuNulo(regiao.Regiao));
-    Pedido()->FieldByName("REGIAO_VENDA")->SetAsString(regiao.Nome);
+    pedido::Campo(Pedido(), "SEQUENCIAL_REGIAO_VENDA")->SetValue(dados::OuNulo(regiao.Regiao));
+    pedido::Campo(Pedido(), "REGIAO_VENDA")->SetAsString(regiao.Nome);
 }
 
 // The agent from the customer: the customer's region, then its only agent in that region.
 void TCabecalhoDoPedido::BuscaAgenteDoCliente() {
-    TField* cliente = Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE");
+    TField* cliente = pedido::Campo(Pedido(), "CODIGO_ENTIDADE_CLIENTE");
     if (!cliente->IsNull() && RegistroAlterado(Pedido()) && !estado_.Saindo) AbreCliente(false);
     RegiaoDoCliente();
     const regras::TAgentesCliente agentes =
         regras::AgentesDoCliente(static_cast<dados::Chave>(cliente->AsFloat()),
-                                 ChaveDe(Pedido()->FieldByName("SEQUENCIAL_REGIAO_VENDA")));
+                                 ChaveDe(pedido::Campo(Pedido(), "SEQUENCIAL_REGIAO_VENDA")));
     if (agentes.Recusa) RecusaNoCliente(agentes.Recusa->Mensagem);
     if (!Trim(DBEdit1->Text()).empty() && agentes.Quantidade == 1) {
         Pedido()
@@ -611,19 +614,19 @@ void TCabecalhoDoPedido::BuscaAgenteDoCliente() {
 // The customer's queries reopened for the customer typed, and its code, name and state on the order
 // (with its entity and what shows its limits when Completo).
 void TCabecalhoDoPedido::AbreCliente(bool Completo) {
-    const Variant entidade = Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value();
+    const Variant entidade = pedido::Campo(Pedido(), "CODIGO_ENTIDADE_CLIENTE")->Value();
     Q_Entidade->Close();
     Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade);
     Q_Entidade->Open();
     Q_Cliente->Close();
     Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade);
-    Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(Pedido()->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value());
     Q_Cliente->Open();
-    Pedido()->FieldByName("CODIGO_CLIENTE")->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
-    Pedido()->FieldByName("NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
+    pedido::Campo(Pedido(), "CODIGO_CLIENTE")->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
+    pedido::Campo(Pedido(), "NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
     vUf_Cliente = Q_Cliente->FieldByName("UF")->AsString();
     if (!Completo) return;
-    Pedido()->FieldByName("ID_ENTIDADE_CLIENTE")->SetValue(Q_Cliente->FieldByName("ID_ENTIDADE")->Value());
+    pedido::Campo(Pedido(), "ID_ENTIDADE_CLIENTE")->SetValue(Q_Cliente->FieldByName("ID_ENTIDADE")->Value());
     Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
     if (!Q_Cliente->IsEmpty()) {
         d_.ExibeLimitesRede();
@@ -636,7 +639,7 @@ void TCabecalhoDoPedido::AbreCliente(bool Completo) {
 // The category default: the only candidate category of the agent or customer, or the one marked
 // default, taken for a new order or an order without one.
 void TCabecalhoDoPedido::CategoriaPadraoDoCliente() {
-    TField* categoria = Pedido()->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO");
+    TField* categoria = pedido::Campo(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO");
     if (!((categoria->IsNull() || RegistroAlterado(Pedido())) && !estado_.Saindo)) return;
     TOwned<TQuery> c = CategoriasCandidatas(vFiltroCategoriaVenda, Pedido());
     std::set<double> distintas;
@@ -645,7 +648,7 @@ void TCabecalhoDoPedido::CategoriaPadraoDoCliente() {
     if (!c->IsEmpty() && (distintas.size() == 1 || c->FieldByName("Padrão")->AsInteger() == 1) &&
         (Pedido()->State() == dsInsert || categoria->IsNull())) {
         categoria->SetValue(c->FieldByName("Código")->Value());
-        Pedido()->FieldByName("DESCRICAO_CATEGORIA")->SetAsString(c->FieldByName("Descrição")->AsString());
+        pedido::Campo(Pedido(), "DESCRICAO_CATEGORIA")->SetAsString(c->FieldByName("Descrição")->AsString());
         DBEdit3Exit(nullptr);
     }
     Categoria_OK = categoria->AsFloat() != 0;
@@ -654,7 +657,7 @@ void TCabecalhoDoPedido::CategoriaPadraoDoCliente() {
 // The customer typed: its data on the order and the defaults that follow it (region, category, price
 // table, payment condition, collection type), its postal codes checked, then the header's next field.
 void TCabecalhoDoPedido::AplicaCliente(bool MesmaRegiao) {
-    Pedido()->FieldByName("ID_ESPECIE_COBRANCA")->Clear();
+    pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")->Clear();
     TabelaPrecoUnica = false;
     AbreCliente(true);
     d_.VisualizaDescontos();
@@ -665,46 +668,46 @@ void TCabecalhoDoPedido::AplicaCliente(bool MesmaRegiao) {
     // A customer without a commercial section takes the price-table default.
     if (Q_Cliente->FieldByName("TEM_SECAO")->AsInteger() == 0) {
         estado_.Aceitos.Secao = true;
-        if ((Pedido()->FieldByName("NUMERO_TABELA")->IsNull() || RegistroAlterado(Pedido())) &&
+        if ((pedido::Campo(Pedido(), "NUMERO_TABELA")->IsNull() || RegistroAlterado(Pedido())) &&
             !estado_.Saindo)
             TabelaPrecoPadrao();
     }
-    if ((Pedido()->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->IsNull() || RegistroAlterado(Pedido())) &&
+    if ((pedido::Campo(Pedido(), "CODIGO_CONDICAO_PAGAMENTO")->IsNull() || RegistroAlterado(Pedido())) &&
         !estado_.Saindo)
         CondicaoPagamentoPadrao();
     EspecieCobrancaPadrao();
-    if (!Pedido()->FieldByName("CODIGO_CLIENTE")->IsNull())
-        if (auto recusa = regras::VerificaCepCliente(ChaveDe(Pedido()->FieldByName("CODIGO_CLIENTE"))))
+    if (!pedido::Campo(Pedido(), "CODIGO_CLIENTE")->IsNull())
+        if (auto recusa = regras::VerificaCepCliente(ChaveDe(pedido::Campo(Pedido(), "CODIGO_CLIENTE"))))
             ::Recusa(Owner(), *recusa, Pedido());
     // The card payment's situation shows for a card collection type.
-    pnlSituacaoPagamento->SetVisible(Pedido()->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
+    pnlSituacaoPagamento->SetVisible(pedido::Campo(Pedido(), "TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
     d_.AjustaSituacaoCliente();
     CompletaCabecalho(true);
 }
 
 void TCabecalhoDoPedido::DBEdit4Exit(TObject*) {
     if (MovendoFoco) return;
-    TField* entidade = Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE");
+    TField* entidade = pedido::Campo(Pedido(), "CODIGO_ENTIDADE_CLIENTE");
     // An emptied customer clears its columns and checks nothing.
     if (Trim(DBEdit4->Text()).empty()) {
         if (EmEdicaoOuInsercao()) {
-            Pedido()->FieldByName("CODIGO_CLIENTE")->Clear();
-            Pedido()->FieldByName("NOME_CLIENTE")->Clear();
+            pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Clear();
+            pedido::Campo(Pedido(), "NOME_CLIENTE")->Clear();
             vUf_Cliente = "";
-            Pedido()->FieldByName("ID_ENTIDADE_CLIENTE")->SetAsFloat(0);
+            pedido::Campo(Pedido(), "ID_ENTIDADE_CLIENTE")->SetAsFloat(0);
         }
         return;
     }
-    TField* agente = Pedido()->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
+    TField* agente = pedido::Campo(Pedido(), "CODIGO_ENTIDADE_REPRESENTANTE");
     if (agente->IsNull() && !entidade->IsNull() && RegistroAlterado(Pedido())) BuscaAgenteDoCliente();
     vcodClienteNovo = dados::ChaveDe(entidade).value_or(0);
-    TField* regiao = Pedido()->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+    TField* regiao = pedido::Campo(Pedido(), "SEQUENCIAL_REGIAO_VENDA");
     const bool mesmaRegiao =
         !regiao->IsNull() && regiao->AsFloat() != 0 && vcodClienteAntigo == vcodClienteNovo;
     if (!agente->IsNull()) {
         if (!entidade->IsNull() && RegistroAlterado(Pedido())) {
             const regras::TVinculoCliente vinculo{static_cast<dados::Chave>(entidade->AsFloat()),
-                                                  ChaveDe(Pedido()->FieldByName("CODIGO_REPRESENTANTE")),
+                                                  ChaveDe(pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")),
                                                   vFiltro_digitacao_pedido == "R",
                                                   mesmaRegiao ? ChaveDe(regiao) : std::nullopt};
             if (auto recusa = regras::VerificaVinculoCliente(vinculo)) {
@@ -724,7 +727,7 @@ void TCabecalhoDoPedido::DBEdit4Exit(TObject*) {
     }
     if (!Trim(entidade->AsString()).empty()) d_.AtualizaCredito();
     if (estado_.Aceitos.Cliente)
-        if (auto recusa = regras::VerificaClienteAtivo(ChaveDe(Pedido()->FieldByName("CODIGO_CLIENTE"))))
+        if (auto recusa = regras::VerificaClienteAtivo(ChaveDe(pedido::Campo(Pedido(), "CODIGO_CLIENTE"))))
             ::Recusa(Owner(), *recusa, Pedido());
 }
 
@@ -734,8 +737,9 @@ void TCabecalhoDoPedido::TabelaPrecoPadrao() {
                                ? " AND T.CODIGO_EMPRESA = " + IntToStr(EmpresaDaLista())
                                : "";
     auto adota = [&](TDataSet* q) {
-        Pedido()->FieldByName("NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
-        Pedido()->FieldByName("DESCRICAO_TABELA_PRECO")->SetAsString(q->FieldByName("DESCRICAO")->AsString());
+        pedido::Campo(Pedido(), "NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
+        pedido::Campo(Pedido(), "DESCRICAO_TABELA_PRECO")
+            ->SetAsString(q->FieldByName("DESCRICAO")->AsString());
         Pedido()
             ->FieldByName("TIPO_QTDE_NEGOCIADA")
             ->SetValue(q->FieldByName("TIPO_QTDE_NEGOCIADA")->Value());
@@ -757,14 +761,14 @@ void TCabecalhoDoPedido::TabelaPrecoPadrao() {
         "FROM TORVA_VEN.TABELA_PRECO T, TORVA_FIN.CLIENTE_TABELA_PRECO C WHERE C.SEQUENCIAL_TABELA_PRECO = "
         "T.SEQUENCIAL_TABELA_PRECO AND C.CODIGO_CLIENTE = :CLIENTE AND NVL(T.CANCELADO, 0) <> 1" +
             empresa + " ORDER BY NVL(C.PADRAO,0) DESC",
-        {{"CLIENTE", Pedido()->FieldByName("CODIGO_CLIENTE")->Value()}});
+        {{"CLIENTE", pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value()}});
     if (!doCliente->IsEmpty()) {
         adota(doCliente.get());
         habilita(doCliente->RecordCount() >= 2);
     } else {
         habilita(true);
     }
-    if (!Pedido()->FieldByName("NUMERO_TABELA")->IsNull()) return;
+    if (!pedido::Campo(Pedido(), "NUMERO_TABELA")->IsNull()) return;
     TOwned<TQuery> doAgente = dados::Abre(
         "SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA, "
         "COUNT(1) OVER () QTDE_TABELA FROM TORVA_VEN.TABELA_PRECO T, TORVA_VEN.TABELA_PRECO_REPRESENTANTE R "
@@ -772,7 +776,7 @@ void TCabecalhoDoPedido::TabelaPrecoPadrao() {
         ":REPRESENTANTE "
         "AND NVL(T.CANCELADO, 0) <> 1" +
             empresa,
-        {{"REPRESENTANTE", Pedido()->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
+        {{"REPRESENTANTE", pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->Value()}});
     if (doAgente->IsEmpty()) {
         habilita(true);
     } else if (doAgente->FieldByName("QTDE_TABELA")->AsInteger() == 1) {
@@ -794,8 +798,8 @@ void TCabecalhoDoPedido::CondicaoPagamentoPadrao() {
         pedidos::regras::SqlCondicaoDaTabela("P.SEQUENCIAL_CONDICAO_PAGAMENTO",
                                              pedidos::regras::TabelaPor::Numero, ":NUMERO_TABELA");
     auto abre = [&](const String& sql) {
-        return dados::Abre(sql, {{"CLIENTE", Pedido()->FieldByName("CODIGO_CLIENTE")->Value()},
-                                 {"NUMERO_TABELA", Pedido()->FieldByName("NUMERO_TABELA")->Value()}});
+        return dados::Abre(sql, {{"CLIENTE", pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value()},
+                                 {"NUMERO_TABELA", pedido::Campo(Pedido(), "NUMERO_TABELA")->Value()}});
     };
     auto copia = [&](TDataSet* q) {
         Pedido()
@@ -840,7 +844,7 @@ void PreencheEspecie(TDataSet* Pedido, TDataSet* E) {
 void TCabecalhoDoPedido::EspecieCobrancaPadrao() {
     const Integer busca = ParametrosDaLista().BuscaEspecieCobrancaVenda;
     if (EmEdicaoOuInsercao()) EspecieCobrancaUnica(busca);
-    if (!(Pedido()->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(Pedido())) ||
+    if (!(pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")->IsNull() || RegistroAlterado(Pedido())) ||
         estado_.Saindo)
         return;
     EspecieCobrancaPermitida(busca);
@@ -865,10 +869,11 @@ void TCabecalhoDoPedido::EspecieCobrancaUnica(Integer Busca) {
         if (doAgente->RecordCount() == 1) AdotaEspecieUnica(doAgente.get());
         return;
     }
-    const dados::Chave especie = buscaEspecieCobrancaPadrao(
-        ChaveDoCampo(Pedido()->FieldByName("CODIGO_EMPRESA")), ChaveDoTexto(DBEdit4->Text()),
-        ChaveDoTexto(DBEdit3->Text()), ChaveDoCampo(Pedido()->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")));
-    Pedido()->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(especie);
+    const dados::Chave especie =
+        buscaEspecieCobrancaPadrao(ChaveDoCampo(pedido::Campo(Pedido(), "CODIGO_EMPRESA")),
+                                   ChaveDoTexto(DBEdit4->Text()), ChaveDoTexto(DBEdit3->Text()),
+                                   ChaveDoCampo(pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")));
+    pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")->SetValue(especie);
     TOwned<TQuery> e = dados::Abre(SqlDescricaoEspecie, {{"ESPECIE", especie}});
     if (!e->IsEmpty()) {
         Pedido()
@@ -905,8 +910,8 @@ void TCabecalhoDoPedido::EspecieCobrancaPermitida(Integer Busca) {
         "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA "
         "AND TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, "
         ":SEQUENCIAL_CONDICAO_PAGAMENTO) = 1 AND EC.CODIGO_CLIENTE = :CLIENTE ORDER BY NVL(EC.PADRAO,0) DESC",
-        {{"SEQUENCIAL_CONDICAO_PAGAMENTO", Pedido()->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()},
-         {"CLIENTE", Pedido()->FieldByName("CODIGO_CLIENTE")->Value()}});
+        {{"SEQUENCIAL_CONDICAO_PAGAMENTO", pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value()},
+         {"CLIENTE", pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value()}});
     // The number of distinct types and the sum of their default marks.
     std::set<double> tipos;
     Integer padroes = 0;
@@ -931,7 +936,7 @@ void TCabecalhoDoPedido::EspecieCobrancaPermitida(Integer Busca) {
             "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
             "E.VALOR_MINIMO_PARCELA FROM TORVA_FIN.ESPECIE_COBRANCA E, TORVA_FIN.ESPECIE_COBRANCA_REPRES R "
             "WHERE R.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND R.CODIGO_REPRESENTANTE = :REPRESENTANTE",
-            {{"REPRESENTANTE", Pedido()->FieldByName("CODIGO_REPRESENTANTE")->Value()}});
+            {{"REPRESENTANTE", pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->Value()}});
         doAgente->Last();
         if (doAgente->RecordCount() == 1) PreencheEspecie(Pedido(), doAgente.get());
     }
@@ -940,13 +945,13 @@ void TCabecalhoDoPedido::EspecieCobrancaPermitida(Integer Busca) {
 // ---- customer purchase order and commercial section -----------------------------------------------------
 
 void TCabecalhoDoPedido::DBEdit12Exit(TObject*) {
-    TField* pedidoCliente = Pedido()->FieldByName("PEDIDO_CLIENTE");
+    TField* pedidoCliente = pedido::Campo(Pedido(), "PEDIDO_CLIENTE");
     if (!d_.PedidoFilhoSemNotaAutorizada() || pedidoCliente->IsNull()) return;
     dados::Executa(
         "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE WHERE SEQUENCIAL_PEDIDO = "
         ":SEQUENCIAL_PEDIDO",
         {{"PEDIDO_CLIENTE", pedidoCliente->AsString()},
-         {"SEQUENCIAL_PEDIDO", Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+         {"SEQUENCIAL_PEDIDO", pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value()}});
 }
 
 void TCabecalhoDoPedido::b_secaoClick(TObject* Sender) {
@@ -956,7 +961,7 @@ void TCabecalhoDoPedido::b_secaoClick(TObject* Sender) {
 }
 
 void TCabecalhoDoPedido::DBEdit9Exit(TObject*) {
-    TField* secao = Pedido()->FieldByName("ID_SECAO_COMERCIAL");
+    TField* secao = pedido::Campo(Pedido(), "ID_SECAO_COMERCIAL");
     if (secao->IsNull() || !RegistroAlterado(Pedido())) return;
     TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG#270*/ SC.DESCRICAO DESCRICAO_SECAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA "
@@ -964,13 +969,13 @@ void TCabecalhoDoPedido::DBEdit9Exit(TObject*) {
         "WHERE SCC.ID_SECAO_COMERCIAL = SC.ID_SECAO_COMERCIAL AND SCC.CODIGO_CLIENTE = :CODIGO_CLIENTE "
         "AND T.SEQUENCIAL_TABELA_PRECO = SCC.SEQUENCIAL_TABELA_PRECO AND SC.ID_SECAO_COMERCIAL = "
         ":ID_SECAO_COMERCIAL",
-        {{"CODIGO_CLIENTE", Pedido()->FieldByName("CODIGO_CLIENTE")->Value()},
+        {{"CODIGO_CLIENTE", pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value()},
          {"ID_SECAO_COMERCIAL", secao->Value()}});
     if (q->IsEmpty()) return;
     Pedido()
         ->FieldByName("DESCRICAO_SECAO_COMERCIAL")
         ->SetAsString(q->FieldByName("DESCRICAO_SECAO")->AsString());
-    Pedido()->FieldByName("NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
+    pedido::Campo(Pedido(), "NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
     Pedido()
         ->FieldByName("DESCRICAO_TABELA_PRECO")
         ->SetAsString(q->FieldByName("DESCRICAO_TABELA")->AsString());
@@ -984,27 +989,27 @@ void TCabecalhoDoPedido::DBEdit9Exit(TObject*) {
 void TCabecalhoDoPedido::DBEdit14Exit(TObject*) {
     if (Trim(DBEdit14->Text()).empty()) return;
     const Variant d = BuscaValor("TORVA_VEN.PORTO", "DESCRICAO", "SEQUENCIAL_PORTO", "",
-                                 Pedido()->FieldByName("SEQUENCIAL_PORTO")->Value());
-    Pedido()->FieldByName("DESCRICAO_PORTO")->SetAsString(d.IsNull() ? "" : d.AsString());
+                                 pedido::Campo(Pedido(), "SEQUENCIAL_PORTO")->Value());
+    pedido::Campo(Pedido(), "DESCRICAO_PORTO")->SetAsString(d.IsNull() ? "" : d.AsString());
 }
 
 // The remittance customer must be a live customer of the order's agent; another is refused and the
 // field emptied, the focus moving on.
 void TCabecalhoDoPedido::DBEdit15Exit(TObject*) {
-    TField* remessa = Pedido()->FieldByName("CODIGO_CLIENTE_REMESSA");
+    TField* remessa = pedido::Campo(Pedido(), "CODIGO_CLIENTE_REMESSA");
     if (remessa->IsNull()) {
         tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
         return;
     }
     const regras::TClienteRemessa cliente = regras::ClienteRemessaDoRepresentante(
-        Pedido()->FieldByName("CODIGO_REPRESENTANTE")->Value(), remessa->Value());
+        pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->Value(), remessa->Value());
     if (!cliente.Recusa) {
-        Pedido()->FieldByName("RAZAO_CLIENTE_REMESSA")->SetAsString(cliente.Nome);
+        pedido::Campo(Pedido(), "RAZAO_CLIENTE_REMESSA")->SetAsString(cliente.Nome);
         if (TListaPedidos* lista = d_.Lista()) lista->ConsultaClienteNotaRemessaSituacaoSEFAZ();
         return;
     }
     MostraRecusa(*cliente.Recusa);
-    Pedido()->FieldByName("RAZAO_CLIENTE_REMESSA")->Clear();
+    pedido::Campo(Pedido(), "RAZAO_CLIENTE_REMESSA")->Clear();
     remessa->Clear();
     tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
 }
@@ -1013,7 +1018,7 @@ void TCabecalhoDoPedido::DBEdit15Exit(TObject*) {
 
 void TCabecalhoDoPedido::b_representanteClick(TObject* Sender) {
     Foca(DBEdit1);
-    const bool tinhaCliente = !Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull();
+    const bool tinhaCliente = !pedido::Campo(Pedido(), "CODIGO_ENTIDADE_CLIENTE")->IsNull();
     if (!PesquisaNoPedido(PesquisaGlobal, Pedido(), "CODIGO_ENTIDADE_REPRESENTANTE",
                           pesquisas_->Representante(), 1, 2, 3))
         return;
@@ -1065,7 +1070,7 @@ void TCabecalhoDoPedido::b_nota_devClick(TObject*) {
 
 // The return note must be an open return entry note; a valid one may complete the header.
 void TCabecalhoDoPedido::DBNotaDevolucaoExit(TObject*) {
-    TField* nota = Pedido()->FieldByName("NOTA_DEVOLUCAO");
+    TField* nota = pedido::Campo(Pedido(), "NOTA_DEVOLUCAO");
     if (nota->IsNull() || nota->AsFloat() == 0 || !EmEdicaoOuInsercao()) return;
     TOwned<TQuery> q = dados::Abre(
         String("SELECT /*PRG#270*/ T.NOTA_ENTRADA, 'Nota: ' || TO_CHAR(T.NOTA_ENTRADA) || ' Série: ' || "
@@ -1084,8 +1089,8 @@ void TCabecalhoDoPedido::DBNotaDevolucaoExit(TObject*) {
                 mtError, ""},
             Pedido());
     }
-    Pedido()->FieldByName("DESC_ENTRADA_DEV")->SetAsString(q->FieldByName("DESC_ENTRADA_DEV")->AsString());
-    Pedido()->FieldByName("NRO_NOTA_DEV")->SetAsString(q->FieldByName("NOTA_ENTRADA")->AsString());
+    pedido::Campo(Pedido(), "DESC_ENTRADA_DEV")->SetAsString(q->FieldByName("DESC_ENTRADA_DEV")->AsString());
+    pedido::Campo(Pedido(), "NRO_NOTA_DEV")->SetAsString(q->FieldByName("NOTA_ENTRADA")->AsString());
     estado_.Aceitos.NotaDevolucao = true;
     CompletaCabecalho(false);
 }
@@ -1093,7 +1098,7 @@ void TCabecalhoDoPedido::DBNotaDevolucaoExit(TObject*) {
 // ---- sales team, the tabs the category switches on, the datasets' events ----------------------------
 
 void TCabecalhoDoPedido::dbEquipeVendaExit(TObject*) {
-    TField* codigo = Pedido()->FieldByName("CODIGO_EQUIPE_VENDA");
+    TField* codigo = pedido::Campo(Pedido(), "CODIGO_EQUIPE_VENDA");
     if (codigo->IsNull() || !RegistroAlterado(Pedido())) return;
     TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG#270*/ EV.ID_EQUIPE_VENDA, EV.DESCRICAO FROM TORVA_VEN.EQUIPE_VENDA EV, "
@@ -1102,11 +1107,11 @@ void TCabecalhoDoPedido::dbEquipeVendaExit(TObject*) {
         "AND EV.CODIGO_EQUIPE_VENDA = :CODIGO",
         {{"CODIGO", codigo->AsString()}});
     if (q->IsEmpty()) {
-        Pedido()->FieldByName("DESCRICAO_EQUIPE_VENDA")->Clear();
-        Pedido()->FieldByName("ID_EQUIPE_VENDA")->Clear();
+        pedido::Campo(Pedido(), "DESCRICAO_EQUIPE_VENDA")->Clear();
+        pedido::Campo(Pedido(), "ID_EQUIPE_VENDA")->Clear();
     } else {
-        Pedido()->FieldByName("DESCRICAO_EQUIPE_VENDA")->SetValue(q->FieldByName("DESCRICAO")->Value());
-        Pedido()->FieldByName("ID_EQUIPE_VENDA")->SetValue(q->FieldByName("ID_EQUIPE_VENDA")->Value());
+        pedido::Campo(Pedido(), "DESCRICAO_EQUIPE_VENDA")->SetValue(q->FieldByName("DESCRICAO")->Value());
+        pedido::Campo(Pedido(), "ID_EQUIPE_VENDA")->SetValue(q->FieldByName("ID_EQUIPE_VENDA")->Value());
     }
 }
 
@@ -1114,7 +1119,7 @@ void TCabecalhoDoPedido::dbEquipeVendaExit(TObject*) {
 void TCabecalhoDoPedido::ConfiguraAbasExportacaoRemessa() {
     Q_Categoria->Close();
     Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
     Q_Categoria->Open();
     auto limpa = [this](const char* nome) {
         TField* f = Pedido()->FieldByName(nome);
@@ -1136,7 +1141,7 @@ void TCabecalhoDoPedido::ConfiguraAbasExportacaoRemessa() {
         tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(dados::Existe(
             "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE "
             "AND TIPO_MOTIVO = 7",
-            {{"CLIENTE", Pedido()->FieldByName("CODIGO_CLIENTE_REMESSA")->Value()}}));
+            {{"CLIENTE", pedido::Campo(Pedido(), "CODIGO_CLIENTE_REMESSA")->Value()}}));
     } else {
         tabRemessaContaOrdem->SetTabVisible(false);
         tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
@@ -1149,7 +1154,7 @@ void TCabecalhoDoPedido::ConfiguraNumeracaoReservada() {
     if (Inteiro(LeConfiguracao("codigo_pais_empresa")) != 5860) return;
     Q_Categoria->Close();
     Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
     Q_Categoria->Open();
     pnlNumeroReservado->SetVisible(!Q_Categoria->IsEmpty() &&
                                    Q_Categoria->FieldByName("UTILIZA_NUMERACAO_NF_RESERVADA")->AsInteger() ==
@@ -1196,5 +1201,5 @@ void TCabecalhoDoPedido::Q_CategoriaAfterOpen(TDataSet*) {
 
 void TCabecalhoDoPedido::Q_HistoricoReentregaBeforeOpen(TDataSet*) {
     Q_HistoricoReentrega->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
 }

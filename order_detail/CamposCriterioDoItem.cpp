@@ -5,15 +5,16 @@
 #include "db/DBTables.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/CriterioFaturamento.h"
 
 void TCamposCriterioDoItem::CalculaValorFaturamento() {
     TQuery* item = v_.Item();
-    const double total = item->FieldByName("QUANTIDADE_FATURAMENTO")->AsFloat() *
-                         item->FieldByName("VALOR_UNITARIO_FATURAMENTO")->AsFloat();
+    const double total = item_pedido::Campo(item, "QUANTIDADE_FATURAMENTO")->AsFloat() *
+                         item_pedido::Campo(item, "VALOR_UNITARIO_FATURAMENTO")->AsFloat();
     if (!v_.EmEdicaoOuInsercao()) item->Edit();
-    item->FieldByName("VALOR_TOTAL_FATURAMENTO")->SetAsFloat(total);
+    item_pedido::Campo(item, "VALOR_TOTAL_FATURAMENTO")->SetAsFloat(total);
 }
 
 // ---- the sales order and the switch of its validation ------------------------------------------------
@@ -27,7 +28,7 @@ void TCamposCriterioDoItem::EscolheOrdemVenda(dados::Chave Produto) {
     const Variant escolhido = v_.Pesquisa("Pesquisa", sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()->FieldByName("ID_ORDEM_VENDA")->SetValue(escolhido);
+    item_pedido::Campo(v_.Item(), "ID_ORDEM_VENDA")->SetValue(escolhido);
     DescreveOrdemVenda();
 }
 
@@ -35,8 +36,8 @@ void TCamposCriterioDoItem::DescreveOrdemVenda() {
     if (!v_.EmEdicaoOuInsercao()) return;
     TQuery* item = v_.Item();
     const Variant descricao = BuscaValor("TORVA_VEN.ORDEM_VENDA", "DESCRICAO", "ID_ORDEM_VENDA", "",
-                                         item->FieldByName("ID_ORDEM_VENDA")->Value());
-    item->FieldByName("DESC_ORDEM_VENDA")->SetValue(descricao.IsEmpty() ? Variant(Null) : descricao);
+                                         item_pedido::Campo(item, "ID_ORDEM_VENDA")->Value());
+    item_pedido::Campo(item, "DESC_ORDEM_VENDA")->SetValue(descricao.IsEmpty() ? Variant(Null) : descricao);
 }
 
 // ---- the slaughter destination -------------------------------------------------------------------------
@@ -49,14 +50,14 @@ void TCamposCriterioDoItem::EscolheDestinoAbate() {
                                           1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()->FieldByName("ID_DESTINO_ABATE")->SetValue(escolhido);
+    item_pedido::Campo(v_.Item(), "ID_DESTINO_ABATE")->SetValue(escolhido);
     ConfereDestinoAbate();
 }
 
 void TCamposCriterioDoItem::ConfereDestinoAbate() {
     TQuery* item = v_.Item();
-    TField* codigo = item->FieldByName("ID_DESTINO_ABATE");
-    TField* descricao = item->FieldByName("DESCRICAO_DESTINO_ABATE");
+    TField* codigo = item_pedido::Campo(item, "ID_DESTINO_ABATE");
+    TField* descricao = item_pedido::Campo(item, "DESCRICAO_DESTINO_ABATE");
     if (codigo->IsNull() || Trim(codigo->AsString()).empty()) {
         if (!descricao->IsNull()) {
             if (!v_.EmEdicaoOuInsercao()) item->Edit();
@@ -84,15 +85,15 @@ void TCamposCriterioDoItem::EscolheProdutoFaturamento() {
                                           2, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->SetValue(escolhido);
+    item_pedido::Campo(v_.Item(), "CODIGO_PRODUTO_FATURAMENTO")->SetValue(escolhido);
     DescreveProdutoFaturamento();
 }
 
 void TCamposCriterioDoItem::DescreveProdutoFaturamento() {
     TQuery* item = v_.Item();
     const Variant nome = BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "",
-                                    item->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->AsString());
-    TField* campo = item->FieldByName("NOME_PRODUTO_FATURAMENTO");
+                                    item_pedido::Campo(item, "CODIGO_PRODUTO_FATURAMENTO")->AsString());
+    TField* campo = item_pedido::Campo(item, "NOME_PRODUTO_FATURAMENTO");
     const Variant valor = nome.IsEmpty() ? Variant(Null) : nome;
     if (campo->Value() == valor) return;
     if (!v_.EmEdicaoOuInsercao()) item->Edit();
@@ -101,8 +102,8 @@ void TCamposCriterioDoItem::DescreveProdutoFaturamento() {
 
 std::optional<dados::Chave> TCamposCriterioDoItem::MaterialFaturamento() const {
     TQuery* item = v_.Item();
-    return regras::MaterialFaturamento(item->FieldByName("CODIGO_PRODUTO_FATURAMENTO")->AsString(),
-                                       item->FieldByName("CODIGO_PRODUTO")->AsString());
+    return regras::MaterialFaturamento(item_pedido::Campo(item, "CODIGO_PRODUTO_FATURAMENTO")->AsString(),
+                                       item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString());
 }
 
 // The product code is the user's text: the lookup names the product's material by its number, read
@@ -118,14 +119,14 @@ void TCamposCriterioDoItem::EscolheUnidadeFaturamento() {
     const Variant escolhido = v_.Pesquisa("Pesquisa", sql, 2, 2, 1);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()->FieldByName("UNIDADE_MEDIDA_FATURAMENTO")->SetValue(escolhido);
+    item_pedido::Campo(v_.Item(), "UNIDADE_MEDIDA_FATURAMENTO")->SetValue(escolhido);
     ConfereUnidadeFaturamento(false);
 }
 
 void TCamposCriterioDoItem::ConfereUnidadeFaturamento(bool Concluindo) {
     TQuery* item = v_.Item();
-    TField* unidade = item->FieldByName("UNIDADE_MEDIDA_FATURAMENTO");
-    TField* descricao = item->FieldByName("DESC_UNIDADE_MEDIDA_FAT");
+    TField* unidade = item_pedido::Campo(item, "UNIDADE_MEDIDA_FATURAMENTO");
+    TField* descricao = item_pedido::Campo(item, "DESC_UNIDADE_MEDIDA_FAT");
     const String codigo = UpperCase(Trim(unidade->AsString()));
     if (codigo.empty()) {
         if (!descricao->IsNull()) {

@@ -8,6 +8,7 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/ValidacaoItem.h"
@@ -105,7 +106,7 @@ TCriteriosDoItem::TCriteriosDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) {
 void TCriteriosDoItem::Abre() {
     Q_CriterioExpedicao->Close();
     Q_CriterioExpedicao->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetAsFloat(v_.Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+        ->SetAsFloat(item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
     Q_CriterioExpedicao->Open();
 }
 
@@ -117,7 +118,7 @@ void TCriteriosDoItem::Reinicia() {
 double TCriteriosDoItem::UnidadesItem() {
     Q_Peso->Close();
     Q_Peso->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetAsFloat(v_.Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+        ->SetAsFloat(item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
     Q_Peso->Open();
     const double unidades = Q_Peso->FieldByName("QUANTIDADE")->AsFloat();
     Q_Peso->Close();
@@ -151,8 +152,8 @@ void RecusaCriterio(const TVeredito& Recusada) {
 }  // namespace
 
 void TCriteriosDoItem::Adiciona() {
-    RecusaCriterio(
-        regras::CriterioManual(ChaveDe(v_.Item()->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0)));
+    RecusaCriterio(regras::CriterioManual(
+        ChaveDe(item_pedido::Campo(v_.Item(), "ID_CAMPANHA_FIFO")->Value()).value_or(0)));
     ComEditorCriterio(v_.Dialogos(), [this](const TComponentRef<TF_DetailGrid5>& editor) {
         v_.GravaPendente();
         situacao_alteracao = 0;
@@ -195,7 +196,7 @@ void TCriteriosDoItem::NovoCriterio(TDataSet* DataSet) {
     DataSet->FieldByName("ID_CRITERIO_EXPEDICAO")
         ->SetAsFloat(ProximoSequencial("Torva_Ven.SQ_Criterio_Expedicao"));
     DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetAsFloat(v_.Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+        ->SetAsFloat(item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
 }
 
 void TCriteriosDoItem::ConfereCriterio(TDataSet* DataSet) {
@@ -214,8 +215,8 @@ void TCriteriosDoItem::ConfereCriterio(TDataSet* DataSet) {
     // The criterion's save holds the write lock from here on: the item is read as stored, and one
     // another session deleted meanwhile gets no criterion.
     regras::ConfereItemGravado(DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
-                               v_.Item()->FieldByName("CODIGO_PRODUTO")->AsString());
-    const String tipo = v_.Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+                               item_pedido::Campo(v_.Item(), "CODIGO_PRODUTO")->AsString());
+    const String tipo = item_pedido::Campo(v_.Item(), "TIPO_UNIDADE_MEDIDA")->AsString();
     if (tipo != "U" && tipo != "UN") return;
     // The criteria of a unit item add up to at most its units.
     regras::TQuantidadeCriterio quantidade;
@@ -227,13 +228,13 @@ void TCriteriosDoItem::ConfereCriterio(TDataSet* DataSet) {
 }
 
 TCriteriosDoItem::TReserva TCriteriosDoItem::AtualizaReservas() {
-    const double sequencial = v_.Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
+    const double sequencial = item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat();
     for (TQuery* q : {Q_ReservaCaixa, Q_ReservaPallet, Q_Reserva}) {
         q->Close();
         q->ParamByName("SEQUENCIAL_ITEM_PEDIDO")->SetAsFloat(sequencial);
         q->Open();
     }
-    const double quantidade = std::nearbyint(v_.Item()->FieldByName("QUANTIDADE")->AsFloat());
+    const double quantidade = std::nearbyint(item_pedido::Campo(v_.Item(), "QUANTIDADE")->AsFloat());
     const double falta = quantidade - std::nearbyint(Real(Q_Reserva->FieldByName("TOTAL_RESERVA")->Value()));
     return {FormatFloat("00", quantidade), falta < 1 ? String("0") : FormatFloat("00", falta)};
 }
@@ -244,12 +245,12 @@ double TCriteriosDoItem::TotalReservado() const {
 
 void TCriteriosDoItem::ReservaCaixas() {
     MostraReservaCaixas(v_.Dialogos(),
-                        dados::ChaveDe(v_.Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
+                        dados::ChaveDe(item_pedido::Campo(v_.Item(), "SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 void TCriteriosDoItem::ReservaPallets() {
     MostraReservaPallets(v_.Dialogos(),
-                         dados::ChaveDe(v_.Item()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0));
+                         dados::ChaveDe(item_pedido::Campo(v_.Item(), "SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
 bool TCriteriosDoItem::ExcluiReservaCaixa() {

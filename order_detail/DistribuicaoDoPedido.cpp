@@ -7,6 +7,7 @@
 #include "framework/Recusa.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/DistribuicaoRede.h"
+#include "orders/ColunasPedido.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxGrid.h"
@@ -28,13 +29,13 @@ TDistribuicaoDoPedido::TDistribuicaoDoPedido(TComponent* Detalhe, TDetalheDaDist
 void TDistribuicaoDoPedido::ckbDistribuicaoRedeClick(TObject*) {
     if (!c_.ckbDistribuicaoRede->Enabled()) return;
     const int marcado = c_.ckbDistribuicaoRede->Checked() ? 1 : 0;
-    TField* campo = Pedido()->FieldByName("DISTRIBUICAO_REDE");
+    TField* campo = pedido::Campo(Pedido(), "DISTRIBUICAO_REDE");
     if (dados::EmEdicao(Pedido()) && campo->AsInteger() != marcado) campo->SetAsInteger(marcado);
     if (marcado == 1) {
         c_.tabDistribuicaoRede->SetTabVisible(true);
         c_.Q_ItemDistribuicaoRede->Close();
         c_.Q_ItemDistribuicaoRede->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+            ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
         c_.Q_ItemDistribuicaoRede->Open();
     } else {
         c_.Q_ItemDistribuicaoRede->Close();
@@ -45,7 +46,7 @@ void TDistribuicaoDoPedido::ckbDistribuicaoRedeClick(TObject*) {
 // Every item gets its row (committed at once: the grid updates these rows right after), then every
 // store column in use is spread over all the order's rows, unless the order is cancelled.
 void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
-    const Variant pedido = Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    const Variant pedido = pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value();
     dados::Executa(
         "BEGIN\n"
         "  INSERT INTO /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
@@ -62,7 +63,7 @@ void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
     c_.Q_LocalizaColuna->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
     c_.Q_LocalizaColuna->Open();
     TFinally fecha([this] { c_.Q_LocalizaColuna->Close(); });
-    if (Pedido()->FieldByName("SITUACAO")->AsString() == "C") return;
+    if (pedido::Campo(Pedido(), "SITUACAO")->AsString() == "C") return;
     for (c_.Q_LocalizaColuna->First(); !c_.Q_LocalizaColuna->Eof(); c_.Q_LocalizaColuna->Next()) {
         const int coluna = c_.Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
         if (coluna < 1 || coluna > 50) continue;
@@ -77,7 +78,7 @@ void TDistribuicaoDoPedido::MontaColunasDistribuicaoRede() {
     PreparaDistribuicaoRede();
     c_.Q_ItemDistribuicaoRede->Close();
     c_.Q_ItemDistribuicaoRede->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
     c_.Q_ItemDistribuicaoRede->Open();
     auto& bandas = c_.cxGridDistribuicaoRedeDBBTV->Bands();
     for (int n = 1; n <= 50; ++n)

@@ -3,6 +3,7 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/EstadoDoDetalhe.h"
+#include "orders/ColunasPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Graphics.h"
@@ -60,9 +61,10 @@ bool TEntregaDoPedido::EmEdicaoOuInsercao() const {
 
 // The customer's delivery place: its main address, or the other place the order names.
 void TEntregaDoPedido::MostraLocalEntregaDoCliente() {
-    const bool semLocal = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
+    const bool semLocal = pedido::Campo(Pedido(), "SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
     Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value());
     Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
     Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(semLocal ? 0 : 1);
     Q_LocalEntrega->Open();
@@ -87,14 +89,14 @@ void TEntregaDoPedido::CheckBox1Click(TObject*) {
 void TEntregaDoPedido::AdrockDBDateTimeEdit1Enter(TObject*) {
     if (CheckBox1->Checked()) return;
     AdrockDBDateTimeEdit1->SetEnabled(false);
-    if (EmEdicaoOuInsercao() && !Pedido()->FieldByName("DATA_ENTREGA")->IsNull())
-        Pedido()->FieldByName("DATA_ENTREGA")->Clear();
+    if (EmEdicaoOuInsercao() && !pedido::Campo(Pedido(), "DATA_ENTREGA")->IsNull())
+        pedido::Campo(Pedido(), "DATA_ENTREGA")->Clear();
 }
 
 // A child order whose closing is not available stores each change of its delivery date at once.
 void TEntregaDoPedido::AdrockDBDateTimeEdit1PropertiesChange(TObject*) {
     if (Pedido() == nullptr || !Pedido()->Active()) return;
-    if (Pedido()->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() || B_FecharPedido->Enabled() ||
+    if (pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull() || B_FecharPedido->Enabled() ||
         !RegistroAlterado(Pedido()))
         return;
     d_.SalvaEVoltaAEditar();
@@ -102,7 +104,7 @@ void TEntregaDoPedido::AdrockDBDateTimeEdit1PropertiesChange(TObject*) {
 
 void TEntregaDoPedido::AdrockDBDateTimeEdit1Exit(TObject*) {
     d_.AtualizaCredito();
-    estado_.Aceitos.DataEntrega = !Pedido()->FieldByName("DATA_ENTREGA")->IsNull();
+    estado_.Aceitos.DataEntrega = !pedido::Campo(Pedido(), "DATA_ENTREGA")->IsNull();
     d_.CompletaCabecalho();
 }
 
@@ -118,7 +120,7 @@ void PreencheRotulos(TDataSet* q, std::initializer_list<std::pair<TLabel*, const
 }  // namespace
 
 void TEntregaDoPedido::DBLookupComboBox2Exit(TObject*) {
-    const bool semChave = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
+    const bool semChave = pedido::Campo(Pedido(), "SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
     PreencheRotulos(Q_LocalEntrega,
                     {{lb_bairro_local_entrega, "BAIRRO_LOCAL_ENTREGA"},
                      {lb_cidade_local_entrega, "CIDADE_LOCAL_ENTREGA"},
@@ -144,13 +146,14 @@ void TEntregaDoPedido::check_enderecoprincipalClick(TObject*) {
     check_outro->SetEnabled(false);
     B_Local_Entrega->SetEnabled(false);
     DBLookupComboBox2->SetEnabled(false);
-    TField* local = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    TField* local = pedido::Campo(Pedido(), "SEQUENCIAL_LOCAL_ENTREGA");
     if (!local->IsNull()) {
         if (!EmEdicaoOuInsercao()) Pedido()->Edit();
         local->Clear();
     }
     Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value());
     Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
     Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(0);
     Q_LocalEntrega->Open();
@@ -171,7 +174,8 @@ void TEntregaDoPedido::check_outroClick(TObject*) {
     check_enderecoprincipal->SetEnabled(false);
     B_Local_Entrega->SetEnabled(true);
     Q_LocalEntrega->Close();
-    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
+    Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
+        ->SetValue(pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value());
     Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
     Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsFloat(1);
     Q_LocalEntrega->Open();
@@ -179,7 +183,7 @@ void TEntregaDoPedido::check_outroClick(TObject*) {
 }
 
 void TEntregaDoPedido::B_Local_EntregaClick(TObject*) {
-    TField* cliente = Pedido()->FieldByName("CODIGO_CLIENTE");
+    TField* cliente = pedido::Campo(Pedido(), "CODIGO_CLIENTE");
     if (cliente->IsNull()) {
         d_.RecusaNoCliente("É necessário informar o Cliente!");
         Abort();
@@ -188,7 +192,7 @@ void TEntregaDoPedido::B_Local_EntregaClick(TObject*) {
     if (!PesquisaNoPedido(PesquisaGlobal, Pedido(), "SEQUENCIAL_LOCAL_ENTREGA", pesquisas_->LocalEntrega(), 1,
                           1, 3))
         return;
-    TField* local = Pedido()->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    TField* local = pedido::Campo(Pedido(), "SEQUENCIAL_LOCAL_ENTREGA");
     Q_LocalEntrega->Close();
     Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")->SetValue(cliente->Value());
     Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetValue(local->Value());
@@ -203,33 +207,33 @@ void TEntregaDoPedido::B_Local_EntregaClick(TObject*) {
 void TEntregaDoPedido::BuscaModalidadeFretePadrao() {
     Q_ModalidadePadrao->Close();
     Q_ModalidadePadrao->ParamByName("CODIGO_EMPRESA")
-        ->SetValue(Pedido()->FieldByName("CODIGO_EMPRESA")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value());
     Q_ModalidadePadrao->ParamByName("CODIGO_CLIENTE")
-        ->SetValue(Pedido()->FieldByName("CODIGO_CLIENTE")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value());
     Q_ModalidadePadrao->Open();
     if (Q_ModalidadePadrao->IsEmpty() || Pedido()->State() != dsInsert) return;
     Q_ModalidadePadrao->First();
     const Variant modalidade = Q_ModalidadePadrao->FieldByName("CODIGO_MODALIDADE_FRETE")->Value();
-    Pedido()->FieldByName("CODIGO_MODALIDADE_FRETE")->SetValue(modalidade);
+    pedido::Campo(Pedido(), "CODIGO_MODALIDADE_FRETE")->SetValue(modalidade);
     dblkModalidadeFrete->SetKeyValue(modalidade);
     const bool cobrar = Q_ModalidadePadrao->FieldByName("COBRAR_FRETE_VENDA")->AsInteger() == 1;
     dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
     if (chkCobrarFrete->Enabled() || !chkCobrarFrete->ReadOnly()) {
         if (chkCobrarFrete->Checked() != cobrar) chkCobrarFrete->SetChecked(cobrar);
-        TField* f = Pedido()->FieldByName("COBRAR_FRETE_VENDA");
+        TField* f = pedido::Campo(Pedido(), "COBRAR_FRETE_VENDA");
         if (f->AsInteger() != (cobrar ? 1 : 0)) f->SetAsInteger(cobrar ? 1 : 0);
     }
 }
 
 // Modalities other than 0 and 3 do not charge the freight to the customer.
 void TEntregaDoPedido::dblkModalidadeFreteCloseUp(TObject*) {
-    const double modalidade = Pedido()->FieldByName("CODIGO_MODALIDADE_FRETE")->AsFloat();
+    const double modalidade = pedido::Campo(Pedido(), "CODIGO_MODALIDADE_FRETE")->AsFloat();
     if (modalidade != 0 && modalidade != 3) {
         chkCobrarFrete->SetChecked(false);
-        TField* cobrar = Pedido()->FieldByName("COBRAR_FRETE_VENDA");
+        TField* cobrar = pedido::Campo(Pedido(), "COBRAR_FRETE_VENDA");
         if (EmEdicaoOuInsercao() && cobrar->AsInteger() != 0) cobrar->SetAsInteger(0);
         chkCobrarFrete->SetEnabled(false);
-    } else if (Pedido()->FieldByName("FECHADO")->AsInteger() == 0) {
+    } else if (pedido::Campo(Pedido(), "FECHADO")->AsInteger() == 0) {
         chkCobrarFrete->SetEnabled(true);
     }
     cxDBCheckBox1PropertiesChange(chkCobrarFrete);
@@ -241,9 +245,9 @@ void TEntregaDoPedido::cxDBCheckBox1PropertiesChange(TObject*) {
     if (!chkCobrarFrete->Checked()) {
         edtValorFrete->SetReadOnly(true);
         edtValorFrete->SetColor(clBtnFace);
-        TField* valor = Pedido()->FieldByName("VALOR_FRETE");
+        TField* valor = pedido::Campo(Pedido(), "VALOR_FRETE");
         if (EmEdicaoOuInsercao() && valor->AsFloat() > 0) valor->SetAsFloat(0);
-    } else if (Pedido()->FieldByName("FECHADO")->AsInteger() == 0) {
+    } else if (pedido::Campo(Pedido(), "FECHADO")->AsInteger() == 0) {
         edtValorFrete->SetReadOnly(false);
         edtValorFrete->SetColor(clWindow);
     }

@@ -6,6 +6,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -52,7 +53,7 @@ void TExibicaoDoPedido::ReiniciaExibicao() {
     // the customer's credit query takes the text of its template
     c_.Q_Credito_Cliente->Close();
     c_.Q_Credito_Cliente->SQL().SetText(c_.Q_CreditoCliente->SQL().Text());
-    lista->AbreObservacoes(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    lista->AbreObservacoes(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value());
     detalhe_.ValidaIndiceDolar();
     a_.ExigeInfPedidoCompraXML = 0;
     a_.ExigeInfQtdeAuxiliar = 0;
@@ -60,8 +61,8 @@ void TExibicaoDoPedido::ReiniciaExibicao() {
     estado_.PermiteFechar = true;
     estado_.AvisaPedidoMinimo = true;
     // how the negotiated quantity is shown: by product mix or by item
-    const bool variacao = pedido->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
-    const String tipo = pedido->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString();
+    const bool variacao = pedido::Campo(pedido, "VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
+    const String tipo = pedido::Campo(pedido, "TIPO_QTDE_NEGOCIADA")->AsString();
     lista->DefineQtdeNegociada(tipo == "P" && variacao, tipo == "I" && variacao);
 }
 
@@ -108,7 +109,7 @@ void TExibicaoDoPedido::AplicaParametrosDaLista() {
 // loading-order panel (when the list does not make load lists from orders).
 void TExibicaoDoPedido::LeParametrosDaEmpresa() {
     TQuery* pedido = Pedido();
-    const Variant empresa = pedido->FieldByName("CODIGO_EMPRESA")->Value();
+    const Variant empresa = pedido::Campo(pedido, "CODIGO_EMPRESA")->Value();
     auto parametro = [&empresa](const char* nome) {
         return BuscaValor("TORVA_VEN.PARAMETROS", nome, "CODIGO_EMPRESA", "", empresa);
     };
@@ -123,7 +124,7 @@ void TExibicaoDoPedido::LeParametrosDaEmpresa() {
     const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
     utilizaReplicacaoDados_ = replicacao.IsNull() ? Variant(0) : replicacao;
     detalhe_.DefineLimiteReplicado(detalhe_.Parametros().UtilizaLimiteCreditoRpl);
-    a_.ClienteAntigo = dados::ChaveDe(pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE")).value_or(0);
+    a_.ClienteAntigo = dados::ChaveDe(pedido::Campo(pedido, "CODIGO_ENTIDADE_CLIENTE")).value_or(0);
     c_.pnlOrdem->SetVisible(!detalhe_.Lista()->GeraRomaneioPedido());
 }
 
@@ -139,8 +140,8 @@ void TExibicaoDoPedido::ReiniciaVerificacoesCabecalho() {
     estado_.Aceitos.NotaDevolucao = true;
     estado_.Aceitos.QuantidadePrevista = true;
     estado_.Aceitos.DataEntrega = detalhe_.Parametros().LayoutExportacaoDados != 3;
-    const bool filho = !pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
-    const bool categoria = pedido->FieldByName("SITUACAO")->AsString() != "F" && !filho;
+    const bool filho = !pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool categoria = pedido::Campo(pedido, "SITUACAO")->AsString() != "F" && !filho;
     HabilitaCampo(c_.DBEdit3, categoria);
     c_.B_Categoria->SetEnabled(categoria);
     c_.Panel_Secao->SetVisible(false);
@@ -152,12 +153,13 @@ void TExibicaoDoPedido::MostraDescontosELimites() {
     TQuery* pedido = Pedido();
     if (estado_.AoExibir == dsEdit) {
         detalhe_.VisualizaDescontos();
-        a_.ExigeInfQtdeAuxiliar = pedido->FieldByName("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
+        a_.ExigeInfQtdeAuxiliar = pedido::Campo(pedido, "INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger();
         detalhe_.ConfiguraNumeracaoReservada();
         c_.Q_Cliente->Close();
         c_.Q_Cliente->ParamByName("CODIGO_ENTIDADE")
-            ->SetValue(pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
-        c_.Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("CODIGO_EMPRESA")->Value());
+            ->SetValue(pedido::Campo(pedido, "CODIGO_ENTIDADE_CLIENTE")->Value());
+        c_.Q_Cliente->ParamByName("CODIGO_EMPRESA")
+            ->SetValue(pedido::Campo(pedido, "CODIGO_EMPRESA")->Value());
         c_.Q_Cliente->Open();
         c_.Label20->SetCaption(c_.Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
                                    ? "Limite p/ Dia"
@@ -174,9 +176,9 @@ void TExibicaoDoPedido::MostraLocalEntrega() {
     TQuery* pedido = Pedido();
     c_.Q_LocalEntrega->Close();
     c_.Q_LocalEntrega->ParamByName("CODIGO_CLIENTE")
-        ->SetValue(pedido->FieldByName("CODIGO_CLIENTE")->Value());
+        ->SetValue(pedido::Campo(pedido, "CODIGO_CLIENTE")->Value());
     c_.Q_LocalEntrega->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->SetAsFloat(0);
-    const bool principal = pedido->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
+    const bool principal = pedido::Campo(pedido, "SEQUENCIAL_LOCAL_ENTREGA")->IsNull();
     c_.Q_LocalEntrega->ParamByName("LOCAL_ENTREGA")->SetAsInteger(principal ? 0 : 1);
     (principal ? c_.check_enderecoprincipal : c_.check_outro)->SetChecked(true);
     if (!c_.Q_LocalEntrega->Active()) c_.Q_LocalEntrega->Open();
@@ -196,18 +198,18 @@ void TExibicaoDoPedido::LeEspeciesCobrancaDoCliente() {
     TQuery* pedido = Pedido();
     if (estado_.AoExibir != dsEdit) return;
     const int permitidas =
-        regras::EspeciesCobrancaPermitidas(pedido->FieldByName("CODIGO_CLIENTE")->Value(),
-                                           pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        regras::EspeciesCobrancaPermitidas(pedido::Campo(pedido, "CODIGO_CLIENTE")->Value(),
+                                           pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     a_.EspeciePagamentoCliente = permitidas > 0 ? 1 : 0;
 }
 
 // The delivery date, and the taxpayer registry's situation with its release button for a refused one.
 void TExibicaoDoPedido::MostraEntregaESefaz() {
     TQuery* pedido = Pedido();
-    c_.CheckBox1->SetChecked(!pedido->FieldByName("DATA_ENTREGA")->IsNull());
+    c_.CheckBox1->SetChecked(!pedido::Campo(pedido, "DATA_ENTREGA")->IsNull());
     detalhe_.AtualizaDataEntrega();
-    c_.btnHabilitaPedido->SetEnabled(pedido->FieldByName("SITUACAO_SINTEGRA")->AsString() == "N");
-    c_.txtSituacaoConsultaSefaz->SetCaption(pedido->FieldByName("DESCRICAO_SITUACAO_SINTEGRA")->AsString());
+    c_.btnHabilitaPedido->SetEnabled(pedido::Campo(pedido, "SITUACAO_SINTEGRA")->AsString() == "N");
+    c_.txtSituacaoConsultaSefaz->SetCaption(pedido::Campo(pedido, "DESCRICAO_SITUACAO_SINTEGRA")->AsString());
 }
 
 // The freight fields, when the parameters use freight and the user may see it.
@@ -256,9 +258,9 @@ void TExibicaoDoPedido::AplicaRepresentanteDigitando() {
         a_.RepresentanteDigitando ? dados::ChaveDe(q->FieldByName("codigo_entidade")).value_or(0) : 0;
     a_.TipoRepresentante = a_.RepresentanteDigitando ? q->FieldByName("tipo_agente")->AsString() : String();
     if (estado_.AoExibir == dsInsert) TrazRepresentanteDigitando(q.get());
-    const String condicao = pedido->FieldByName("CONDICAO_PEDIDO")->AsString();
+    const String condicao = pedido::Campo(pedido, "CONDICAO_PEDIDO")->AsString();
     const bool alteravel = condicao != "FATURADO" && condicao != "CANCELADO" &&
-                           pedido->FieldByName("PEDIDO_REFATURADO")->AsInteger() != 1;
+                           pedido::Campo(pedido, "PEDIDO_REFATURADO")->AsInteger() != 1;
     if (!alteravel || (a_.RepresentanteDigitando && a_.FiltroDigitacao != "E")) return;
     const bool muda =
         !a_.RepresentanteDigitando || a_.TipoRepresentante == "S" || a_.TipoRepresentante == "G";
@@ -320,7 +322,7 @@ void TExibicaoDoPedido::MostraConsultaSefazENotaDevolucao() {
     TQuery* pedido = Pedido();
     try {
         c_.gbConsultaSefaz->SetVisible(detalhe_.ConsultaSefazAtiva(
-            dados::ChaveDe(pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")).value_or(0)));
+            dados::ChaveDe(pedido::Campo(pedido, "SEQUENCIAL_CATEGORIA_PEDIDO")).value_or(0)));
     } catch (const Exception&) {
         c_.gbConsultaSefaz->SetVisible(false);
     }
@@ -328,7 +330,8 @@ void TExibicaoDoPedido::MostraConsultaSefazENotaDevolucao() {
     c_.Q_Item_Pedido->First();
     a_.CodigoPaisEmpresa = dados::ChaveDe(LeConfiguracao("codigo_pais_empresa")).value_or(0);
     a_.TotalItensNota = Real(LeConfiguracao("total_itens_nota"));
-    const bool notaDevolucao = estado_.AoExibir == dsEdit && !pedido->FieldByName("NOTA_DEVOLUCAO")->IsNull();
+    const bool notaDevolucao =
+        estado_.AoExibir == dsEdit && !pedido::Campo(pedido, "NOTA_DEVOLUCAO")->IsNull();
     c_.pnlNotaDevolucao->SetVisible(notaDevolucao);
     estado_.Aceitos.NotaDevolucao = !notaDevolucao;
 }
@@ -340,10 +343,10 @@ void TExibicaoDoPedido::MostraLiberacaoPreco() {
     a_.PermiteLiberarPrecoVenda =
         Inteiro(BuscaValor("TORVA_RH.FUNCIONARIO", "NVL(PERMITE_LIBERAR_PRECO_VENDA,0)", "USERNAME", "",
                            UsuarioAtual())) == 1;
-    const bool unidades = pedido->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0;
+    const bool unidades = pedido::Campo(pedido, "VARIACAO_UNIDADE_VENDIDA")->AsFloat() > 0;
     c_.cxGridItensDBTVUNIDADES_VENDIDAS->SetVisible(unidades);
     c_.cxGridItensDBTVPRECO_MINIMO->SetVisible(unidades);
-    const bool filho = !pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool filho = !pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     if (!estado_.GeradoPorTransferencia)
         c_.btnLiberarPrecoVenda->SetEnabled(c_.B_FecharPedido->Caption() == "&Fechar" && !filho);
     c_.btnLiberarPrecoVenda->SetVisible(a_.PermiteLiberarPrecoVenda);
@@ -353,12 +356,12 @@ void TExibicaoDoPedido::MostraLiberacaoPreco() {
 // The network distribution tab and its items.
 void TExibicaoDoPedido::MostraDistribuicaoRede() {
     TQuery* pedido = Pedido();
-    const bool distribuicao = pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1;
+    const bool distribuicao = pedido::Campo(pedido, "DISTRIBUICAO_REDE")->AsInteger() == 1;
     c_.ckbDistribuicaoRede->SetChecked(distribuicao);
     if (distribuicao && !c_.Q_ItemDistribuicaoRede->SQL().Text().empty()) {
         c_.Q_ItemDistribuicaoRede->Close();
         c_.Q_ItemDistribuicaoRede->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetValue(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+            ->SetValue(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value());
         c_.Q_ItemDistribuicaoRede->Open();
     }
     c_.tabDistribuicaoRede->SetTabVisible(distribuicao);
@@ -404,12 +407,12 @@ void TExibicaoDoPedido::MostraPaginasIniciais() {
     TQuery* pedido = Pedido();
     if (c_.Tab_LocalEntrega->TabVisible()) c_.PageControl1->SetActivePage(c_.Tab_LocalEntrega);
     c_.PageControl1->SetActivePage(c_.Tab_Produto);
-    c_.pnlSituacaoPagamento->SetVisible(pedido->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
+    c_.pnlSituacaoPagamento->SetVisible(pedido::Campo(pedido, "TIPO_ESPECIE_COBRANCA")->AsString() == "CT");
     detalhe_.AjustaPainelSituacaoCliente();
-    a_.ValidarCotaEstoqueComercial = pedido->FieldByName("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
+    a_.ValidarCotaEstoqueComercial = pedido::Campo(pedido, "UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
     c_.PgC_LocalEntrega->SetActivePage(c_.TbS_Local);
     c_.TbS_HistoricoReentrega->SetTabVisible(false);
-    if (pedido->FieldByName("REENTREGA")->AsInteger() != 1 || c_.Q_HistoricoReentrega->SQL().Text().empty())
+    if (pedido::Campo(pedido, "REENTREGA")->AsInteger() != 1 || c_.Q_HistoricoReentrega->SQL().Text().empty())
         return;
     c_.Q_HistoricoReentrega->Close();
     c_.Q_HistoricoReentrega->Open();

@@ -6,8 +6,10 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/Exportacao.h"
+#include "orders/ColunasPedido.h"
 #include "ui/Dialogs.h"
 
 using dados::ChaveDe;
@@ -57,7 +59,7 @@ void TExportacaoDoItem::CriaEditor() {
 void TExportacaoDoItem::AbreNotas() {
     Q_ItemPedidoExportacao->Close();
     Q_ItemPedidoExportacao->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetAsFloat(v_.Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+        ->SetAsFloat(item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
     Q_ItemPedidoExportacao->Open();
     Q_ItemPedidoExportacao->FieldByName("QUANTIDADE_EXPORTADA")->SetDisplayFormat("###,###0.000");
     Q_ItemPedidoExportacao->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###0.000");
@@ -68,22 +70,22 @@ double TExportacaoDoItem::PesoMedioArmazenado() const {
         "SELECT /*PRG#271*/ NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) FROM TORVA_VEN.ITEM_PEDIDO IT "
         "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO "
         "WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-        {{"SEQUENCIAL_ITEM_PEDIDO", v_.Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
+        {{"SEQUENCIAL_ITEM_PEDIDO", item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->Value()}}));
 }
 
 TExportacaoDoItem::TQuantidade TExportacaoDoItem::QuantidadeNaAba(const String& TipoMedida) {
     TQuery* item = v_.Item();
-    if (TipoMedida != "U") return {FloatToStr(item->FieldByName("QUANTIDADE")->AsFloat()), "Quilos"};
-    double peso = item->FieldByName("PESO_MEDIO")->AsFloat();
-    const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    if (TipoMedida != "U") return {FloatToStr(item_pedido::Campo(item, "QUANTIDADE")->AsFloat()), "Quilos"};
+    double peso = item_pedido::Campo(item, "PESO_MEDIO")->AsFloat();
+    const String tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString();
     if ((tipo == "UN" || tipo == "U") && peso == 0) {
         if (v_.EmEdicaoOuInsercao()) {
             v_.GravaPendente();
-            item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetAsString("U");
+            item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->SetAsString("U");
         }
         peso = PesoMedioArmazenado();
     }
-    return {FloatToStr(item->FieldByName("QUANTIDADE_ITEM")->AsFloat() * peso), "Unidade"};
+    return {FloatToStr(item_pedido::Campo(item, "QUANTIDADE_ITEM")->AsFloat() * peso), "Unidade"};
 }
 
 template <class Passo>
@@ -113,12 +115,12 @@ void TExportacaoDoItem::NovoLink(TDataSet* DataSet) {
     DataSet->FieldByName("ID_ITEM_PEDIDO_EXPORTACAO")
         ->SetAsFloat(ProximoSequencial("torva_Ven.sq_item_pedido_exportacao"));
     DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetValue(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value());
+        ->SetValue(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value());
     DataSet->FieldByName("CODIGO_MATERIAL")
-        ->SetValue(
-            dados::Primeiro("SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE "
-                            "SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
-                            {{"SEQUENCIAL_PRODUTO", item->FieldByName("SEQUENCIAL_PRODUTO")->Value()}}));
+        ->SetValue(dados::Primeiro(
+            "SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE "
+            "SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
+            {{"SEQUENCIAL_PRODUTO", item_pedido::Campo(item, "SEQUENCIAL_PRODUTO")->Value()}}));
 }
 
 void TExportacaoDoItem::ConfereLink(TDataSet* DataSet) {
@@ -145,7 +147,7 @@ TExportacaoDoItem::TAba TExportacaoDoItem::Configura() {
     aba_ = TAba::Indireta;
     AbreNotas();
     TQuery* item = v_.Item();
-    TField* modo = item->FieldByName("MODO_EMBARQUE");
+    TField* modo = item_pedido::Campo(item, "MODO_EMBARQUE");
     if (modo->AsString() != "B") {
         if (!v_.EmEdicaoOuInsercao()) item->Edit();
         modo->SetAsString("B");
@@ -155,21 +157,21 @@ TExportacaoDoItem::TAba TExportacaoDoItem::Configura() {
 
 TVeredito TExportacaoDoItem::ConfereQuantidade() {
     if (aba_ != TAba::Indireta) return std::nullopt;
-    if (v_.Pedido()->FieldByName("FECHADO")->AsInteger() != 0) return std::nullopt;
+    if (pedido::Campo(v_.Pedido(), "FECHADO")->AsInteger() != 0) return std::nullopt;
     TQuery* item = v_.Item();
-    const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const String tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString();
     const bool unidade = tipo == "U" || tipo == "UN";
-    double peso = item->FieldByName("PESO_MEDIO")->AsFloat();
+    double peso = item_pedido::Campo(item, "PESO_MEDIO")->AsFloat();
     if (unidade && peso == 0) peso = PesoMedioArmazenado();
-    const double quantidade = unidade ? item->FieldByName("QUANTIDADE_ITEM")->AsFloat() * peso
-                                      : item->FieldByName("QUANTIDADE")->AsFloat();
-    return regras::QuantidadeExportada(ChaveDe(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()),
+    const double quantidade = unidade ? item_pedido::Campo(item, "QUANTIDADE_ITEM")->AsFloat() * peso
+                                      : item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
+    return regras::QuantidadeExportada(ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value()),
                                        quantidade);
 }
 
 String TExportacaoDoItem::SqlNotasEntrada() const {
-    const String item = FormatFloat("0", v_.Item()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
-    const String produto = FormatFloat("0", v_.Item()->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+    const String item = FormatFloat("0", item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
+    const String produto = FormatFloat("0", item_pedido::Campo(v_.Item(), "SEQUENCIAL_PRODUTO")->AsFloat());
     return "SELECT * FROM (SELECT /*PRG#271*/ N.SEQUENCIAL_NOTA_ENTRADA \"Código\", N.DATA_ENTRADA \"Data "
            "Entrada\", "
            "NF.ESPECIE \"Espécie\", NF.SERIE \"Série\", N.NOTA_ENTRADA \"Documento\", "

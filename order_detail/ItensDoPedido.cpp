@@ -16,6 +16,7 @@
 #include "order_detail/regras/MixProdutos.h"
 #include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/ValidacaoItem.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "rtl/Math.h"
 #include "rtl/SysUtils.h"
@@ -215,7 +216,7 @@ TDataSet* TItensDoPedido::AbrePrecoTabela(dados::Chave TabelaPreco, dados::Chave
 void TItensDoPedido::ValidaPrecoMaximo(double PrecoUnitario, double, double PrecoLiberado,
                                        double PrecoMaximo) {
     estado_.Detalhe.NecessitaAprovacao = CategoriaNecessitaAprovacao();
-    const dados::Chave campanha = Inteiro(Itens()->FieldByName("ID_CAMPANHA_FIFO")->Value());
+    const dados::Chave campanha = Inteiro(item_pedido::Campo(Itens(), "ID_CAMPANHA_FIFO")->Value());
     if (TVeredito recusa = regras::ValidaPrecoMaximo(
             PrecoUnitario, PrecoLiberado, PrecoMaximo, campanha, estado_.Detalhe.NecessitaAprovacao,
             [](const TRecusa& aviso) { MessageDlg(aviso.Mensagem, aviso.Tipo, {mbOK}, 0); }))
@@ -225,14 +226,14 @@ void TItensDoPedido::ValidaPrecoMaximo(double PrecoUnitario, double, double Prec
 bool TItensDoPedido::CategoriaNecessitaAprovacao() {
     c_.Q_Categoria->Close();
     c_.Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
     c_.Q_Categoria->Open();
     return !c_.Q_Categoria->IsEmpty() &&
            c_.Q_Categoria->FieldByName("NECESSITA_APROVACAO")->AsString() == "S";
 }
 
 void TItensDoPedido::Q_Item_PedidoBeforeInsert(TDataSet*) {
-    if (auto recusa = regras::VerificaSefazNovoItem(Pedido()->FieldByName("SITUACAO_SINTEGRA")->AsString()))
+    if (auto recusa = regras::VerificaSefazNovoItem(pedido::Campo(Pedido(), "SITUACAO_SINTEGRA")->AsString()))
         Recusa(Owner(), *recusa, Pedido());
     RecusaMixSemQuantidadePrevista();
 }
@@ -243,7 +244,7 @@ void TItensDoPedido::RecusaMixSemQuantidadePrevista() {
     TListaPedidos* lista = Lista();
     if (auto recusa = regras::VerificaMixQuantidadePrevista(
             lista != nullptr && lista->QtdeNegociadaMix(),
-            dados::ComoGravado(Pedido()->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+            dados::ComoGravado(pedido::Campo(Pedido(), "QUANTIDADE_PREVISTA")->AsFloat(),
                                "TORVA_VEN.PEDIDO.QUANTIDADE_PREVISTA"))) {
         MostraRecusa(*recusa);
         Abort();
@@ -252,14 +253,16 @@ void TItensDoPedido::RecusaMixSemQuantidadePrevista() {
 
 void TItensDoPedido::Q_Item_PedidoAfterInsert(TDataSet*) {
     TListaPedidos* lista = Lista();
-    Itens()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->SetAsFloat(ProximoSequencial("torva_ven.SQ_ITEM_PEDIDO"));
-    Itens()->FieldByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
-    Itens()->FieldByName("TIPO_UNIDADE_MEDIDA")->SetAsString("U");
+    item_pedido::Campo(Itens(), "SEQUENCIAL_ITEM_PEDIDO")
+        ->SetAsFloat(ProximoSequencial("torva_ven.SQ_ITEM_PEDIDO"));
+    item_pedido::Campo(Itens(), "SEQUENCIAL_PEDIDO")
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
+    item_pedido::Campo(Itens(), "TIPO_UNIDADE_MEDIDA")->SetAsString("U");
     for (const char* nome : {"DESCONTO", "PRODUTO_ENCOMENDA", "PRECO_CUSTO", "DESATIVAR_CONTRATO"})
         Itens()->FieldByName(nome)->SetAsFloat(0);
     const bool balcao =
         (lista != nullptr && lista->ExpedicaoManualSimplificada() != 0) || c_.pnlNotaDevolucao->Visible();
-    Itens()->FieldByName("MODO_EMBARQUE")->SetAsString(balcao ? "B" : "L");
+    item_pedido::Campo(Itens(), "MODO_EMBARQUE")->SetAsString(balcao ? "B" : "L");
     Itens()
         ->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
         ->SetAsInteger(LeConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_J" ? 1 : 0);
@@ -272,8 +275,8 @@ void TItensDoPedido::Q_Item_PedidoAfterInsert(TDataSet*) {
 // every check has passed.
 void TItensDoPedido::Q_Item_PedidoBeforePost(TDataSet*) {
     const regras::TItemPedido item = LeItemPedido();
-    quantidadeAntesDaEdicao_ = item.Novo ? 0 : Real(Itens()->FieldByName("QUANTIDADE")->OldValue());
-    TField* total = Itens()->FieldByName("VALOR_TOTAL");
+    quantidadeAntesDaEdicao_ = item.Novo ? 0 : Real(item_pedido::Campo(Itens(), "QUANTIDADE")->OldValue());
+    TField* total = item_pedido::Campo(Itens(), "VALOR_TOTAL");
     if (item.Novo || total->Value() != total->OldValue()) pedido_.PedeNovaAtualizacaoCredito();
     regras::TItemCalculado calculado;
     regras::TContextoItem contexto = ContextoItem();
@@ -300,7 +303,7 @@ void TItensDoPedido::Q_Item_PedidoBeforePost(TDataSet*) {
     // The order's value, by what the item adds (the after-post handler takes it back when the item
     // cannot be written).
     if (Pedido()->State() == dsBrowse) Pedido()->Edit();
-    TField* valorPedido = Pedido()->FieldByName("VALOR_TOTAL");
+    TField* valorPedido = pedido::Campo(Pedido(), "VALOR_TOTAL");
     valorPedido->SetAsFloat(valorPedido->AsFloat() + calculado.Pendente);
     valorPendenteItem_ = calculado.Pendente;
 }
@@ -357,12 +360,12 @@ regras::TPedidoDoItem TItensDoPedido::LePedidoDoItem() const {
     pedido.RegiaoVenda = chave("SEQUENCIAL_REGIAO_VENDA");
     pedido.EspecieCobranca = chave("ID_ESPECIE_COBRANCA").value_or(0);
     pedido.SecaoComercial = chave("ID_SECAO_COMERCIAL").value_or(0);
-    pedido.QuantidadePrevista = dados::ComoGravado(Pedido()->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+    pedido.QuantidadePrevista = dados::ComoGravado(pedido::Campo(Pedido(), "QUANTIDADE_PREVISTA")->AsFloat(),
                                                    "TORVA_VEN.PEDIDO.QUANTIDADE_PREVISTA");
-    pedido.DataEmissao = Pedido()->FieldByName("DATA_EMISSAO")->AsDateTime();
+    pedido.DataEmissao = pedido::Campo(Pedido(), "DATA_EMISSAO")->AsDateTime();
     pedido.CondicaoDescontoAcrescer =
-        Inteiro(Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->Value()) == 1;
-    pedido.PedidoPlataforma = Inteiro(Pedido()->FieldByName("PEDIDO_PLATAFORMA")->Value()) == 1;
+        Inteiro(pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->Value()) == 1;
+    pedido.PedidoPlataforma = Inteiro(pedido::Campo(Pedido(), "PEDIDO_PLATAFORMA")->Value()) == 1;
     return pedido;
 }
 
@@ -394,7 +397,7 @@ regras::TContextoItem TItensDoPedido::ContextoItem() {
         // (the form explains a refusal; the post aborts silently).
         c.VerificacoesFormulario = [this, f] {
             f->VerificaExpedicao();
-            TField* comissao = Itens()->FieldByName("COMISSAO");
+            TField* comissao = item_pedido::Campo(Itens(), "COMISSAO");
             if (comissao->IsNull()) return;
             const double gravada = dados::ComoGravado(comissao->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.COMISSAO");
             if (TVeredito fora = regras::FaixaComissao(gravada)) ::Recusa(&f->Formulario(), *fora, Itens());
@@ -438,7 +441,7 @@ void TItensDoPedido::Q_Item_PedidoAfterPost(TDataSet*) {
             Itens()->ApplyUpdates();
         } catch (...) {
             // The item was not written: the order's value goes back to what it was.
-            TField* total = Pedido()->FieldByName("VALOR_TOTAL");
+            TField* total = pedido::Campo(Pedido(), "VALOR_TOTAL");
             if (Pedido()->State() == dsEdit || Pedido()->State() == dsInsert)
                 total->SetAsFloat(total->AsFloat() - pendente);
             throw;
@@ -446,16 +449,17 @@ void TItensDoPedido::Q_Item_PedidoAfterPost(TDataSet*) {
     }
     c_.Q_Peso->Close();
     c_.Q_Peso->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
     c_.Q_Peso->Open();
     pedido_.PedeNovaAtualizacaoCredito();
     pedido_.HabilitaCondicaoPagamento();
     pedido_.AtualizaCreditoCliente();
     AvisaCorteAutomatico();
-    if (Inteiro(Pedido()->FieldByName("DISTRIBUICAO_REDE")->Value()) == 1)
-        dados::Executa(SqlLinhaDistribuicao(),
-                       {{"SEQUENCIAL_ITEM_PEDIDO", Itens()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()},
-                        {"SEQUENCIAL_PEDIDO", Itens()->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+    if (Inteiro(pedido::Campo(Pedido(), "DISTRIBUICAO_REDE")->Value()) == 1)
+        dados::Executa(
+            SqlLinhaDistribuicao(),
+            {{"SEQUENCIAL_ITEM_PEDIDO", item_pedido::Campo(Itens(), "SEQUENCIAL_ITEM_PEDIDO")->Value()},
+             {"SEQUENCIAL_PEDIDO", item_pedido::Campo(Itens(), "SEQUENCIAL_PEDIDO")->Value()}});
 }
 
 // Where the company cuts automatically, a scanned item for more than the stock the item form shows
@@ -464,22 +468,22 @@ void TItensDoPedido::Q_Item_PedidoAfterPost(TDataSet*) {
 void TItensDoPedido::AvisaCorteAutomatico() {
     const TFormularioItem* f = FormularioItem();
     if (f == nullptr || !ParametrosDaLista().CorteAutomaticoPedido ||
-        Itens()->FieldByName("MODO_EMBARQUE")->AsString() != "L")
+        item_pedido::Campo(Itens(), "MODO_EMBARQUE")->AsString() != "L")
         return;
-    const String tipo = Itens()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const String tipo = item_pedido::Campo(Itens(), "TIPO_UNIDADE_MEDIDA")->AsString();
     double disponivel = f->EstoqueDisponivel(tipo == "U" || tipo == "UN");
     if (estado_.AlterandoItem) disponivel += quantidadeAntesDaEdicao_;
-    if (Itens()->FieldByName("QUANTIDADE")->AsFloat() > disponivel)
+    if (item_pedido::Campo(Itens(), "QUANTIDADE")->AsFloat() > disponivel)
         MessageDlg(
             "Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!",
             mtInformation, {mbOK}, 0);
 }
 
 void TItensDoPedido::Q_Item_PedidoBeforeDelete(TDataSet*) {
-    estado_.ProdutoAnterior = dados::ChaveDe(Itens()->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
+    estado_.ProdutoAnterior = dados::ChaveDe(item_pedido::Campo(Itens(), "SEQUENCIAL_PRODUTO")).value_or(0);
     if (Pedido()->State() == dsBrowse) Pedido()->Edit();
-    TField* total = Pedido()->FieldByName("VALOR_TOTAL");
-    total->SetAsFloat(total->AsFloat() - Real(Itens()->FieldByName("VALOR_TOTAL")->Value()));
+    TField* total = pedido::Campo(Pedido(), "VALOR_TOTAL");
+    total->SetAsFloat(total->AsFloat() - Real(item_pedido::Campo(Itens(), "VALOR_TOTAL")->Value()));
     TDatabase* banco = Itens()->Database();
     const bool emTransacao = banco->InTransaction();
     if (dados::EmEdicao(Pedido())) {
@@ -489,7 +493,7 @@ void TItensDoPedido::Q_Item_PedidoBeforeDelete(TDataSet*) {
     // The header's save commits the transaction the delete runs in: what follows (the item's own rows,
     // then the item, refused when another session changed it) is again one piece of work, undone whole.
     if (emTransacao && !banco->InTransaction()) banco->StartTransaction();
-    const Variant item = Itens()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    const Variant item = item_pedido::Campo(Itens(), "SEQUENCIAL_ITEM_PEDIDO")->Value();
     dados::Executa(
         "DELETE /*PRG#270*/ FROM torva_ven.item_pedido_exportacao WHERE sequencial_item_pedido = "
         ":SEQUENCIAL_ITEM_PEDIDO",
@@ -534,7 +538,7 @@ void TItensDoPedido::ItemFechado() {
         Itens()->Close();
         Itens()
             ->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+            ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
         Itens()->Open();
     }
 }
@@ -583,12 +587,12 @@ void TItensDoPedido::B_AlteraClick(TObject*) {
         Itens()->Close();
         Itens()
             ->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+            ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
         Itens()->Open();
     }
     c_.Q_Peso->Close();
     c_.Q_Peso->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
     c_.Q_Peso->Open();
 }
 
@@ -638,7 +642,7 @@ void TItensDoPedido::edtQuantidadePrevistaExit(TObject*) {
     pedido_.AtualizaRestanteMix();
     const bool inserindo = Pedido()->State() == dsInsert;
     TCamposAceitos& aceitos = estado_.Detalhe.Aceitos;
-    aceitos.QuantidadePrevista = Real(Pedido()->FieldByName("QUANTIDADE_PREVISTA")->Value()) > 0;
+    aceitos.QuantidadePrevista = Real(pedido::Campo(Pedido(), "QUANTIDADE_PREVISTA")->Value()) > 0;
     if (inserindo && aceitos.Agente && aceitos.Cliente && estado_.CategoriaAceita && aceitos.DataEntrega &&
         aceitos.TabelaPreco && aceitos.CondicaoPagamento && aceitos.EspeciePagamento &&
         aceitos.NotaDevolucao && aceitos.QuantidadePrevista)

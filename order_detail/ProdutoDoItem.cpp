@@ -4,10 +4,12 @@
 
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/regras/CampanhaFifo.h"
 #include "order_detail/regras/Comissao.h"
 #include "order_detail/regras/Produto.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "rtl/DateUtils.h"
 #include "ui/Dialogs.h"
@@ -82,13 +84,13 @@ void TProdutoDoItem::RecusaForaDaTabela(const String& Codigo, dados::Chave Tabel
     regras::TProdutoNaTabela produto;
     produto.Codigo = Codigo;
     produto.TabelaPreco = TabelaPreco;
-    produto.PorCondicao = pedido->FieldByName("TIPO_PRECO")->AsString() == "CO";
-    produto.CondicaoPagamento = ChaveDe(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-    produto.NotaDevolucao = ChaveDe(pedido->FieldByName("NOTA_DEVOLUCAO")->Value()).value_or(0);
+    produto.PorCondicao = pedido::Campo(pedido, "TIPO_PRECO")->AsString() == "CO";
+    produto.CondicaoPagamento = ChaveDe(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    produto.NotaDevolucao = ChaveDe(pedido::Campo(pedido, "NOTA_DEVOLUCAO")->Value()).value_or(0);
     if (TVeredito recusa = regras::ProdutoNaTabela(produto)) {
         if (!v_.EmEdicaoOuInsercao()) item->Edit();
-        item->FieldByName("CODIGO_PRODUTO")->Clear();
-        item->FieldByName("NOME")->Clear();
+        item_pedido::Campo(item, "CODIGO_PRODUTO")->Clear();
+        item_pedido::Campo(item, "NOME")->Clear();
         Recusa(v_.Dono, *recusa, item);
     }
 }
@@ -133,14 +135,14 @@ bool TProdutoDoItem::OfereceCampanhaFifo(const String& Codigo) {
             "C.DATA_VIGENCIA_FINAL "
             "AND E.CODIGO_ENTIDADE = :ENTIDADE AND CT.NUMERO_TABELA = :NUMERO_TABELA AND P.CODIGO_PRODUTO = "
             ":CODIGO",
-            {{"EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()},
-             {"DATA", pedido->FieldByName("DATA_EMISSAO")->Value()},
-             {"ENTIDADE", pedido->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->Value()},
-             {"NUMERO_TABELA", pedido->FieldByName("NUMERO_TABELA")->Value()},
+            {{"EMPRESA", pedido::Campo(pedido, "CODIGO_EMPRESA")->Value()},
+             {"DATA", pedido::Campo(pedido, "DATA_EMISSAO")->Value()},
+             {"ENTIDADE", pedido::Campo(pedido, "CODIGO_ENTIDADE_REPRESENTANTE")->Value()},
+             {"NUMERO_TABELA", pedido::Campo(pedido, "NUMERO_TABELA")->Value()},
              {"CODIGO", Codigo}});
-    if (!campanha && !Codigo.empty() && item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0) {
+    if (!campanha && !Codigo.empty() && item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->AsFloat() != 0) {
         if (!v_.EmEdicaoOuInsercao()) item->Edit();
-        item->FieldByName("ID_CAMPANHA_FIFO")->Clear();
+        item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->Clear();
     }
     return campanha;
 }
@@ -161,14 +163,14 @@ bool TProdutoDoItem::PadroesNovoItem(TQuery& Produto, bool Exportacao) {
     } else {
         modo = produto("FORMA_EXPEDICAO_PADRAO")->AsString() == "L" ? "L" : "B";
     }
-    item->FieldByName("MODO_EMBARQUE")->SetAsString(modo);
-    item->FieldByName("PRODUTO_ENCOMENDA")
+    item_pedido::Campo(item, "MODO_EMBARQUE")->SetAsString(modo);
+    item_pedido::Campo(item, "PRODUTO_ENCOMENDA")
         ->SetAsInteger(d != nullptr && d->ProducaoSobEncomenda()
                            ? produto("PERMITE_PRODUCAO_ENCOMENDA")->AsInteger()
                            : 0);
-    item->FieldByName("DESC_UNIDADE_PRODUTO")->SetValue(produto("DESC_UNIDADE_PRODUTO")->Value());
-    item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(produto("TIPO_UNIDADE_EXPEDICAO")->Value());
-    item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetValue(produto("CODIGO_UNIDADE_MEDIDA")->Value());
+    item_pedido::Campo(item, "DESC_UNIDADE_PRODUTO")->SetValue(produto("DESC_UNIDADE_PRODUTO")->Value());
+    item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->SetValue(produto("TIPO_UNIDADE_EXPEDICAO")->Value());
+    item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->SetValue(produto("CODIGO_UNIDADE_MEDIDA")->Value());
     return travado;
 }
 
@@ -176,12 +178,12 @@ bool TProdutoDoItem::PadroesNovoItem(TQuery& Produto, bool Exportacao) {
 // classified "CCO" has.
 bool TProdutoDoItem::AplicaClassificacao(TQuery& Produto) {
     TQuery* item = v_.Item();
-    item->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
+    item_pedido::Campo(item, "PERMITE_CARREGAR_PRODUCAO_DIA")
         ->SetValue(Produto.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")->Value());
     const bool cco = Produto.FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
     if (!cco) {
-        item->FieldByName("ID_DESTINO_ABATE")->Clear();
-        item->FieldByName("DESCRICAO_DESTINO_ABATE")->Clear();
+        item_pedido::Campo(item, "ID_DESTINO_ABATE")->Clear();
+        item_pedido::Campo(item, "DESCRICAO_DESTINO_ABATE")->Clear();
     }
     return cco;
 }
@@ -193,7 +195,8 @@ std::optional<double> TProdutoDoItem::ComissaoProposta(bool ComRecusa) {
     TQuery* pedido = v_.Pedido();
     TQuery* item = v_.Item();
     Q_Comissao->Close();
-    Q_Comissao->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+    Q_Comissao->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetValue(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value());
     Q_Comissao->Open();
     if (!Q_Parametro_Funcionario->Active()) LeParametroFuncionario();
     if (Q_Comissao->IsEmpty() || Q_Comissao->FieldByName("ALTERA_COMISSAO_ITEM_PEDIDO")->AsInteger() != 1 ||
@@ -202,15 +205,15 @@ std::optional<double> TProdutoDoItem::ComissaoProposta(bool ComRecusa) {
         return std::nullopt;
     const Variant seqProduto = dados::Primeiro(
         "SELECT /*PRG#271*/ SEQUENCIAL_PRODUTO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
-        {{"CODIGO", item->FieldByName("CODIGO_PRODUTO")->AsString()}});
+        {{"CODIGO", item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()}});
     const bool existe = !seqProduto.IsNull() && !seqProduto.IsEmpty();
     Variant proposta;
     if (existe)
         proposta = dados::Primeiro(
             "SELECT /*PRG#271*/ TORVA_VEN.PKG_PEDIDO.COMISSAO(:PEDIDO, :PRODUTO, :TABELA) FROM DUAL",
-            {{"PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()},
+            {{"PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()},
              {"PRODUTO", seqProduto},
-             {"TABELA", item->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value()}});
+             {"TABELA", item_pedido::Campo(item, "SEQUENCIAL_TABELA_PRECO")->Value()}});
     const bool semValor = proposta.IsNull() || proposta.IsEmpty();
     if (ComRecusa) {
         regras::TComissaoDoItem comissao;
@@ -231,8 +234,8 @@ bool TProdutoDoItem::PropoeComissao() {
     if (!v_.EmEdicaoOuInsercao()) item->Edit();
     // A new item, or one without a commission, takes the proposal; an edited item keeps its own, and
     // so does a commission typed over the proposal.
-    if (v_.Inserindo() || item->FieldByName("COMISSAO")->IsNull())
-        v_.Propoe(item->FieldByName("COMISSAO"), *proposta);
+    if (v_.Inserindo() || item_pedido::Campo(item, "COMISSAO")->IsNull())
+        v_.Propoe(item_pedido::Campo(item, "COMISSAO"), *proposta);
     OldComissao = *proposta;
     return true;
 }
@@ -277,10 +280,11 @@ void TProdutoDoItem::Estoque_Vendas(dados::Chave Codigo_Produto, dados::Chave Co
             "P.CODIGO_MATERIAL, TRUNC(SYSDATE), :DATA_EMBARQUE)) S "
             "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO "
             "AND (SELECT C.VERSAO_ESTOQUE_COMERCIAL FROM TORVA.CONFIG_TORVA C WHERE ROWNUM = 1) = 2");
-    Variant embarque = pedido->FieldByName("DATA_EMBARQUE")->Value();
-    if (embarque.IsNull() || embarque.IsEmpty()) embarque = pedido->FieldByName("DATA_ENTREGA")->Value();
+    Variant embarque = pedido::Campo(pedido, "DATA_EMBARQUE")->Value();
+    if (embarque.IsNull() || embarque.IsEmpty()) embarque = pedido::Campo(pedido, "DATA_ENTREGA")->Value();
     if (embarque.IsNull() || embarque.IsEmpty()) embarque = Variant(DateOf(DataHoraServidor()));
-    Q_Estoque_venda->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Estoque_venda->ParamByName("CODIGO_EMPRESA")
+        ->SetValue(pedido::Campo(pedido, "CODIGO_EMPRESA")->Value());
     Q_Estoque_venda->ParamByName("CODIGO_ALMOXARIFADO")->SetValue(Codigo_Almoxarifado);
     Q_Estoque_venda->ParamByName("CODIGO_PRODUTO")->SetAsString(IntToStr(Codigo_Produto));
     Q_Estoque_venda->ParamByName("DATA_EMBARQUE")->SetAsDateTime(embarque.AsDateTime());
@@ -294,7 +298,7 @@ void TProdutoDoItem::AbreDisponibilidade() {
     Q_Disponibilidade->Close();
     const Variant produto = dados::Primeiro(
         "SELECT /*PRG#271*/ SEQUENCIAL_PRODUTO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
-        {{"CODIGO", item->FieldByName("CODIGO_PRODUTO")->AsString()}});
+        {{"CODIGO", item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()}});
     if (produto.IsNull() || produto.IsEmpty()) return;
     if (Q_Disponibilidade->SQL().Text().empty())
         Q_Disponibilidade->SQL().SetText(
@@ -319,7 +323,7 @@ void TProdutoDoItem::AbreDisponibilidade() {
     parametro("P_SEQUENCIAL_REGIAO_VENDA", campo("SEQUENCIAL_REGIAO_VENDA"), ftFloat);
     parametro("P_SEQUENCIAL_SETOR_VENDA", campo("SEQUENCIAL_SETOR_VENDA"), ftFloat);
     parametro("P_DATA", campo("DATA_EMISSAO"), ftDateTime);
-    parametro("P_ID_CAMPANHA_FIFO", item->FieldByName("ID_CAMPANHA_FIFO")->Value(), ftFloat);
+    parametro("P_ID_CAMPANHA_FIFO", item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->Value(), ftFloat);
     Q_Disponibilidade->Open();
 }
 
@@ -339,25 +343,25 @@ bool TProdutoDoItem::EscolheCampanha(dados::Chave Produto) {
         "CI.SEQUENCIAL_PRODUTO "
         "WHERE CI.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO AND P.SEQUENCIAL_PRODUTO = " +
         IntToStr(Produto) + ") AND TO_DATE('" +
-        FormatDateTime("dd/mm/yyyy", pedido->FieldByName("DATA_EMISSAO")->AsDateTime()) +
+        FormatDateTime("dd/mm/yyyy", pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime()) +
         "', 'DD/MM/YYYY') BETWEEN TRUNC(C.DATA_VIGENCIA_INICIAL) AND C.DATA_VIGENCIA_FINAL AND "
         "C.CODIGO_EMPRESA = " +
-        FormatFloat("0", pedido->FieldByName("CODIGO_EMPRESA")->AsFloat()) +
+        FormatFloat("0", pedido::Campo(pedido, "CODIGO_EMPRESA")->AsFloat()) +
         " ORDER BY C.DATA_VIGENCIA_INICIAL DESC";
     const Variant escolhido = v_.Pesquisa("Pesquisa Campanha FIFO", sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return false;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()->FieldByName("ID_CAMPANHA_FIFO")->SetValue(escolhido);
+    item_pedido::Campo(v_.Item(), "ID_CAMPANHA_FIFO")->SetValue(escolhido);
     return true;
 }
 
 regras::TCampanhaDoItem TProdutoDoItem::CampanhaDoItem(const String& CodigoProduto) const {
     TQuery* pedido = v_.Pedido();
     regras::TCampanhaDoItem c;
-    c.Campanha = ChaveDe(v_.Item()->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0);
+    c.Campanha = ChaveDe(item_pedido::Campo(v_.Item(), "ID_CAMPANHA_FIFO")->Value()).value_or(0);
     c.CodigoProduto = CodigoProduto;
-    c.Empresa = ChaveDe(pedido->FieldByName("CODIGO_EMPRESA")->Value());
-    c.DataEmissao = pedido->FieldByName("DATA_EMISSAO")->Value();
+    c.Empresa = ChaveDe(pedido::Campo(pedido, "CODIGO_EMPRESA")->Value());
+    c.DataEmissao = pedido::Campo(pedido, "DATA_EMISSAO")->Value();
     return c;
 }
 
@@ -378,15 +382,15 @@ bool TProdutoDoItem::EscolheProduto(dados::Chave TabelaPreco) {
         "JOIN TORVA_VEN.ITEM_PRECO I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
         "WHERE L.CODIGO_REPRESENTANTE = " +
         numero("CODIGO_REPRESENTANTE") + " AND I.SEQUENCIAL_TABELA_PRECO = " + IntToStr(TabelaPreco);
-    if (pedido->FieldByName("TIPO_PRECO")->AsString() == "CO")
+    if (pedido::Campo(pedido, "TIPO_PRECO")->AsString() == "CO")
         sql += " AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = " + numero("SEQUENCIAL_CONDICAO_PAGAMENTO");
-    if (pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() > 0)
+    if (pedido::Campo(pedido, "NOTA_DEVOLUCAO")->AsFloat() > 0)
         sql += SubstituiTodos(regras::SqlProdutosNotaDevolucao, ":NOTA_DEVOLUCAO", numero("NOTA_DEVOLUCAO"));
     sql += " GROUP BY SUBSTR(P.DESCRICAO, 1, 70), P.CODIGO_PRODUTO ORDER BY 1";
     const Variant escolhido = v_.Pesquisa("Pesquisa", sql, 2, 1, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return false;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()->FieldByName("CODIGO_PRODUTO")->SetValue(escolhido);
+    item_pedido::Campo(v_.Item(), "CODIGO_PRODUTO")->SetValue(escolhido);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/Fechamento.h"
+#include "orders/ColunasPedido.h"
 #include "ui/Buttons.h"
 #include "ui/Dialogs.h"
 
@@ -29,7 +30,7 @@ void TSaidaDoDetalhe::FormCloseQuery(bool& CanClose) {
     gravandoPedido_ = true;
     TQuery* pedido = Pedido();
     if (pedido == nullptr) return;
-    if (pedido->FieldByName("FECHADO")->AsInteger() == 1) {
+    if (pedido::Campo(pedido, "FECHADO")->AsInteger() == 1) {
         CanClose = estado_.PermiteFechar;
         return;
     }
@@ -39,7 +40,7 @@ void TSaidaDoDetalhe::FormCloseQuery(bool& CanClose) {
 std::optional<Int64> TSaidaDoDetalhe::ChaveDaLinha() const {
     TQuery* pedido = Pedido();
     if (pedido == nullptr || !pedido->Active() || pedido->IsEmpty()) return std::nullopt;
-    TField* chave = pedido->FieldByName("SEQUENCIAL_PEDIDO");
+    TField* chave = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO");
     if (chave->IsNull()) return std::nullopt;
     return chave->AsLargeInt();
 }
@@ -58,7 +59,7 @@ void TSaidaDoDetalhe::ValidaFecharAutomatico() {
     TOwned<TQuery> q = dados::Abre(
         "select /*PRG#270*/ fechado, sequencial_romaneio from torva_Ven.pedido where sequencial_pedido = "
         ":sequencial_pedido",
-        {{"sequencial_pedido", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+        {{"sequencial_pedido", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
     if (q->IsEmpty()) return;
     if (c_.B_FecharPedido->Caption() != "&Fechar" || q->FieldByName("sequencial_romaneio")->AsFloat() <= 0)
         return;
@@ -88,7 +89,8 @@ bool TSaidaDoDetalhe::ValidaPedidoCliente() {
     if (!detalhe_.ExigePedidoCompraXML() || c_.Q_Item_Pedido->IsEmpty()) return true;
     detalhe_.SaiDoPedidoCliente();
     TQuery* pedido = Pedido();
-    const TVeredito recusa = regras::VerificaPedidoCliente(pedido->FieldByName("PEDIDO_CLIENTE")->AsString());
+    const TVeredito recusa =
+        regras::VerificaPedidoCliente(pedido::Campo(pedido, "PEDIDO_CLIENTE")->AsString());
     if (!recusa) {
         estado_.Saindo = true;
         estado_.PermiteFechar = true;

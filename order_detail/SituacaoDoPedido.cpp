@@ -6,6 +6,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -38,27 +39,27 @@ TSituacaoDoPedido::TSituacaoDoPedido(TComponent* Detalhe, TEstadoDoDetalhe& Esta
 
 bool TSituacaoDoPedido::alterarPedido() {
     TQuery* pedido = Pedido();
-    if (!pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    if (pedido->FieldByName("FECHADO")->AsInteger() == 1) return false;
-    if (pedido->FieldByName("SITUACAO_PED")->AsString() == "Faturado") return false;
-    if (pedido->FieldByName("PEDIDO_REFATURADO")->AsInteger() == 1) return false;
-    const String condicao = pedido->FieldByName("CONDICAO_PEDIDO")->AsString();
+    if (!pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    if (pedido::Campo(pedido, "FECHADO")->AsInteger() == 1) return false;
+    if (pedido::Campo(pedido, "SITUACAO_PED")->AsString() == "Faturado") return false;
+    if (pedido::Campo(pedido, "PEDIDO_REFATURADO")->AsInteger() == 1) return false;
+    const String condicao = pedido::Campo(pedido, "CONDICAO_PEDIDO")->AsString();
     if (condicao == "FATURADO") return false;
     if (condicao == "CANCELADO" && !detalhe_.PossuiPedidosFilhos()) return false;
-    return pedido->FieldByName("NUMERO_LACRE")->IsNull();
+    return pedido::Campo(pedido, "NUMERO_LACRE")->IsNull();
 }
 
 void TSituacaoDoPedido::atualizaSituacao() {
     TQuery* pedido = Pedido();
     c_.Q_BuscaSituacao->Close();
     c_.Q_BuscaSituacao->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetAsFloat(pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+        ->SetAsFloat(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsFloat());
     c_.Q_BuscaSituacao->Open();
     if (dados::EmEdicao(pedido)) {
         // No row (an order without its price table) writes empty values.
-        pedido->FieldByName("SITUACAO_PED")
+        pedido::Campo(pedido, "SITUACAO_PED")
             ->SetValue(c_.Q_BuscaSituacao->FieldByName("SITUACAO_PED")->Value());
-        pedido->FieldByName("CONDICAO_PEDIDO")
+        pedido::Campo(pedido, "CONDICAO_PEDIDO")
             ->SetValue(c_.Q_BuscaSituacao->FieldByName("CONDICAO_PEDIDO")->Value());
     }
     atualizaCorSituacaoPedido();
@@ -77,7 +78,7 @@ void TSituacaoDoPedido::atualizaCorSituacaoPedido() {
         {"Faturado", clGray},
         {"Reprovado", TColor(0x286FFF)},
     };
-    const String situacao = pedido->FieldByName("SITUACAO_PED")->AsString();
+    const String situacao = pedido::Campo(pedido, "SITUACAO_PED")->AsString();
     for (const auto& [texto, cor] : cores)
         if (situacao == texto) c_.txtSituacaoPedido->Font()->SetColor(cor);
 }
@@ -87,20 +88,20 @@ void TSituacaoDoPedido::atualizaCorSituacaoPedido() {
 void TSituacaoDoPedido::HabilitaControlesPorSituacao() {
     TQuery* pedido = Pedido();
     try {
-        const String condicao = pedido->FieldByName("CONDICAO_PEDIDO")->AsString();
-        const bool aberto = pedido->FieldByName("FECHADO")->AsInteger() != 1 && condicao != "FATURADO" &&
+        const String condicao = pedido::Campo(pedido, "CONDICAO_PEDIDO")->AsString();
+        const bool aberto = pedido::Campo(pedido, "FECHADO")->AsInteger() != 1 && condicao != "FATURADO" &&
                             condicao != "CANCELADO" &&
-                            pedido->FieldByName("PEDIDO_REFATURADO")->AsInteger() != 1;
+                            pedido::Campo(pedido, "PEDIDO_REFATURADO")->AsInteger() != 1;
         if (aberto)
             HabilitaPedidoAberto();
         else
             TravaPedidoEncerrado();
         HabilitaEspecieCobrancaPorCliente();
         // A child order is closed with its parent; its delivery date stays open until it is invoiced.
-        if (!pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
+        if (!pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
             c_.B_FecharPedido->SetEnabled(false);
             if (condicao != "FATURADO" && !estado_.GeradoPorTransferencia) {
-                c_.CheckBox1->SetChecked(!pedido->FieldByName("DATA_ENTREGA")->IsNull());
+                c_.CheckBox1->SetChecked(!pedido::Campo(pedido, "DATA_ENTREGA")->IsNull());
                 c_.pnlDataEntrega->SetEnabled(true);
                 c_.AdrockDBDateTimeEdit1->SetEnabled(true);
             }
@@ -118,7 +119,7 @@ void TSituacaoDoPedido::HabilitaPedidoAberto() {
     TQuery* pedido = Pedido();
     c_.B_FecharPedido->SetCaption("&Fechar");
     if (estado_.GeradoPorTransferencia) return;
-    const bool filho = !pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool filho = !pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     if (!filho) {
         HabilitaControles(detalhe_.Detalhe, true);
         // The bulk enabling reaches the lookup buttons too; an existing order keeps its agent and
@@ -141,7 +142,7 @@ void TSituacaoDoPedido::HabilitaPedidoAberto() {
     const bool semItens = !c_.Q_Item_Pedido->Active() || c_.Q_Item_Pedido->IsEmpty();
     HabilitaCampo(c_.DBEdit5, semItens);
     c_.B_TabelaPreco->SetEnabled(semItens);
-    if (pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1)
+    if (pedido::Campo(pedido, "DISTRIBUICAO_REDE")->AsInteger() == 1)
         ColunasDistribuicaoEditaveis(c_.cxGridDistribuicaoRedeDBBTV, true);
 }
 
@@ -150,9 +151,9 @@ void TSituacaoDoPedido::HabilitaPedidoAberto() {
 // network distribution); an order whose invoice was denied keeps its invoice observation open to save.
 void TSituacaoDoPedido::TravaPedidoEncerrado() {
     TQuery* pedido = Pedido();
-    const String condicao = pedido->FieldByName("CONDICAO_PEDIDO")->AsString();
-    const bool distribuicao = pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1;
-    if (pedido->FieldByName("FECHADO")->AsInteger() == 1) {
+    const String condicao = pedido::Campo(pedido, "CONDICAO_PEDIDO")->AsString();
+    const bool distribuicao = pedido::Campo(pedido, "DISTRIBUICAO_REDE")->AsInteger() == 1;
+    if (pedido::Campo(pedido, "FECHADO")->AsInteger() == 1) {
         c_.B_FecharPedido->SetCaption("&Reabrir");
         HabilitaControles(detalhe_.Detalhe, false);
         c_.cxGridItens->SetEnabled(true);
@@ -167,7 +168,7 @@ void TSituacaoDoPedido::TravaPedidoEncerrado() {
     if (dados::Existe("SELECT /*PRG#270*/ 1 FROM TORVA_MAT.NOTA_SAIDA NS, TORVA_NFE.NOTA_FISCAL NF "
                       "WHERE NS.SEQUENCIAL_PEDIDO = :PEDIDO AND NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA "
                       "AND NF.SITUACAO = 'D'",
-                      {{"PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})) {
+                      {{"PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}})) {
         c_.DBMemo5->SetEnabled(true);
         detalhe_.B_Grava->SetEnabled(true);
         estado_.AvisaPedidoMinimo = true;
@@ -181,15 +182,15 @@ void TSituacaoDoPedido::TravaPedidoEncerrado() {
 // the type.
 void TSituacaoDoPedido::HabilitaEspecieCobrancaPorCliente() {
     TQuery* pedido = Pedido();
-    if (pedido->FieldByName("ID_ESPECIE_COBRANCA")->IsNull() ||
-        pedido->FieldByName("FECHADO")->AsInteger() != 0)
+    if (pedido::Campo(pedido, "ID_ESPECIE_COBRANCA")->IsNull() ||
+        pedido::Campo(pedido, "FECHADO")->AsInteger() != 0)
         return;
     especiePagamentoCliente_ =
-        regras::EspeciesCobrancaPermitidas(pedido->FieldByName("CODIGO_CLIENTE")->Value(),
-                                           pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        regras::EspeciesCobrancaPermitidas(pedido::Campo(pedido, "CODIGO_CLIENTE")->Value(),
+                                           pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     if (estado_.GeradoPorTransferencia) return;
     const bool busca = detalhe_.Parametros().BuscaEspecieCobrancaVenda != 0;
-    const bool filho = !pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool filho = !pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     const bool habilita = especiePagamentoCliente_ != 1 && !filho && !busca;
     HabilitaCampo(c_.DBEdit11, habilita);
     c_.B_EspeciePagamento->SetEnabled(habilita);
@@ -202,10 +203,10 @@ void TSituacaoDoPedido::HabilitaObservacoes() {
 
 bool TSituacaoDoPedido::PedidoFilhoSemNotaAutorizada() {
     TQuery* pedido = Pedido();
-    if (pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    if (pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
     return !dados::Existe(
         "SELECT /*PRG#270*/ 1 FROM TORVA_NFE.NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :NOTA AND TIPO_DOCUMENTO = "
         "1 "
         "AND SITUACAO = 'A'",
-        {{"NOTA", pedido->FieldByName("nota_saida")->Value()}});
+        {{"NOTA", pedido::Campo(pedido, "nota_saida")->Value()}});
 }

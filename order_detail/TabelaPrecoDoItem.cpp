@@ -3,8 +3,10 @@
 
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/regras/PrecoItem.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 
 using dados::ChaveDe;
@@ -26,7 +28,7 @@ void TTabelaPrecoDoItem::Configura() {
     TDetalheDoItem* d = v_.Detalhe();
     vMultiTabelaAppPedido = Inteiro(LeConfiguracao("MULTI_TABELA_APP_PEDIDO")) == 1;
     const dados::Chave tabelaPedido =
-        dados::ChaveDe(pedido->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
+        dados::ChaveDe(pedido::Campo(pedido, "SEQUENCIAL_TABELA_PRECO")).value_or(0);
     if (!vMultiTabelaAppPedido || d == nullptr) {
         vSequencialTabelaPreco = tabelaPedido;
         return;
@@ -35,7 +37,7 @@ void TTabelaPrecoDoItem::Configura() {
     String sql = "SELECT TMP.* FROM (" + d->alimentaSqlTabelaPreco("P") +
                  ") TMP WHERE TMP.VARIACAO_UNIDADE_VENDIDA = :VARIACAO_UNIDADE_VENDIDA";
     const bool porTipo = pedido->FindField("VARIACAO_UNIDADE_VENDIDA") != nullptr &&
-                         pedido->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
+                         pedido::Campo(pedido, "VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1;
     if (porTipo) sql += " AND TMP.TIPO_QTDE_NEGOCIADA = :TIPO_QTDE_NEGOCIADA";
     Q_TabelaPreco->SQL().SetText(sql);
     TField* variacao = pedido->FindField("VARIACAO_UNIDADE_VENDIDA");
@@ -43,7 +45,7 @@ void TTabelaPrecoDoItem::Configura() {
         ->SetValue(variacao != nullptr ? variacao->Value() : Variant(0));
     if (porTipo)
         Q_TabelaPreco->ParamByName("TIPO_QTDE_NEGOCIADA")
-            ->SetValue(pedido->FieldByName("TIPO_QTDE_NEGOCIADA")->Value());
+            ->SetValue(pedido::Campo(pedido, "TIPO_QTDE_NEGOCIADA")->Value());
     Q_TabelaPreco->Open();
     if (v_.Inserindo()) {
         if (!Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", tabelaPedido)) Q_TabelaPreco->First();
@@ -54,7 +56,7 @@ void TTabelaPrecoDoItem::Configura() {
         }
     } else {
         Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO",
-                              v_.Item()->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+                              item_pedido::Campo(v_.Item(), "SEQUENCIAL_TABELA_PRECO")->Value());
     }
     vSequencialTabelaPreco =
         Q_TabelaPreco->IsEmpty()
@@ -71,8 +73,8 @@ bool TTabelaPrecoDoItem::Escolhe(const Variant& Escolhida) {
     if (atual == vSequencialTabelaPreco) return false;
     vSequencialTabelaPreco = atual;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()->FieldByName("CODIGO_PRODUTO")->Clear();
-    v_.Item()->FieldByName("NOME")->Clear();
+    item_pedido::Campo(v_.Item(), "CODIGO_PRODUTO")->Clear();
+    item_pedido::Campo(v_.Item(), "NOME")->Clear();
     return true;
 }
 
@@ -82,11 +84,11 @@ TVeredito TTabelaPrecoDoItem::ConfereTabela() const {
     regras::TTabelaDoItem tabela;
     tabela.NumeroTabela = Q_TabelaPreco->Active() && !Q_TabelaPreco->IsEmpty()
                               ? Q_TabelaPreco->FieldByName("NUMERO_TABELA")->Value()
-                              : pedido->FieldByName("NUMERO_TABELA")->Value();
-    tabela.CondicaoPagamento = ChaveDe(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
-    tabela.Cliente = ChaveDe(pedido->FieldByName("CODIGO_CLIENTE")->Value());
-    tabela.Representante = ChaveDe(pedido->FieldByName("CODIGO_REPRESENTANTE")->Value());
-    tabela.Empresa = ChaveDe(pedido->FieldByName("CODIGO_EMPRESA")->Value());
+                              : pedido::Campo(pedido, "NUMERO_TABELA")->Value();
+    tabela.CondicaoPagamento = ChaveDe(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    tabela.Cliente = ChaveDe(pedido::Campo(pedido, "CODIGO_CLIENTE")->Value());
+    tabela.Representante = ChaveDe(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")->Value());
+    tabela.Empresa = ChaveDe(pedido::Campo(pedido, "CODIGO_EMPRESA")->Value());
     TListaPedidos* lista = v_.Lista();
     tabela.Descentralizada = lista != nullptr && lista->ParametrosVenda().TabelaPrecoDescentralizada;
     return regras::TabelaPrecoDoItem(tabela);

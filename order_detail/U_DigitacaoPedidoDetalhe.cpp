@@ -17,6 +17,7 @@
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Fechamento.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -164,7 +165,7 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
     ValidaPedidoCliente();
     ValidaFecharAutomatico();
     // An order closed just now with its load list does not ask again.
-    if (ModalResult() == mrNone && MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
+    if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
         MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
         fechamento_->GeraSuperLinkCartao();
         fechamento_->FecharPedido();
@@ -186,7 +187,7 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
     if (foco->CanFocus()) foco->SetFocus();
     AtualizaBotaoFechar();
     ValidaFecharAutomatico();
-    if (ModalResult() == mrNone && MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull() &&
+    if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
         MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
         fechamento_->GeraSuperLinkCartao();
         fechamento_->FecharPedido();
@@ -236,7 +237,7 @@ bool TF_DigitacaoPedidoDetalhe::PedidoFilhoSemNotaAutorizada() {
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
     if (PageControl1->CanFocus()) PageControl1->SetFocus();
-    const bool semFaturamento = MainTable->FieldByName("DATA_FATURAMENTO")->IsNull();
+    const bool semFaturamento = pedido::Campo(MainTable, "DATA_FATURAMENTO")->IsNull();
     DBMemo5->SetEnabled(semFaturamento);
     DBMemo2->SetEnabled(semFaturamento);
     if (PageControl1->ActivePage() == tabDistribuicaoRede) distribuicao_->MontaColunasDistribuicaoRede();
@@ -261,8 +262,8 @@ void TF_DigitacaoPedidoDetalhe::AjustaPainelCabecalho() {
 // ---- the list's seam -----------------------------------------------------------------------------
 
 bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(dados::Chave categoriaPedido) {
-    if (!ConsultaSefazObrigatoria("PEDIDO", MainTable->FieldByName("codigo_empresa")->AsFloat(),
-                                  MainTable->FieldByName("ID_ENTIDADE_CLIENTE")->AsFloat()))
+    if (!ConsultaSefazObrigatoria("PEDIDO", pedido::Campo(MainTable, "codigo_empresa")->AsFloat(),
+                                  pedido::Campo(MainTable, "ID_ENTIDADE_CLIENTE")->AsFloat()))
         return false;
     if (categoriaPedido == 0) return true;
     return dados::Existe(
@@ -283,16 +284,16 @@ TWinControl* TF_DigitacaoPedidoDetalhe::OutroControleDoCampo(const String& Campo
 // ---- chain-store distribution questions ----------------------------------------------------------
 
 bool TF_DigitacaoPedidoDetalhe::PedidoDistribuicaoRede() {
-    if (MainTable == nullptr || MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    if (MainTable == nullptr || pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
     return Inteiro(dados::Primeiro(
                "SELECT /*PRG#270*/ NVL(DISTRIBUICAO_REDE, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
                ":ORIGEM",
-               {{"ORIGEM", MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->Value()}})) == 1;
+               {{"ORIGEM", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->Value()}})) == 1;
 }
 
 bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos() {
-    if (!MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    if (MainTable->FieldByName("DISTRIBUICAO_REDE")->AsInteger() != 1) return false;
+    if (!pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    if (pedido::Campo(MainTable, "DISTRIBUICAO_REDE")->AsInteger() != 1) return false;
     return dados::Existe("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO",
-                         {{"SEQUENCIAL_PEDIDO", MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+                         {{"SEQUENCIAL_PEDIDO", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value()}});
 }

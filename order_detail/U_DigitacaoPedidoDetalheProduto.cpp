@@ -9,8 +9,10 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/regras/QuantidadeItem.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -402,14 +404,14 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
                 "SELECT /*PRG#271*/ P.ALMOXARIFADO_PADRAO FROM TORVA_VEN.PARAMETROS P "
                 "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM TORVA_MAT.V_ALMOXARIFADO A "
                 "WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO)",
-                {{"CODIGO_EMPRESA", pedido->FieldByName("CODIGO_EMPRESA")->Value()}}))
+                {{"CODIGO_EMPRESA", pedido::Campo(pedido, "CODIGO_EMPRESA")->Value()}}))
             .value_or(0);
     // The product as the item holds it, and its quota stock for a stored item.
-    Old_produto = item->FieldByName("CODIGO_PRODUTO")->AsString();
+    Old_produto = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString();
     produtoDosPadroes_ = Trim(Old_produto);
     Q_Disponibilidade->Close();
     if (!Inserindo() && !Old_produto.empty()) produto_->AbreDisponibilidade();
-    sequencial_produto = dados::ChaveDe(item->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
+    sequencial_produto = dados::ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_PRODUTO")).value_or(0);
     if (d != nullptr) d->DefineProdutoAnterior(sequencial_produto);
     // The general tab first, with the table's freedom over the price.
     PageControl1->SetActivePage(TabSheet1);
@@ -418,7 +420,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     // The dataset shows the unit type as UN/KG; the radio edits U/P, the codes the item is stored
     // with: putting them back changes nothing of the item.
     if (Editando()) {
-        TField* tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA");
+        TField* tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA");
         if (tipo->AsString() == "UN")
             ReescreveValorLido(tipo, "U");
         else if (tipo->AsString() == "KG")
@@ -426,7 +428,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     }
     CalculaPesoMedio();
     HabilitaPorSituacaoPedido();
-    if (Editando()) Quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+    if (Editando()) Quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
     MostraComissao();
     MostraAbasCriterio();
     MostraEstoque();
@@ -434,17 +436,17 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     Gravou = false;
     pnlProdutoCliente->SetVisible(d != nullptr && d->ExigePedidoCompraXML());
     pnlItemPedidoQtdeAuxiliar->SetVisible(d != nullptr && d->ExigeQtdeAuxiliar() &&
-                                          item->FieldByName("MODO_EMBARQUE")->AsString() == "B");
+                                          item_pedido::Campo(item, "MODO_EMBARQUE")->AsString() == "B");
     // The tabs by the order, the FIFO/FEFO radios, and the export tab of the export categories.
     HabilitaAbasPorPedido();
     AtualizaCriterioFifo();
     ConfiguraExportacaoIndireta();
     // An item of a FIFO campaign keeps its campaign and price (and, in a closed order, its quantity).
-    if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() > 0) {
+    if (item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->AsFloat() > 0) {
         HabilitaCampo(edtI_CamanhaFIFO, false);
         B_Campanha->SetEnabled(false);
         HabilitaCampo(DBEdit3, false);
-        if (pedido->FieldByName("FECHADO")->AsInteger() == 1) HabilitaCampo(DBEdit2, false);
+        if (pedido::Campo(pedido, "FECHADO")->AsInteger() == 1) HabilitaCampo(DBEdit2, false);
         PnlItemPedidoCampanhaFIFO->SetVisible(true);
     }
     // The shipping mode's permission; an edited item's quantity takes the focus.
@@ -465,7 +467,7 @@ void TF_DigitacaoPedidoDetalheProduto::MostraComissao() {
     produto_->LeParametroFuncionario();
     if (Editando()) {
         const std::optional<double> proposta = produto_->ComissaoProposta(false);
-        produto_->DefineComissaoInicial(proposta.value_or(Item()->FieldByName("COMISSAO")->AsFloat()));
+        produto_->DefineComissaoInicial(proposta.value_or(item_pedido::Campo(Item(), "COMISSAO")->AsFloat()));
         if (proposta) {
             DBEdit1->SetVisible(true);
             lblComissao->SetVisible(true);
@@ -488,20 +490,20 @@ void TF_DigitacaoPedidoDetalheProduto::MostraAbasCriterio() {
     vVisualizaCriterioFat =
         Inteiro(dados::Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
                                 "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-                                {{"CODIGO_EMPRESA", Pedido()->FieldByName("CODIGO_EMPRESA")->Value()}}));
+                                {{"CODIGO_EMPRESA", pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value()}}));
     TabSheet3->SetTabVisible(vVisualizaCriterioFat == 1);
     lb_descricao_preco->SetCaption("");
     if (Inserindo())
         vUnidadeMedida = "UN";
     else
-        vUnidadeMedida = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() == "U" ? "UN" : "KG";
+        vUnidadeMedida = item_pedido::Campo(Item(), "TIPO_UNIDADE_MEDIDA")->AsString() == "U" ? "UN" : "KG";
 }
 
 // The stock panels: a stored item shipped otherwise than loaded shows none; else the sales quota
 // where the company checks it, the commercial stock otherwise (of a stored item's product).
 void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
     TQuery* item = Item();
-    if (!Inserindo() && item->FieldByName("MODO_EMBARQUE")->AsString() != "L") {
+    if (!Inserindo() && item_pedido::Campo(item, "MODO_EMBARQUE")->AsString() != "L") {
         gbEstoqueVirtual->SetVisible(false);
         gbEstoqueDisponibilidade->SetVisible(false);
     } else {
@@ -513,9 +515,9 @@ void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
     if (Inserindo()) {
         Q_Estoque_venda->Close();
     } else {
-        produto_->Estoque_Vendas(dados::ChaveDe(item->FieldByName("CODIGO_PRODUTO")).value_or(0),
+        produto_->Estoque_Vendas(dados::ChaveDe(item_pedido::Campo(item, "CODIGO_PRODUTO")).value_or(0),
                                  Codigo_Almoxarifado);
-        item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
+        item_pedido::Campo(item, "QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
     }
 }
 
@@ -523,7 +525,7 @@ void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
 // its product, shipping mode and unit type; a shipped item keeps its criteria.
 void TF_DigitacaoPedidoDetalheProduto::HabilitaPorItem() {
     TQuery* item = Item();
-    const bool cco = item->FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
+    const bool cco = item_pedido::Campo(item, "TIPO_CLASSIFICACAO")->AsString() == "CCO";
     for (TControl* c :
          std::initializer_list<TControl*>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
         c->SetVisible(cco);
@@ -538,7 +540,7 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorItem() {
         B_Produto->SetEnabled(true);
         AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado());
     }
-    const bool naoExpedido = item->FieldByName("EXPEDIDO")->AsFloat() <= 0;
+    const bool naoExpedido = item_pedido::Campo(item, "EXPEDIDO")->AsFloat() <= 0;
     for (TControl* c : std::initializer_list<TControl*>{
              DBCheckBox1, lblOrdemVenda, DBEdit9, b_OrdemVenda, DBText9, lblDestinoAbate, dbedtDestinoAbate,
              btnDestinoAbate, DBText15, B_Adiciona, B_Altera, B_Exclui})
@@ -548,8 +550,8 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorItem() {
 // What the item may change by the order's state: closed or child, re-invoicing, any other.
 void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
     TQuery* pedido = Pedido();
-    const bool fechadoOuFilho = pedido->FieldByName("FECHADO")->AsInteger() == 1 ||
-                                !pedido->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool fechadoOuFilho = pedido::Campo(pedido, "FECHADO")->AsInteger() == 1 ||
+                                !pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     if (fechadoOuFilho) {
         HabilitaCampo(Codigo_Produto, false);
         B_Produto->SetEnabled(false);
@@ -565,16 +567,16 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
         "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.DEVOLUCAO_PEDIDO_REFATURADO R "
         "JOIN TORVA_VEN.DEVOLUCAO_PEDIDO D ON D.ID_DEVOLUCAO_PEDIDO = R.ID_DEVOLUCAO_PEDIDO "
         "WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-        {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+        {{"SEQUENCIAL_PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
     if (refaturamento) {
         HabilitaCampo(Codigo_Produto, false);
         B_Produto->SetEnabled(false);
         dbRgTipoUnidadeMedida->SetEnabled(false);
         AdrockDBRadioGroup2->SetEnabled(false);
-        const bool quantidade = Item()->FieldByName("TRAVA_QTDE_ITEM_REFATURADO")->AsInteger() != 1;
+        const bool quantidade = item_pedido::Campo(Item(), "TRAVA_QTDE_ITEM_REFATURADO")->AsInteger() != 1;
         HabilitaCampo(DBEdit2, quantidade);
         HabilitaCampo(edtQtdeExpedido, quantidade);
-        const String tipo = Item()->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+        const String tipo = item_pedido::Campo(Item(), "TIPO_UNIDADE_MEDIDA")->AsString();
         pnlRefaturamento->SetVisible(tipo == "P" || tipo == "KG");
         return;
     }
@@ -607,7 +609,7 @@ void TF_DigitacaoPedidoDetalheProduto::AplicaPermissaoFormaExpedicao() {
         return;
     }
     TQuery* pedido = Pedido();
-    const Variant empresa = pedido->FieldByName("CODIGO_EMPRESA")->Value();
+    const Variant empresa = pedido::Campo(pedido, "CODIGO_EMPRESA")->Value();
     bool permitido;
     if (Inteiro(dados::Primeiro("SELECT /*PRG#271*/ BLOQUEIA_FORMA_EXPEDICAO FROM TORVA_VEN.PARAMETROS "
                                 "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
@@ -617,7 +619,7 @@ void TF_DigitacaoPedidoDetalheProduto::AplicaPermissaoFormaExpedicao() {
             "UPPER(USER) AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
             {{"CODIGO_EMPRESA", empresa}});
     else
-        permitido = Inteiro(pedido->FieldByName("BLOQUEIA_FORMA_EXPEDICAO")->Value()) == 0;
+        permitido = Inteiro(pedido::Campo(pedido, "BLOQUEIA_FORMA_EXPEDICAO")->Value()) == 0;
     if (!permitido) AdrockDBRadioGroup2->SetEnabled(false);
 }
 
@@ -639,10 +641,10 @@ void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(TObject*) {
 
 void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao() {
     TQuery* item = Item();
-    const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const String tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString();
     if (TVeredito recusa = regras::QuantidadeExpedida(
-            ChaveDe(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()), tipo == "U" || tipo == "UN",
-            item->FieldByName("QUANTIDADE")->AsFloat()))
+            ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value()), tipo == "U" || tipo == "UN",
+            item_pedido::Campo(item, "QUANTIDADE")->AsFloat()))
         throw Exception(recusa->Mensagem);
 }
 
@@ -702,7 +704,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
         validaQuantidadeExpIndireta();
         if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);
         Valor_Total();
-        if (Item()->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() == 0)
+        if (item_pedido::Campo(Item(), "ID_CAMPANHA_FIFO")->AsFloat() == 0)
             PnlItemPedidoCampanhaFIFO->SetVisible(false);
         TF_DetailGrid5::B_NovoClick(Sender);
     } catch (const EAbort&) {
@@ -741,7 +743,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* Sender, TCloseAction& 
     TF_DetailGrid5::FormClose(Sender, Action);
     if (Action == caNone) return;
     if (MainTable != nullptr && MainTable->Active())
-        MainTable->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
+        item_pedido::Campo(MainTable, "QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
     TDetalheDoItem* d = Detalhe();
     if (d != nullptr) d->ItemFechado();
 }

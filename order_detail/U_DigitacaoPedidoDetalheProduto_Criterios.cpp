@@ -9,6 +9,7 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/CriterioExpedicao.h"
@@ -78,14 +79,14 @@ void TF_DigitacaoPedidoDetalheProduto::LigaCriterios() {
 
 void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(TObject*) {
     TQuery* item = Item();
-    if (item->FieldByName("EXPEDIDO_ITEM")->AsFloat() != 0) return;
+    if (item_pedido::Campo(item, "EXPEDIDO_ITEM")->AsFloat() != 0) return;
     const bool desativa = DBCheckBox2->Checked();
     HabilitaCampo(DBEdit9, !desativa);
     DBText9->SetEnabled(!desativa);
     b_OrdemVenda->SetEnabled(!desativa);
     if (desativa && EmEdicaoOuInsercao()) {
-        item->FieldByName("ID_ORDEM_VENDA")->Clear();
-        item->FieldByName("DESC_ORDEM_VENDA")->Clear();
+        item_pedido::Campo(item, "ID_ORDEM_VENDA")->Clear();
+        item_pedido::Campo(item, "DESC_ORDEM_VENDA")->Clear();
     }
 }
 

@@ -9,11 +9,13 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
 #include "order_detail/regras/PrecoItem.h"
 #include "order_detail/regras/TotalItem.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "rtl/Math.h"
 #include "ui/DBCtrls.h"
@@ -103,15 +105,15 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
     auto expedido = dados::Abre(
         "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
         "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-        {{"SEQUENCIAL_ITEM_PEDIDO", item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value()}});
+        {{"SEQUENCIAL_ITEM_PEDIDO", item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value()}});
     const double peso = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("PESO")->Value());
     const double unidades = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("UNIDADES")->Value());
     xPeso = peso;
     MediaQuantidade = 0;
     MediaPeso = peso;
-    const bool unidade = Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString());
-    const bool kg = item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
-    if (item->FieldByName("EXPEDIDO_ITEM")->AsInteger() == 1 && peso != 0 && unidades != 0) {
+    const bool unidade = Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString());
+    const bool kg = item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
+    if (item_pedido::Campo(item, "EXPEDIDO_ITEM")->AsInteger() == 1 && peso != 0 && unidades != 0) {
         if (!unidade) {
             MediaQuantidade = static_cast<Integer>(std::nearbyint(unidades));
         } else if (kg) {
@@ -120,7 +122,7 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
         MostraMedia(unidade, kg);
         return;
     }
-    PesoPorUnidade(item->FieldByName("QUANTIDADE")->AsFloat());
+    PesoPorUnidade(item_pedido::Campo(item, "QUANTIDADE")->AsFloat());
     MostraMedia(unidade, kg);
 }
 
@@ -132,7 +134,7 @@ void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
     TQuery* item = Item();
     const dados::Chave seq = sequencial_produto != 0
                                  ? sequencial_produto
-                                 : dados::ChaveDe(item->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
+                                 : dados::ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_PRODUTO")).value_or(0);
     auto pesoLiquido = [seq] {
         return Real(dados::Primeiro(
             "SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
@@ -146,7 +148,7 @@ void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
                   "SELECT /*PRG#271*/ TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(:PRODUTO, :EMPRESA, :DATA, "
                   ":ALMOXARIFADO) FROM DUAL",
                   {{"PRODUTO", seq},
-                   {"EMPRESA", Pedido()->FieldByName("CODIGO_EMPRESA")->Value()},
+                   {"EMPRESA", pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value()},
                    {"DATA", Variant(DataHoraServidor())},
                    {"ALMOXARIFADO", Codigo_Almoxarifado}})
             : Variant(pesoLiquido());
@@ -159,7 +161,7 @@ void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
         xPeso = pesoLiquido();
         MediaPeso = xPeso * Quantidade;
     }
-    if (Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString())) return;
+    if (Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString())) return;
     if (xPeso <= 0 || Quantidade <= 0) {
         MediaQuantidade = 0;
     } else {
@@ -202,29 +204,31 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     // The weight factor: the average weight to three decimals, 1 for a product not sold by the kilo.
     if (xPeso <= 0) CalculaPesoMedio();
     double fator = static_cast<double>(RoundHalfEven(xPeso, 3));
-    if (item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() != "KG" || fator <= 0) fator = 1;
+    if (item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->AsString() != "KG" || fator <= 0) fator = 1;
     const bool mix = lista != nullptr && lista->QtdeNegociadaMix();
-    const double quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
-    const String tipo = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const double quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
+    const String tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString();
     double peso = 0, prevista = 0;
     if (mix) {
-        const double total = item->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat();
-        const double doPedido = pedido->FieldByName("QUANTIDADE_PREVISTA")->AsFloat();
+        const double total = item_pedido::Campo(item, "TOTAL_QUANTIDADE_ITEM")->AsFloat();
+        const double doPedido = pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->AsFloat();
         prevista = total > doPedido ? total : doPedido;
     } else {
         peso = tipo == "P" || tipo == "KG" ? quantidade : quantidade * fator;
     }
     const std::optional<Int64> daLista = lista != nullptr ? lista->EmpresaSelecionada() : std::nullopt;
     auto chave = [](const TField* Campo) { return dados::ChaveDe(Campo).value_or(0); };
-    const dados::Chave empresa = daLista ? *daLista : chave(pedido->FieldByName("CODIGO_EMPRESA"));
+    const dados::Chave empresa = daLista ? *daLista : chave(pedido::Campo(pedido, "CODIGO_EMPRESA"));
     TDataSet* q = d->AbrePrecoTabela(
-        tabela_->Sequencial(), sequencial_produto, empresa, chave(pedido->FieldByName("CODIGO_CLIENTE")),
-        chave(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")), d->LinhaDoProduto(),
-        chave(pedido->FieldByName("SEQUENCIAL_REGIAO_VENDA")),
-        chave(pedido->FieldByName("CODIGO_REPRESENTANTE")), chave(pedido->FieldByName("ID_ESPECIE_COBRANCA")),
-        chave(pedido->FieldByName("ID_SECAO_COMERCIAL")), peso, prevista,
-        chave(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")), chave(item->FieldByName("ID_CAMPANHA_FIFO")),
-        pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
+        tabela_->Sequencial(), sequencial_produto, empresa, chave(pedido::Campo(pedido, "CODIGO_CLIENTE")),
+        chave(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")), d->LinhaDoProduto(),
+        chave(pedido::Campo(pedido, "SEQUENCIAL_REGIAO_VENDA")),
+        chave(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")),
+        chave(pedido::Campo(pedido, "ID_ESPECIE_COBRANCA")),
+        chave(pedido::Campo(pedido, "ID_SECAO_COMERCIAL")), peso, prevista,
+        chave(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")),
+        chave(item_pedido::Campo(item, "ID_CAMPANHA_FIFO")),
+        pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime());
     TPrecosTabela precos;
     if (q->Active() && !q->IsEmpty()) {
         auto valor = [q](const char* nome) {
@@ -243,68 +247,69 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
 void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     CalculaPesoMedio();
     TQuery* item = Item();
-    const bool multiplica = item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "P" &&
-                            item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString() != "KG" &&
-                            item->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
+    const bool multiplica = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString() != "P" &&
+                            item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString() != "KG" &&
+                            item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
     const TDetalheDoItem* d = Detalhe();
     const bool moedaEstrangeira =
         Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
         Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->IndiceDolar() : 0);
     if (!EmEdicaoOuInsercao()) item->Edit();
-    item->FieldByName("VALOR_TOTAL")
-        ->SetAsFloat(TotalItem(
-            item->FieldByName("QUANTIDADE")->AsFloat(), item->FieldByName("VALOR_UNITARIO")->AsFloat(),
-            item->FieldByName("DESCONTO")->AsFloat(), multiplica, xPeso, moedaEstrangeira));
+    item_pedido::Campo(item, "VALOR_TOTAL")
+        ->SetAsFloat(TotalItem(item_pedido::Campo(item, "QUANTIDADE")->AsFloat(),
+                               item_pedido::Campo(item, "VALOR_UNITARIO")->AsFloat(),
+                               item_pedido::Campo(item, "DESCONTO")->AsFloat(), multiplica, xPeso,
+                               moedaEstrangeira));
 }
 
 // ---- quantity, unit type, price and commission ------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::DBEdit2Enter(TObject*) {
     TQuery* item = Item();
-    vUnidadeMedida = Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString()) ? "UN" : "KG";
+    vUnidadeMedida = Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString()) ? "UN" : "KG";
     if (Trim(Codigo_Produto->Text()).empty()) {
         if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
     }
-    Old_quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+    Old_quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(TObject*) {
     VerificaExpedicao();
     TQuery* item = Item();
-    New_quantidade = item->FieldByName("QUANTIDADE")->AsFloat();
+    New_quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
     if (!EmEdicaoOuInsercao() || Old_quantidade == New_quantidade) return;
     TListaPedidos* lista = Lista();
     TDetalheDoItem* d = Detalhe();
-    const String codigo = item->FieldByName("CODIGO_PRODUTO")->AsString();
+    const String codigo = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString();
     const bool precoLivre =
-        AlteraPreco && Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
+        AlteraPreco && pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
     if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
-        item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+        item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
     } else if (!precoLivre && ((Inserindo() && d != nullptr && d->ExigeQtdeAuxiliar()) ||
-                               (Editando() && item->FieldByName("VALOR_UNITARIO")->IsNull()))) {
-        item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+                               (Editando() && item_pedido::Campo(item, "VALOR_UNITARIO")->IsNull()))) {
+        item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
     }
-    if (item->FieldByName("ID_CAMPANHA_FIFO")->AsFloat() != 0)
-        item->FieldByName("VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
+    if (item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->AsFloat() != 0)
+        item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
     Valor_Total();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
-    if (EmEdicaoOuInsercao()) Item()->FieldByName("QUANTIDADE")->Clear();
+    if (EmEdicaoOuInsercao()) item_pedido::Campo(Item(), "QUANTIDADE")->Clear();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
     TQuery* item = Item();
     if (EmEdicaoOuInsercao()) {
-        item->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
-        item->FieldByName("DESC_UNIDADE")
-            ->SetAsString(Unidade(item->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString()) ? "UNIDADE"
-                                                                                        : "QUILOS");
+        item_pedido::Campo(item, "QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
+        item_pedido::Campo(item, "DESC_UNIDADE")
+            ->SetAsString(Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString()) ? "UNIDADE"
+                                                                                               : "QUILOS");
         CalculaPesoMedio();
     }
     const Variant nome =
         BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Codigo_Produto->Text());
-    if (EmEdicaoOuInsercao()) item->FieldByName("NOME")->SetValue(nome);
+    if (EmEdicaoOuInsercao()) item_pedido::Campo(item, "NOME")->SetValue(nome);
 }
 
 // Leaving the price saves the item (and starts the next one while adding). Run to complete the entry
@@ -313,8 +318,8 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
     Valor_Total();
     if (DBEdit1->Visible() || ConcluindoEntrada()) return;
     TQuery* item = Item();
-    if (item->FieldByName("VALOR_UNITARIO")->AsFloat() > 0 &&
-        item->FieldByName("QUANTIDADE")->AsFloat() > 0 && !TabSheetExport->TabVisible()) {
+    if (item_pedido::Campo(item, "VALOR_UNITARIO")->AsFloat() > 0 &&
+        item_pedido::Campo(item, "QUANTIDADE")->AsFloat() > 0 && !TabSheetExport->TabVisible()) {
         if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(B_Produto->Enabled());
         if (Editando())
             B_Grava->Click();

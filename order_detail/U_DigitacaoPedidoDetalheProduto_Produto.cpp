@@ -7,11 +7,13 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/CampanhaFifo.h"
 #include "order_detail/regras/Comissao.h"
 #include "order_detail/regras/Produto.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
@@ -58,7 +60,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject*) {
-    Old_produto = Item()->FieldByName("CODIGO_PRODUTO")->AsString();
+    Old_produto = item_pedido::Campo(Item(), "CODIGO_PRODUTO")->AsString();
     DBEdit3->SetEnabled(true);
 }
 
@@ -67,7 +69,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject*) {
 // the shipping mode's permission.
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     Q_Disponibilidade->Close();
-    const String codigo = Trim(Item()->FieldByName("CODIGO_PRODUTO")->AsString());
+    const String codigo = Trim(item_pedido::Campo(Item(), "CODIGO_PRODUTO")->AsString());
     if (!codigo.empty()) {
         New_produto = codigo;
         produto_->RecusaForaDaTabela(codigo, tabela_->Sequencial());
@@ -111,15 +113,15 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     // keeps the unit type and flags chosen since.
     const bool outroProduto = codigo != produtoDosPadroes_;
     if (!p->IsEmpty() && Inserindo() && New_produto != Old_produto && outroProduto &&
-        pedido->FieldByName("NOTA_DEVOLUCAO")->AsFloat() <= 0)
+        pedido::Campo(pedido, "NOTA_DEVOLUCAO")->AsFloat() <= 0)
         if (produto_->PadroesNovoItem(*p, TabSheetExport->TabVisible()))
             AdrockDBRadioGroup2->SetEnabled(false);
     // The agent's line refuses without aborting: the exit ends with the code emptied.
     if (TVeredito recusa =
             regras::LinhaDoRepresentante(ChaveDe(p->FieldByName("SEQUENCIAL_LINHA")->Value()),
-                                         ChaveDe(pedido->FieldByName("CODIGO_REPRESENTANTE")->Value()))) {
+                                         ChaveDe(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")->Value()))) {
         MessageDlg(recusa->Mensagem, recusa->Tipo, {mbOK}, 0);
-        item->FieldByName("CODIGO_PRODUTO")->Clear();
+        item_pedido::Campo(item, "CODIGO_PRODUTO")->Clear();
         Foca(Codigo_Produto);
         return false;
     }
@@ -130,8 +132,8 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
             c->SetVisible(cco);
     }
     produtoDosPadroes_ = codigo;
-    item->FieldByName("NOME")->SetValue(
-        BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", codigo));
+    item_pedido::Campo(item, "NOME")
+        ->SetValue(BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", codigo));
     if (TVeredito recusa = regras::MaterialLiberado(ChaveDe(p->FieldByName("CODIGO_MATERIAL")->Value()))) {
         Application->MessageBox(recusa->Mensagem, "Material bloqueado", MB_OK | MB_ICONWARNING);
         Foca(Codigo_Produto);
@@ -154,17 +156,17 @@ void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, 
     TDetalheDoItem* d = Detalhe();
     TListaPedidos* lista = Lista();
     const bool precoLivre =
-        AlteraPreco && Pedido()->FieldByName("CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    TField* valor = item->FieldByName("VALOR_UNITARIO");
+        AlteraPreco && pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
+    TField* valor = item_pedido::Campo(item, "VALOR_UNITARIO");
     if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
         valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     } else if (Inserindo()) {
         if (d != nullptr && d->ExigeQtdeAuxiliar())
-            item->FieldByName("CODIGO_UNIDADE_MEDIDA")->SetAsString(Unidade);
+            item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->SetAsString(Unidade);
         if (!precoLivre) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     } else if (Editando()) {
-        const bool trocou = item->FieldByName("CODIGO_PRODUTO")->AsString() !=
-                            item->FieldByName("CODIGO_PRODUTO")->OldValue().AsString();
+        const bool trocou = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString() !=
+                            item_pedido::Campo(item, "CODIGO_PRODUTO")->OldValue().AsString();
         if ((valor->IsNull() && !precoLivre) || trocou) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
     }
 }
@@ -181,7 +183,7 @@ void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, 
 void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(TObject*) {
     TQuery* item = Item();
     TField* descricao = item->FindField("DESCRICAO_CAMPANHA");
-    const dados::Chave campanha = ChaveDe(item->FieldByName("ID_CAMPANHA_FIFO")->Value()).value_or(0);
+    const dados::Chave campanha = ChaveDe(item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->Value()).value_or(0);
     if (campanha == 0) {
         if (descricao != nullptr && EmEdicaoOuInsercao()) descricao->Clear();
         lblDescricaoCampanha->SetCaption("");
@@ -193,13 +195,14 @@ void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(TObject*) {
         }
     } else {
         if (TVeredito fora =
-                produto_->ValidaCampanhaFifoProduto(item->FieldByName("CODIGO_PRODUTO")->AsString()))
+                produto_->ValidaCampanhaFifoProduto(item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()))
             Recusa(this, *fora, item);
         if (!EmEdicaoOuInsercao()) item->Edit();
         if (descricao != nullptr) descricao->SetValue(nome);
         lblDescricaoCampanha->SetCaption(nome);
-        item->FieldByName("VALOR_UNITARIO")
-            ->SetAsFloat(BuscaPrecoTabelaItem(item->FieldByName("CODIGO_PRODUTO")->AsString()));
+        item_pedido::Campo(item, "VALOR_UNITARIO")
+            ->SetAsFloat(BuscaPrecoTabelaItem(item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()));
     }
-    if (!Trim(item->FieldByName("CODIGO_PRODUTO")->AsString()).empty()) produto_->AbreDisponibilidade();
+    if (!Trim(item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()).empty())
+        produto_->AbreDisponibilidade();
 }

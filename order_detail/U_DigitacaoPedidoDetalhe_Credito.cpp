@@ -5,6 +5,7 @@
 #include "framework/Dados.h"
 #include "order_detail/PainelCredito.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/ColunasPedido.h"
 #include "ui/DBCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -49,7 +50,7 @@ TVeredito TF_DigitacaoPedidoDetalhe::LimitesDoCliente(double Pendente, bool Atua
 // order was generated from another; any other customer shows its own column and no distribution.
 void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {
     if (painelCredito_->MostraColunasDoCliente()) {
-        ckbDistribuicaoRede->SetEnabled(MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
+        ckbDistribuicaoRede->SetEnabled(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
     } else {
         ckbDistribuicaoRede->SetChecked(false);
         ckbDistribuicaoRede->SetEnabled(false);
@@ -59,6 +60,6 @@ void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {
 void TF_DigitacaoPedidoDetalhe::AbreComissao() {
     Q_ItemComissao->Close();
     Q_ItemComissao->ParamByName("sequencial_pedido")
-        ->SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value());
     Q_ItemComissao->Open();
 }

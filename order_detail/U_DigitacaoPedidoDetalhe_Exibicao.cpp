@@ -12,6 +12,7 @@
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -69,7 +70,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     exibicao_->MostraConsultaSefazENotaDevolucao();
     // an order made by a transfer order is only shown
     saida_->VerificaOrdemTransferencia(
-        dados::ChaveDe(MainTable->FieldByName("sequencial_pedido")).value_or(0));
+        dados::ChaveDe(pedido::Campo(MainTable, "sequencial_pedido")).value_or(0));
     saida_->BloqueiaPedidoTransferencia();
     AtualizaBotaoFechar();
     exibicao_->MostraLiberacaoPreco();
@@ -78,7 +79,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     situacao_->HabilitaControlesPorSituacao();
     situacao_->atualizaCorSituacaoPedido();
     BuscaModalidadeFretePadrao();
-    dblkModalidadeFrete->SetKeyValue(MainTable->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
+    dblkModalidadeFrete->SetKeyValue(pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE")->Value());
     dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
     AjustaPainelCabecalho();
     exibicao_->MostraSolicitacaoCredito();
@@ -192,11 +193,11 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
         " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = ";
     // The agent code and the region are numbers of the order row, written as whole numbers.
     auto inteiro = [](TField* f) { return IntToStr(static_cast<Int64>(f->AsFloat())); };
-    TField* agente = MainTable->FieldByName("CODIGO_REPRESENTANTE");
+    TField* agente = pedido::Campo(MainTable, "CODIGO_REPRESENTANTE");
     if (vFiltro_digitacao_pedido != "R") {
         if (!agente->IsNull()) sql += ativos + inteiro(agente);
-    } else if (!MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->IsNull()) {
-        TField* regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+    } else if (!pedido::Campo(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull()) {
+        TField* regiao = pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA");
         if (!regiao->IsNull() && regiao->AsFloat() != 0) {
             // "IN" with the number alone is no valid SQL: the number goes in parentheses.
             sql += ativos + inteiro(agente) + " AND C.SEQUENCIAL_REGIAO_VENDA IN (" + inteiro(regiao) + ")";
@@ -217,15 +218,15 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
 
 void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject*) {
     if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
-    const bool porRegiaoDoAgente =
-        vFiltro_digitacao_pedido == "R" && !MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->IsNull();
+    const bool porRegiaoDoAgente = vFiltro_digitacao_pedido == "R" &&
+                                   !pedido::Campo(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull();
     const String sql = SqlPesquisaCliente();
     const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobal;
     if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
     const Variant escolhido = pesquisa(sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (!EmEdicaoOuInsercao()) MainTable->Edit();
-    MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
+    pedido::Campo(MainTable, "CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
     if (porRegiaoDoAgente)
         DBEdit4Exit(DBEdit4);
     else

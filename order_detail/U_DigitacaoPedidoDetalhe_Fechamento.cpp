@@ -4,6 +4,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -25,18 +26,18 @@ void TF_DigitacaoPedidoDetalhe::MostraFechamento() {
     AtualizaBotaoFechar();
     Q_Item_PedidoAfterScroll(Q_Item_Pedido);
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" &&
-                                     MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
+                                     pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
     atualizaSituacao();
     dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {
     TListaPedidos* lista = Lista();
-    const bool filho = !MainTable->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
+    const bool filho = !pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     gbQtdeNegociadaMixProduto->SetVisible(!filho && lista != nullptr && lista->QtdeNegociadaMix());
-    const bool fechado = MainTable->FieldByName("FECHADO")->AsInteger() == 1;
+    const bool fechado = pedido::Campo(MainTable, "FECHADO")->AsInteger() == 1;
     if (gbQtdeNegociadaMixProduto->Visible()) {
-        estado_.Aceitos.QuantidadePrevista = MainTable->FieldByName("QUANTIDADE_PREVISTA")->AsFloat() > 0;
+        estado_.Aceitos.QuantidadePrevista = pedido::Campo(MainTable, "QUANTIDADE_PREVISTA")->AsFloat() > 0;
         if (!fechado) {
             btnCalcular->SetEnabled(Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty());
             edtQuantidadePrevista->SetReadOnly(false);
@@ -55,10 +56,10 @@ void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {
 void TF_DigitacaoPedidoDetalhe::AbreItens() {
     Q_Item_Pedido->Close();
     Q_Item_Pedido->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetAsFloat(MainTable->FieldByName("Sequencial_pedido")->AsFloat());
+        ->SetAsFloat(pedido::Campo(MainTable, "Sequencial_pedido")->AsFloat());
     Q_Item_Pedido->Open();
     Q_Peso->Close();
     Q_Peso->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetAsFloat(MainTable->FieldByName("Sequencial_pedido")->AsFloat());
+        ->SetAsFloat(pedido::Campo(MainTable, "Sequencial_pedido")->AsFloat());
     Q_Peso->Open();
 }

@@ -7,8 +7,10 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/Fechamento.h"
+#include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -31,11 +33,11 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
 
     const bool semItens = !Q_Item_Pedido->Active() || Q_Item_Pedido->IsEmpty();
     const regras::TVereditoMinimo minimo = regras::VerificaMinimoEspecie(
-        {MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value(),
-         MainTable->FieldByName("ID_ESPECIE_COBRANCA")->Value(),
-         MainTable->FieldByName("ID_ESPECIE_COBRANCA")->AsString(),
-         MainTable->FieldByName("CODIGO_REPRESENTANTE")->Value(), semItens,
-         semItens ? 0 : Q_Item_Pedido->FieldByName("VALOR_TOTAL_GERAL_PEDIDO")->AsFloat()});
+        {pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value(),
+         pedido::Campo(MainTable, "ID_ESPECIE_COBRANCA")->Value(),
+         pedido::Campo(MainTable, "ID_ESPECIE_COBRANCA")->AsString(),
+         pedido::Campo(MainTable, "CODIGO_REPRESENTANTE")->Value(), semItens,
+         semItens ? 0 : item_pedido::Campo(Q_Item_Pedido, "VALOR_TOTAL_GERAL_PEDIDO")->AsFloat()});
     qtd_item_expedido = minimo.ItensExpedidosSemQuantidade;
     if (!minimo.Aplica) return true;
     // Below the minimum, a save or close is refused; leaving the form asks whether to go on typing.
@@ -76,8 +78,8 @@ void TF_DigitacaoPedidoDetalhe::AtualizaDataEntrega() {
     if (marcado) {
         AdrockDBDateTimeEdit1->SetColor(clWindow);
     } else {
-        if (EmEdicaoOuInsercao() && !MainTable->FieldByName("DATA_ENTREGA")->IsNull())
-            MainTable->FieldByName("DATA_ENTREGA")->Clear();
+        if (EmEdicaoOuInsercao() && !pedido::Campo(MainTable, "DATA_ENTREGA")->IsNull())
+            pedido::Campo(MainTable, "DATA_ENTREGA")->Clear();
         AdrockDBDateTimeEdit1->SetColor(clMenu);
     }
 }
@@ -91,7 +93,7 @@ double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(dados::Chave seqPedido) 
 
 void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
     const bool semItens =
-        QuantidadeItensPedido(dados::ChaveDe(MainTable->FieldByName("sequencial_pedido")).value_or(0)) <= 0;
+        QuantidadeItensPedido(dados::ChaveDe(pedido::Campo(MainTable, "sequencial_pedido")).value_or(0)) <= 0;
     HabilitaCampo(DBEdit6, semItens);
     B_CondicaoPagamento->SetEnabled(semItens);
 }

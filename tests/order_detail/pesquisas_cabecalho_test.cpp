@@ -33,6 +33,7 @@ class PesquisasCabecalho : public testdb::SharedDatabaseTest {
                                   l.tabela + " NUMERO_TABELA, " + l.condicao +
                                   " SEQUENCIAL_CONDICAO_PAGAMENTO, 1 CODIGO_EMPRESA FROM DUAL",
                               {});
+        if (pesquisas_) pesquisas_->Free();  // a case that opens another row makes the lookups anew
         pesquisas_ = New<TPesquisasDoCabecalho>(
             nullptr, [this] { return pedido_.get(); }, [this] { return contexto_; }, tabelas_.get());
     }

@@ -23,6 +23,11 @@ class TMontagemDoDetalhe {
     void CriaDados();
     // The controls, in the order the detail shows them.
     void CriaControles();
+    // The item cuts' part (U_DigitacaoPedidoDetalhe_Cortes.cpp), made before the show step's.
+    void CriaCortes();
+    // The discount tab's part and its agreements' query (U_DigitacaoPedidoDetalhe_Descontos.cpp), made
+    // before the header's.
+    void LigaDescontos();
 
   private:
     TF_DigitacaoPedidoDetalhe* const f_;  // the owner and parent of what it makes

@@ -8,6 +8,7 @@
 #include "order_detail/CabecalhoDoPedido.h"
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/PesquisasDoCabecalho.h"
+#include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
@@ -34,7 +35,6 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
                                       EmpresaDaLista()};
         },
         Q_VerificaTabelaPrecoCliente);
-    LigaDescontos();
     entrega_ = New<TEntregaDoPedido>(
         this,
         TDetalheDaEntrega{.Pedido = [this] { return MainTable; },
@@ -59,7 +59,7 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
             .ExibeLimitesRede = [this] { ExibeLimitesMatrizRede(); },
             .AtivaConsultaSefaz = [this](dados::Chave c) { return ativaConsultaSEFAZ(c); },
             .AjustaPainelCabecalho = [this] { AjustaPainelCabecalho(); },
-            .PedidoFilhoSemNotaAutorizada = [this] { return PedidoFilhoSemNotaAutorizada(); },
+            .PedidoFilhoSemNotaAutorizada = [this] { return situacao_->PedidoFilhoSemNotaAutorizada(); },
             .SalvaEVoltaAEditar = [this] { SalvaEVoltaAEditar(); },
             .RecusaJaContada = [this](TWinControl* c, const String& m) { return RecusaJaContada(c, m); }},
         ControlesCabecalho(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)), estado_,
@@ -126,39 +126,6 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
 
 // ---- the header's services ---------------------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
-    cabecalho_->BuscaAgenteDoCliente();
-}
-
-void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit(TObject* Sender) {
-    cabecalho_->dbEquipeVendaExit(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject* Sender) {
-    cabecalho_->DBEdit4Exit(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::ConfiguraAbasExportacaoRemessa() {
-    cabecalho_->ConfiguraAbasExportacaoRemessa();
-}
-
-void TF_DigitacaoPedidoDetalhe::ConfiguraNumeracaoReservada() {
-    cabecalho_->ConfiguraNumeracaoReservada();
-}
-
-void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe,
-                                                       dados::Chave CodigoRepresentante) {
-    cabecalho_->BuscaEquipeVendaPadrao(CodigoEquipe, CodigoRepresentante);
-}
-
-void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject* Sender) {
-    entrega_->dblkModalidadeFreteCloseUp(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::BuscaModalidadeFretePadrao() {
-    entrega_->BuscaModalidadeFretePadrao();
-}
-
 void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
     cabecalho_->ValidaIndiceDolar();
 }
@@ -175,18 +142,6 @@ String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
     return pesquisas_->TabelaPreco(Tipo);
 }
 
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
-    return pesquisas_->CondicaoPagamento();
-}
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaRepresentante() {
-    return pesquisas_->Representante();
-}
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaClienteRemessa() {
-    return pesquisas_->ClienteRemessa();
-}
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaNotaDevolucao() {
-    return pesquisas_->NotaDevolucao();
+TPesquisasDoCabecalho& Pesquisas(TF_DigitacaoPedidoDetalhe& F) {
+    return *F.pesquisas_;
 }

@@ -7,7 +7,10 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "order_detail/CabecalhoDoPedido.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/ExibicaoDoPedido.h"
+#include "order_detail/GradeItens.h"
 #include "order_detail/SaidaDoDetalhe.h"
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -78,9 +81,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     // the controls by the order's situation, its colour, the freight mode and the header panel
     situacao_->HabilitaControlesPorSituacao();
     situacao_->atualizaCorSituacaoPedido();
-    BuscaModalidadeFretePadrao();
+    entrega_->BuscaModalidadeFretePadrao();
     dblkModalidadeFrete->SetKeyValue(pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE")->Value());
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    entrega_->dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
     AjustaPainelCabecalho();
     exibicao_->MostraSolicitacaoCredito();
     exibicao_->AplicaCamposFixos();
@@ -117,35 +120,37 @@ void TF_DigitacaoPedidoDetalhe::CriaExibicaoESaida() {
             .Lista = [this] { return Lista(); },
             .Parametros = [this] { return ParametrosDaLista(); },
             .ValidaIndiceDolar = [this] { ValidaIndiceDolar(); },
-            .ConfiguraAbasExportacaoRemessa = [this] { ConfiguraAbasExportacaoRemessa(); },
+            .ConfiguraAbasExportacaoRemessa = [this] { cabecalho_->ConfiguraAbasExportacaoRemessa(); },
             .VisualizaDescontos = [this] { Visualiza_Descontos(); },
-            .ConfiguraNumeracaoReservada = [this] { ConfiguraNumeracaoReservada(); },
+            .ConfiguraNumeracaoReservada = [this] { cabecalho_->ConfiguraNumeracaoReservada(); },
             .ExibeLimitesMatrizRede = [this] { ExibeLimitesMatrizRede(); },
             .AtualizaDataEntrega = [this] { AtualizaDataEntrega(); },
-            .BuscaEquipeVendaPadrao = [this](String& Equipe,
-                                             dados::Chave Agente) { BuscaEquipeVendaPadrao(Equipe, Agente); },
-            .SaiDaEquipeVenda = [this] { dbEquipeVendaExit(dbEquipeVenda); },
+            .BuscaEquipeVendaPadrao =
+                [this](String& Equipe, dados::Chave Agente) {
+                    cabecalho_->BuscaEquipeVendaPadrao(Equipe, Agente);
+                },
+            .SaiDaEquipeVenda = [this] { cabecalho_->dbEquipeVendaExit(dbEquipeVenda); },
             .ConsultaSefazAtiva = [this](dados::Chave Categoria) { return ativaConsultaSEFAZ(Categoria); },
             .AtualizaPrecoMinimoItens = [this] { AtualizaPrecoMinimoItens(); },
-            .PedidoFilhoSemNotaAutorizada = [this] { return PedidoFilhoSemNotaAutorizada(); },
+            .PedidoFilhoSemNotaAutorizada = [this] { return situacao_->PedidoFilhoSemNotaAutorizada(); },
             .FocoInicial = [this](TWinControl* Controle) { SetActiveControl(Controle); },
             .DefineLimiteReplicado =
                 [this](bool Replicado) { painelCredito_->DefineLimiteReplicado(Replicado); },
             .AjustaPainelSituacaoCliente = [this] { painelCredito_->AjustaPainelSituacaoCliente(); },
         });
-    situacao_ =
-        New<TSituacaoDoPedido>(this, estado_, especie_pagamento_cliente, ControlesDaSituacao(ui),
-                               TDetalheDaSituacao{
-                                   .Pedido = [this] { return MainTable; },
-                                   .Parametros = [this] { return ParametrosDaLista(); },
-                                   .PossuiPedidosFilhos = [this] { return PossuiPedidosFilhos(); },
-                                   .PedidoDistribuicaoRede = [this] { return PedidoDistribuicaoRede(); },
-                                   .HabilitaCondicaoPagamento = [this] { HabilitaCondicaoPagamento(); },
-                                   .MostraItemAtual = [this] { Q_Item_PedidoAfterScroll(Q_Item_Pedido); },
-                                   .Detalhe = this,
-                                   .B_Grava = B_Grava,
-                                   .B_Sair = B_Sair,
-                               });
+    situacao_ = New<TSituacaoDoPedido>(
+        this, estado_, especie_pagamento_cliente, ControlesDaSituacao(ui),
+        TDetalheDaSituacao{
+            .Pedido = [this] { return MainTable; },
+            .Parametros = [this] { return ParametrosDaLista(); },
+            .PossuiPedidosFilhos = [this] { return PossuiPedidosFilhos(); },
+            .PedidoDistribuicaoRede = [this] { return PedidoDistribuicaoRede(); },
+            .HabilitaCondicaoPagamento = [this] { HabilitaCondicaoPagamento(); },
+            .MostraItemAtual = [this] { grade_->Q_Item_PedidoAfterScroll(Q_Item_Pedido); },
+            .Detalhe = this,
+            .B_Grava = B_Grava,
+            .B_Sair = B_Sair,
+        });
     saida_ =
         New<TSaidaDoDetalhe>(this, estado_, GravandoPedido,
                              TControlesSaida{.Detalhe = this,
@@ -228,7 +233,7 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject*) {
     if (!EmEdicaoOuInsercao()) MainTable->Edit();
     pedido::Campo(MainTable, "CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
     if (porRegiaoDoAgente)
-        DBEdit4Exit(DBEdit4);
+        cabecalho_->DBEdit4Exit(DBEdit4);
     else
-        BuscaAgenteDoCliente();
+        cabecalho_->BuscaAgenteDoCliente();
 }

@@ -9,6 +9,7 @@
 #include "order_detail/ItensDoPedido.h"
 #include "order_detail/LiberacaoDoItem.h"
 #include "order_detail/MixDoPedido.h"
+#include "order_detail/PainelCredito.h"
 #include "order_detail/RefaturamentoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/ValidacaoItem.h"
@@ -116,7 +117,7 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
                          .PedeNovaAtualizacaoCredito = [this] { painelCredito_->PedeNovaAtualizacao(); },
                          .LimitesDoCliente =
                              [this](double Pendente, bool AtualizaItem) {
-                                 return LimitesDoCliente(Pendente, AtualizaItem);
+                                 return painelCredito_->LimitesDoCliente(Pendente, AtualizaItem);
                              },
                          .HabilitaCondicaoPagamento = [this] { HabilitaCondicaoPagamento(); },
                          .AtualizaRestanteMix = [this] { mix_->AtualizaRestanteMix(); },
@@ -147,7 +148,8 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
             .Boletim = [this] { return vBoletimRefaturamento; },
             .Grava = [this] { Grava(); },
             .AbreItens = [this] { AbreItens(); },
-            .LimitesDoCliente = [this](double Pendente) { return LimitesDoCliente(Pendente, false); }},
+            .LimitesDoCliente =
+                [this](double Pendente) { return painelCredito_->LimitesDoCliente(Pendente, false); }},
         TControlesRefaturamento{.B_AdicionaItens = B_AdicionaItens, .Q_Cliente = Q_Cliente});
     const TDadosRefaturamento& refaturamento = refaturamento_->Dados();
     Q_boletim_ocorrencia_dev_item = refaturamento.Q_boletim_ocorrencia_dev_item;
@@ -155,10 +157,6 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
     Q_IncluirItemRefaturamento = refaturamento.Q_IncluirItemRefaturamento;
     UpdQ_Item_Refaturado = refaturamento.UpdQ_Item_Refaturado;
     LigaItens(F, itens_, grade_, refaturamento_, liberacao_);
-}
-
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet* DataSet) {
-    grade_->Q_Item_PedidoAfterScroll(DataSet);
 }
 
 void TF_DigitacaoPedidoDetalhe::ItemFechado() {

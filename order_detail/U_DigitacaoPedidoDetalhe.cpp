@@ -64,10 +64,9 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     montagem.CriaDados();
     montagem.CriaControles();
     montagem.CriaCortes();
-    CriaExibicaoESaida();
-    CriaItens();
-    montagem.LigaDescontos();
-    LigaCabecalho();
+    montagem.CriaExibicaoESaida();
+    montagem.CriaItens();
+    montagem.LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };

@@ -512,7 +512,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TSituacaoDoPedido> situacao_;
     TComponentRef<TSaidaDoDetalhe> saida_;
     TComponentRef<TFechamentoPedido> fechamento_;
-    void CriaExibicaoESaida();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
     bool QtdeNegociadaMix() const override;
@@ -528,8 +527,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- header, its lookups and cascade (order_detail/CabecalhoDoPedido.h) ----
     TComponentRef<TCabecalhoDoPedido> cabecalho_;
     TComponentRef<TEntregaDoPedido> entrega_;  // its delivery and freight (EntregaDoPedido.h)
-    // Makes the header's parts and wires its controls to them.
-    void LigaCabecalho();
     // The lookup texts, built from the order row (order_detail/PesquisasDoCabecalho.h).
     TComponentRef<TPesquisasDoCabecalho> pesquisas_;
 
@@ -549,9 +546,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TItensDoPedido> itens_;
     TComponentRef<TGradeItens> grade_;
     TComponentRef<TRefaturamentoDoPedido> refaturamento_;
-    // Makes the parts of the items (these three, the mix, the price release and the chain-store
-    // distribution) and wires the products tab's controls to them.
-    void CriaItens();
     void AtualizaPrecoMinimoItens() override;
 
     // ---- pricing helpers ----

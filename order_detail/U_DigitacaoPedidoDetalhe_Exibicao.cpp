@@ -11,6 +11,7 @@
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/ExibicaoDoPedido.h"
 #include "order_detail/GradeItens.h"
+#include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/SaidaDoDetalhe.h"
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -93,97 +94,99 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
 
 // The show step, the order's situation, leaving and closing, each a part of its own owned by the form,
 // on the form's state, controls and settings.
-void TF_DigitacaoPedidoDetalhe::CriaExibicaoESaida() {
-    const Ui_TF_DigitacaoPedidoDetalhe& ui = *this;
-    exibicao_ = New<TExibicaoDoPedido>(
-        this, estado_, ControlesDaExibicao(ui),
-        TAjustesExibidos{.ProducaoSobEncomenda = vProducaoSobEncomenda,
-                         .ExigeInfPedidoCompraXML = vExigeInfPedidoCompraXML,
-                         .ExigeInfQtdeAuxiliar = vExigeInfQtdeAuxiliar,
-                         .FiltroCategoriaVenda = vFiltroCategoriaVenda,
-                         .FiltroDigitacao = vFiltro_digitacao_pedido,
-                         .LimiteItensPedido = limite_itens_pedido,
-                         .ClienteAntigo = vcodClienteAntigo,
-                         .UfCliente = vUf_Cliente,
-                         .CodigoPaisEmpresa = v_codigo_pais_empresa,
-                         .TotalItensNota = v_total_itens_nota,
-                         .RepresentanteDigitando = vRepresentanteDigitando,
-                         .TipoRepresentante = vTipoRepresentante,
-                         .PermiteLiberarPrecoVenda = vPERMITE_LIBERAR_PRECO_VENDA,
-                         .ValidarCotaEstoqueComercial = vValidarCotaEstoqueComercial,
-                         .GravandoPedido = GravandoPedido,
-                         .ModificaItem = modifica_item,
-                         .CategoriaOK = Categoria_OK,
-                         .EspeciePagamentoCliente = especie_pagamento_cliente},
+void TMontagemDoDetalhe::CriaExibicaoESaida() {
+    TF_DigitacaoPedidoDetalhe* const f = f_;
+    const Ui_TF_DigitacaoPedidoDetalhe& ui = *f;
+    f->exibicao_ = New<TExibicaoDoPedido>(
+        f, f->estado_, ControlesDaExibicao(ui),
+        TAjustesExibidos{.ProducaoSobEncomenda = f->vProducaoSobEncomenda,
+                         .ExigeInfPedidoCompraXML = f->vExigeInfPedidoCompraXML,
+                         .ExigeInfQtdeAuxiliar = f->vExigeInfQtdeAuxiliar,
+                         .FiltroCategoriaVenda = f->vFiltroCategoriaVenda,
+                         .FiltroDigitacao = f->vFiltro_digitacao_pedido,
+                         .LimiteItensPedido = f->limite_itens_pedido,
+                         .ClienteAntigo = f->vcodClienteAntigo,
+                         .UfCliente = f->vUf_Cliente,
+                         .CodigoPaisEmpresa = f->v_codigo_pais_empresa,
+                         .TotalItensNota = f->v_total_itens_nota,
+                         .RepresentanteDigitando = f->vRepresentanteDigitando,
+                         .TipoRepresentante = f->vTipoRepresentante,
+                         .PermiteLiberarPrecoVenda = f->vPERMITE_LIBERAR_PRECO_VENDA,
+                         .ValidarCotaEstoqueComercial = f->vValidarCotaEstoqueComercial,
+                         .GravandoPedido = f->GravandoPedido,
+                         .ModificaItem = f->modifica_item,
+                         .CategoriaOK = f->Categoria_OK,
+                         .EspeciePagamentoCliente = f->especie_pagamento_cliente},
         TDetalheDaExibicao{
-            .Pedido = [this] { return MainTable; },
-            .Lista = [this] { return Lista(); },
-            .Parametros = [this] { return ParametrosDaLista(); },
-            .ValidaIndiceDolar = [this] { ValidaIndiceDolar(); },
-            .ConfiguraAbasExportacaoRemessa = [this] { cabecalho_->ConfiguraAbasExportacaoRemessa(); },
-            .VisualizaDescontos = [this] { Visualiza_Descontos(); },
-            .ConfiguraNumeracaoReservada = [this] { cabecalho_->ConfiguraNumeracaoReservada(); },
-            .ExibeLimitesMatrizRede = [this] { ExibeLimitesMatrizRede(); },
-            .AtualizaDataEntrega = [this] { AtualizaDataEntrega(); },
+            .Pedido = [f] { return f->MainTable; },
+            .Lista = [f] { return f->Lista(); },
+            .Parametros = [f] { return f->ParametrosDaLista(); },
+            .ValidaIndiceDolar = [f] { f->ValidaIndiceDolar(); },
+            .ConfiguraAbasExportacaoRemessa = [f] { f->cabecalho_->ConfiguraAbasExportacaoRemessa(); },
+            .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
+            .ConfiguraNumeracaoReservada = [f] { f->cabecalho_->ConfiguraNumeracaoReservada(); },
+            .ExibeLimitesMatrizRede = [f] { f->ExibeLimitesMatrizRede(); },
+            .AtualizaDataEntrega = [f] { f->AtualizaDataEntrega(); },
             .BuscaEquipeVendaPadrao =
-                [this](String& Equipe, dados::Chave Agente) {
-                    cabecalho_->BuscaEquipeVendaPadrao(Equipe, Agente);
+                [f](String& Equipe, dados::Chave Agente) {
+                    f->cabecalho_->BuscaEquipeVendaPadrao(Equipe, Agente);
                 },
-            .SaiDaEquipeVenda = [this] { cabecalho_->dbEquipeVendaExit(dbEquipeVenda); },
-            .ConsultaSefazAtiva = [this](dados::Chave Categoria) { return ativaConsultaSEFAZ(Categoria); },
-            .AtualizaPrecoMinimoItens = [this] { AtualizaPrecoMinimoItens(); },
-            .PedidoFilhoSemNotaAutorizada = [this] { return situacao_->PedidoFilhoSemNotaAutorizada(); },
-            .FocoInicial = [this](TWinControl* Controle) { SetActiveControl(Controle); },
+            .SaiDaEquipeVenda = [f] { f->cabecalho_->dbEquipeVendaExit(f->dbEquipeVenda); },
+            .ConsultaSefazAtiva = [f](dados::Chave Categoria) { return f->ativaConsultaSEFAZ(Categoria); },
+            .AtualizaPrecoMinimoItens = [f] { f->AtualizaPrecoMinimoItens(); },
+            .PedidoFilhoSemNotaAutorizada = [f] { return f->situacao_->PedidoFilhoSemNotaAutorizada(); },
+            .FocoInicial = [f](TWinControl* Controle) { f->SetActiveControl(Controle); },
             .DefineLimiteReplicado =
-                [this](bool Replicado) { painelCredito_->DefineLimiteReplicado(Replicado); },
-            .AjustaPainelSituacaoCliente = [this] { painelCredito_->AjustaPainelSituacaoCliente(); },
+                [f](bool Replicado) { f->painelCredito_->DefineLimiteReplicado(Replicado); },
+            .AjustaPainelSituacaoCliente = [f] { f->painelCredito_->AjustaPainelSituacaoCliente(); },
         });
-    situacao_ = New<TSituacaoDoPedido>(
-        this, estado_, especie_pagamento_cliente, ControlesDaSituacao(ui),
+    f->situacao_ = New<TSituacaoDoPedido>(
+        f, f->estado_, f->especie_pagamento_cliente, ControlesDaSituacao(ui),
         TDetalheDaSituacao{
-            .Pedido = [this] { return MainTable; },
-            .Parametros = [this] { return ParametrosDaLista(); },
-            .PossuiPedidosFilhos = [this] { return PossuiPedidosFilhos(); },
-            .PedidoDistribuicaoRede = [this] { return PedidoDistribuicaoRede(); },
-            .HabilitaCondicaoPagamento = [this] { HabilitaCondicaoPagamento(); },
-            .MostraItemAtual = [this] { grade_->Q_Item_PedidoAfterScroll(Q_Item_Pedido); },
-            .Detalhe = this,
-            .B_Grava = B_Grava,
-            .B_Sair = B_Sair,
+            .Pedido = [f] { return f->MainTable; },
+            .Parametros = [f] { return f->ParametrosDaLista(); },
+            .PossuiPedidosFilhos = [f] { return f->PossuiPedidosFilhos(); },
+            .PedidoDistribuicaoRede = [f] { return f->PedidoDistribuicaoRede(); },
+            .HabilitaCondicaoPagamento = [f] { f->HabilitaCondicaoPagamento(); },
+            .MostraItemAtual = [f] { f->grade_->Q_Item_PedidoAfterScroll(f->Q_Item_Pedido); },
+            .Detalhe = f,
+            .B_Grava = f->B_Grava,
+            .B_Sair = f->B_Sair,
         });
-    saida_ =
-        New<TSaidaDoDetalhe>(this, estado_, GravandoPedido,
-                             TControlesSaida{.Detalhe = this,
-                                             .B_FecharPedido = B_FecharPedido,
-                                             .B_Sair = B_Sair,
-                                             .Q_Item_Pedido = Q_Item_Pedido},
+    f->saida_ =
+        New<TSaidaDoDetalhe>(f, f->estado_, f->GravandoPedido,
+                             TControlesSaida{.Detalhe = f,
+                                             .B_FecharPedido = f->B_FecharPedido,
+                                             .B_Sair = f->B_Sair,
+                                             .Q_Item_Pedido = f->Q_Item_Pedido},
                              TDetalheDaSaida{
-                                 .Pedido = [this] { return MainTable; },
-                                 .ValidaPedidoMinimoEspecie = [this] { return ValidaPedidoMinimoEspecie(); },
-                                 .ExigePedidoCompraXML = [this] { return vExigeInfPedidoCompraXML == 1; },
+                                 .Pedido = [f] { return f->MainTable; },
+                                 .ValidaPedidoMinimoEspecie = [f] { return f->ValidaPedidoMinimoEspecie(); },
+                                 .ExigePedidoCompraXML = [f] { return f->vExigeInfPedidoCompraXML == 1; },
                                  .SaiDoPedidoCliente =
-                                     [this] {
-                                         if (ActiveControl() == DBEdit12) SelectNext(DBEdit12, true, true);
+                                     [f] {
+                                         if (f->ActiveControl() == f->DBEdit12)
+                                             f->SelectNext(f->DBEdit12, true, true);
                                      },
                              });
-    fechamento_ = New<TFechamentoPedido>(
-        this, *this, estado_,
+    f->fechamento_ = New<TFechamentoPedido>(
+        f, *f, f->estado_,
         TControlesFechamento{
-            .Detalhe = this,
-            .cxGridItens = cxGridItens,
-            .Panel2 = Panel2,
-            .pnlDataEntrega = pnlDataEntrega,
-            .B_FecharPedido = B_FecharPedido,
-            .CheckBox1 = CheckBox1,
-            .tabRemessaContaOrdem = tabRemessaContaOrdem,
-            .edtQuantidadePrevista = edtQuantidadePrevista,
-            .btnCalcular = btnCalcular,
-            .Q_Item_Pedido = Q_Item_Pedido,
-            .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
-            .Q_BuscaSituacao = Q_BuscaSituacao,
-            .Q_EspecieCobranca = Q_EspecieCobranca,
+            .Detalhe = f,
+            .cxGridItens = f->cxGridItens,
+            .Panel2 = f->Panel2,
+            .pnlDataEntrega = f->pnlDataEntrega,
+            .B_FecharPedido = f->B_FecharPedido,
+            .CheckBox1 = f->CheckBox1,
+            .tabRemessaContaOrdem = f->tabRemessaContaOrdem,
+            .edtQuantidadePrevista = f->edtQuantidadePrevista,
+            .btnCalcular = f->btnCalcular,
+            .Q_Item_Pedido = f->Q_Item_Pedido,
+            .Q_ItemDistribuicaoRede = f->Q_ItemDistribuicaoRede,
+            .Q_BuscaSituacao = f->Q_BuscaSituacao,
+            .Q_EspecieCobranca = f->Q_EspecieCobranca,
         },
-        [this] { return painelCredito_->LimitesDoPedidoGravado(); }, LinkPagamento);
+        [f] { return f->painelCredito_->LimitesDoPedidoGravado(); }, f->LinkPagamento);
 }
 
 // ---- customer lookup -------------------------------------------------------------------------------

@@ -63,10 +63,10 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     TMontagemDoDetalhe montagem(*this);
     montagem.CriaDados();
     montagem.CriaControles();
-    CriaCortes();
-    CriaExibicaoESaida();
-    CriaItens();
-    LigaCabecalho();
+    montagem.CriaCortes();
+    montagem.CriaExibicaoESaida();
+    montagem.CriaItens();
+    montagem.LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
 
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -162,8 +162,8 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
     if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
     GravandoPedido = true;
     ValidaPedidoMinimoEspecie();
-    ValidaPedidoCliente();
-    ValidaFecharAutomatico();
+    saida_->ValidaPedidoCliente();
+    saida_->ValidaFecharAutomatico();
     // An order closed just now with its load list does not ask again.
     if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
         MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
@@ -182,11 +182,11 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
     B_Cliente->SetEnabled(true);
     GravandoPedido = true;
     ValidaPedidoMinimoEspecie();
-    ValidaPedidoCliente();
+    saida_->ValidaPedidoCliente();
     TWinControl* foco = Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1;
     if (foco->CanFocus()) foco->SetFocus();
     AtualizaBotaoFechar();
-    ValidaFecharAutomatico();
+    saida_->ValidaFecharAutomatico();
     if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
         MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
         fechamento_->GeraSuperLinkCartao();
@@ -215,24 +215,12 @@ void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action)
         TF_DetailGrid5::FormClose(Sender, Action);
         if (Action == caNone) return;
     }
-    ValidaFecharAutomatico();
+    saida_->ValidaFecharAutomatico();
     estado_.Saindo = true;
     DBEdit1->SetEnabled(true);
     b_representante->SetEnabled(true);
     DBEdit4->SetEnabled(true);
     B_Cliente->SetEnabled(true);
-}
-
-void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
-    saida_->ValidaFecharAutomatico();
-}
-
-bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
-    return saida_->ValidaPedidoCliente();
-}
-
-bool TF_DigitacaoPedidoDetalhe::PedidoFilhoSemNotaAutorizada() {
-    return situacao_->PedidoFilhoSemNotaAutorizada();
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {

@@ -421,32 +421,17 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The customer lookup's SQL for the order as it stands (the agent's sales regions go into the
     // server-side IN list, key 2, when the agent has no region of its own on the order).
     String SqlPesquisaCliente();
-    String SqlPesquisaCondicaoPagamento();
-    String SqlPesquisaRepresentante();
-    String SqlPesquisaClienteRemessa();
-    String SqlPesquisaNotaDevolucao();
 
     // ---- what its checks found ----
-    // The header fields its checks accepted: delivery date, price table, payment condition,
-    // collection type, return invoice.
-    bool DataEntregaValidada() const { return estado_.Aceitos.DataEntrega; }
-    bool TabelaPrecoValidada() const { return estado_.Aceitos.TabelaPreco; }
-    bool CondicaoPagamentoValidada() const { return estado_.Aceitos.CondicaoPagamento; }
-    bool EspeciePagamentoValidada() const { return estado_.Aceitos.EspeciePagamento; }
-    bool NotaDevolucaoValidada() const { return estado_.Aceitos.NotaDevolucao; }
+    // The mode the order was shown in, where its leaving and closing stand (the form may close, the
+    // user is leaving it, the minimum order value still applies, a price above the maximum made the
+    // order need approval) and the header fields its checks accepted.
+    const TEstadoDoDetalhe& Estado() const { return estado_; }
     // The currency index code of the order's price table (DefineIndiceDolar sets it).
     dados::Chave IndiceDolar() const override { return vIndiceDolar; }
-    // The form may close; the user is leaving it; the minimum order value did not apply.
-    bool PermiteFechar() const { return estado_.PermiteFechar; }
-    bool Saindo() const { return estado_.Saindo; }
-    bool PedidoMinimoDispensado() const { return estado_.AvisaPedidoMinimo; }
     // The database user is an agent, of that kind ('S' and 'G' may change the agent of an order).
     bool RepresentanteDigitando() const { return vRepresentanteDigitando; }
     String TipoRepresentante() const { return vTipoRepresentante; }
-    // The credit-history procedure already ran for this showing.
-    bool CreditoAtualizado() const;
-    // A price above the maximum made the order need approval.
-    bool NecessitaAprovacao() const { return estado_.NecessitaAprovacao; }
     // The product line of the product the item form is typing.
     dados::Chave LinhaDoProduto() const override { return sequencial_linha; }
     // How the company types orders: by region ("R") or by sales team ("E"), as its sales parameters
@@ -509,11 +494,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
     void PageControl1Change(TObject* Sender);
-    // Leaving (order_detail/SaidaDoDetalhe.h): the automatic close of an order a load list holds, the
-    // customer's purchase order a save demands.
-    void ValidaFecharAutomatico();
-    bool ValidaPedidoCliente();
-    bool PedidoFilhoSemNotaAutorizada();
     void AjustaPainelCabecalho();
 
     // ---- composition services ----
@@ -532,18 +512,14 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TSituacaoDoPedido> situacao_;
     TComponentRef<TSaidaDoDetalhe> saida_;
     TComponentRef<TFechamentoPedido> fechamento_;
-    void CriaExibicaoESaida();
     void AtualizaBotaoFechar();
     void ValidaPedidoMinimoAoFechar() override;
     bool QtdeNegociadaMix() const override;
     void MostraFechamento() override;
 
     // ---- the list's seam (TDetalhePedido) ----
-    // The customer's credit, per-order and per-day limits with the value Pendente adds to the order:
-    // the refusal of the first one passed (order_detail/regras/LimitesCredito). AtualizaItem stores
-    // the available credit in the current item.
-    TVeredito LimitesDoCliente(double Pendente, bool AtualizaItem);
-    // (the seam's other operations: TDetalhePedidoComum, over the controls named in the constructor)
+    // (the seam's operations: TDetalhePedidoComum, over the controls named in the constructor; the
+    // customer's limits with a pending value: the credit panel's)
 
     // ---- chain-store distribution (order_detail/DistribuicaoDoPedido.h) ----
     TComponentRef<TDistribuicaoDoPedido> distribuicao_;
@@ -551,17 +527,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // ---- header, its lookups and cascade (order_detail/CabecalhoDoPedido.h) ----
     TComponentRef<TCabecalhoDoPedido> cabecalho_;
     TComponentRef<TEntregaDoPedido> entrega_;  // its delivery and freight (EntregaDoPedido.h)
-    // Makes the header's parts and wires its controls to them.
-    void LigaCabecalho();
-    // What the show step and the closing ask of the header.
-    void BuscaAgenteDoCliente();
-    void dbEquipeVendaExit(TObject* Sender);
-    void DBEdit4Exit(TObject* Sender);
-    void ConfiguraAbasExportacaoRemessa();
-    void ConfiguraNumeracaoReservada();
-    void BuscaEquipeVendaPadrao(String& CodigoEquipe, dados::Chave CodigoRepresentante);
-    void dblkModalidadeFreteCloseUp(TObject* Sender);
-    void BuscaModalidadeFretePadrao();
     // The lookup texts, built from the order row (order_detail/PesquisasDoCabecalho.h).
     TComponentRef<TPesquisasDoCabecalho> pesquisas_;
 
@@ -571,7 +536,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void FocaCampoCliente(bool OuSeuPainel) override;
     // ---- item cuts (order_detail/CortesDoDetalhe.h) ----
     TComponentRef<TCortesDoDetalhe> cortes_;
-    void CriaCortes();
 
     // ---- price release of the current item (order_detail/LiberacaoDoItem.h) ----
     TComponentRef<TLiberacaoDoItem> liberacao_;
@@ -582,12 +546,7 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TItensDoPedido> itens_;
     TComponentRef<TGradeItens> grade_;
     TComponentRef<TRefaturamentoDoPedido> refaturamento_;
-    // Makes the parts of the items (these three, the mix, the price release and the chain-store
-    // distribution) and wires the products tab's controls to them.
-    void CriaItens();
     void AtualizaPrecoMinimoItens() override;
-    // The item buttons by the order and the current item (the item dataset's scroll).
-    void Q_Item_PedidoAfterScroll(TDataSet* DataSet);
 
     // ---- pricing helpers ----
 
@@ -606,7 +565,6 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // The discount tab and the agreements' query (order_detail/DescontosDoPedido.h); the re-delivery
     // history's text and events.
     TComponentRef<TDescontosDoPedido> descontos_;
-    void LigaDescontos();
     bool ligadoALista_ = false;
     // Set while the show step opens the items: it refreshes the minimum prices itself once its other
     // steps are done, so the items' opening does not read them first.
@@ -617,6 +575,10 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
 
     friend Ui_TF_DigitacaoPedidoDetalhe& Ui(TF_DigitacaoPedidoDetalhe& F) { return F; }
+    // The header's lookup texts as the order row stands.
+    friend TPesquisasDoCabecalho& Pesquisas(TF_DigitacaoPedidoDetalhe& F);
+    // The customer's credit situation as the side panel holds it.
+    friend TPainelCredito& PainelDeCredito(TF_DigitacaoPedidoDetalhe& F);
 };
 
 // The latest order detail a list created (its factory sets it), as the host knows the form.

@@ -7,7 +7,9 @@
 #include "framework/C_Componentes.h"
 #include "order_detail/CabecalhoDoPedido.h"
 #include "order_detail/EntregaDoPedido.h"
+#include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/PesquisasDoCabecalho.h"
+#include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
@@ -21,143 +23,112 @@ bool VeTodasRegioes(const TListaPedidos* lista) {
 }
 }  // namespace
 
-void TF_DigitacaoPedidoDetalhe::LigaCabecalho() {
-    pesquisas_ = New<TPesquisasDoCabecalho>(
-        this, [this] { return MainTable; },
-        [this] {
-            const TParametrosVenda parametros = ParametrosDaLista();
-            return TContextoPesquisas{vFiltro_digitacao_pedido,
-                                      VeTodasRegioes(Lista()),
-                                      vFiltroCategoriaVenda,
-                                      especie_pagamento_cliente != 0,
+void TMontagemDoDetalhe::LigaCabecalho() {
+    TF_DigitacaoPedidoDetalhe* const f = f_;
+    f->pesquisas_ = New<TPesquisasDoCabecalho>(
+        f, [f] { return f->MainTable; },
+        [f] {
+            const TParametrosVenda parametros = f->ParametrosDaLista();
+            return TContextoPesquisas{f->vFiltro_digitacao_pedido,
+                                      VeTodasRegioes(f->Lista()),
+                                      f->vFiltroCategoriaVenda,
+                                      f->especie_pagamento_cliente != 0,
                                       parametros.TabelaPrecoDescentralizada,
-                                      EmpresaDaLista()};
+                                      f->EmpresaDaLista()};
         },
-        Q_VerificaTabelaPrecoCliente);
+        f->Q_VerificaTabelaPrecoCliente);
     LigaDescontos();
-    entrega_ = New<TEntregaDoPedido>(
-        this,
-        TDetalheDaEntrega{.Pedido = [this] { return MainTable; },
-                          .AtualizaCredito = [this] { AtualizaCreditoCliente(); },
-                          .AtualizaDataEntrega = [this] { AtualizaDataEntrega(); },
-                          .SalvaEVoltaAEditar = [this] { SalvaEVoltaAEditar(); },
-                          .CompletaCabecalho = [this] { cabecalho_->CompletaCabecalho(false); },
-                          .RecusaNoCliente = [this](const String& m) { cabecalho_->RecusaNoCliente(m); }},
-        ControlesEntrega(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)), estado_, PesquisaGlobal,
-        *pesquisas_);
-    cabecalho_ = New<TCabecalhoDoPedido>(
-        this,
+    f->entrega_ = New<TEntregaDoPedido>(
+        f,
+        TDetalheDaEntrega{.Pedido = [f] { return f->MainTable; },
+                          .AtualizaCredito = [f] { f->AtualizaCreditoCliente(); },
+                          .AtualizaDataEntrega = [f] { f->AtualizaDataEntrega(); },
+                          .SalvaEVoltaAEditar = [f] { f->SalvaEVoltaAEditar(); },
+                          .CompletaCabecalho = [f] { f->cabecalho_->CompletaCabecalho(false); },
+                          .RecusaNoCliente = [f](const String& m) { f->cabecalho_->RecusaNoCliente(m); }},
+        ControlesEntrega(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*f)), f->estado_, f->PesquisaGlobal,
+        *f->pesquisas_);
+    f->cabecalho_ = New<TCabecalhoDoPedido>(
+        f,
         TDetalheDoCabecalho{
-            .Pedido = [this] { return MainTable; },
-            .Lista = [this] { return Lista(); },
-            .AtualizaCredito = [this] { AtualizaCreditoCliente(); },
-            .PedeNovaAtualizacaoCredito = [this] { painelCredito_->PedeNovaAtualizacao(); },
-            .AjustaSituacaoCliente = [this] { painelCredito_->AjustaPainelSituacaoCliente(); },
-            .AtualizaBotaoFechar = [this] { AtualizaBotaoFechar(); },
-            .AtualizaDataEntrega = [this] { AtualizaDataEntrega(); },
-            .VisualizaDescontos = [this] { Visualiza_Descontos(); },
-            .ExibeLimitesRede = [this] { ExibeLimitesMatrizRede(); },
-            .AtivaConsultaSefaz = [this](dados::Chave c) { return ativaConsultaSEFAZ(c); },
-            .AjustaPainelCabecalho = [this] { AjustaPainelCabecalho(); },
-            .PedidoFilhoSemNotaAutorizada = [this] { return PedidoFilhoSemNotaAutorizada(); },
-            .SalvaEVoltaAEditar = [this] { SalvaEVoltaAEditar(); },
-            .RecusaJaContada = [this](TWinControl* c, const String& m) { return RecusaJaContada(c, m); }},
-        ControlesCabecalho(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)), estado_,
-        TVariaveisDoCabecalho{vIndiceDolar, vUf_Cliente, vcodClienteAntigo, vFiltroCategoriaVenda,
-                              vFiltro_digitacao_pedido, vRepresentanteDigitando, vExigeInfPedidoCompraXML,
-                              vExigeInfQtdeAuxiliar, vValidarCotaEstoqueComercial, Categoria_OK,
-                              especie_pagamento_cliente},
-        PesquisaGlobal, *pesquisas_, *entrega_);
-    TCabecalhoDoPedido* c = cabecalho_;
-    TEntregaDoPedido* e = entrega_;
-    DBNotaDevolucao->OnExit = [c](TObject* s) { c->DBNotaDevolucaoExit(s); };
-    b_nota_dev->OnClick = [c](TObject* s) { c->b_nota_devClick(s); };
-    dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
-    chkCobrarFrete->Properties().OnChange = [e](TObject* s) { e->cxDBCheckBox1PropertiesChange(s); };
-    AdrockDBDateTimeEdit1->OnEnter = [e](TObject* s) { e->AdrockDBDateTimeEdit1Enter(s); };
-    DBLookupComboBox2->OnExit = [e](TObject* s) { e->DBLookupComboBox2Exit(s); };
-    DBLookupComboBox2->OnCloseUp = [e](TObject* s) { e->DBLookupComboBox2Exit(s); };
-    B_Local_Entrega->OnClick = [e](TObject* s) { e->B_Local_EntregaClick(s); };
-    DBEdit12->OnExit = [c](TObject* s) { c->DBEdit12Exit(s); };
-    DBEdit14->OnExit = [c](TObject* s) { c->DBEdit14Exit(s); };
-    DBEdit15->OnExit = [c](TObject* s) { c->DBEdit15Exit(s); };
+            .Pedido = [f] { return f->MainTable; },
+            .Lista = [f] { return f->Lista(); },
+            .AtualizaCredito = [f] { f->AtualizaCreditoCliente(); },
+            .PedeNovaAtualizacaoCredito = [f] { f->painelCredito_->PedeNovaAtualizacao(); },
+            .AjustaSituacaoCliente = [f] { f->painelCredito_->AjustaPainelSituacaoCliente(); },
+            .AtualizaBotaoFechar = [f] { f->AtualizaBotaoFechar(); },
+            .AtualizaDataEntrega = [f] { f->AtualizaDataEntrega(); },
+            .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
+            .ExibeLimitesRede = [f] { f->ExibeLimitesMatrizRede(); },
+            .AtivaConsultaSefaz = [f](dados::Chave c) { return f->ativaConsultaSEFAZ(c); },
+            .AjustaPainelCabecalho = [f] { f->AjustaPainelCabecalho(); },
+            .PedidoFilhoSemNotaAutorizada = [f] { return f->situacao_->PedidoFilhoSemNotaAutorizada(); },
+            .SalvaEVoltaAEditar = [f] { f->SalvaEVoltaAEditar(); },
+            .RecusaJaContada = [f](TWinControl* c, const String& m) { return f->RecusaJaContada(c, m); }},
+        ControlesCabecalho(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*f)), f->estado_,
+        TVariaveisDoCabecalho{f->vIndiceDolar, f->vUf_Cliente, f->vcodClienteAntigo, f->vFiltroCategoriaVenda,
+                              f->vFiltro_digitacao_pedido, f->vRepresentanteDigitando,
+                              f->vExigeInfPedidoCompraXML, f->vExigeInfQtdeAuxiliar,
+                              f->vValidarCotaEstoqueComercial, f->Categoria_OK, f->especie_pagamento_cliente},
+        f->PesquisaGlobal, *f->pesquisas_, *f->entrega_);
+    TCabecalhoDoPedido* c = f->cabecalho_;
+    TEntregaDoPedido* e = f->entrega_;
+    f->DBNotaDevolucao->OnExit = [c](TObject* s) { c->DBNotaDevolucaoExit(s); };
+    f->b_nota_dev->OnClick = [c](TObject* s) { c->b_nota_devClick(s); };
+    f->dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
+    f->chkCobrarFrete->Properties().OnChange = [e](TObject* s) { e->cxDBCheckBox1PropertiesChange(s); };
+    f->AdrockDBDateTimeEdit1->OnEnter = [e](TObject* s) { e->AdrockDBDateTimeEdit1Enter(s); };
+    f->DBLookupComboBox2->OnExit = [e](TObject* s) { e->DBLookupComboBox2Exit(s); };
+    f->DBLookupComboBox2->OnCloseUp = [e](TObject* s) { e->DBLookupComboBox2Exit(s); };
+    f->B_Local_Entrega->OnClick = [e](TObject* s) { e->B_Local_EntregaClick(s); };
+    f->DBEdit12->OnExit = [c](TObject* s) { c->DBEdit12Exit(s); };
+    f->DBEdit14->OnExit = [c](TObject* s) { c->DBEdit14Exit(s); };
+    f->DBEdit15->OnExit = [c](TObject* s) { c->DBEdit15Exit(s); };
 
     auto f3 = [](TSpeedButton* botao) {
         return [botao](TObject*, Word& Key, TShiftState) {
             if (Key == VK_F3 && botao->Enabled()) botao->Click();
         };
     };
-    DBEdit1->OnExit = [c](TObject* s) { c->DBEdit1Exit(s); };
-    DBEdit1->OnKeyDown = [c](TObject* s, Word& k, TShiftState sh) { c->DBEdit1KeyDown(s, k, sh); };
-    b_representante->OnClick = [c](TObject* s) { c->b_representanteClick(s); };
-    dbEquipeVenda->OnKeyDown = [c](TObject* s, Word& k, TShiftState sh) {
+    f->DBEdit1->OnExit = [c](TObject* s) { c->DBEdit1Exit(s); };
+    f->DBEdit1->OnKeyDown = [c](TObject* s, Word& k, TShiftState sh) { c->DBEdit1KeyDown(s, k, sh); };
+    f->b_representante->OnClick = [c](TObject* s) { c->b_representanteClick(s); };
+    f->dbEquipeVenda->OnKeyDown = [c](TObject* s, Word& k, TShiftState sh) {
         c->dbEquipeVendaKeyDown(s, k, sh);
     };
-    b_EquipeVenda->OnClick = [c](TObject* s) { c->b_EquipeVendaClick(s); };
-    DBEdit14->OnKeyDown = f3(b_porto);
-    DBNotaDevolucao->OnKeyDown = f3(b_nota_dev);
-    b_porto->OnClick = [c](TObject* s) { c->b_portoClick(s); };
+    f->b_EquipeVenda->OnClick = [c](TObject* s) { c->b_EquipeVendaClick(s); };
+    f->DBEdit14->OnKeyDown = f3(f->b_porto);
+    f->DBNotaDevolucao->OnKeyDown = f3(f->b_nota_dev);
+    f->b_porto->OnClick = [c](TObject* s) { c->b_portoClick(s); };
     // The remittance customer's F3 opens its lookup whatever the button's state.
-    DBEdit15->OnKeyDown = [c, b = SpeedButton4](TObject*, Word& k, TShiftState) {
+    f->DBEdit15->OnKeyDown = [c, b = f->SpeedButton4](TObject*, Word& k, TShiftState) {
         c->TeclaPesquisa(k, b, true);
     };
-    SpeedButton4->OnClick = [c](TObject* s) { c->SpeedButton4Click(s); };
+    f->SpeedButton4->OnClick = [c](TObject* s) { c->SpeedButton4Click(s); };
     // The date's change once it is in the field (picked, or typed and left), so that a save sees it.
-    AdrockDBDateTimeEdit1->Properties().OnEditValueChanged = [e](TObject* s) {
+    f->AdrockDBDateTimeEdit1->Properties().OnEditValueChanged = [e](TObject* s) {
         e->AdrockDBDateTimeEdit1PropertiesChange(s);
     };
     // The header's codes as their columns (NUMBER(10)) hold them.
-    for (TDBEdit* codigo : {DBEdit1, DBEdit4, DBEdit9, DBEdit3, DBEdit5, DBEdit6, DBEdit11})
+    for (TDBEdit* codigo :
+         {f->DBEdit1, f->DBEdit4, f->DBEdit9, f->DBEdit3, f->DBEdit5, f->DBEdit6, f->DBEdit11})
         CampoDeCodigo(codigo, 10);
-    DBEdit4->OnEnter = [c](TObject* s) { c->DBEdit4Enter(s); };
-    DBEdit4->OnKeyDown = [c](TObject* s, Word& k, TShiftState sh) { c->DBEdit4KeyDown(s, k, sh); };
-    DBEdit9->OnExit = [c](TObject* s) { c->DBEdit9Exit(s); };
-    DBEdit9->OnKeyDown = f3(b_secao);
-    b_secao->OnClick = [c](TObject* s) { c->b_secaoClick(s); };
-    DBEdit3->OnKeyDown = f3(B_Categoria);
-    B_Categoria->OnClick = [c](TObject* s) { c->B_CategoriaClick(s); };
-    DBEdit5->OnKeyDown = f3(B_TabelaPreco);
-    DBEdit6->OnKeyDown = f3(B_CondicaoPagamento);
-    B_CondicaoPagamento->OnClick = [c](TObject* s) { c->B_CondicaoPagamentoClick(s); };
-    DBEdit11->OnExit = [c](TObject* s) { c->DBEdit11Exit(s); };
-    DBEdit11->OnKeyDown = f3(B_EspeciePagamento);
-    B_EspeciePagamento->OnClick = [c](TObject* s) { c->B_EspeciePagamentoClick(s); };
+    f->DBEdit4->OnEnter = [c](TObject* s) { c->DBEdit4Enter(s); };
+    f->DBEdit4->OnKeyDown = [c](TObject* s, Word& k, TShiftState sh) { c->DBEdit4KeyDown(s, k, sh); };
+    f->DBEdit9->OnExit = [c](TObject* s) { c->DBEdit9Exit(s); };
+    f->DBEdit9->OnKeyDown = f3(f->b_secao);
+    f->b_secao->OnClick = [c](TObject* s) { c->b_secaoClick(s); };
+    f->DBEdit3->OnKeyDown = f3(f->B_Categoria);
+    f->B_Categoria->OnClick = [c](TObject* s) { c->B_CategoriaClick(s); };
+    f->DBEdit5->OnKeyDown = f3(f->B_TabelaPreco);
+    f->DBEdit6->OnKeyDown = f3(f->B_CondicaoPagamento);
+    f->B_CondicaoPagamento->OnClick = [c](TObject* s) { c->B_CondicaoPagamentoClick(s); };
+    f->DBEdit11->OnExit = [c](TObject* s) { c->DBEdit11Exit(s); };
+    f->DBEdit11->OnKeyDown = f3(f->B_EspeciePagamento);
+    f->B_EspeciePagamento->OnClick = [c](TObject* s) { c->B_EspeciePagamentoClick(s); };
 }
 
 // ---- the header's services ---------------------------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalhe::BuscaAgenteDoCliente() {
-    cabecalho_->BuscaAgenteDoCliente();
-}
-
-void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit(TObject* Sender) {
-    cabecalho_->dbEquipeVendaExit(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject* Sender) {
-    cabecalho_->DBEdit4Exit(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::ConfiguraAbasExportacaoRemessa() {
-    cabecalho_->ConfiguraAbasExportacaoRemessa();
-}
-
-void TF_DigitacaoPedidoDetalhe::ConfiguraNumeracaoReservada() {
-    cabecalho_->ConfiguraNumeracaoReservada();
-}
-
-void TF_DigitacaoPedidoDetalhe::BuscaEquipeVendaPadrao(String& CodigoEquipe,
-                                                       dados::Chave CodigoRepresentante) {
-    cabecalho_->BuscaEquipeVendaPadrao(CodigoEquipe, CodigoRepresentante);
-}
-
-void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(TObject* Sender) {
-    entrega_->dblkModalidadeFreteCloseUp(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::BuscaModalidadeFretePadrao() {
-    entrega_->BuscaModalidadeFretePadrao();
-}
 
 void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
     cabecalho_->ValidaIndiceDolar();
@@ -175,18 +146,6 @@ String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
     return pesquisas_->TabelaPreco(Tipo);
 }
 
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaCondicaoPagamento() {
-    return pesquisas_->CondicaoPagamento();
-}
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaRepresentante() {
-    return pesquisas_->Representante();
-}
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaClienteRemessa() {
-    return pesquisas_->ClienteRemessa();
-}
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaNotaDevolucao() {
-    return pesquisas_->NotaDevolucao();
+TPesquisasDoCabecalho& Pesquisas(TF_DigitacaoPedidoDetalhe& F) {
+    return *F.pesquisas_;
 }

@@ -21,8 +21,8 @@ void TF_DigitacaoPedidoDetalhe::FocaCampoCliente(bool OuSeuPainel) {
         Panel_AgenteCliente->SetFocus();
 }
 
-bool TF_DigitacaoPedidoDetalhe::CreditoAtualizado() const {
-    return painelCredito_->CreditoAtualizado();
+TPainelCredito& PainelDeCredito(TF_DigitacaoPedidoDetalhe& F) {
+    return *F.painelCredito_;
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
@@ -39,10 +39,6 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
     return painelCredito_->UltrapassouLimiteDia(valorPendente);
-}
-
-TVeredito TF_DigitacaoPedidoDetalhe::LimitesDoCliente(double Pendente, bool AtualizaItem) {
-    return painelCredito_->LimitesDoCliente(Pendente, AtualizaItem);
 }
 
 // A branch of a network whose limits are the head office's shows the network's column (the per-order

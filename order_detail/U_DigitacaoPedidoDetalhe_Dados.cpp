@@ -6,6 +6,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/GradeItens.h"
 #include "order_detail/ItensDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -173,7 +174,7 @@ void TMontagemDoDetalhe::CriaDadosDoItem() {
         "DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":OLD_SEQUENCIAL_ITEM_PEDIDO");
     u_.DSQ_Item_Pedido = dados::CriaFonte(f_, "DSQ_Item_Pedido", u_.Q_Item_Pedido);
-    u_.Q_Item_Pedido->AfterScroll = [f = f_](TDataSet* d) { f->Q_Item_PedidoAfterScroll(d); };
+    u_.Q_Item_Pedido->AfterScroll = [f = f_](TDataSet* d) { f->grade_->Q_Item_PedidoAfterScroll(d); };
     u_.Q_UpdateItemPedido = dados::CriaQuery(f_, "Q_UpdateItemPedido", "");
 }
 

@@ -2,26 +2,27 @@
 // the discounts and binds the agreements' query): its making and the largest discounts it found.
 #include "db/DBTables.h"
 #include "order_detail/DescontosDoPedido.h"
+#include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "ui/ComCtrls.h"
 #include "ui/DBCtrls.h"
 #include "ui/StdCtrls.h"
 
-void TF_DigitacaoPedidoDetalhe::LigaDescontos() {
-    descontos_ = New<TDescontosDoPedido>(
-        this, [this] { return MainTable; }, [this] { return EmpresaDaLista(); },
-        TControlesDescontos{.TabSheet1 = TabSheet1,
-                            .Label14 = Label14,
-                            .DBEdit2 = DBEdit2,
-                            .Label19 = Label19,
-                            .Label15 = Label15,
-                            .DBEdit7 = DBEdit7,
-                            .Label21 = Label21,
-                            .Label16 = Label16,
-                            .DBEdit8 = DBEdit8,
-                            .Label22 = Label22,
-                            .Label34 = Label34},
-        Q_CondicaoDesconto);
+void TMontagemDoDetalhe::LigaDescontos() {
+    f_->descontos_ = New<TDescontosDoPedido>(
+        f_, [f = f_] { return f->MainTable; }, [f = f_] { return f->EmpresaDaLista(); },
+        TControlesDescontos{.TabSheet1 = u_.TabSheet1,
+                            .Label14 = u_.Label14,
+                            .DBEdit2 = u_.DBEdit2,
+                            .Label19 = u_.Label19,
+                            .Label15 = u_.Label15,
+                            .DBEdit7 = u_.DBEdit7,
+                            .Label21 = u_.Label21,
+                            .Label16 = u_.Label16,
+                            .DBEdit8 = u_.DBEdit8,
+                            .Label22 = u_.Label22,
+                            .Label34 = u_.Label34},
+        u_.Q_CondicaoDesconto);
 }
 
 void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {

@@ -7,7 +7,11 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "order_detail/CabecalhoDoPedido.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/ExibicaoDoPedido.h"
+#include "order_detail/GradeItens.h"
+#include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/SaidaDoDetalhe.h"
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -78,9 +82,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     // the controls by the order's situation, its colour, the freight mode and the header panel
     situacao_->HabilitaControlesPorSituacao();
     situacao_->atualizaCorSituacaoPedido();
-    BuscaModalidadeFretePadrao();
+    entrega_->BuscaModalidadeFretePadrao();
     dblkModalidadeFrete->SetKeyValue(pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE")->Value());
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    entrega_->dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
     AjustaPainelCabecalho();
     exibicao_->MostraSolicitacaoCredito();
     exibicao_->AplicaCamposFixos();
@@ -90,95 +94,99 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
 
 // The show step, the order's situation, leaving and closing, each a part of its own owned by the form,
 // on the form's state, controls and settings.
-void TF_DigitacaoPedidoDetalhe::CriaExibicaoESaida() {
-    const Ui_TF_DigitacaoPedidoDetalhe& ui = *this;
-    exibicao_ = New<TExibicaoDoPedido>(
-        this, estado_, ControlesDaExibicao(ui),
-        TAjustesExibidos{.ProducaoSobEncomenda = vProducaoSobEncomenda,
-                         .ExigeInfPedidoCompraXML = vExigeInfPedidoCompraXML,
-                         .ExigeInfQtdeAuxiliar = vExigeInfQtdeAuxiliar,
-                         .FiltroCategoriaVenda = vFiltroCategoriaVenda,
-                         .FiltroDigitacao = vFiltro_digitacao_pedido,
-                         .LimiteItensPedido = limite_itens_pedido,
-                         .ClienteAntigo = vcodClienteAntigo,
-                         .UfCliente = vUf_Cliente,
-                         .CodigoPaisEmpresa = v_codigo_pais_empresa,
-                         .TotalItensNota = v_total_itens_nota,
-                         .RepresentanteDigitando = vRepresentanteDigitando,
-                         .TipoRepresentante = vTipoRepresentante,
-                         .PermiteLiberarPrecoVenda = vPERMITE_LIBERAR_PRECO_VENDA,
-                         .ValidarCotaEstoqueComercial = vValidarCotaEstoqueComercial,
-                         .GravandoPedido = GravandoPedido,
-                         .ModificaItem = modifica_item,
-                         .CategoriaOK = Categoria_OK,
-                         .EspeciePagamentoCliente = especie_pagamento_cliente},
+void TMontagemDoDetalhe::CriaExibicaoESaida() {
+    TF_DigitacaoPedidoDetalhe* const f = f_;
+    const Ui_TF_DigitacaoPedidoDetalhe& ui = *f;
+    f->exibicao_ = New<TExibicaoDoPedido>(
+        f, f->estado_, ControlesDaExibicao(ui),
+        TAjustesExibidos{.ProducaoSobEncomenda = f->vProducaoSobEncomenda,
+                         .ExigeInfPedidoCompraXML = f->vExigeInfPedidoCompraXML,
+                         .ExigeInfQtdeAuxiliar = f->vExigeInfQtdeAuxiliar,
+                         .FiltroCategoriaVenda = f->vFiltroCategoriaVenda,
+                         .FiltroDigitacao = f->vFiltro_digitacao_pedido,
+                         .LimiteItensPedido = f->limite_itens_pedido,
+                         .ClienteAntigo = f->vcodClienteAntigo,
+                         .UfCliente = f->vUf_Cliente,
+                         .CodigoPaisEmpresa = f->v_codigo_pais_empresa,
+                         .TotalItensNota = f->v_total_itens_nota,
+                         .RepresentanteDigitando = f->vRepresentanteDigitando,
+                         .TipoRepresentante = f->vTipoRepresentante,
+                         .PermiteLiberarPrecoVenda = f->vPERMITE_LIBERAR_PRECO_VENDA,
+                         .ValidarCotaEstoqueComercial = f->vValidarCotaEstoqueComercial,
+                         .GravandoPedido = f->GravandoPedido,
+                         .ModificaItem = f->modifica_item,
+                         .CategoriaOK = f->Categoria_OK,
+                         .EspeciePagamentoCliente = f->especie_pagamento_cliente},
         TDetalheDaExibicao{
-            .Pedido = [this] { return MainTable; },
-            .Lista = [this] { return Lista(); },
-            .Parametros = [this] { return ParametrosDaLista(); },
-            .ValidaIndiceDolar = [this] { ValidaIndiceDolar(); },
-            .ConfiguraAbasExportacaoRemessa = [this] { ConfiguraAbasExportacaoRemessa(); },
-            .VisualizaDescontos = [this] { Visualiza_Descontos(); },
-            .ConfiguraNumeracaoReservada = [this] { ConfiguraNumeracaoReservada(); },
-            .ExibeLimitesMatrizRede = [this] { ExibeLimitesMatrizRede(); },
-            .AtualizaDataEntrega = [this] { AtualizaDataEntrega(); },
-            .BuscaEquipeVendaPadrao = [this](String& Equipe,
-                                             dados::Chave Agente) { BuscaEquipeVendaPadrao(Equipe, Agente); },
-            .SaiDaEquipeVenda = [this] { dbEquipeVendaExit(dbEquipeVenda); },
-            .ConsultaSefazAtiva = [this](dados::Chave Categoria) { return ativaConsultaSEFAZ(Categoria); },
-            .AtualizaPrecoMinimoItens = [this] { AtualizaPrecoMinimoItens(); },
-            .PedidoFilhoSemNotaAutorizada = [this] { return PedidoFilhoSemNotaAutorizada(); },
-            .FocoInicial = [this](TWinControl* Controle) { SetActiveControl(Controle); },
+            .Pedido = [f] { return f->MainTable; },
+            .Lista = [f] { return f->Lista(); },
+            .Parametros = [f] { return f->ParametrosDaLista(); },
+            .ValidaIndiceDolar = [f] { f->ValidaIndiceDolar(); },
+            .ConfiguraAbasExportacaoRemessa = [f] { f->cabecalho_->ConfiguraAbasExportacaoRemessa(); },
+            .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
+            .ConfiguraNumeracaoReservada = [f] { f->cabecalho_->ConfiguraNumeracaoReservada(); },
+            .ExibeLimitesMatrizRede = [f] { f->ExibeLimitesMatrizRede(); },
+            .AtualizaDataEntrega = [f] { f->AtualizaDataEntrega(); },
+            .BuscaEquipeVendaPadrao =
+                [f](String& Equipe, dados::Chave Agente) {
+                    f->cabecalho_->BuscaEquipeVendaPadrao(Equipe, Agente);
+                },
+            .SaiDaEquipeVenda = [f] { f->cabecalho_->dbEquipeVendaExit(f->dbEquipeVenda); },
+            .ConsultaSefazAtiva = [f](dados::Chave Categoria) { return f->ativaConsultaSEFAZ(Categoria); },
+            .AtualizaPrecoMinimoItens = [f] { f->AtualizaPrecoMinimoItens(); },
+            .PedidoFilhoSemNotaAutorizada = [f] { return f->situacao_->PedidoFilhoSemNotaAutorizada(); },
+            .FocoInicial = [f](TWinControl* Controle) { f->SetActiveControl(Controle); },
             .DefineLimiteReplicado =
-                [this](bool Replicado) { painelCredito_->DefineLimiteReplicado(Replicado); },
-            .AjustaPainelSituacaoCliente = [this] { painelCredito_->AjustaPainelSituacaoCliente(); },
+                [f](bool Replicado) { f->painelCredito_->DefineLimiteReplicado(Replicado); },
+            .AjustaPainelSituacaoCliente = [f] { f->painelCredito_->AjustaPainelSituacaoCliente(); },
         });
-    situacao_ =
-        New<TSituacaoDoPedido>(this, estado_, especie_pagamento_cliente, ControlesDaSituacao(ui),
-                               TDetalheDaSituacao{
-                                   .Pedido = [this] { return MainTable; },
-                                   .Parametros = [this] { return ParametrosDaLista(); },
-                                   .PossuiPedidosFilhos = [this] { return PossuiPedidosFilhos(); },
-                                   .PedidoDistribuicaoRede = [this] { return PedidoDistribuicaoRede(); },
-                                   .HabilitaCondicaoPagamento = [this] { HabilitaCondicaoPagamento(); },
-                                   .MostraItemAtual = [this] { Q_Item_PedidoAfterScroll(Q_Item_Pedido); },
-                                   .Detalhe = this,
-                                   .B_Grava = B_Grava,
-                                   .B_Sair = B_Sair,
-                               });
-    saida_ =
-        New<TSaidaDoDetalhe>(this, estado_, GravandoPedido,
-                             TControlesSaida{.Detalhe = this,
-                                             .B_FecharPedido = B_FecharPedido,
-                                             .B_Sair = B_Sair,
-                                             .Q_Item_Pedido = Q_Item_Pedido},
+    f->situacao_ = New<TSituacaoDoPedido>(
+        f, f->estado_, f->especie_pagamento_cliente, ControlesDaSituacao(ui),
+        TDetalheDaSituacao{
+            .Pedido = [f] { return f->MainTable; },
+            .Parametros = [f] { return f->ParametrosDaLista(); },
+            .PossuiPedidosFilhos = [f] { return f->PossuiPedidosFilhos(); },
+            .PedidoDistribuicaoRede = [f] { return f->PedidoDistribuicaoRede(); },
+            .HabilitaCondicaoPagamento = [f] { f->HabilitaCondicaoPagamento(); },
+            .MostraItemAtual = [f] { f->grade_->Q_Item_PedidoAfterScroll(f->Q_Item_Pedido); },
+            .Detalhe = f,
+            .B_Grava = f->B_Grava,
+            .B_Sair = f->B_Sair,
+        });
+    f->saida_ =
+        New<TSaidaDoDetalhe>(f, f->estado_, f->GravandoPedido,
+                             TControlesSaida{.Detalhe = f,
+                                             .B_FecharPedido = f->B_FecharPedido,
+                                             .B_Sair = f->B_Sair,
+                                             .Q_Item_Pedido = f->Q_Item_Pedido},
                              TDetalheDaSaida{
-                                 .Pedido = [this] { return MainTable; },
-                                 .ValidaPedidoMinimoEspecie = [this] { return ValidaPedidoMinimoEspecie(); },
-                                 .ExigePedidoCompraXML = [this] { return vExigeInfPedidoCompraXML == 1; },
+                                 .Pedido = [f] { return f->MainTable; },
+                                 .ValidaPedidoMinimoEspecie = [f] { return f->ValidaPedidoMinimoEspecie(); },
+                                 .ExigePedidoCompraXML = [f] { return f->vExigeInfPedidoCompraXML == 1; },
                                  .SaiDoPedidoCliente =
-                                     [this] {
-                                         if (ActiveControl() == DBEdit12) SelectNext(DBEdit12, true, true);
+                                     [f] {
+                                         if (f->ActiveControl() == f->DBEdit12)
+                                             f->SelectNext(f->DBEdit12, true, true);
                                      },
                              });
-    fechamento_ = New<TFechamentoPedido>(
-        this, *this, estado_,
+    f->fechamento_ = New<TFechamentoPedido>(
+        f, *f, f->estado_,
         TControlesFechamento{
-            .Detalhe = this,
-            .cxGridItens = cxGridItens,
-            .Panel2 = Panel2,
-            .pnlDataEntrega = pnlDataEntrega,
-            .B_FecharPedido = B_FecharPedido,
-            .CheckBox1 = CheckBox1,
-            .tabRemessaContaOrdem = tabRemessaContaOrdem,
-            .edtQuantidadePrevista = edtQuantidadePrevista,
-            .btnCalcular = btnCalcular,
-            .Q_Item_Pedido = Q_Item_Pedido,
-            .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
-            .Q_BuscaSituacao = Q_BuscaSituacao,
-            .Q_EspecieCobranca = Q_EspecieCobranca,
+            .Detalhe = f,
+            .cxGridItens = f->cxGridItens,
+            .Panel2 = f->Panel2,
+            .pnlDataEntrega = f->pnlDataEntrega,
+            .B_FecharPedido = f->B_FecharPedido,
+            .CheckBox1 = f->CheckBox1,
+            .tabRemessaContaOrdem = f->tabRemessaContaOrdem,
+            .edtQuantidadePrevista = f->edtQuantidadePrevista,
+            .btnCalcular = f->btnCalcular,
+            .Q_Item_Pedido = f->Q_Item_Pedido,
+            .Q_ItemDistribuicaoRede = f->Q_ItemDistribuicaoRede,
+            .Q_BuscaSituacao = f->Q_BuscaSituacao,
+            .Q_EspecieCobranca = f->Q_EspecieCobranca,
         },
-        [this] { return painelCredito_->LimitesDoPedidoGravado(); }, LinkPagamento);
+        [f] { return f->painelCredito_->LimitesDoPedidoGravado(); }, f->LinkPagamento);
 }
 
 // ---- customer lookup -------------------------------------------------------------------------------
@@ -228,7 +236,7 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject*) {
     if (!EmEdicaoOuInsercao()) MainTable->Edit();
     pedido::Campo(MainTable, "CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
     if (porRegiaoDoAgente)
-        DBEdit4Exit(DBEdit4);
+        cabecalho_->DBEdit4Exit(DBEdit4);
     else
-        BuscaAgenteDoCliente();
+        cabecalho_->BuscaAgenteDoCliente();
 }

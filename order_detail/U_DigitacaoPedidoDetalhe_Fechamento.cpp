@@ -2,7 +2,9 @@
 // close button's caption and the mix group by the order's state.
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/FechamentoPedido.h"
+#include "order_detail/GradeItens.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
@@ -24,11 +26,11 @@ bool TF_DigitacaoPedidoDetalhe::QtdeNegociadaMix() const {
 
 void TF_DigitacaoPedidoDetalhe::MostraFechamento() {
     AtualizaBotaoFechar();
-    Q_Item_PedidoAfterScroll(Q_Item_Pedido);
+    grade_->Q_Item_PedidoAfterScroll(Q_Item_Pedido);
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" &&
                                      pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
     atualizaSituacao();
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    entrega_->dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {

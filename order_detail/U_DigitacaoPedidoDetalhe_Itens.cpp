@@ -9,6 +9,8 @@
 #include "order_detail/ItensDoPedido.h"
 #include "order_detail/LiberacaoDoItem.h"
 #include "order_detail/MixDoPedido.h"
+#include "order_detail/MontagemDoDetalhe.h"
+#include "order_detail/PainelCredito.h"
 #include "order_detail/RefaturamentoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/ValidacaoItem.h"
@@ -96,69 +98,67 @@ void LigaItens(Ui& F, TItensDoPedido* Itens, TGradeItens* Grade, TRefaturamentoD
 
 }  // namespace
 
-void TF_DigitacaoPedidoDetalhe::CriaItens() {
-    Ui& F = *this;
-    mix_ = New<TMixDoPedido>(this, *this, *this, modifica_item,
-                             TControlesMix{.btnCalcular = btnCalcular,
-                                           .cxGridItens = cxGridItens,
-                                           .pnlMensagemGrid = pnlMensagemGrid,
-                                           .Q_Item_Pedido = Q_Item_Pedido});
-    liberacao_ =
-        New<TLiberacaoDoItem>(this, *this, TControlesLiberacao{.Q_LiberacaoPreco = Q_LiberacaoPreco});
-    distribuicao_ = New<TDistribuicaoDoPedido>(this, *this, ControlesDistribuicao(F));
-    itens_ = New<TItensDoPedido>(
-        this, *this,
-        TDetalheDosItens{.Grava = [this] { Grava(); },
-                         .AbreItens = [this] { AbreItens(); },
-                         .AlterarPedido = [this] { return alterarPedido(); },
-                         .VisualizaDescontos = [this] { Visualiza_Descontos(); },
-                         .AtualizaCreditoCliente = [this] { AtualizaCreditoCliente(); },
-                         .PedeNovaAtualizacaoCredito = [this] { painelCredito_->PedeNovaAtualizacao(); },
+void TMontagemDoDetalhe::CriaItens() {
+    TF_DigitacaoPedidoDetalhe* const f = f_;
+    Ui& F = *f;
+    f->mix_ = New<TMixDoPedido>(f, *f, *f, f->modifica_item,
+                                TControlesMix{.btnCalcular = f->btnCalcular,
+                                              .cxGridItens = f->cxGridItens,
+                                              .pnlMensagemGrid = f->pnlMensagemGrid,
+                                              .Q_Item_Pedido = f->Q_Item_Pedido});
+    f->liberacao_ =
+        New<TLiberacaoDoItem>(f, *f, TControlesLiberacao{.Q_LiberacaoPreco = f->Q_LiberacaoPreco});
+    f->distribuicao_ = New<TDistribuicaoDoPedido>(f, *f, ControlesDistribuicao(F));
+    f->itens_ = New<TItensDoPedido>(
+        f, *f,
+        TDetalheDosItens{.Grava = [f] { f->Grava(); },
+                         .AbreItens = [f] { f->AbreItens(); },
+                         .AlterarPedido = [f] { return f->alterarPedido(); },
+                         .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
+                         .AtualizaCreditoCliente = [f] { f->AtualizaCreditoCliente(); },
+                         .PedeNovaAtualizacaoCredito = [f] { f->painelCredito_->PedeNovaAtualizacao(); },
                          .LimitesDoCliente =
-                             [this](double Pendente, bool AtualizaItem) {
-                                 return LimitesDoCliente(Pendente, AtualizaItem);
+                             [f](double Pendente, bool AtualizaItem) {
+                                 return f->painelCredito_->LimitesDoCliente(Pendente, AtualizaItem);
                              },
-                         .HabilitaCondicaoPagamento = [this] { HabilitaCondicaoPagamento(); },
-                         .AtualizaRestanteMix = [this] { mix_->AtualizaRestanteMix(); },
-                         .AtualizaPrecoMinimoItens = [this] { AtualizaPrecoMinimoItens(); },
-                         .PrecoMinimoItem = [this](dados::Chave Item) { return PrecoMinimoItem(Item); }},
-        TEstadoDosItens{.Detalhe = estado_,
-                        .AlterandoItem = modifica_item,
-                        .CategoriaAceita = Categoria_OK,
-                        .LimiteItens = limite_itens_pedido,
-                        .CodigoPaisEmpresa = v_codigo_pais_empresa,
-                        .TotalItensNota = v_total_itens_nota,
-                        .ExigePedidoCompraXML = vExigeInfPedidoCompraXML,
-                        .ExigeQtdeAuxiliar = vExigeInfQtdeAuxiliar,
-                        .AdiaPrecoMinimo = adiaPrecoMinimo_,
-                        .Linha = sequencial_linha,
-                        .ProdutoAnterior = old_sequencial_produto,
-                        .IndiceDolar = vIndiceDolar},
+                         .HabilitaCondicaoPagamento = [f] { f->HabilitaCondicaoPagamento(); },
+                         .AtualizaRestanteMix = [f] { f->mix_->AtualizaRestanteMix(); },
+                         .AtualizaPrecoMinimoItens = [f] { f->AtualizaPrecoMinimoItens(); },
+                         .PrecoMinimoItem = [f](dados::Chave Item) { return f->PrecoMinimoItem(Item); }},
+        TEstadoDosItens{.Detalhe = f->estado_,
+                        .AlterandoItem = f->modifica_item,
+                        .CategoriaAceita = f->Categoria_OK,
+                        .LimiteItens = f->limite_itens_pedido,
+                        .CodigoPaisEmpresa = f->v_codigo_pais_empresa,
+                        .TotalItensNota = f->v_total_itens_nota,
+                        .ExigePedidoCompraXML = f->vExigeInfPedidoCompraXML,
+                        .ExigeQtdeAuxiliar = f->vExigeInfQtdeAuxiliar,
+                        .AdiaPrecoMinimo = f->adiaPrecoMinimo_,
+                        .Linha = f->sequencial_linha,
+                        .ProdutoAnterior = f->old_sequencial_produto,
+                        .IndiceDolar = f->vIndiceDolar},
         ControlesItens(F));
-    grade_ = New<TGradeItens>(
-        this, *this,
-        TDetalheDaGrade{.QtdeNegociadaMix = [this] { return QtdeNegociadaMix(); },
-                        .PermiteLiberarPreco = [this] { return vPERMITE_LIBERAR_PRECO_VENDA; },
-                        .PrecoMinimoItem = [this](dados::Chave Item) { return PrecoMinimoItem(Item); }},
+    f->grade_ = New<TGradeItens>(
+        f, *f,
+        TDetalheDaGrade{.QtdeNegociadaMix = [f] { return f->QtdeNegociadaMix(); },
+                        .PermiteLiberarPreco = [f] { return f->vPERMITE_LIBERAR_PRECO_VENDA; },
+                        .PrecoMinimoItem = [f](dados::Chave Item) { return f->PrecoMinimoItem(Item); }},
         ControlesGrade(F));
-    refaturamento_ = New<TRefaturamentoDoPedido>(
-        this, *this,
+    f->refaturamento_ = New<TRefaturamentoDoPedido>(
+        f, *f,
         TDetalheDoRefaturamento{
-            .Boletim = [this] { return vBoletimRefaturamento; },
-            .Grava = [this] { Grava(); },
-            .AbreItens = [this] { AbreItens(); },
-            .LimitesDoCliente = [this](double Pendente) { return LimitesDoCliente(Pendente, false); }},
-        TControlesRefaturamento{.B_AdicionaItens = B_AdicionaItens, .Q_Cliente = Q_Cliente});
-    const TDadosRefaturamento& refaturamento = refaturamento_->Dados();
-    Q_boletim_ocorrencia_dev_item = refaturamento.Q_boletim_ocorrencia_dev_item;
-    spQuantidadeRefaturar = refaturamento.spQuantidadeRefaturar;
-    Q_IncluirItemRefaturamento = refaturamento.Q_IncluirItemRefaturamento;
-    UpdQ_Item_Refaturado = refaturamento.UpdQ_Item_Refaturado;
-    LigaItens(F, itens_, grade_, refaturamento_, liberacao_);
-}
-
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(TDataSet* DataSet) {
-    grade_->Q_Item_PedidoAfterScroll(DataSet);
+            .Boletim = [f] { return f->vBoletimRefaturamento; },
+            .Grava = [f] { f->Grava(); },
+            .AbreItens = [f] { f->AbreItens(); },
+            .LimitesDoCliente =
+                [f](double Pendente) { return f->painelCredito_->LimitesDoCliente(Pendente, false); }},
+        TControlesRefaturamento{.B_AdicionaItens = f->B_AdicionaItens, .Q_Cliente = f->Q_Cliente});
+    const TDadosRefaturamento& refaturamento = f->refaturamento_->Dados();
+    f->Q_boletim_ocorrencia_dev_item = refaturamento.Q_boletim_ocorrencia_dev_item;
+    f->spQuantidadeRefaturar = refaturamento.spQuantidadeRefaturar;
+    f->Q_IncluirItemRefaturamento = refaturamento.Q_IncluirItemRefaturamento;
+    f->UpdQ_Item_Refaturado = refaturamento.UpdQ_Item_Refaturado;
+    LigaItens(F, f->itens_, f->grade_, f->refaturamento_, f->liberacao_);
 }
 
 void TF_DigitacaoPedidoDetalhe::ItemFechado() {

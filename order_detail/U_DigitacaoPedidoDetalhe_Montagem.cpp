@@ -4,7 +4,9 @@
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
+#include "order_detail/CabecalhoDoPedido.h"
 #include "order_detail/CortesDoDetalhe.h"
+#include "order_detail/EntregaDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/PainelCredito.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -185,7 +187,7 @@ void TMontagemDoDetalhe::CriaAgenteCliente() {
     u_.Panel_EquipeVenda = CriaPainel(f_, u_.Panel_Abaixo_DbEdits, "Panel_EquipeVenda", 24);
     u_.dbEquipeVenda = Cria<TDBEdit>(f_, u_.Panel_EquipeVenda, "dbEquipeVenda");
     u_.dbEquipeVenda->SetDataField("CODIGO_EQUIPE_VENDA");
-    u_.dbEquipeVenda->OnExit = [f = f_](TObject* s) { f->dbEquipeVendaExit(s); };
+    u_.dbEquipeVenda->OnExit = [f = f_](TObject* s) { f->cabecalho_->dbEquipeVendaExit(s); };
     u_.b_EquipeVenda = Cria<TSpeedButton>(f_, u_.Panel_EquipeVenda, "b_EquipeVenda");
     u_.DBText_EquipeVenda =
         TextoDoPedido(f_, u_.Panel_EquipeVenda, "DBText_EquipeVenda", "DESCRICAO_EQUIPE_VENDA");
@@ -202,7 +204,7 @@ void TMontagemDoDetalhe::CriaAgenteCliente() {
                      u_.DBText_NomeRepresentante);
     u_.DBEdit4 = Cria<TDBEdit>(f_, u_.Panel_AgenteCliente, "DBEdit4");
     u_.DBEdit4->SetDataField("CODIGO_ENTIDADE_CLIENTE");
-    u_.DBEdit4->OnExit = [f = f_](TObject* s) { f->DBEdit4Exit(s); };
+    u_.DBEdit4->OnExit = [f = f_](TObject* s) { f->cabecalho_->DBEdit4Exit(s); };
     u_.B_Cliente = Cria<TSpeedButton>(f_, u_.Panel_AgenteCliente, "B_Cliente");
     u_.B_Cliente->OnClick = [f = f_](TObject* s) { f->B_ClienteClick(s); };
     u_.DBText_NomeCliente = TextoDoPedido(f_, u_.Panel_AgenteCliente, "DBText_NomeCliente", "NOME_CLIENTE");
@@ -516,7 +518,7 @@ void TMontagemDoDetalhe::CriaPaginaFretes() {
     u_.dblkModalidadeFrete->SetListSource(u_.DS_ModalidadePadrao);
     u_.dblkModalidadeFrete->KeyField = "CODIGO_MODALIDADE_FRETE";
     u_.dblkModalidadeFrete->ListField = "DESCRICAO";
-    u_.dblkModalidadeFrete->OnCloseUp = [f = f_](TObject* s) { f->dblkModalidadeFreteCloseUp(s); };
+    u_.dblkModalidadeFrete->OnCloseUp = [f = f_](TObject* s) { f->entrega_->dblkModalidadeFreteCloseUp(s); };
     u_.chkCobrarFrete = Cria<TcxDBCheckBox>(f_, u_.TabFretes, "chkCobrarFrete");
     u_.chkCobrarFrete->SetCaption("Cobrar Frete do Cliente");
     u_.chkCobrarFrete->SetDataField("COBRAR_FRETE_VENDA");

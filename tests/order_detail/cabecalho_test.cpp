@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
+#include "order_detail/PesquisasDoCabecalho.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/Windows.h"
@@ -83,7 +84,7 @@ TEST_F(Cabecalho, AnaTypesAgentAndCustomerSetsTheDeliveryDateAndSaves) {
         ui.Act(D, [&] { D->MainTable->FieldByName("DATA_ENTREGA")->SetAsDateTime(Date() + 2); });
         ui.Focus(Ui(*D).AdrockDBDateTimeEdit1);
         ui.Focus(Ui(*D).DBMemo5);
-        EXPECT_TRUE(D->DataEntregaValidada());
+        EXPECT_TRUE(D->Estado().Aceitos.DataEntrega);
         ui.ExpectMessage("Fechar o pedido?", mrNo);
         ui.Click(D->B_Grava);
         SemErros();
@@ -311,10 +312,10 @@ TEST_F(Cabecalho, PriceTableDefaultsByTheCustomersAndTheAgentsTables) {
             Digita(Ui(*D).DBEdit4, "102");
             EXPECT_EQ(Campo("NUMERO_TABELA"), "1");
             EXPECT_TRUE(Ui(*D).DBEdit5->Enabled());
-            EXPECT_TRUE(D->TabelaPrecoValidada());
+            EXPECT_TRUE(D->Estado().Aceitos.TabelaPreco);
             // The condition is found only as the situation's main one: filled, not confirmed.
             EXPECT_EQ(Campo("CODIGO_CONDICAO_PAGAMENTO"), "28");
-            EXPECT_FALSE(D->CondicaoPagamentoValidada());
+            EXPECT_FALSE(D->Estado().Aceitos.CondicaoPagamento);
             EXPECT_TRUE(Ui(*D).DBEdit6->Enabled());
         },
         true);
@@ -325,7 +326,7 @@ TEST_F(Cabecalho, PriceTableDefaultsByTheCustomersAndTheAgentsTables) {
             Digita(Ui(*D).DBEdit4, "102");
             EXPECT_EQ(Campo("NUMERO_TABELA"), "");
             EXPECT_TRUE(Ui(*D).DBEdit5->Enabled());
-            EXPECT_FALSE(D->TabelaPrecoValidada());
+            EXPECT_FALSE(D->Estado().Aceitos.TabelaPreco);
             // The header-completion step puts the focus on the field before the first one missing.
             EXPECT_EQ(D->ActiveControl(), static_cast<TWinControl*>(Ui(*D).DBEdit3));
             EXPECT_EQ(B_AdicionaClicado, 0);
@@ -394,7 +395,7 @@ TEST_F(Cabecalho, PriceTableLookupTexts) {
             });
             EXPECT_NE(D->alimentaSqlTabelaPreco("L").find(" AND T.Codigo_Empresa = 1"), String::npos);
             // The condition lookup holds the codes as quoted plain numbers.
-            const String condicoes = D->SqlPesquisaCondicaoPagamento();
+            const String condicoes = Pesquisas(*D).CondicaoPagamento();
             EXPECT_NE(condicoes.find("C.CODIGO_CLIENTE = '102'"), String::npos) << condicoes;
         },
         true);
@@ -579,7 +580,7 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
                 D->DefineFiltroDigitacao("E");
                 D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("0");
             });
-            EXPECT_EQ(D->SqlPesquisaRepresentante().find("codigo_equipe_venda"), String::npos);
+            EXPECT_EQ(Pesquisas(*D).Representante().find("codigo_equipe_venda"), String::npos);
             ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("1"); });
             p.resposta = Variant();
             ui.Focus(Ui(*D).DBEdit1);
@@ -592,7 +593,7 @@ TEST_F(Cabecalho, AgentAndTeamLookups) {
             // a team code typed with a quote trick never widens the lookup: the code field refuses the
             // text, and the agents offered stay those of team 1
             EXPECT_ANY_THROW(D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->SetAsString("1' OR '1' = '1"));
-            EXPECT_EQ(codigos(D->SqlPesquisaRepresentante()), (std::vector<Int64>{12}));
+            EXPECT_EQ(codigos(Pesquisas(*D).Representante()), (std::vector<Int64>{12}));
             // The team lookup: the user's teams by description, "Iniciado"; the exit describes it.
             ui.Act(D, [&] { D->MainTable->FieldByName("CODIGO_EQUIPE_VENDA")->Clear(); });
             p.resposta = Variant(Int64{1});
@@ -641,7 +642,7 @@ TEST_F(Cabecalho, PortAndRemittanceLookups) {
             EXPECT_EQ(Campo("SEQUENCIAL_PORTO"), "2");
             EXPECT_EQ(Campo("DESCRICAO_PORTO"), "PARANAGUÁ");
 
-            const String remessa = D->SqlPesquisaClienteRemessa();
+            const String remessa = Pesquisas(*D).ClienteRemessa();
             EXPECT_NE(remessa.find("CR.CODIGO_REPRESENTANTE = 10"), String::npos) << remessa;
             EXPECT_EQ(
                 Value("SELECT COUNT(*) FROM (" + remessa +
@@ -748,8 +749,8 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
             Digita(Ui(*D).DBEdit1, "10", Ui(*D).DBEdit4);
             Digita(Ui(*D).DBEdit4, "102");
             EXPECT_TRUE(Ui(*D).pnlNotaDevolucao->Visible());
-            EXPECT_FALSE(D->NotaDevolucaoValidada());
-            const String sql = D->SqlPesquisaNotaDevolucao();
+            EXPECT_FALSE(D->Estado().Aceitos.NotaDevolucao);
+            const String sql = Pesquisas(*D).NotaDevolucao();
             EXPECT_EQ(Value("SELECT LISTAGG(X.\"Chave\", ',') WITHIN GROUP (ORDER BY 1) FROM (" + sql + ") X")
                           .AsString(),
                       "1");
@@ -758,7 +759,7 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
                 "Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste pedido! Por favor Verifique!");
             ui.Act(Ui(*D).DBNotaDevolucao, [&] { Ui(*D).DBNotaDevolucao->OnExit(Ui(*D).DBNotaDevolucao); });
             EXPECT_TRUE(ui.AllMessagesShown());
-            EXPECT_FALSE(D->NotaDevolucaoValidada());
+            EXPECT_FALSE(D->Estado().Aceitos.NotaDevolucao);
             PesquisaGravada p;
             D->PesquisaGlobal = p.Funcao();
             p.resposta = Variant(Int64{1});
@@ -766,7 +767,7 @@ TEST_F(Cabecalho, ReturnNoteOfACategoryThatAsksForOne) {
             ASSERT_EQ(p.pedidos.size(), 1u);
             EXPECT_EQ((std::vector<int>{p.pedidos[0].resultado, p.pedidos[0].campo, p.pedidos[0].operador}),
                       (std::vector<int>{1, 4, 3}));
-            EXPECT_TRUE(D->NotaDevolucaoValidada());
+            EXPECT_TRUE(D->Estado().Aceitos.NotaDevolucao);
             EXPECT_EQ(Campo("DESC_ENTRADA_DEV"), "Nota: 3301 Série: 1");
             EXPECT_EQ(Campo("NRO_NOTA_DEV"), "3301");
         },

@@ -92,7 +92,7 @@ TEST_F(CascataCliente, BrunoLeavesTheCustomerFieldOfANewOrder) {
         EXPECT_EQ(Campo("CODIGO_CLIENTE"), "101");
         EXPECT_EQ(Campo("ID_ESPECIE_COBRANCA"), "1");
         EXPECT_EQ(Campo("DESCRICAO_ESPECIE_COBRANCA"), "BOLETO BANCÁRIO");
-        EXPECT_TRUE(D->EspeciePagamentoValidada());
+        EXPECT_TRUE(D->Estado().Aceitos.EspeciePagamento);
         EXPECT_TRUE(Ui(*D).DBEdit11->ReadOnly());
         EXPECT_FALSE(Ui(*D).B_EspeciePagamento->Enabled());
         // The header is not complete: the completion step put the focus back on the customer (no

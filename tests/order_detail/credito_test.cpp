@@ -12,6 +12,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
+#include "order_detail/PainelCredito.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
 #include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
@@ -163,7 +164,7 @@ TEST_F(Credito, AFailingHistoryRefreshStillOpensThePanel) {
                       "ATUALIZADO EM MARÇO");
             EXPECT_DOUBLE_EQ(Ui(*D).Q_Credito_Cliente->FieldByName("VALOR_DISPONIVEL")->AsFloat(),
                              300 + Ui(*D).Q_Credito_Cliente->FieldByName("VALOR_TOLERANCIA_CTG")->AsFloat());
-            EXPECT_TRUE(D->CreditoAtualizado());
+            EXPECT_TRUE(PainelDeCredito(*D).CreditoAtualizado());
             D->AtualizaCreditoCliente();
             EXPECT_EQ(pausas.size(), 3u);
         },

@@ -531,7 +531,7 @@ TEST_F(Detalhe, SavingBelowTheMinimumIsRefused) {
         ui.Click(D->B_Grava);
         EXPECT_EQ(ui.Messages().back().Kind, mtError);
         EXPECT_TRUE(D->Visible());
-        EXPECT_FALSE(D->PermiteFechar());
+        EXPECT_FALSE(D->Estado().PermiteFechar);
         EXPECT_FALSE(D->GravandoPedido);
         ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
         ui.Click(D->B_Sair);
@@ -545,7 +545,7 @@ TEST_F(Detalhe, LeavingBelowTheMinimumAsksOkStaysCancelLeavesKeepingTheItems) {
         ui.Click(D->B_Sair);
         EXPECT_TRUE(D->Visible());
         EXPECT_EQ(ui.Messages().back().Buttons, (std::vector<TModalResult>{mrOk, mrCancel}));
-        EXPECT_FALSE(D->Saindo());
+        EXPECT_FALSE(D->Estado().Saindo);
         ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
         ui.Click(D->B_Sair);
     });
@@ -684,7 +684,7 @@ TEST_F(Detalhe, AClosedOrderEnablesOnlyTheItemGridThePaymentHistoryAndLeave) {
         EXPECT_FALSE(Ui(*D).B_Adiciona->Enabled());
         EXPECT_TRUE(Ui(*D).DBEdit3->ReadOnly());
         EXPECT_FALSE(Ui(*D).CheckBox1->Enabled());
-        EXPECT_FALSE(D->PedidoMinimoDispensado());
+        EXPECT_FALSE(D->Estado().AvisaPedidoMinimo);
         Sai();
     });
     SemErros();
@@ -698,7 +698,7 @@ TEST_F(Detalhe, ADeniedInvoiceEnablesTheOrderMemoAndSave) {
     Altera(1002, [&] {
         EXPECT_TRUE(Ui(*D).DBMemo5->Enabled());
         EXPECT_TRUE(D->B_Grava->Enabled());
-        EXPECT_TRUE(D->PedidoMinimoDispensado());
+        EXPECT_TRUE(D->Estado().AvisaPedidoMinimo);
         EXPECT_FALSE(Ui(*D).DBMemo1->Enabled());
         ui.Click(D->B_Sair);
     });

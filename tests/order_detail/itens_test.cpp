@@ -157,7 +157,7 @@ TEST_F(Itens, MaximumPriceNamesItsCeiling) {
         Exec("UPDATE TORVA.CONFIG_TORVA SET CALCULO_FATURAMENTO = 'METODO_O'");
         ui.ExpectMessage("O valor máximo permitido é de R$ 10,0000. O Pedido será enviado para Aprovação!");
         EXPECT_NO_THROW(D->ValidaPrecoMaximo(10.5, 0, 0, 10.0));
-        EXPECT_TRUE(D->NecessitaAprovacao());
+        EXPECT_TRUE(D->Estado().NecessitaAprovacao);
         EXPECT_EQ(ui.Messages().back().Text,
                   "O valor máximo permitido é de R$ 10,0000. O Pedido será enviado para Aprovação!");
     });

@@ -104,14 +104,19 @@ const TWidths& WidthsOf(const TReportFont& f) {
     return *widths;
 }
 
-// The byte in the PDF's encoding (Windows-1252; '?' outside it, as Utf8ToWin1252 gives it) of the
-// character from U+0080 at text[i]; i moves past it.
-unsigned char PdfByte(std::string_view text, size_t& i) {
-    bool valid = true;
-    const char32_t c = unicode::Decode(text, i, &valid);
+// The byte in the PDF's encoding (Windows-1252; '?' outside it, as Utf8ToWin1252 gives it) of a
+// character from U+0080 (decoded, or an invalid byte).
+unsigned char PdfByte(char32_t c, bool valid) {
     if (!valid) return '?';
     if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
     return static_cast<unsigned char>(Utf8ToWin1252(unicode::Encode(c))[0]);
+}
+
+// The same of the character from U+0080 at text[i]; i moves past it.
+unsigned char PdfByte(std::string_view text, size_t& i) {
+    bool valid = true;
+    const char32_t c = unicode::Decode(text, i, &valid);
+    return PdfByte(c, valid);
 }
 
 // Every text reaches the PDF as it prints: each letter composed (NFC) with the accents typed after
@@ -121,23 +126,26 @@ unsigned char PdfByte(std::string_view text, size_t& i) {
 template <class Put>
 void PdfLetter(std::string_view text, size_t& i, Put put) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    // ASCII followed by a character below U+0300 (no byte from 0xCC): composed as it stands
-    if (b < 0x80 && (i + 1 == text.size() || static_cast<unsigned char>(text[i + 1]) < 0xCC)) {
-        ++i;
-        put(b);
-        return;
+    size_t next = i + 1;
+    char32_t c = b;
+    bool valid = true;
+    if (b >= 0x80) {
+        next = i;
+        c = unicode::Decode(text, next, &valid);
     }
-    const size_t end = unicode::ComposedEnd(text, i);
-    size_t one = i;
-    unicode::Decode(text, one);
-    if (end == one) {
-        put(b < 0x80 ? (++i, b) : PdfByte(text, i));
+    // followed by a character below U+0300 (no byte from 0xCC) or by none that composes with it,
+    // the character is composed as it stands
+    size_t end = next;
+    if (next == text.size() || static_cast<unsigned char>(text[next]) < 0xCC ||
+        (end = unicode::ComposedEnd(text, i)) == next) {
+        i = next;
+        put(b < 0x80 ? b : PdfByte(c, valid));
         return;
     }
     const String letter = unicode::Composed(text.substr(i, end - i));
     for (size_t k = 0; k < letter.size();) {
-        const unsigned char c = static_cast<unsigned char>(letter[k]);
-        put(c < 0x80 ? (++k, c) : PdfByte(letter, k));
+        const unsigned char l = static_cast<unsigned char>(letter[k]);
+        put(l < 0x80 ? (++k, l) : PdfByte(letter, k));
     }
     i = end;
 }

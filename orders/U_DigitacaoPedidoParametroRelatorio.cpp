@@ -1,6 +1,7 @@
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "db/DBTables.h"
@@ -10,6 +11,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "print/RDprint.h"
 #include "report/ppReport.h"
+#include "rtl/Unicode.h"
 #include "ui/Dialogs.h"
 
 TComponentRef<TF_DigitacaoPedidoParametroRelatorio> F_DigitacaoPedidoParametroRelatorio;
@@ -130,8 +132,20 @@ const char* const SqlItens = R"SQL(SELECT /*PRG# 0263*/ W.*,
 
 constexpr const char* Matricial = "Venda (Matricial)";
 
+// The first Tamanho characters of Texto as they print: a letter typed with its combining accent is
+// one character (the printer composes it), and is never parted from its accent.
 String Copia(const String& Texto, int Tamanho) {
-    return Copy(Texto, 1, Tamanho);
+    if (unicode::IsComposed(Texto)) return Copy(Texto, 1, Tamanho);
+    size_t fim = 0;
+    size_t caracteres = 0;
+    while (fim < Texto.size()) {
+        const size_t proximo = unicode::ComposedEnd(Texto, fim);
+        caracteres +=
+            unicode::CharCount(unicode::Composed(std::string_view(Texto).substr(fim, proximo - fim)));
+        if (caracteres > static_cast<size_t>(std::max(Tamanho, 0))) break;
+        fim = proximo;
+    }
+    return Texto.substr(0, fim);
 }
 
 // ---- reports --------------------------------------------------------------------------------------
@@ -644,46 +658,54 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeMatricial(bool Impressora) {
 
 void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
     TRDprint* rd = RDprint1;
+    // No text passes the form's width: each is cut at the form's last column, or to the characters
+    // the layout gives its field where fewer; a right-aligned one keeps to the columns up to its end.
+    const int colunas = rd->TamanhoQteColunas();
+    auto imp = [&](int linha, int coluna, const String& texto, int largura = INT_MAX) {
+        rd->Imp(linha, coluna, Copia(texto, std::min(largura, colunas - coluna + 1)));
+    };
+    auto impD = [&](int linha, int coluna, const String& texto) {
+        rd->ImpD(linha, coluna, Copia(texto, std::min(coluna, colunas)));
+    };
     auto campo = [this](const char* nome) { return Q_Pedidos->FieldByName(nome)->AsString(); };
-    rd->Imp(s + 1, 2, "PEDIDO " + campo("NUMERO_PEDIDO"));
-    rd->ImpD(s + 1, 80,
-             "DATA " + FormatDateTime("dd/mm/yyyy", Q_Pedidos->FieldByName("DATA_EMISSAO")->AsDateTime()));
-    rd->ImpLinha(s + 2, 1, 80);
-    rd->Imp(s + 3, 2, Copia("CLIENTE    " + campo("CODIGO_CLIENTE") + " - " + campo("NOME_CLIENTE"), 49));
-    rd->Imp(s + 3, 50, Copia("VENDEDOR " + campo("NOME_FANTASIA_REPRESENTANTE"), 40));
-    rd->Imp(s + 4, 2, "ENDERECO   " + campo("CLIENTE_ENDERECO_NUMERO"));
-    rd->Imp(s + 4, 50, "BAIRRO   " + campo("CLIENTE_BAIRRO"));
-    rd->Imp(s + 5, 2, "CIDADE     " + campo("CLIENTE_CIDADE") + "-" + campo("CLIENTE_UF"));
-    rd->Imp(s + 5, 50, "FONE     " + campo("FONE_CLIENTE"));
-    rd->Imp(s + 6, 2,
-            "COND PAGTO " + campo("DESCRICAO_CONDICAO_PAGAMENTO") + " - " + campo("ESPECIE_COBRANCA"));
-    rd->ImpLinha(s + 7, 1, 80);
-    rd->Imp(s + 8, 2, "PRODUTO");
-    rd->Imp(s + 8, 10, "DESCRIÇÃO");
-    rd->Imp(s + 8, 52, "UNID.");
-    rd->Imp(s + 8, 60, "QTDE");
-    rd->ImpD(s + 8, 80, "UNITÁRIO");
-    rd->ImpLinha(s + 9, 1, 80);
+    imp(s + 1, 2, "PEDIDO " + campo("NUMERO_PEDIDO"));
+    impD(s + 1, colunas,
+         "DATA " + FormatDateTime("dd/mm/yyyy", Q_Pedidos->FieldByName("DATA_EMISSAO")->AsDateTime()));
+    rd->ImpLinha(s + 2, 1, colunas);
+    imp(s + 3, 2, "CLIENTE    " + campo("CODIGO_CLIENTE") + " - " + campo("NOME_CLIENTE"), 49);
+    imp(s + 3, 50, "VENDEDOR " + campo("NOME_FANTASIA_REPRESENTANTE"), 40);
+    imp(s + 4, 2, "ENDERECO   " + campo("CLIENTE_ENDERECO_NUMERO"));
+    imp(s + 4, 50, "BAIRRO   " + campo("CLIENTE_BAIRRO"));
+    imp(s + 5, 2, "CIDADE     " + campo("CLIENTE_CIDADE") + "-" + campo("CLIENTE_UF"));
+    imp(s + 5, 50, "FONE     " + campo("FONE_CLIENTE"));
+    imp(s + 6, 2, "COND PAGTO " + campo("DESCRICAO_CONDICAO_PAGAMENTO") + " - " + campo("ESPECIE_COBRANCA"));
+    rd->ImpLinha(s + 7, 1, colunas);
+    imp(s + 8, 2, "PRODUTO");
+    imp(s + 8, 10, "DESCRIÇÃO");
+    imp(s + 8, 52, "UNID.");
+    imp(s + 8, 60, "QTDE");
+    impD(s + 8, colunas, "UNITÁRIO");
+    rd->ImpLinha(s + 9, 1, colunas);
     // items on rows s+10 to s+27; one more continues on the next page, from row s+11
     int linha = s + 10;
     for (Q_ItemPedido->First(); !Q_ItemPedido->Eof(); Q_ItemPedido->Next()) {
         if (linha > s + 27) {
-            rd->ImpD(s + 28, 80, "**Continua**");
+            impD(s + 28, colunas, "**Continua**");
             rd->Novapagina();
             linha = s + 11;
         }
         auto item = [this](const char* nome) { return Q_ItemPedido->FieldByName(nome); };
-        rd->Imp(linha, 2, item("CODIGO_PRODUTO")->AsString());
-        rd->Imp(linha, 10, Copia(item("NOME")->AsString(), 40));
-        rd->Imp(linha, 52, item("TIPO_UNIDADE_MEDIDA_PRODUTO")->AsString());
-        rd->Imp(linha, 60, FormatFloat(",0.00#", item("QUANTIDADE")->AsFloat()));
-        rd->ImpD(linha, 80,
-                 FormatFloat(item("QTDE_DECIMAL")->AsInteger() < 3 ? ",0.00#" : ",0.0000#",
-                             item("VALOR_UNITARIO")->AsFloat()));
+        imp(linha, 2, item("CODIGO_PRODUTO")->AsString());
+        imp(linha, 10, item("NOME")->AsString(), 40);
+        imp(linha, 52, item("TIPO_UNIDADE_MEDIDA_PRODUTO")->AsString());
+        imp(linha, 60, FormatFloat(",0.00#", item("QUANTIDADE")->AsFloat()));
+        impD(linha, colunas,
+             FormatFloat(item("QTDE_DECIMAL")->AsInteger() < 3 ? ",0.00#" : ",0.0000#",
+                         item("VALOR_UNITARIO")->AsFloat()));
         ++linha;
     }
-    rd->Imp(s + 28, 3, "FAVOR CONFERIR A MERCADORIA NO ATO DA ENTREGA");
-    rd->Imp(s + 29, 3, "NAO ACEITAREMOS RECLAMACOES POSTERIORES");
+    imp(s + 28, 3, "FAVOR CONFERIR A MERCADORIA NO ATO DA ENTREGA");
+    imp(s + 29, 3, "NAO ACEITAREMOS RECLAMACOES POSTERIORES");
 }
 
 void TF_DigitacaoPedidoParametroRelatorio::FiltraPedidos(const String& Filtro) {

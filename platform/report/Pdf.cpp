@@ -104,26 +104,71 @@ const TWidths& WidthsOf(const TReportFont& f) {
     return *widths;
 }
 
-// The byte in the PDF's encoding (Windows-1252; '?' outside it, as Utf8ToWin1252 gives it) of the
-// character from U+0080 at text[i]; i moves past it.
-unsigned char PdfByte(std::string_view text, size_t& i) {
-    bool valid = true;
-    const char32_t c = unicode::Decode(text, i, &valid);
+// The byte in the PDF's encoding (Windows-1252; '?' outside it, as Utf8ToWin1252 gives it) of a
+// character from U+0080 (decoded, or an invalid byte).
+unsigned char PdfByte(char32_t c, bool valid) {
     if (!valid) return '?';
     if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
     return static_cast<unsigned char>(Utf8ToWin1252(unicode::Encode(c))[0]);
 }
 
+// The same of the character from U+0080 at text[i]; i moves past it.
+unsigned char PdfByte(std::string_view text, size_t& i) {
+    bool valid = true;
+    const char32_t c = unicode::Decode(text, i, &valid);
+    return PdfByte(c, valid);
+}
+
+// Every text reaches the PDF as it prints: each letter composed (NFC) with the accents typed after
+// it ("e" + U+0301 is "é", as the dot-matrix printers print it), then in the PDF's encoding. Calls
+// put(byte) for the bytes of the letter at text[i] with its accents (one, unless the encoding lacks
+// the composed letter: a letter and a '?' for each accent); i moves past them.
+template <class Put>
+void PdfLetter(std::string_view text, size_t& i, Put put) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    size_t next = i + 1;
+    char32_t c = b;
+    bool valid = true;
+    if (b >= 0x80) {
+        next = i;
+        c = unicode::Decode(text, next, &valid);
+    }
+    // followed by a character below U+0300 (no byte from 0xCC) or by none that composes with it,
+    // the character is composed as it stands
+    size_t end = next;
+    if (next == text.size() || static_cast<unsigned char>(text[next]) < 0xCC ||
+        (end = unicode::ComposedEnd(text, i)) == next) {
+        i = next;
+        put(b < 0x80 ? b : PdfByte(c, valid));
+        return;
+    }
+    const String letter = unicode::Composed(text.substr(i, end - i));
+    for (size_t k = 0; k < letter.size();) {
+        const unsigned char l = static_cast<unsigned char>(letter[k]);
+        put(l < 0x80 ? (++k, l) : PdfByte(letter, k));
+    }
+    i = end;
+}
+
+// A text (UTF-8) in the PDF's encoding, composed.
+String PdfText(std::string_view text) {
+    String out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+        PdfLetter(text, i, [&](unsigned char c) { out += static_cast<char>(c); });
+    return out;
+}
+
 // The width of text (UTF-8) in thousandths of the font size: its characters' widths in the
-// PDF's encoding. With `room`, stops at the first character that would pass it and sets `fits` to
-// the bytes of the start that fit.
+// PDF's encoding, composed as the PDF shows them. With `room`, stops at the first letter that would
+// pass it and sets `fits` to the bytes of the start that fit (a letter keeps its accents).
 double Units(const TWidths& widths, std::string_view text, double room = -1, size_t* fits = nullptr) {
     double units = 0;
     size_t i = 0;
     while (i < text.size()) {
         const size_t at = i;
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        const double w = b < 0x80 ? (++i, widths[b]) : widths[PdfByte(text, i)];
+        double w = 0;
+        PdfLetter(text, i, [&](unsigned char c) { w += widths[c]; });
         if (room >= 0 && units + w > room) {
             *fits = at;
             return units;
@@ -147,7 +192,8 @@ double TextWidthMm(const TReportFont& font, const String& text) {
 size_t FitTextMm(const TReportFont& font, std::string_view text, double width) {
     const TWidths& widths = WidthsOf(font);
     const double room = width * 1000.0 * kPointsPerMm / font.Size + 1e-6;
-    // as many bytes as characters at most, none wider than the widest: a short text fits unmeasured
+    // no more characters in the PDF than bytes in the text (composing never makes more), none wider
+    // than the widest: a short text fits unmeasured
     if (static_cast<double>(text.size()) * widths.Widest <= room) return text.size();
     size_t fits = 0;
     Units(widths, text, room, &fits);
@@ -242,7 +288,7 @@ class TPdfWriter::Impl {
   public:
     explicit Impl(const String& title) {
         HPDF_SetCompressionMode(doc_.Get(), HPDF_COMP_NONE);
-        if (!title.empty()) HPDF_SetInfoAttr(doc_.Get(), HPDF_INFO_TITLE, Utf8ToWin1252(title).c_str());
+        if (!title.empty()) HPDF_SetInfoAttr(doc_.Get(), HPDF_INFO_TITLE, PdfText(title).c_str());
     }
     ~Impl() {
         if (spill_ != nullptr) std::fclose(spill_);
@@ -382,10 +428,8 @@ class TPdfWriter::Impl {
                     linha.assign(piece);
                 } else {
                     linha.clear();
-                    for (size_t i = 0; i < piece.size();) {
-                        const unsigned char b = static_cast<unsigned char>(piece[i]);
-                        linha += static_cast<char>(b < 0x80 ? (++i, b) : PdfByte(piece, i));
-                    }
+                    for (size_t i = 0; i < piece.size();)
+                        PdfLetter(piece, i, [&](unsigned char c) { linha += static_cast<char>(c); });
                 }
                 const String& text = linha;
                 double tx = x;

@@ -238,6 +238,22 @@ String Composed(std::string_view s) {
     return out;
 }
 
+size_t ComposedEnd(std::string_view s, size_t i) {
+    if (i >= s.size()) return s.size();
+    bool valid = true;
+    Decode(s, i, &valid);
+    if (!valid) return i;  // an invalid byte is kept apart
+    // a character below U+0300 always starts anew
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0xCC) {
+        size_t next = i;
+        bool ok = true;
+        const char32_t c = Decode(s, next, &ok);
+        if (!ok || unorm2_hasBoundaryBefore(Nfc(), static_cast<UChar32>(c)) != 0) break;
+        i = next;
+    }
+    return i;
+}
+
 namespace {
 
 template <class Map>

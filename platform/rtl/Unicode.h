@@ -65,6 +65,10 @@ bool IsLetterOrDigit(char32_t c);
 // (ASCII, Latin-1, the Latin letters of Portuguese) is always composed, and is told so in place.
 bool IsComposed(std::string_view s);
 String Composed(std::string_view s);
+// Where the character at s[i] ends together with the accents that compose with it: the next place
+// that composition joins nothing across. Composing s piece by piece between such places gives
+// Composed(s), so a text cut there never parts a letter from its accent.
+size_t ComposedEnd(std::string_view s, size_t i);
 
 // Whether two names are equal without regard to case, by the table above ("preço" and "PREÇO");
 // ASCII text is compared in place.

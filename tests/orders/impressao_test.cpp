@@ -16,6 +16,7 @@
 #include "print/Render.h"
 #include "report/Spooler.h"
 #include "report/ppReport.h"
+#include "rtl/Unicode.h"
 #include "tests/support/report/PlacedTexts.h"
 #include "ui/Buttons.h"
 #include "ui/cxEdits.h"
@@ -199,6 +200,54 @@ TEST_F(Impressao, AFourDecimalPricePrintsEveryPriceOfItsOrderWithFourDecimals) {
     EXPECT_NE(paginas.find("42,5000"), String::npos);  // the order's other item
     EXPECT_NE(paginas.find("24,90"), String::npos);    // order 2 keeps two
     EXPECT_EQ(paginas.find("24,9000"), String::npos);
+    SemErros();
+}
+
+// Fields longer than the form holds from their column, as the customer's and the agent's records
+// allow them: every text the layout hands the printer ends by column 80 (the agent's name cut to 40
+// as far as the form holds it: 31 characters from column 50), counted in printed characters (a
+// letter typed with its combining accent is one and keeps its accent), so nothing lies beyond the
+// page.
+TEST_F(Impressao, NoFieldPassesTheFormsEightyColumns) {
+    const String fantasia = "REPRESENTACOES COMERCIAIS DO CENTRO-OESTE E NORTE DO BRASILX";  // 60
+    const String bairro = "JARDIM DAS AGUAS CLARAS DO SETOR NORTE I";                        // 40
+    // "José Açougue Comércio de Carnes e Derivados", its accents typed after their letters
+    const String nome = "Jose\u0301 Ac\u0327ougue Come\u0301rcio de Carnes e Derivados";
+    const String rua = "AVENIDA DOS FRIGORIFICOS DA REGIAO METROPOLITANA DE GOIANIA";
+    Exec(
+        "UPDATE TORVA_VEN.ENTIDADE SET FANTASIA = :F, BAIRRO = :B, TELEFONE = '(62) 99999-8888 r123', "
+        "NOME = :N, ENDERECO = :E, NUMERO = '1234567890'",
+        {{"F", fantasia}, {"B", bairro}, {"N", nome}, {"E", rua}});
+    Exec("UPDATE TORVA_VEN.PRODUTO SET DESCRICAO = :D",
+         {{"D", "Carne bovina em pedac\u0327os congelada tipo exportac\u0327a\u0303o"}});
+    Dialogo({1, 2});
+    Matricial();
+    const TPrintJob& job = trabalhos.back();
+    std::vector<String> vendedores, clientes, bairros, produtos;
+    for (const TPrintCall& c : job.Calls()) {
+        if (c.kind != TPrintCall::kText) continue;
+        const String texto = unicode::Composed(job.Text(c));
+        EXPECT_LE(c.Column - 1 + static_cast<int>(unicode::CharCount(texto)), 80)
+            << c.Page << "/" << c.Line << "/" << c.Column << ": " << texto;
+        if (texto.starts_with("VENDEDOR ")) vendedores.push_back(texto);
+        if (texto.starts_with("CLIENTE ")) clientes.push_back(texto);
+        if (texto.starts_with("BAIRRO ")) bairros.push_back(texto);
+        if (c.Column == 10 && texto.starts_with("Carne")) produtos.push_back(texto);
+    }
+    EXPECT_TRUE(RenderTextPages(job).Beyond.empty());
+    ASSERT_EQ(vendedores.size(), 2u);
+    EXPECT_EQ(vendedores[0], Copy("VENDEDOR " + fantasia, 1, 31));
+    ASSERT_EQ(bairros.size(), 2u);
+    EXPECT_EQ(bairros[0], "BAIRRO   " + Copy(bairro, 1, 22));
+    // the customer's 49 characters and the product's 40 as they print, accents kept
+    ASSERT_EQ(clientes.size(), 2u);
+    const size_t traco = clientes[0].find(" - ");
+    ASSERT_NE(traco, String::npos) << clientes[0];
+    EXPECT_EQ(clientes[0],
+              Copy(clientes[0].substr(0, traco + 3) + "José Açougue Comércio de Carnes e Derivados", 1, 49));
+    EXPECT_EQ(Length(clientes[0]), 49) << clientes[0];
+    ASSERT_FALSE(produtos.empty());
+    EXPECT_EQ(produtos[0], "Carne bovina em pedaços congelada tipo e");
     SemErros();
 }
 

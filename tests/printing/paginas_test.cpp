@@ -430,8 +430,10 @@ TEST_P(Paginas, ThePrinterReadsEveryPage) {
 }
 
 // The order print ("Venda (Matricial)" from the order list) on its 80 columns of 10 cpi: an agent's
-// trade name of 60 characters and a district of 40 (each within its column) end at column 80, the
-// agent's name cut to 40 at column 50 as far as the form holds it, and the paper only goes forward.
+// trade name of 60 characters, a district of 40, a phone of 20 and an address of 59 with its number
+// (each within its column) end at column 80, the agent's name cut to 40 at column 50 as far as the
+// form holds it; the layout hands the printer nothing beyond the page, and the paper only goes
+// forward.
 class PedidoMatricial : public Paginas {};
 
 TEST_F(PedidoMatricial, AnAgentOfSixtyAndADistrictOfFortyEndAtColumnEighty) {
@@ -440,7 +442,9 @@ TEST_F(PedidoMatricial, AnAgentOfSixtyAndADistrictOfFortyEndAtColumnEighty) {
     const std::string fantasia = "REPRESENTACOES COMERCIAIS DO CENTRO-OESTE E NORTE DO BRASIL";  // 59
     const std::string bairro = "JARDIM DAS AGUAS CLARAS DO SETOR NORTE I";                       // 40
     std::ofstream(dir_ / "fixture.sql")
-        << "UPDATE TORVA_VEN.ENTIDADE SET FANTASIA = '" << fantasia << "X', BAIRRO = '" << bairro << "';\n";
+        << "UPDATE TORVA_VEN.ENTIDADE SET FANTASIA = '" << fantasia << "X', BAIRRO = '" << bairro
+        << "', TELEFONE = '(62) 99999-8888 r123', NUMERO = '1234567890', "
+           "ENDERECO = 'AVENIDA DOS FRIGORIFICOS DA REGIAO METROPOLITANA DE GOIANIA';\n";
     const auto [sqlCode, sqlOut] =
         Host({"sql", db, "--file", (dir_ / "fixture.sql").string(), "--exit-on-error"});
     ASSERT_EQ(sqlCode, 0) << sqlOut;
@@ -485,6 +489,7 @@ close
     }
     EXPECT_GE(vendedores, 2) << out;
     EXPECT_EQ(bairros, vendedores);
+    EXPECT_EQ(out.find("beyond the page"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(TodosOsLayouts, Paginas, ::testing::ValuesIn(kLayouts),

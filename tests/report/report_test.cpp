@@ -515,6 +515,42 @@ std::string PdfToText(const fs::path& pdf) {
 
 }  // namespace
 
+// A text typed with its accents after their letters ("e" + U+0301, as some programs paste it)
+// reaches the PDF composed, as the dot-matrix printers print it: pdftotext reads the letters, the
+// document's title too; the text measures as composed, and a cut never parts a letter from its accent.
+TEST(Report, AccentsTypedAfterTheirLettersPrintAsTheComposedLetters) {
+    const String decomposto = "Jose\u0301 Ac\u0327ougue", composto = "José Açougue";
+    const TReportFont arial{"Arial", 10};
+    EXPECT_DOUBLE_EQ(TextWidthMm(arial, decomposto), TextWidthMm(arial, composto));
+    EXPECT_EQ(FitTextMm(arial, decomposto, TextWidthMm(arial, composto)), decomposto.size());
+    // room for "Jos" and most of "é": the cut falls before the letter, not between it and its accent
+    EXPECT_EQ(FitTextMm(arial, decomposto, TextWidthMm(arial, "José") - 0.01), 3u);
+    EXPECT_EQ(FitTextMm(arial, decomposto, TextWidthMm(arial, "José")), 6u);
+
+    Sales sales(2);
+    TReport r;
+    BuildListing(r, sales.ds.get());
+    r.Title = "Vendas de " + decomposto;
+    sales.ds->First();
+    sales.ds->Edit();
+    sales.ds->FieldByName("CLIENTE")->SetAsString(decomposto + " Ltda");
+    sales.ds->Post();
+    const fs::path path =
+        fs::temp_directory_path() / ("torva_acentos_" + std::to_string(::getpid()) + ".pdf");
+    WritePdf(r.Generate(), path.string());
+    const std::string text = PdfToText(path);
+    std::string info;
+    if (std::FILE* p = ::popen(("pdfinfo '" + path.string() + "' 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) info.append(buffer, n);
+        EXPECT_EQ(::pclose(p), 0) << info;
+    }
+    fs::remove(path);
+    EXPECT_NE(text.find("José Açougue Ltda"), std::string::npos) << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    EXPECT_NE(info.find("Vendas de José Açougue"), std::string::npos) << info;
+}
+
 // A field holding line breaks prints on its one line, each break a blank: the next row is never
 // printed over.
 TEST(Report, ALineBreakInAFieldShowsAsABlankOnItsOneLine) {

@@ -150,3 +150,24 @@ TEST(Strings, ComposedJoinsLettersWithTheirCombiningAccents) {
     }
     EXPECT_EQ(unicode::Composed("\xcd\x84"), "\xcc\x88\xcc\x81");  // U+0344 is two marks: longer
 }
+
+// Where a letter ends with the accents composed into it: a text cut there keeps each letter whole.
+TEST(Strings, ComposedEndKeepsALetterWithItsAccents) {
+    struct Case {
+        const char* text;
+        size_t at, end;
+    };
+    const Case cases[] = {
+        {"Jose\xcc\x81!", 3, 6},       // e + U+0301
+        {"Jose\xcc\x81!", 2, 3},       // s alone
+        {"a\xcc\xa7\xcc\x81x", 0, 5},  // two accents on one letter
+        {"a\xe2\x82\xac", 0, 1},       // a euro sign after a letter starts anew
+        {"\xcc\x81x", 0, 2},           // an accent with nothing before it stands alone
+        {"e\xff\xcc\x81", 0, 1},       // an invalid byte parts them
+        {"e\xff\xcc\x81", 1, 2},
+        {"\xea\xb0\x80\xe1\x86\xa8", 0, 6},  // a Hangul syllable and its final consonant
+        {"", 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unicode::ComposedEnd(c.text, c.at), c.end) << c.text << " at " << c.at;
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -287,6 +288,25 @@ struct TLaidOut {
     // would hide them); the renderers list them themselves otherwise, as the layout gave them.
     static const TPrintJob& Of(const TPrintJob& job, TPrintJob& cut,
                                std::optional<std::vector<TBeyondPage>>& beyond);
+};
+
+// Follows a reader through a job's record and gives back the memory of what it has read, a
+// megabyte or so at a time (TPrintJob::ReadBack): reading a large job then holds the part being
+// read, not the job.
+class TReadBack {
+  public:
+    explicit TReadBack(const TPrintJob& job) : job_(job), from_(job.Record()) {}
+    // The reader is done with the record before `at`.
+    void Past(const char* at) {
+        if (at - from_ < kStep) return;
+        job_.ReadBack(from_, at);
+        from_ = at;
+    }
+
+  private:
+    static constexpr std::ptrdiff_t kStep = 1024 * 1024;
+    const TPrintJob& job_;
+    const char* from_;
 };
 
 // Pages 1..job.Pages(); a page's format is the one in force at its first text (or at its start

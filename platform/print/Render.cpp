@@ -19,6 +19,7 @@ std::vector<TPage> SplitPages(const TPrintJob& job) {
     const int count = job.Pages();
     std::vector<TPage> pages(static_cast<size_t>(std::max(count, 0)));
     const char* const record = job.Record();
+    TReadBack read(job);
     for (int p = 1; p <= count; ++p) {
         TPage& page = pages[static_cast<size_t>(p - 1)];
         const TPrintJob::TPageStart& start = job.PageStart(p);
@@ -37,6 +38,7 @@ std::vector<TPage> SplitPages(const TPrintJob& job) {
             at = Next(at, e);
         }
         page.Format = job.FormatAt(page.HasTexts ? formatAt : start.FormatAt);
+        read.Past(page.Begin);
     }
     return pages;
 }
@@ -781,13 +783,25 @@ void CheckPage(const TPage& page, std::vector<TBeyondPage>& beyond) {
     ForEachText(page, [&](const TText& t) { limits.Check(page.Number, t, beyond); });
 }
 
-}  // namespace
+// With a sink, hands it the bytes written from the output's start to b once they make a part (a
+// page's end: the renderers write on from there), and writes on from the start; at the end (`last`)
+// whatever is left. Without one the output keeps growing.
+void HandOn(const TRenderSink* sink, String& bytes, char*& b, char*& limit, bool last) {
+    if (sink == nullptr) return;
+    const size_t n = static_cast<size_t>(b - bytes.data());
+    if (n == 0 || (!last && n < kRenderPart)) return;
+    (*sink)(std::string_view(bytes.data(), n));
+    b = bytes.data();
+    limit = b + bytes.size();
+}
 
-TRendered RenderTextPages(const TPrintJob& given) {
+// The text pages into their output, or handed to the sink a part at a time.
+TRendered RenderText(const TPrintJob& given, const TRenderSink* sink) {
     TPrintJob cut;
     std::optional<std::vector<TBeyondPage>> listed;
     const TPrintJob& job = TLaidOut::Of(given, cut, listed);
     const std::vector<TPage> pages = SplitPages(job);
+    TReadBack read(job);  // the pages written given back
     TRendered out;
     // The texts beyond their page, as laying out listed them or as written.
     std::vector<TBeyondPage> written;
@@ -806,7 +820,7 @@ TRendered RenderTextPages(const TPrintJob& given) {
     // The limits kept from a page of the same format, as measured.
     TQuickLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);
     for (size_t p = 0; p < pages.size(); ++p) {
-        if (p == 1) {
+        if (p == 1 && sink == nullptr) {
             const size_t n = static_cast<size_t>(b - bytes.data());
             if (static_cast<size_t>(limit - b) < n * (pages.size() - 1) + n / 16 * pages.size())
                 std::tie(b, limit) = Grow(bytes, b, n * (pages.size() - 1) + n / 16 * pages.size());
@@ -821,7 +835,11 @@ TRendered RenderTextPages(const TPrintJob& given) {
         const TStreamed s = Stream(pages[p], limits, bytes, b, limit, beyond);
         b = s.b;
         limit = s.limit;
-        if (s.written) continue;
+        if (s.written) {
+            read.Past(pages[p].End);
+            HandOn(sink, bytes, b, limit, false);
+            continue;
+        }
         // Texts out of order or overprinting: the page's rows laid out cell by cell.
         beyond.resize(count);
         CheckPage(pages[p], beyond);
@@ -834,10 +852,23 @@ TRendered RenderTextPages(const TPrintJob& given) {
         }
         b = bytes.data() + bytes.size();
         limit = b;
+        read.Past(pages[p].End);
+        HandOn(sink, bytes, b, limit, false);
     }
+    HandOn(sink, bytes, b, limit, true);
     bytes.resize(static_cast<size_t>(b - bytes.data()));
     if (listed) out.Beyond = std::move(*listed);
     return out;
+}
+
+}  // namespace
+
+TRendered RenderTextPages(const TPrintJob& job) {
+    return RenderText(job, nullptr);
+}
+
+std::vector<TBeyondPage> RenderTextPages(const TPrintJob& job, const TRenderSink& sink) {
+    return RenderText(job, &sink).Beyond;
 }
 
 namespace {
@@ -1236,13 +1267,13 @@ struct TEscPRun {
     return at;
 }
 
-}  // namespace
-
-TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
+// The printer bytes into their output, or handed to the sink a part at a time.
+TRendered RenderPrinterBytes(const TPrintJob& given, TAcentuacao accents, const TRenderSink* sink) {
     TPrintJob cut;
     std::optional<std::vector<TBeyondPage>> listed;
     const TPrintJob& job = TLaidOut::Of(given, cut, listed);
     const std::vector<TPage> pages = SplitPages(job);
+    TReadBack read(job);  // the pages written given back
     TRendered out;
     // The texts beyond their page, as laying out listed them or as written.
     std::vector<TBeyondPage> written;
@@ -1255,6 +1286,8 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
     size_t room =
         2 + sizeof kSelectPc850 + static_cast<size_t>(job.RecordEnd() - job.Record()) + 2 * block::kSize;
     for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(std::max(page.Format.Lines, 0));
+    // (handed on a part at a time: room for a part and the page that ends it, grown as needed)
+    if (sink != nullptr) room = std::min(room, 2 * kRenderPart);
     bytes.resize(room);
     // The cursor's two pointers stay apart from the output (a byte written could be any of the
     // job's as far as the compiler knows, but not a local whose address is never taken).
@@ -1351,8 +1384,21 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
             std::tie(b, limit) = Grow(bytes, b, 2);
         *b++ = '\r';
         *b++ = '\f';
+        read.Past(page.End);
+        HandOn(sink, bytes, b, limit, false);
     }
+    HandOn(sink, bytes, b, limit, true);
     bytes.resize(static_cast<size_t>(b - bytes.data()));
     if (listed) out.Beyond = std::move(*listed);
     return out;
+}
+
+}  // namespace
+
+TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
+    return RenderPrinterBytes(job, accents, nullptr);
+}
+
+std::vector<TBeyondPage> RenderEscP(const TPrintJob& job, TAcentuacao accents, const TRenderSink& sink) {
+    return RenderPrinterBytes(job, accents, &sink).Beyond;
 }

@@ -312,6 +312,23 @@ class TReadBack {
 // Pages 1..job.Pages(); a page's format is the one in force at its first text (or at its start
 // when it has none).
 std::vector<TPage> SplitPages(const TPrintJob& job);
+// Page p (1 to job.Pages()) as SplitPages gives it.
+TPage PageOf(const TPrintJob& job, int p);
+
+// A job's pages as SplitPages gives them, each made from its start when asked (a renderer going
+// through them in order holds one page, not the job's list of them).
+class TPages {
+  public:
+    explicit TPages(const TPrintJob& job) : job_(job) {}
+    const TPrintJob& Job() const { return job_; }
+    size_t size() const { return static_cast<size_t>(std::max(job_.Pages(), 0)); }
+    bool empty() const { return size() == 0; }
+    // page p + 1
+    TPage operator[](size_t p) const { return PageOf(job_, static_cast<int>(p) + 1); }
+
+  private:
+    const TPrintJob& job_;
+};
 // The texts that lie beyond their page (see Render.h), in call order.
 std::vector<TBeyondPage> ListBeyond(const std::vector<TPage>& pages);
 

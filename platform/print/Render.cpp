@@ -15,30 +15,37 @@
 
 namespace print_internal {
 
+TPage PageOf(const TPrintJob& job, int p) {
+    const int count = job.Pages();
+    const char* const record = job.Record();
+    TPage page;
+    const TPrintJob::TPageStart& start = job.PageStart(p);
+    page.Number = p;
+    page.Begin = record + start.At;
+    page.End = p < count ? record + job.PageStart(p + 1).At : job.RecordEnd();
+    // The format at the page's first text, or at its start when it has none.
+    uint32_t formatAt = start.FormatAt;
+    for (const char* at = page.Begin; at != page.End;) {
+        const TEntry e = EntryAt(at);
+        if (IsText(e)) {
+            page.HasTexts = true;
+            break;
+        }
+        if (e.Kind == TEntry::kFormat) formatAt = static_cast<uint32_t>(e.A);
+        at = Next(at, e);
+    }
+    page.Format = job.FormatAt(page.HasTexts ? formatAt : start.FormatAt);
+    return page;
+}
+
 std::vector<TPage> SplitPages(const TPrintJob& job) {
     const int count = job.Pages();
-    std::vector<TPage> pages(static_cast<size_t>(std::max(count, 0)));
-    const char* const record = job.Record();
+    std::vector<TPage> pages;
+    pages.reserve(static_cast<size_t>(std::max(count, 0)));
     TReadBack read(job);
     for (int p = 1; p <= count; ++p) {
-        TPage& page = pages[static_cast<size_t>(p - 1)];
-        const TPrintJob::TPageStart& start = job.PageStart(p);
-        page.Number = p;
-        page.Begin = record + start.At;
-        page.End = p < count ? record + job.PageStart(p + 1).At : job.RecordEnd();
-        // The format at the page's first text, or at its start when it has none.
-        uint32_t formatAt = start.FormatAt;
-        for (const char* at = page.Begin; at != page.End;) {
-            const TEntry e = EntryAt(at);
-            if (IsText(e)) {
-                page.HasTexts = true;
-                break;
-            }
-            if (e.Kind == TEntry::kFormat) formatAt = static_cast<uint32_t>(e.A);
-            at = Next(at, e);
-        }
-        page.Format = job.FormatAt(page.HasTexts ? formatAt : start.FormatAt);
-        read.Past(page.Begin);
+        pages.push_back(PageOf(job, p));
+        read.Past(pages.back().Begin);
     }
     return pages;
 }
@@ -800,8 +807,8 @@ TRendered RenderText(const TPrintJob& given, const TRenderSink* sink) {
     TPrintJob cut;
     std::optional<std::vector<TBeyondPage>> listed;
     const TPrintJob& job = TLaidOut::Of(given, cut, listed);
-    const std::vector<TPage> pages = SplitPages(job);
-    TReadBack read(job);  // the pages written given back
+    const TPages pages(job);  // each made as it is reached
+    TReadBack read(job);      // the pages written given back
     TRendered out;
     // The texts beyond their page, as laying out listed them or as written.
     std::vector<TBeyondPage> written;
@@ -820,6 +827,7 @@ TRendered RenderText(const TPrintJob& given, const TRenderSink* sink) {
     // The limits kept from a page of the same format, as measured.
     TQuickLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);
     for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage page = pages[p];
         if (p == 1 && sink == nullptr) {
             const size_t n = static_cast<size_t>(b - bytes.data());
             if (static_cast<size_t>(limit - b) < n * (pages.size() - 1) + n / 16 * pages.size())
@@ -831,28 +839,28 @@ TRendered RenderText(const TPrintJob& given, const TRenderSink* sink) {
             *b++ = '\n';
         }
         const size_t count = beyond.size();
-        if (limits.Format() != pages[p].Format) limits = TQuickLimits(pages[p].Format);
-        const TStreamed s = Stream(pages[p], limits, bytes, b, limit, beyond);
+        if (limits.Format() != page.Format) limits = TQuickLimits(page.Format);
+        const TStreamed s = Stream(page, limits, bytes, b, limit, beyond);
         b = s.b;
         limit = s.limit;
         if (s.written) {
-            read.Past(pages[p].End);
+            read.Past(page.End);
             HandOn(sink, bytes, b, limit, false);
             continue;
         }
         // Texts out of order or overprinting: the page's rows laid out cell by cell.
         beyond.resize(count);
-        CheckPage(pages[p], beyond);
+        CheckPage(page, beyond);
         bytes.resize(static_cast<size_t>(b - bytes.data()));
-        if (narrow.Lay(pages[p])) {
+        if (narrow.Lay(page)) {
             narrow.Write(bytes);
         } else {
-            wide.Lay(pages[p]);
+            wide.Lay(page);
             wide.Write(bytes);
         }
         b = bytes.data() + bytes.size();
         limit = b;
-        read.Past(pages[p].End);
+        read.Past(page.End);
         HandOn(sink, bytes, b, limit, false);
     }
     HandOn(sink, bytes, b, limit, true);
@@ -1059,8 +1067,11 @@ namespace {
 constexpr char kSelectPc850[] = {'\x1b', '(', 't', 3, 0, 1, 3, 0, '\x1b', 't', 1, '\x1b', '6'};
 
 // Whether a job prints a byte from 0x80: a text with one in what it keeps within its page's width.
-bool HasHighText(const std::vector<TPage>& pages) {
-    for (const TPage& page : pages) {
+bool HasHighText(const TPages& pages) {
+    TReadBack read(pages.Job());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage page = pages[p];
+        read.Past(page.Begin);
         std::optional<TPageLimits> limits;  // made at the page's first such text
         float pitch = 10;
         for (const char* at = page.Begin; at != page.End;) {
@@ -1272,8 +1283,8 @@ TRendered RenderPrinterBytes(const TPrintJob& given, TAcentuacao accents, const 
     TPrintJob cut;
     std::optional<std::vector<TBeyondPage>> listed;
     const TPrintJob& job = TLaidOut::Of(given, cut, listed);
-    const std::vector<TPage> pages = SplitPages(job);
-    TReadBack read(job);  // the pages written given back
+    const TPages pages(job);  // each made as it is reached
+    TReadBack read(job);      // the pages written given back
     TRendered out;
     // The texts beyond their page, as laying out listed them or as written.
     std::vector<TBeyondPage> written;
@@ -1285,9 +1296,12 @@ TRendered RenderPrinterBytes(const TPrintJob& given, TAcentuacao accents, const 
     String& bytes = out.Bytes;
     size_t room =
         2 + sizeof kSelectPc850 + static_cast<size_t>(job.RecordEnd() - job.Record()) + 2 * block::kSize;
-    for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(std::max(page.Format.Lines, 0));
     // (handed on a part at a time: room for a part and the page that ends it, grown as needed)
-    if (sink != nullptr) room = std::min(room, 2 * kRenderPart);
+    if (sink != nullptr)
+        room = std::min(room, 2 * kRenderPart);
+    else
+        for (size_t p = 0; p < pages.size(); ++p)
+            room += 5 + 2 + static_cast<size_t>(std::max(pages[p].Format.Lines, 0));
     bytes.resize(room);
     // The cursor's two pointers stay apart from the output (a byte written could be any of the
     // job's as far as the compiler knows, but not a local whose address is never taken).
@@ -1302,7 +1316,8 @@ TRendered RenderPrinterBytes(const TPrintJob& given, TAcentuacao accents, const 
     TEscPState st;
     TColumnOffsets offsets;
     TPageLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);
-    for (const TPage& page : pages) {
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage page = pages[p];
         if (static_cast<size_t>(limit - b) < 7 + block::kSize) [[unlikely]]
             std::tie(b, limit) = Grow(bytes, b, 7 + block::kSize);
         // At the top of the form: line spacing, then the form length (which makes this line the top).

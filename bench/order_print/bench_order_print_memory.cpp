@@ -1,5 +1,6 @@
 // The memory the two previews of the orders chosen in the order list take: "Venda" (the report laid
-// out for its preview window) and "Venda (Matricial)" (the dot-matrix job previewed), on a host
+// out for its preview window) and "Venda (Matricial)" (the dot-matrix job previewed, and shown as
+// the host program shows it: its text pages and its printer bytes rendered), on a host
 // database with 100 000 generated orders against one with 10 000 (two items each). Each figure is
 // measured in a process of its own (this program run again, a fresh heap): the host made and the
 // dialog opened on every generated order, /proc/self/clear_refs resets the peak, then the preview:
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "bench/support/BenchLibrary.h"
 #include "bench/support/Ratios.h"
@@ -28,6 +30,7 @@
 #include "hostsim/HostSim.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "print/Printers.h"
+#include "print/Render.h"
 #include "tests/support/ui/TestUiDriver.h"
 #include "ui/Buttons.h"
 #include "ui/StdCtrls.h"
@@ -62,8 +65,15 @@ int Mede(int pedidos, const String& layout) {
         host.Exec(
             "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) SELECT 2, SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE "
             "SEQUENCIAL_PEDIDO >= 50000000");
-        // the job's pages counted as it is delivered: the previewed job as it stands
-        SetPrintJobDestination([&paginas](const TPrintJob& job) { paginas = job.Pages(); });
+        // The job as it is delivered: its pages counted, then read back as the host program shows
+        // it, its text pages and its printer bytes rendered and handed on a part at a time.
+        size_t mostrado = 0;
+        SetPrintJobDestination([&paginas, &mostrado](const TPrintJob& job) {
+            paginas = job.Pages();
+            const TRenderSink conta = [&mostrado](std::string_view parte) { mostrado += parte.size(); };
+            RenderTextPages(job, conta);
+            RenderEscP(job, job.Accents, conta);
+        });
         if (layout == "Venda")  // the report's preview window
             ui.OnModal("F_Preview", [&](TCustomForm&) {
                 paginas = F_Preview->ppViewer1->PageCount();
@@ -85,6 +95,7 @@ int Mede(int pedidos, const String& layout) {
             ui.Click(f->B_Visualiza);
         }
         adicionado = StatusKb("VmHWM") - antes;
+        benchmark::DoNotOptimize(mostrado);
         SetPrintJobDestination(nullptr);
     }
     std::printf("%ld %d\n", adicionado, paginas);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "db/DBTables.h"
 #include "hostsim/HostSim.h"
@@ -219,15 +220,20 @@ class DotMatrixJobs {
              << (job.Preview ? "preview \"" + job.PreviewCaption : "print \"" + job.Title) << "\" on "
              << job.Printer << " (" << (job.Port.empty() ? String("no port") : job.Port) << "), " << pages
              << (pages == 1 ? " page" : " pages") << "\n";
-        const TRendered text = RenderTextPages(job);
-        out_ << text.Bytes;
-        for (const TBeyondPage& b : text.Beyond)
+        // The pages shown and written as they are rendered, a part at a time (memory holds a part,
+        // not the job).
+        const std::vector<TBeyondPage> beyond = RenderTextPages(
+            job, [this](std::string_view part) { out_.write(part.data(), std::ssize(part)); });
+        for (const TBeyondPage& b : beyond)
             out_ << "host: beyond the page: page " << b.Page << " line " << b.Line << " column " << b.Column
                  << ": " << b.Text << "\n";
         out_ << "host: end of the dot-matrix job\n";
         if (file_ != nullptr) {
-            const String bytes = RenderEscP(job, job.Accents).Bytes;
-            if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0)
+            RenderEscP(job, job.Accents, [this](std::string_view part) {
+                if (std::fwrite(part.data(), 1, part.size(), file_) != part.size())
+                    throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
+            });
+            if (std::fflush(file_) != 0)
                 throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -289,9 +290,45 @@ struct TLaidOut {
                                std::optional<std::vector<TBeyondPage>>& beyond);
 };
 
+// Follows a reader through a job's record and gives back the memory of what it has read, a
+// megabyte or so at a time (TPrintJob::ReadBack): reading a large job then holds the part being
+// read, not the job.
+class TReadBack {
+  public:
+    explicit TReadBack(const TPrintJob& job) : job_(job), from_(job.Record()) {}
+    // The reader is done with the record before `at`.
+    void Past(const char* at) {
+        if (at - from_ < kStep) return;
+        job_.ReadBack(from_, at);
+        from_ = at;
+    }
+
+  private:
+    static constexpr std::ptrdiff_t kStep = 1024 * 1024;
+    const TPrintJob& job_;
+    const char* from_;
+};
+
 // Pages 1..job.Pages(); a page's format is the one in force at its first text (or at its start
 // when it has none).
 std::vector<TPage> SplitPages(const TPrintJob& job);
+// Page p (1 to job.Pages()) as SplitPages gives it.
+TPage PageOf(const TPrintJob& job, int p);
+
+// A job's pages as SplitPages gives them, each made from its start when asked (a renderer going
+// through them in order holds one page, not the job's list of them).
+class TPages {
+  public:
+    explicit TPages(const TPrintJob& job) : job_(job) {}
+    const TPrintJob& Job() const { return job_; }
+    size_t size() const { return static_cast<size_t>(std::max(job_.Pages(), 0)); }
+    bool empty() const { return size() == 0; }
+    // page p + 1
+    TPage operator[](size_t p) const { return PageOf(job_, static_cast<int>(p) + 1); }
+
+  private:
+    const TPrintJob& job_;
+};
 // The texts that lie beyond their page (see Render.h), in call order.
 std::vector<TBeyondPage> ListBeyond(const std::vector<TPage>& pages);
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "print/Render.h"
 #include "rtl/SysUtils.h"
@@ -27,27 +29,30 @@ TRawPrintRunner& Runner() {
 }
 
 // The bytes in a file of our own in the temporary folder (created exclusively, readable only by
-// the user), removed when the printer command has run.
+// the user), written a part at a time as they are made, every write checked; removed when the
+// printer command has run (or when writing it fails).
 class TTemporaryFile {
   public:
-    explicit TTemporaryFile(const String& bytes) {
+    TTemporaryFile() {
         path_ = (std::filesystem::temp_directory_path() / "torva_rdprint_XXXXXX.prn").string();
-        const int fd = mkstemps(path_.data(), 4);
-        if (fd < 0) throw EPrintError("Cannot create a temporary file for printing");
+        fd_ = mkstemps(path_.data(), 4);
+        if (fd_ < 0) throw EPrintError("Cannot create a temporary file for printing");
+    }
+    void Write(std::string_view bytes) {
         size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                close(fd);
-                std::filesystem::remove(path_);
-                throw EPrintError("Cannot write the temporary print file " + path_);
-            }
+            if (n <= 0) throw EPrintError("Cannot write the temporary print file " + path_);
             done += static_cast<size_t>(n);
         }
-        close(fd);
+    }
+    void Close() {
+        const int fd = std::exchange(fd_, -1);
+        if (close(fd) != 0) throw EPrintError("Cannot write the temporary print file " + path_);
     }
     ~TTemporaryFile() {
+        if (fd_ >= 0) close(fd_);
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }
@@ -57,6 +62,7 @@ class TTemporaryFile {
 
   private:
     String path_;
+    int fd_ = -1;
 };
 
 }  // namespace
@@ -95,7 +101,9 @@ void DeliverPrintJob(const TPrintJob& job) {
     if (printer.empty())
         throw EPrintError("No printer is named for the port " + job.Port + " ([Impressao] " + job.Port +
                           "= in the settings)");
-    TTemporaryFile file(RenderEscP(job, job.Accents).Bytes);
+    TTemporaryFile file;
+    RenderEscP(job, job.Accents, [&file](std::string_view part) { file.Write(part); });
+    file.Close();
     std::vector<String> argv{"lp", "-o", "raw", "-d", printer};
     if (!job.Title.empty()) {
         argv.push_back("-t");

@@ -62,6 +62,14 @@ void TRecordFile::Release(char* data, size_t at) {
     released_ = upTo;
 }
 
+void TRecordFile::ReadBack(const char* data, size_t from, size_t at) {
+    static const auto kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // (whole small pages only: the page holding `at` may still be read)
+    const size_t begin = std::min(from, size_) / kPage * kPage, end = std::min(at, size_) / kPage * kPage;
+    if (data != map_ || end <= begin) return;
+    madvise(map_ + begin, end - begin, MADV_DONTNEED);
+}
+
 void TRecordFile::Drop() {
     if (map_ != nullptr) munmap(map_, size_);
     if (fd_ >= 0) close(fd_);

@@ -168,6 +168,9 @@ class TRecordFile {
     char* Grow(const char* from, size_t keep, size_t room);
     // Gives back the memory of the record's bytes before `at` (the file keeps them).
     void Release(char* data, size_t at);
+    // Gives back the memory of the record's bytes from `from` to `at` once read again (the file
+    // keeps them; a later read reads them back).
+    void ReadBack(const char* data, size_t from, size_t at);
     // Closes the file and its mapping.
     void Drop();
 
@@ -273,6 +276,11 @@ class TRecordBuffer {
     // The bytes before `at` are not written again: a record in its file gives their memory back.
     void Release(size_t at) {
         if (InFile()) file_->Release(data_, at);
+    }
+    // The bytes from `from` to `at` read again and done with: a record in its file gives their
+    // memory back (reading does not change the record).
+    void ReadBack(size_t from, size_t at) const {
+        if (InFile()) file_->ReadBack(data_, from, at);
     }
 
   private:
@@ -435,6 +443,13 @@ class TPrintJob {
     // start, each composed (NFC), as a layout usually prints; the renderers then have nothing to cut
     // at a next column, reorder or compose (a text past the page's width they cut as they write it).
     bool MayNeedLayingOut() const { return mayNeedLayingOut_; }
+    // A reader of the record (a renderer) is done with its bytes from `from` to `at` (within
+    // Record() to RecordEnd()): a record in its file gives their memory back, so that reading a job
+    // again holds the part being read, not the job. The record stays as it is.
+    void ReadBack(const char* from, const char* at) const {
+        record_.ReadBack(static_cast<size_t>(from - record_.data()),
+                         static_cast<size_t>(at - record_.data()));
+    }
 
   private:
     friend class TRDprint;

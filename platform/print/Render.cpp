@@ -15,28 +15,37 @@
 
 namespace print_internal {
 
+TPage PageOf(const TPrintJob& job, int p) {
+    const int count = job.Pages();
+    const char* const record = job.Record();
+    TPage page;
+    const TPrintJob::TPageStart& start = job.PageStart(p);
+    page.Number = p;
+    page.Begin = record + start.At;
+    page.End = p < count ? record + job.PageStart(p + 1).At : job.RecordEnd();
+    // The format at the page's first text, or at its start when it has none.
+    uint32_t formatAt = start.FormatAt;
+    for (const char* at = page.Begin; at != page.End;) {
+        const TEntry e = EntryAt(at);
+        if (IsText(e)) {
+            page.HasTexts = true;
+            break;
+        }
+        if (e.Kind == TEntry::kFormat) formatAt = static_cast<uint32_t>(e.A);
+        at = Next(at, e);
+    }
+    page.Format = job.FormatAt(page.HasTexts ? formatAt : start.FormatAt);
+    return page;
+}
+
 std::vector<TPage> SplitPages(const TPrintJob& job) {
     const int count = job.Pages();
-    std::vector<TPage> pages(static_cast<size_t>(std::max(count, 0)));
-    const char* const record = job.Record();
+    std::vector<TPage> pages;
+    pages.reserve(static_cast<size_t>(std::max(count, 0)));
+    TReadBack read(job);
     for (int p = 1; p <= count; ++p) {
-        TPage& page = pages[static_cast<size_t>(p - 1)];
-        const TPrintJob::TPageStart& start = job.PageStart(p);
-        page.Number = p;
-        page.Begin = record + start.At;
-        page.End = p < count ? record + job.PageStart(p + 1).At : job.RecordEnd();
-        // The format at the page's first text, or at its start when it has none.
-        uint32_t formatAt = start.FormatAt;
-        for (const char* at = page.Begin; at != page.End;) {
-            const TEntry e = EntryAt(at);
-            if (IsText(e)) {
-                page.HasTexts = true;
-                break;
-            }
-            if (e.Kind == TEntry::kFormat) formatAt = static_cast<uint32_t>(e.A);
-            at = Next(at, e);
-        }
-        page.Format = job.FormatAt(page.HasTexts ? formatAt : start.FormatAt);
+        pages.push_back(PageOf(job, p));
+        read.Past(pages.back().Begin);
     }
     return pages;
 }
@@ -781,13 +790,25 @@ void CheckPage(const TPage& page, std::vector<TBeyondPage>& beyond) {
     ForEachText(page, [&](const TText& t) { limits.Check(page.Number, t, beyond); });
 }
 
-}  // namespace
+// With a sink, hands it the bytes written from the output's start to b once they make a part (a
+// page's end: the renderers write on from there), and writes on from the start; at the end (`last`)
+// whatever is left. Without one the output keeps growing.
+void HandOn(const TRenderSink* sink, String& bytes, char*& b, char*& limit, bool last) {
+    if (sink == nullptr) return;
+    const size_t n = static_cast<size_t>(b - bytes.data());
+    if (n == 0 || (!last && n < kRenderPart)) return;
+    (*sink)(std::string_view(bytes.data(), n));
+    b = bytes.data();
+    limit = b + bytes.size();
+}
 
-TRendered RenderTextPages(const TPrintJob& given) {
+// The text pages into their output, or handed to the sink a part at a time.
+TRendered RenderText(const TPrintJob& given, const TRenderSink* sink) {
     TPrintJob cut;
     std::optional<std::vector<TBeyondPage>> listed;
     const TPrintJob& job = TLaidOut::Of(given, cut, listed);
-    const std::vector<TPage> pages = SplitPages(job);
+    const TPages pages(job);  // each made as it is reached
+    TReadBack read(job);      // the pages written given back
     TRendered out;
     // The texts beyond their page, as laying out listed them or as written.
     std::vector<TBeyondPage> written;
@@ -806,7 +827,8 @@ TRendered RenderTextPages(const TPrintJob& given) {
     // The limits kept from a page of the same format, as measured.
     TQuickLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);
     for (size_t p = 0; p < pages.size(); ++p) {
-        if (p == 1) {
+        const TPage page = pages[p];
+        if (p == 1 && sink == nullptr) {
             const size_t n = static_cast<size_t>(b - bytes.data());
             if (static_cast<size_t>(limit - b) < n * (pages.size() - 1) + n / 16 * pages.size())
                 std::tie(b, limit) = Grow(bytes, b, n * (pages.size() - 1) + n / 16 * pages.size());
@@ -817,27 +839,44 @@ TRendered RenderTextPages(const TPrintJob& given) {
             *b++ = '\n';
         }
         const size_t count = beyond.size();
-        if (limits.Format() != pages[p].Format) limits = TQuickLimits(pages[p].Format);
-        const TStreamed s = Stream(pages[p], limits, bytes, b, limit, beyond);
+        if (limits.Format() != page.Format) limits = TQuickLimits(page.Format);
+        const TStreamed s = Stream(page, limits, bytes, b, limit, beyond);
         b = s.b;
         limit = s.limit;
-        if (s.written) continue;
+        if (s.written) {
+            read.Past(page.End);
+            HandOn(sink, bytes, b, limit, false);
+            continue;
+        }
         // Texts out of order or overprinting: the page's rows laid out cell by cell.
         beyond.resize(count);
-        CheckPage(pages[p], beyond);
+        CheckPage(page, beyond);
         bytes.resize(static_cast<size_t>(b - bytes.data()));
-        if (narrow.Lay(pages[p])) {
+        if (narrow.Lay(page)) {
             narrow.Write(bytes);
         } else {
-            wide.Lay(pages[p]);
+            wide.Lay(page);
             wide.Write(bytes);
         }
         b = bytes.data() + bytes.size();
         limit = b;
+        read.Past(page.End);
+        HandOn(sink, bytes, b, limit, false);
     }
+    HandOn(sink, bytes, b, limit, true);
     bytes.resize(static_cast<size_t>(b - bytes.data()));
     if (listed) out.Beyond = std::move(*listed);
     return out;
+}
+
+}  // namespace
+
+TRendered RenderTextPages(const TPrintJob& job) {
+    return RenderText(job, nullptr);
+}
+
+std::vector<TBeyondPage> RenderTextPages(const TPrintJob& job, const TRenderSink& sink) {
+    return RenderText(job, &sink).Beyond;
 }
 
 namespace {
@@ -1028,8 +1067,11 @@ namespace {
 constexpr char kSelectPc850[] = {'\x1b', '(', 't', 3, 0, 1, 3, 0, '\x1b', 't', 1, '\x1b', '6'};
 
 // Whether a job prints a byte from 0x80: a text with one in what it keeps within its page's width.
-bool HasHighText(const std::vector<TPage>& pages) {
-    for (const TPage& page : pages) {
+bool HasHighText(const TPages& pages) {
+    TReadBack read(pages.Job());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage page = pages[p];
+        read.Past(page.Begin);
         std::optional<TPageLimits> limits;  // made at the page's first such text
         float pitch = 10;
         for (const char* at = page.Begin; at != page.End;) {
@@ -1236,13 +1278,13 @@ struct TEscPRun {
     return at;
 }
 
-}  // namespace
-
-TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
+// The printer bytes into their output, or handed to the sink a part at a time.
+TRendered RenderPrinterBytes(const TPrintJob& given, TAcentuacao accents, const TRenderSink* sink) {
     TPrintJob cut;
     std::optional<std::vector<TBeyondPage>> listed;
     const TPrintJob& job = TLaidOut::Of(given, cut, listed);
-    const std::vector<TPage> pages = SplitPages(job);
+    const TPages pages(job);  // each made as it is reached
+    TReadBack read(job);      // the pages written given back
     TRendered out;
     // The texts beyond their page, as laying out listed them or as written.
     std::vector<TBeyondPage> written;
@@ -1254,7 +1296,12 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
     String& bytes = out.Bytes;
     size_t room =
         2 + sizeof kSelectPc850 + static_cast<size_t>(job.RecordEnd() - job.Record()) + 2 * block::kSize;
-    for (const TPage& page : pages) room += 5 + 2 + static_cast<size_t>(std::max(page.Format.Lines, 0));
+    // (handed on a part at a time: room for a part and the page that ends it, grown as needed)
+    if (sink != nullptr)
+        room = std::min(room, 2 * kRenderPart);
+    else
+        for (size_t p = 0; p < pages.size(); ++p)
+            room += 5 + 2 + static_cast<size_t>(std::max(pages[p].Format.Lines, 0));
     bytes.resize(room);
     // The cursor's two pointers stay apart from the output (a byte written could be any of the
     // job's as far as the compiler knows, but not a local whose address is never taken).
@@ -1269,7 +1316,8 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
     TEscPState st;
     TColumnOffsets offsets;
     TPageLimits limits(pages.empty() ? TPageFormat{} : pages[0].Format);
-    for (const TPage& page : pages) {
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const TPage page = pages[p];
         if (static_cast<size_t>(limit - b) < 7 + block::kSize) [[unlikely]]
             std::tie(b, limit) = Grow(bytes, b, 7 + block::kSize);
         // At the top of the form: line spacing, then the form length (which makes this line the top).
@@ -1351,8 +1399,21 @@ TRendered RenderEscP(const TPrintJob& given, TAcentuacao accents) {
             std::tie(b, limit) = Grow(bytes, b, 2);
         *b++ = '\r';
         *b++ = '\f';
+        read.Past(page.End);
+        HandOn(sink, bytes, b, limit, false);
     }
+    HandOn(sink, bytes, b, limit, true);
     bytes.resize(static_cast<size_t>(b - bytes.data()));
     if (listed) out.Beyond = std::move(*listed);
     return out;
+}
+
+}  // namespace
+
+TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents) {
+    return RenderPrinterBytes(job, accents, nullptr);
+}
+
+std::vector<TBeyondPage> RenderEscP(const TPrintJob& job, TAcentuacao accents, const TRenderSink& sink) {
+    return RenderPrinterBytes(job, accents, &sink).Beyond;
 }

@@ -9,6 +9,8 @@
 // next column: those on lines outside the page are kept in the output all the same.
 #pragma once
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "print/RDprint.h"
@@ -26,11 +28,19 @@ struct TRendered {
     std::vector<TBeyondPage> Beyond;  // in call order
 };
 
+// Receives a renderer's output a part at a time, in order, as it is made (whole pages, about
+// kRenderPart bytes each): memory then holds a part, not the job. A sink's exception ends the
+// rendering.
+using TRenderSink = std::function<void(std::string_view part)>;
+inline constexpr size_t kRenderPart = 256 * 1024;
+
 // Text pages: for each page lines 1 to the last printed one, the c-th character of a line at
 // column c whatever the pitch, trailing blanks cut, every line ending in "\n"; a line holding only
 // a form feed between two pages. A later text overprints an earlier one, its blanks leaving the
 // characters below them. Control characters in a text count as blanks.
 TRendered RenderTextPages(const TPrintJob& job);
+// The same bytes handed to `sink` as they are made; returns the texts beyond their page.
+std::vector<TBeyondPage> RenderTextPages(const TPrintJob& job, const TRenderSink& sink);
 
 // Printer bytes (ESC/P) for an Epson-compatible dot-matrix printer: reset, then per page the line
 // spacing and form length of its format, every text at its absolute position (vertical by line
@@ -42,6 +52,8 @@ TRendered RenderTextPages(const TPrintJob& job);
 // reset (ESC ( t, ESC t, ESC 6) and its Latin-1 characters leave as PC 850 bytes; the rest as with
 // SemAcento. A character is always one byte, so the columns hold.
 TRendered RenderEscP(const TPrintJob& job, TAcentuacao accents);
+// The same bytes handed to `sink` as they are made; returns the texts beyond their page.
+std::vector<TBeyondPage> RenderEscP(const TPrintJob& job, TAcentuacao accents, const TRenderSink& sink);
 // The byte RenderEscP sends for a character (a control character as a blank).
 char PrinterByte(char32_t c, TAcentuacao accents);
 

@@ -190,3 +190,58 @@ TEST(RDprint, ALargeJobIsKeptInAFileOfItsOwnAndReadBackWhole) {
     EXPECT_EQ(RenderEscP(rd->Job(), Transliterate).Bytes, escpInFile.Bytes);
     EXPECT_NE(inFile.Bytes.find("PEDIDO 1234 LINHA 7 ÇÃO xxxxxxx\n"), String::npos);
 }
+
+// The renderers hand a large job's output on a part at a time as they make it (the host shows the
+// pages and writes the printer's bytes so, holding a part, not the job): the parts, in order, are
+// the output rendered whole, and the same texts are listed beyond their page, for a job read as
+// recorded and for one laid out anew (texts out of line order, one past the width); reading the
+// record back leaves it as it was.
+TEST(RDprint, ALargeJobRenderedAPartAtATimeIsTheJobRenderedWhole) {
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "as recorded");
+        auto rd = NewOwned<TRDprint>(nullptr);
+        rd->Abrir();
+        for (int p = 1; p <= 2000; ++p) {
+            if (p > 1) rd->Novapagina();
+            for (int l = 1; l <= 40; ++l)
+                rd->Imp(l, 2,
+                        "PEDIDO " + std::to_string(p) + " LINHA " + std::to_string(l) + " ÇÃO " +
+                            std::string(static_cast<size_t>(l), 'x'));
+            if (laidOut && p % 7 == 0) {
+                rd->Imp(3, 70, "ALEM DA LARGURA " + std::to_string(p));
+                rd->Imp(1, 60, "DE VOLTA");
+            }
+        }
+        rd->Fechar();
+        const TPrintJob& job = rd->Job();
+        ASSERT_EQ(job.MayNeedLayingOut(), laidOut);
+        const TRendered text = RenderTextPages(job);
+        for (const TAcentuacao accents : {SemAcento, Transliterate}) {
+            const TRendered escp = RenderEscP(job, accents);
+            String parts;
+            size_t count = 0;
+            const std::vector<TBeyondPage> beyond = RenderEscP(job, accents, [&](std::string_view part) {
+                EXPECT_LT(part.size(), 2 * kRenderPart);
+                parts.append(part);
+                ++count;
+            });
+            EXPECT_GT(count, 1u);
+            EXPECT_EQ(parts, escp.Bytes);
+            EXPECT_EQ(beyond, escp.Beyond);
+        }
+        String parts;
+        size_t count = 0;
+        const std::vector<TBeyondPage> beyond = RenderTextPages(job, [&](std::string_view part) {
+            EXPECT_LT(part.size(), 2 * kRenderPart);
+            parts.append(part);
+            ++count;
+        });
+        EXPECT_GT(count, 1u);
+        EXPECT_EQ(parts, text.Bytes);
+        EXPECT_EQ(beyond, text.Beyond);
+        EXPECT_EQ(text.Beyond.size(), laidOut ? 2000u / 7 : 0u);
+        EXPECT_NE(text.Bytes.find("PEDIDO 1999 LINHA 40 ÇÃO " + std::string(40, 'x') + "\n"), String::npos);
+        // read back again, the same
+        EXPECT_EQ(RenderTextPages(job).Bytes, text.Bytes);
+    }
+}

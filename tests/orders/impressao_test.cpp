@@ -442,6 +442,17 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
             ui.Keys("Esc");
         });
         ui.Click(d.B_Visualiza);
+        // each preview is released once closed, while the dialog stays open: the next is a new one of
+        // the same name
+        EXPECT_EQ(F_Preview.Get(), nullptr);
+        String segunda;
+        ui.OnModal("F_Preview", [&](TCustomForm& p) {
+            segunda = p.Name();
+            ui.Keys("Esc");
+        });
+        ui.Click(d.B_Visualiza);
+        EXPECT_EQ(segunda, "F_Preview");
+        EXPECT_EQ(F_Preview.Get(), nullptr);
         // printed to a file the user names: the PDF goes there, nothing is spooled or marked printed
         ui.OnDialog([&](TCommonDialog& c) {
             auto* p = dynamic_cast<TPrintDialog*>(&c);

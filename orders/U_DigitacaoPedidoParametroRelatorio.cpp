@@ -190,10 +190,9 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
 
     // The print walks the orders, and each order's items, forward: each query holds its current row
     // alone, whatever the number of orders chosen; what a later step needs of the orders (the keys
-    // MarcaImpressos marks) is kept as the report walks them.
+    // MarcaImpressos marks, page by page) is kept as the report lays them out.
     Q_Pedidos = dados::CriaQuery(this, "Q_Pedidos", SqlPedidos);
     Q_Pedidos->UniDirectional = true;
-    Q_Pedidos->AfterScroll = [this](TDataSet* Pedidos) { GuardaImpresso(Pedidos); };
     DS_Pedidos = NewNamed<TDataSource>(this, "DS_Pedidos");
     DS_Pedidos->SetDataSet(Q_Pedidos);
     Q_ItemPedido = dados::CriaQuery(this, "Q_ItemPedido", SqlItens);
@@ -242,13 +241,16 @@ TppReport* TF_DigitacaoPedidoParametroRelatorio::NovoRelatorio(const char* nome,
     r->Layout.DataSet = Q_Pedidos;
     r->BeforePrint = [this, r](TObject*) { PreparaRelatorio(r); };
     r->AfterPrint = [this, r](TObject*) {
-        if (UpperCase(r->DeviceType) == "PRINTER" && !r->PrintedToFile()) MarcaImpressos();
+        if (UpperCase(r->DeviceType) == "PRINTER" && !r->PrintedToFile()) MarcaImpressos(*r);
     };
+    r->Layout.AfterBandPrint = [this](TReportBand& b) { GuardaImpresso(b); };
     r->OnPreview = [](TppReport&) {};
     TReport& L = r->Layout;
     const double largura = L.Page.PrintableWidth();
     // page header: the logo and the title
     TReportBand& cab = L.AddBand(TBandKind::PageHeader, "ppHeaderBand1", 22);
+    // each page header begins the page whose orders are kept for the printed mark
+    cab.BeforePrint = [this](TReportBand&, bool&) { ++pagina_; };
     TReportItem& logo = cab.Add(TReportItemKind::Image, "ppImageLogo", 0, 0, 40, 18);
     logo.BeforePrint = [this](TReportItem& i, bool& imprime) {
         i.Picture = logo_;
@@ -581,9 +583,12 @@ void TF_DigitacaoPedidoParametroRelatorio::PreparaRelatorio(TppReport* Relatorio
         logo_ = logo != nullptr && ReportPictureSupported(logo->Bytes()) ? logo->Bytes() : String();
     }
     vQtdePedidos = 1;
-    // a report bound for the printer keeps the orders it prints, to mark them once it has printed
+    // a report bound for the printer keeps the orders of each page, to mark those of the pages
+    // printed once the printer has them
     impressos_.clear();
     guardaImpressos_ = UpperCase(Relatorio->DeviceType) == "PRINTER";
+    pagina_ = 0;
+    pedidoAtual_ = -1;
     TReportBand* g = Relatorio->Layout.Find("ppGroupHeaderBand1");
     g->NewPagePerGroup = RadioGroup2->ItemIndex() == 1 || modeloB_;
 }
@@ -600,17 +605,29 @@ void TF_DigitacaoPedidoParametroRelatorio::EnviaRelatorio(TppReport* Relatorio, 
     }
 }
 
-// The orders a report bound for the printer walks, each once: its walk begins at the first order.
-void TF_DigitacaoPedidoParametroRelatorio::GuardaImpresso(TDataSet* Pedidos) {
+// The order of each band a report bound for the printer places, on the page it went to: a group
+// header begins its order's group; the items, the notes and whatever else follows belong to it.
+void TF_DigitacaoPedidoParametroRelatorio::GuardaImpresso(const TReportBand& Banda) {
     if (!guardaImpressos_) return;
-    if (Pedidos->Bof()) impressos_.clear();
-    if (!Pedidos->Eof()) impressos_.push_back(Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+    if (Banda.Kind == TBandKind::GroupHeader && !Q_Pedidos->Eof())
+        pedidoAtual_ = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+    if (pedidoAtual_ < 0) return;
+    if (!impressos_.empty() && impressos_.back().Pagina == pagina_ &&
+        impressos_.back().Pedido == pedidoAtual_)
+        return;
+    impressos_.push_back({pagina_, pedidoAtual_});
 }
 
-// Every order the report printed, marked once the job reached the printer, in one transaction.
-void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
+// The orders on the pages the printer received, marked once it has them, in one transaction.
+void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos(const TppReport& Relatorio) {
     guardaImpressos_ = false;
-    const std::vector<dados::Chave> pedidos = std::exchange(impressos_, {});
+    const std::vector<TPedidoNaPagina> paginas = std::exchange(impressos_, {});
+    std::vector<dados::Chave> pedidos;
+    for (const TPedidoNaPagina& p : paginas)
+        if (p.Pagina >= Relatorio.FirstPrintedPage() && p.Pagina <= Relatorio.LastPrintedPage())
+            pedidos.push_back(p.Pedido);
+    std::sort(pedidos.begin(), pedidos.end());
+    pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
     if (pedidos.empty()) return;
     auto trabalho = dados::UnidadeDeTrabalho({});
     for (dados::Chave p : pedidos)

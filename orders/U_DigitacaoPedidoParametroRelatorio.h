@@ -5,8 +5,9 @@
 // Layouts: "Venda" (Report1), "Distribuição" (Report2, optionally only the orders not printed yet),
 // "Venda (Matricial)" (the dot-matrix layout on RDprint1, one or two orders per sheet of 33 or 66
 // lines) and, for a company whose orders print in model B, RepModeloB whatever was chosen. A report
-// that reaches the printer (directly or from its preview) marks its orders printed (IMPRESSO = 1),
-// committed once after the job; a preview alone and the dot-matrix layout mark nothing.
+// that reaches the printer (directly or from its preview) marks printed (IMPRESSO = 1) the orders on
+// the pages the printer received, committed once after the job; a preview alone and the dot-matrix
+// layout mark nothing.
 #pragma once
 
 #include <vector>
@@ -73,11 +74,18 @@ class TF_DigitacaoPedidoParametroRelatorio : public TF_Print_Form5,
     void AbreItens();
     void PreparaRelatorio(TppReport* Relatorio);
     void EnviaRelatorio(TppReport* Relatorio, bool Impressora);
-    void MarcaImpressos();
-    void GuardaImpresso(TDataSet* Pedidos);
-    // The orders the report bound for the printer walked (SEQUENCIAL_PEDIDO), while it walks them.
-    std::vector<Int64> impressos_;
+    void MarcaImpressos(const TppReport& Relatorio);
+    void GuardaImpresso(const TReportBand& Banda);
+    // The orders on each page of the report bound for the printer, as it lays them out: the page
+    // (from 1) and the order (SEQUENCIAL_PEDIDO) of each band placed on it.
+    struct TPedidoNaPagina {
+        int Pagina;
+        Int64 Pedido;
+    };
+    std::vector<TPedidoNaPagina> impressos_;
     bool guardaImpressos_ = false;
+    int pagina_ = 0;          // the page being laid out
+    Int64 pedidoAtual_ = -1;  // the order whose group is being printed
     // The three reports of the listed orders, and the parts they share.
     struct TColunaItem {
         const char* Titulo;

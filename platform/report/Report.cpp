@@ -216,6 +216,7 @@ class TLayout {
         if (y_ + height > Bottom() + 1e-9 && !pageEmpty_) BreakPage();
         Emit(band, items, height);
         pageEmpty_ = false;
+        if (r_.AfterBandPrint) r_.AfterBandPrint(band);
         if (band.SubReport != nullptr) PrintSubReport(*band.SubReport);
         return true;
     }

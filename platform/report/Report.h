@@ -196,6 +196,9 @@ class TReport {
 
     TReportBand& AddBand(TBandKind kind, const String& name, double height);
     TReportBand* Find(const String& name) const;
+    // While the report is laid out: each body band (its sub-reports' bands too) once it is placed,
+    // on the page it went to (after the page break it may have caused).
+    std::function<void(TReportBand& band)> AfterBandPrint;
 
     // Lays the report out. Group headers are the bands of kind GroupHeader in their order
     // (outermost first); a group footer closes the group with the same field.

@@ -45,6 +45,8 @@ void TppReport::PrintToDevices() {
         throw Exception("Unknown report device \"" + DeviceType + "\"");
     if (device == "PDFFILE" && TextFileName.empty()) throw Exception("The report has no output file name");
     printedToFile_ = false;
+    firstPrinted_ = 0;
+    lastPrinted_ = -1;
     if (BeforePrint) BeforePrint(this);
     const bool pagePorPagina = device == "SCREEN" && OnPreviewPage;
     if (pagePorPagina) {
@@ -93,6 +95,8 @@ void TppReport::PrintToDevices() {
             printedToFile_ = true;
         } else {
             Spool(paginas, copies, printer);
+            firstPrinted_ = std::max(first, 1);
+            lastPrinted_ = std::min(last, static_cast<int>(model_.Pages.size()));
         }
     } else {
         if (!OnPreview && !pagePorPagina) throw Exception("The report has no preview");

@@ -29,6 +29,10 @@ class TppReport : public TComponent {
     bool AllowPrintToFile = false;
     // The last job went to a file the user named, not to the printer.
     bool PrintedToFile() const { return printedToFile_; }
+    // The pages (from 1, of the last layout) the last job handed to the printer, whatever the
+    // copies; none (0, -1) when nothing reached it.
+    int FirstPrintedPage() const { return firstPrinted_; }
+    int LastPrintedPage() const { return lastPrinted_; }
 
     // Lays the report out and sends it to the device.
     void Print();
@@ -48,6 +52,8 @@ class TppReport : public TComponent {
   private:
     TPageModel model_;
     bool printedToFile_ = false;
+    int firstPrinted_ = 0;
+    int lastPrinted_ = -1;
 };
 
 // TppLabel: a label of a report's layout as a component of the form that owns the report, so that

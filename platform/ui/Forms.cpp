@@ -183,6 +183,7 @@ TModalResult TCustomForm::ShowModal() {
         throw EInvalidOperation("Cannot show the form '" + Name() + "' (" + ClassName() +
                                 ") modally: no user interaction is installed");
     modal_ = true;
+    modalDepth_ = Application->dispatchDepth_;
     inModalLoopEnd_ = false;
     modalResult_ = mrNone;
     auto& stack = Application->modalStack_;
@@ -536,7 +537,10 @@ void TApplication::AfterAction() {
         TCustomForm* top = modalStack_.back();
         if (top->modalResult_ != mrNone && !top->inModalLoopEnd_) top->CloseModal();
     }
-    if (dispatchDepth_ == 0) ProcessMessages();
+    // The messages posted by an action run once it has ended, in the message loop it ran in: the
+    // application's, or the modal loop of the innermost modal form.
+    const int loop = modalStack_.empty() ? 0 : modalStack_.back()->modalDepth_;
+    if (dispatchDepth_ == loop) ProcessMessages();
 }
 
 void TApplication::HandleException(TObject* sender) {

@@ -229,6 +229,7 @@ class TCustomForm : public TScrollingWinControl {
     std::vector<TWinControl*> entering_;    // controls whose enter handling is running
     bool active_ = false;
     bool modal_ = false;
+    int modalDepth_ = 0;  // the actions under way when its modal loop began
     bool created_ = false;
     bool destroyed_ = false;
     bool inModalLoopEnd_ = false;

@@ -369,6 +369,85 @@ TEST_F(Impressao, OnlyAReportReachingThePrinterMarksItsOrdersPrinted) {
     EXPECT_EQ(ui.Errors().size(), 1u);  // the spooler's refusal alone
 }
 
+// Printing some pages marks the orders on those pages alone: an order whose items run onto a page
+// printed is marked, the orders of pages left out stay unprinted (whatever the copies, directly or
+// from the preview), and the next print of the orders not printed yet still finds them.
+TEST_F(Impressao, APrintOfSomePagesMarksOnlyTheOrdersOnThosePages) {
+    auto marcados = [&] {
+        std::vector<Int64> v;
+        for (const auto& r :
+             host()
+                 .Connect("BRUNO")
+                 ->Execute("SELECT SEQUENCIAL_PEDIDO FROM TORVA_VEN.PEDIDO WHERE IMPRESSO = 1 "
+                           "ORDER BY SEQUENCIAL_PEDIDO")
+                 .Rows)
+            v.push_back(r[0].AsInt64());
+        return v;
+    };
+    auto paginas = [](int de, int ate, int copias = 1) {
+        return [=](TCommonDialog& d) {
+            auto& p = dynamic_cast<TPrintDialog&>(d);
+            p.PrintRange = prPageNums;
+            p.FromPage = de;
+            p.ToPage = ate;
+            p.Copies = copias;
+            return true;
+        };
+    };
+    struct Caso {
+        const char* Layout;
+        const char* Formato;
+        int De, Ate, Copias;
+        bool DaVisualizacao;
+        std::vector<Int64> Marcados;
+    };
+    // order 1 has 60 items: one order a page, it fills pages 1 and 2 (its last items and its notes),
+    // orders 2 and 3 pages 3 and 4; continuously, order 1's last items and orders 2 and 3 share page 2
+    const std::vector<Caso> casos = {
+        {"Venda", "Um por Página", 3, 3, 1, false, {2}},
+        {"Venda", "Um por Página", 2, 2, 1, false, {1}},
+        {"Venda", "Um por Página", 4, 4, 2, false, {3}},
+        {"Venda", "Contínuo", 2, 2, 1, false, {1, 2, 3}},
+        {"Venda", "Contínuo", 1, 1, 1, true, {1}},
+        {"Distribuição", "Um por Página", 3, 4, 1, false, {2, 3}},
+        {"Distribuição", "Um por Página", 1, 1, 1, true, {1}},
+    };
+    Itens(1, 60);
+    Dialogo({1, 2, 3});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(String(c.Layout) + " " + c.Formato + " " + IntToStr(c.De) + ".." + IntToStr(c.Ate));
+        Exec("UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 0");
+        ui.Pick(Ui(*F).RadioGroup1, c.Layout);
+        ui.Pick(Ui(*F).RadioGroup2, c.Formato);
+        spool.clear();
+        ui.OnDialog(paginas(c.De, c.Ate, c.Copias));
+        if (c.DaVisualizacao) {
+            ui.OnModal("F_Preview", [&](TCustomForm&) {
+                ui.Keys("Ctrl+P");
+                ui.Keys("Esc");
+            });
+            ui.Click(F->B_Visualiza);
+        } else {
+            ui.Click(F->B_Imprime);
+        }
+        EXPECT_EQ(spool.size(), 1u);
+        EXPECT_EQ(marcados(), c.Marcados);
+    }
+    // the orders of the pages left out are still offered as not printed
+    ui.Pick(Ui(*F).RadioGroup1, "Distribuição");
+    ui.Tick(Ui(*F).CheckBox2, true);
+    std::vector<String> listados;
+    ui.OnModal("F_Preview", [&](TCustomForm&) {
+        for (const auto& p : F_Preview->ppViewer1->Pages().Pages)
+            for (const TPlacedItem& i : p.Items)
+                if (i.Name == "dbNUMERO_PEDIDO") listados.push_back(i.Text);
+        ui.Keys("Esc");
+    });
+    ui.Click(F->B_Visualiza);
+    EXPECT_EQ(listados, (std::vector<String>{"1002", "1003"}));
+    SemErros();
+}
+
 TEST_F(Impressao, PrintingFromThePreviewMarksTheOrdersDotMatrixPrintingDoesNot) {
     SetPortPrinter("LPT1", "epson");
     Dialogo({1});
@@ -412,6 +491,17 @@ TEST_F(Impressao, TheListsPrintButtonOpensTheDialogAndModelBForcesItsReport) {
             ui.Keys("Esc");
         });
         ui.Click(d.B_Visualiza);
+        // each preview is released once closed, while the dialog stays open: the next is a new one of
+        // the same name
+        EXPECT_EQ(F_Preview.Get(), nullptr);
+        String segunda;
+        ui.OnModal("F_Preview", [&](TCustomForm& p) {
+            segunda = p.Name();
+            ui.Keys("Esc");
+        });
+        ui.Click(d.B_Visualiza);
+        EXPECT_EQ(segunda, "F_Preview");
+        EXPECT_EQ(F_Preview.Get(), nullptr);
         // printed to a file the user names: the PDF goes there, nothing is spooled or marked printed
         ui.OnDialog([&](TCommonDialog& c) {
             auto* p = dynamic_cast<TPrintDialog*>(&c);

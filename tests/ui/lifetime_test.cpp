@@ -66,6 +66,33 @@ TEST_F(UiTest, EveryWayOutRunsOnDestroyOnceOnTheWholeForm) {
     EXPECT_EQ(log, ciclo);
 }
 
+// A form released by an action inside a modal form's loop (a preview opened from a dialog) is freed
+// once that action is over, while the modal form stays open: the next one takes the same name.
+TEST_F(UiTest, AFormReleasedInsideAModalLoopIsFreedWhenItsActionEnds) {
+    std::vector<String> log;
+    TUiDriver ui([](const String& m) { ADD_FAILURE() << m; });
+    auto* dialogo = New<TForm>(nullptr);
+    dialogo->SetName("F_Dialogo");
+    auto* botao = Place<TButton>(dialogo, "B_Visualiza");
+    std::vector<String> nomes;
+    botao->OnClick = [&](TObject*) {
+        auto* f = New<TF_Ciclo>(Application, log);
+        nomes.push_back(f->Name());
+        f->Release();
+    };
+    ui.OnModal("F_Dialogo", [&](TCustomForm& form) {
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(ui.Click(botao));
+            EXPECT_EQ(log.size(), 2u * (i + 1)) << "released and freed";
+            EXPECT_TRUE(form.Visible());
+        }
+        form.Close();
+    });
+    Application->Dispatch(nullptr, [&] { dialogo->ShowModal(); });
+    EXPECT_EQ(nomes, (std::vector<String>{"F_Ciclo", "F_Ciclo"}));
+    dialogo->Free();
+}
+
 TEST_F(UiTest, OnCreateThatRaisesFreesTheForm) {
     std::vector<String> log;
     EXPECT_THROW(New<TF_CicloFalho>(nullptr, log), Exception);

@@ -359,8 +359,7 @@ void TF_DetailGrid5::Propoe(TField* Campo, const Variant& Proposta) {
 
 TWinControl* TF_DetailGrid5::ControleDigitado() const {
     if (emConclusao_ != nullptr) return emConclusao_;
-    if (TWinControl* deixado = ControlBeingLeft()) return deixado;
-    return ActiveControl();
+    return ControlBeingLeft();
 }
 
 bool TF_DetailGrid5::RecusaJaContada(TWinControl* Controle, const String& Mensagem) {

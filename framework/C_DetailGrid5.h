@@ -141,7 +141,9 @@ class TF_DetailGrid5 : public TForm {
     // remembered as told and false is answered. Recusa asks it for the control it focuses.
     bool RecusaJaContada(TWinControl* Controle, const String& Mensagem);
     // The control a refusal raised now concerns: the one whose entry ExecutaOnExit completes, else the
-    // one being left, else the active control.
+    // one being left; nil outside an exit. A refusal raised by an action (a save, a button) before
+    // any entry is completed concerns what has the focus no more than any other control: it is told
+    // each time the action is refused.
     TWinControl* ControleDigitado() const;
 
     // True while the editor shows an existing record read-only (opened for Alter with NO_Update).

@@ -508,6 +508,66 @@ TEST_F(Detalhe, SavingAnOpenOrderOnNoLoadListOffersToCloseIt) {
     EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 0);
 }
 
+// A customer that demands its purchase-order number: each save of an order holding "S/N" is refused
+// with the message, whatever has the focus when the save is clicked, and saves nothing; once the
+// number is typed the save goes through.
+TEST_F(Detalhe, EverySaveWithoutThePurchaseOrderIsRefusedWhereverTheFocusIs) {
+    const String recusa =
+        "Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!";
+    Exec(
+        "UPDATE TORVA_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = (SELECT "
+        "CODIGO_CLIENTE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3)");
+    auto abaEntrega = [&] {
+        ui.Act(Ui(*D).PageControl1, [&] { Ui(*D).PageControl1->SelectTab(Ui(*D).Tab_LocalEntrega); });
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> foco;
+    } casos[] = {
+        {"the order's memo", [&] { ui.Focus(Ui(*D).DBMemo5); }},
+        {"the purchase order's edit",
+         [&] {
+             abaEntrega();
+             ui.Focus(Ui(*D).DBEdit12);
+         }},
+        {"the delivery date", [&] { ui.Focus(Ui(*D).AdrockDBDateTimeEdit1); }},
+        {"no control", [&] { D->SetActiveControl(nullptr); }},
+        {"the pages, after a tab switch", abaEntrega},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Exec("UPDATE TORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = 'S/N' WHERE SEQUENCIAL_PEDIDO = 3");
+        const String antes = Pedidos();
+        Altera(1003, [&] {
+            caso.foco();
+            for (int vez = 1; vez <= 3; ++vez) {
+                SCOPED_TRACE(vez);
+                const size_t mostradas = ui.Messages().size();
+                ui.ExpectMessage(recusa);
+                ui.Click(D->B_Grava);
+                EXPECT_TRUE(ui.AllMessagesShown());
+                ASSERT_EQ(ui.Messages().size(), mostradas + 1);  // no "Fechar o pedido?"
+                EXPECT_EQ(ui.Messages().back().Kind, mtError);
+                EXPECT_TRUE(D->Visible());
+                EXPECT_FALSE(D->GravandoPedido);
+            }
+            EXPECT_EQ(Pedidos(), antes);
+            // with the number typed the save goes through
+            abaEntrega();
+            ui.Type(Ui(*D).DBEdit12, "OC-4471");
+            ui.ExpectMessage("Fechar o pedido?", mrNo);
+            ui.Click(D->B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+        });
+        EXPECT_FALSE(D->Visible());
+        EXPECT_EQ(Pedido(1003, "PEDIDO_CLIENTE").AsString(), "OC-4471");
+        // the next case opens the order afresh, "S/N" again
+        D->Free();
+        Lista->Free();
+    }
+    SemErros();
+}
+
 // The demo's order in registry status 'N' shows it and offers its release.
 TEST_F(Detalhe, TheDemoOrderOfAnUnconsultedCustomerOffersItsRelease) {
     EXPECT_EQ(Pedido(1010, "SITUACAO_SINTEGRA").AsString(), "N");

@@ -6,6 +6,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/GradeItens.h"
 #include "order_detail/ItensDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
@@ -26,23 +27,6 @@ const char* const SqlPeso =
  WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
    AND PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
    AND NVL(IT.ROTULO, ' ') <> 'CANCELADO')SQL";
-
-const char* const SqlCliente =
-    R"SQL(SELECT /*PRG#270*/ E.ID_ENTIDADE, CLIENTE.CGC_MATRIZ, CLIENTE.TIPO_LIMITE_PEDIDO,
-       CLIENTE.CODIGO_CLIENTE, CLIENTE.UF,
-       TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(CLIENTE.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,
-       CLIENTE.EXIGE_INF_PEDIDO_COMPRA_XML,
-       (SELECT COUNT(*) FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE) TEM_SECAO,
-       NVL(CLIENTE.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ
-  FROM TORVA_VEN.ENTIDADE E
-  LEFT JOIN TORVA_FIN.CLIENTE CLIENTE ON CLIENTE.ID_ENTIDADE = E.ID_ENTIDADE
- WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)SQL";
-
-const char* const SqlCategoria =
-    R"SQL(SELECT /*PRG#270*/ BLOQUEIO_POR_LIMITE, NECESSITA_APROVACAO, SUB_OPERACAO,
-       GERAR_NOTA_REMESSA, INFORMAR_QTDE_AUX_MOV_ESTOQUE, UTILIZA_COTA_ESTOQUE, UTILIZA_NUMERACAO_NF_RESERVADA
-  FROM TORVA_VEN.CATEGORIA_PEDIDO
- WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO)SQL";
 
 // The customer's main address and its delivery places as the labels show them: each part with its
 // caption, an empty text where the part is empty; the places' texts only while a place is chosen.
@@ -152,6 +136,27 @@ const char* const SqlItemComissao =
 
 }  // namespace
 
+namespace consultas_detalhe {
+
+const char* const Cliente =
+    R"SQL(SELECT /*PRG#270*/ E.ID_ENTIDADE, CLIENTE.CGC_MATRIZ, CLIENTE.TIPO_LIMITE_PEDIDO,
+       CLIENTE.CODIGO_CLIENTE, CLIENTE.UF,
+       TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(CLIENTE.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,
+       CLIENTE.EXIGE_INF_PEDIDO_COMPRA_XML,
+       (SELECT COUNT(*) FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE) TEM_SECAO,
+       NVL(CLIENTE.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ
+  FROM TORVA_VEN.ENTIDADE E
+  LEFT JOIN TORVA_FIN.CLIENTE CLIENTE ON CLIENTE.ID_ENTIDADE = E.ID_ENTIDADE
+ WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)SQL";
+
+const char* const Categoria =
+    R"SQL(SELECT /*PRG#270*/ BLOQUEIO_POR_LIMITE, NECESSITA_APROVACAO, SUB_OPERACAO,
+       GERAR_NOTA_REMESSA, INFORMAR_QTDE_AUX_MOV_ESTOQUE, UTILIZA_COTA_ESTOQUE, UTILIZA_NUMERACAO_NF_RESERVADA
+  FROM TORVA_VEN.CATEGORIA_PEDIDO
+ WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO)SQL";
+
+}  // namespace consultas_detalhe
+
 void TMontagemDoDetalhe::CriaDados() {
     CriaDadosDoItem();
     CriaDadosDoCliente();
@@ -180,8 +185,8 @@ void TMontagemDoDetalhe::CriaDadosDoItem() {
 
 // The customer and the category (the credit panel makes the customer's credit).
 void TMontagemDoDetalhe::CriaDadosDoCliente() {
-    u_.Q_Cliente = dados::CriaQuery(f_, "Q_Cliente", SqlCliente);
-    u_.Q_Categoria = dados::CriaQuery(f_, "Q_Categoria", SqlCategoria);
+    u_.Q_Cliente = dados::CriaQuery(f_, "Q_Cliente", consultas_detalhe::Cliente);
+    u_.Q_Categoria = dados::CriaQuery(f_, "Q_Categoria", consultas_detalhe::Categoria);
 }
 
 // The chain-store distribution of the items.

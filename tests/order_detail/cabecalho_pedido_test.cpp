@@ -8,6 +8,7 @@
 #include "Fixture.h"
 #include "LinhaDoPedido.h"
 #include "order_detail/CabecalhoDoPedido.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/PesquisasDoCabecalho.h"
@@ -46,22 +47,7 @@ const char* const SqlNovoPedido =
     "VARCHAR2(30)) PEDIDO_CLIENTE, CAST(NULL AS NUMBER) SEQUENCIAL_PEDIDO, CAST(NULL AS NUMBER) "
     "SEQUENCIAL_PEDIDO_ORIGEM, CAST(NULL AS VARCHAR2(20)) SITUACAO_PED FROM DUAL WHERE 1 = 0";
 
-// The detail's statements of the customer, category and delivery-place datasets.
-const char* const SqlCliente =
-    R"SQL(SELECT /*PRG#270*/ E.ID_ENTIDADE, CLIENTE.CGC_MATRIZ, CLIENTE.TIPO_LIMITE_PEDIDO,
-       CLIENTE.CODIGO_CLIENTE, CLIENTE.UF,
-       TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(CLIENTE.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,
-       CLIENTE.EXIGE_INF_PEDIDO_COMPRA_XML,
-       (SELECT COUNT(*) FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE) TEM_SECAO,
-       NVL(CLIENTE.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ
-  FROM TORVA_VEN.ENTIDADE E
-  LEFT JOIN TORVA_FIN.CLIENTE CLIENTE ON CLIENTE.ID_ENTIDADE = E.ID_ENTIDADE
- WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)SQL";
-const char* const SqlCategoria =
-    R"SQL(SELECT /*PRG#270*/ BLOQUEIO_POR_LIMITE, NECESSITA_APROVACAO, SUB_OPERACAO,
-       GERAR_NOTA_REMESSA, INFORMAR_QTDE_AUX_MOV_ESTOQUE, UTILIZA_COTA_ESTOQUE, UTILIZA_NUMERACAO_NF_RESERVADA
-  FROM TORVA_VEN.CATEGORIA_PEDIDO
- WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO)SQL";
+// The detail's statement of the delivery-place dataset, as the delivery part reads it.
 const char* const SqlLocalEntrega = R"SQL(SELECT /*PRG#270*/ L.SEQUENCIAL_LOCAL_ENTREGA,
        DECODE(:LOCAL_ENTREGA, 0, NULL, L.BAIRRO) BAIRRO_LOCAL_ENTREGA,
        DECODE(:LOCAL_ENTREGA, 0, NULL, L.CIDADE) CIDADE_LOCAL_ENTREGA,
@@ -104,8 +90,8 @@ class CabecalhoPedido : public FormsTest {
         TORVA_CONTROLES_ENTREGA(CRIA_CONTROLE)
 #undef CRIA_CONTROLE
         e_.CheckBox1 = c_.CheckBox1;  // the delivery date's box, which the collection type's exit focuses
-        c_.Q_Cliente->SQL().SetText(SqlCliente);
-        c_.Q_Categoria->SQL().SetText(SqlCategoria);
+        c_.Q_Cliente->SQL().SetText(consultas_detalhe::Cliente);
+        c_.Q_Categoria->SQL().SetText(consultas_detalhe::Categoria);
         e_.Q_LocalEntrega->SQL().SetText(SqlLocalEntrega);
         pedido_ = LinhaDoPedido(SqlNovoPedido);
         fonte_->SetDataSet(pedido_.get());

@@ -70,6 +70,14 @@ String Composed(std::string_view s);
 // Composed(s), so a text cut there never parts a letter from its accent.
 size_t ComposedEnd(std::string_view s, size_t i);
 
+// The one measure of printed text: the columns a text takes on a page or a printer, one for each
+// character of its composed form (a letter typed with its combining accent takes one column, as it
+// prints composed). Every measure, cut, wrap, alignment and fill of printed text counts this way.
+size_t Width(std::string_view s);
+// The bytes of the longest start of s that takes at most `columns` columns: a cut there never parts a
+// letter from the accents that compose with it (the letter and its accents go to the rest).
+size_t WidthOffset(std::string_view s, size_t columns);
+
 // Whether two names are equal without regard to case, by the table above ("preço" and "PREÇO");
 // ASCII text is compared in place.
 bool SameText(std::string_view a, std::string_view b);

@@ -147,7 +147,7 @@ bool TField::IsNull() const {
 // as stored (its writes and the check of the row as read compare the stored bytes), what the forms,
 // the layouts and the rules read of it is composed, so that every measure counts printed letters.
 String TField::ValueToString(const Variant& v) const {
-    if (const String* s = v.HeldAs<String>()) return unicode::Composed(*s);
+    if (const String* s = v.HeldAs<String>()) return unicode::ComposedText(*s);
     return v.AsString();
 }
 
@@ -273,7 +273,7 @@ Variant TStringField::Coerce(const Variant& v) const {
 String TStringField::AsString() const {
     // text is its own value ("" reads as the null it stands for)
     const Variant& v = StoredValue();
-    if (const String* s = v.HeldAs<String>()) return unicode::Composed(*s);
+    if (const String* s = v.HeldAs<String>()) return unicode::ComposedText(*s);
     return TField::AsString();
 }
 
@@ -518,7 +518,7 @@ String TBlobField::AsString() const {
     const Variant& v = DataSet()->FieldSlotValue(this);
     if (v.IsNull() || v.IsEmpty()) return String();
     // a memo's text composed as every field's text; other binary data as stored
-    return DataType() == ftMemo || DataType() == ftFmtMemo ? unicode::Composed(v.AsString()) : v.AsString();
+    return DataType() == ftMemo || DataType() == ftFmtMemo ? unicode::ComposedText(v.AsString()) : v.AsString();
 }
 
 String TBlobField::FormatValue(const Variant& v, bool) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,20 @@ bool IsLetterOrDigit(char32_t c);
 // (ASCII, Latin-1, the Latin letters of Portuguese) is always composed, and is told so in place.
 bool IsComposed(std::string_view s);
 String Composed(std::string_view s);
+// Composed(s), with the short path of a text without a byte from 0x80 (ASCII, most texts) taken in
+// place: what a field's or a control's text costs where it enters.
+inline String ComposedText(const String& s) {
+    const char* p = s.data();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if ((w & 0x8080808080808080ULL) != 0) return Composed(s);
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return Composed(s);
+    return s;
+}
 // Where the character at s[i] ends together with the accents that compose with it: the next place
 // that composition joins nothing across. Composing s piece by piece between such places gives
 // Composed(s), so a text cut there never parts a letter from its accent.

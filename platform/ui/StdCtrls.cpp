@@ -151,7 +151,7 @@ void TCustomEdit::PasteFromClipboard() {
 void TCustomEdit::SetTextValue(const String& v) {
     byteCount_ = String::npos;  // counted again when next asked
     // a control's text, set or typed, is composed (NFC) where it enters
-    String value = unicode::Composed(v);
+    String value = unicode::ComposedText(v);
     if (charCase_ == ecUpperCase) value = ui_text::Upper(value);
     if (charCase_ == ecLowerCase) value = ui_text::Lower(value);
     if (text_ == value) return;
@@ -410,7 +410,7 @@ String TCustomMaskEdit::GetText() const {
 }
 
 void TCustomMaskEdit::SetTextValue(const String& text) {
-    const String v = unicode::Composed(text);
+    const String v = unicode::ComposedText(text);
     if (!IsMasked()) {
         TCustomEdit::SetTextValue(v);
         return;
@@ -737,7 +737,7 @@ bool TCustomMemo::AppendInPlace(const String& added) {
 
 void TCustomMemo::SetTextValue(const String& v) {
     chars_ = -1;
-    String value = unicode::Composed(v);
+    String value = unicode::ComposedText(v);
     if (CharCase() == ecUpperCase) value = ui_text::Upper(value);
     if (CharCase() == ecLowerCase) value = ui_text::Lower(value);
     if (value == GetText()) return;
@@ -802,7 +802,7 @@ String TCustomComboBox::GetText() const {
 }
 
 void TCustomComboBox::SetTextValue(const String& text) {
-    const String v = unicode::Composed(text);
+    const String v = unicode::ComposedText(text);
     if (style_ == csDropDownList) {
         // Only an item's text can be shown.
         int i = items_.IndexOf(v);

@@ -518,7 +518,8 @@ String TBlobField::AsString() const {
     const Variant& v = DataSet()->FieldSlotValue(this);
     if (v.IsNull() || v.IsEmpty()) return String();
     // a memo's text composed as every field's text; other binary data as stored
-    return DataType() == ftMemo || DataType() == ftFmtMemo ? unicode::ComposedText(v.AsString()) : v.AsString();
+    return DataType() == ftMemo || DataType() == ftFmtMemo ? unicode::ComposedText(v.AsString())
+                                                           : v.AsString();
 }
 
 String TBlobField::FormatValue(const Variant& v, bool) const {

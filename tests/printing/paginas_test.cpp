@@ -596,6 +596,45 @@ close
     EXPECT_EQ(out.find("beyond the page"), std::string::npos) << out;
 }
 
+// The order print cuts and places an agent, a district and an address typed with combining accents
+// as the same texts composed: its pages read the same.
+TEST_F(PedidoMatricial, TextsWithCombiningAccentsPrintAsComposedOnes) {
+    std::vector<std::string> paginas[2];
+    for (const bool decompoe : {false, true}) {
+        const std::string db = (dir_ / (decompoe ? "decomposto.db" : "composto.db")).string();
+        const std::string prn = (dir_ / (decompoe ? "decomposto.prn" : "composto.prn")).string();
+        ASSERT_EQ(Host({"init", db}).first, 0);
+        std::ofstream(dir_ / "fixture.sql") << Troca(
+            "UPDATE TORVA_VEN.ENTIDADE SET FANTASIA = 'REPRESENTAÇÕES DO SÃO JOSÉ E DA CONCEIÇÃO DO "
+            "PIAUÍ', BAIRRO = 'JARDIM DAS ÁGUAS DA CONCEIÇÃO', "
+            "ENDERECO = 'AVENIDA DOS FRIGORÍFICOS DA REGIÃO DE GOIÂNIA';\n",
+            decompoe);
+        const auto [sqlCode, sqlOut] =
+            Host({"sql", db, "--file", (dir_ / "fixture.sql").string(), "--exit-on-error"});
+        ASSERT_EQ(sqlCode, 0) << sqlOut;
+        std::ofstream(dir_ / "pedidos.script") << R"S(form F_DigitacaoPedido
+pick ComboPeriodo "Periodo Personalizado"
+type Data "01/03/2024"
+type DataFinal "31/03/2024"
+click B_Localiza
+click btnSelecionarTodos
+when F_DigitacaoPedidoParametroRelatorio
+  pick RadioGroup1 "Venda (Matricial)"
+  click B_Visualiza
+  close
+end
+click B_Print
+close
+)S";
+        const auto [code, out] = Host({"run", db, "--script", (dir_ / "pedidos.script").string(), "--library",
+                                       REAL_LIBRARY, "--escp", prn});
+        ASSERT_EQ(code, 0) << out;
+        paginas[decompoe] = PaginasLidas(Arquivo(prn));
+    }
+    ASSERT_FALSE(paginas[0].empty());
+    EXPECT_EQ(paginas[1], paginas[0]);
+}
+
 INSTANTIATE_TEST_SUITE_P(TodosOsLayouts, Paginas, ::testing::ValuesIn(kLayouts),
                          [](const ::testing::TestParamInfo<Layout>& i) {
                              std::string n =

@@ -13,14 +13,14 @@
 
 namespace {
 
-// The text split into its characters.
+// The text split into its printed letters (a letter with the accents that compose with it).
 std::vector<String> Caracteres(const String& Texto) {
-    const std::vector<size_t> inicios = unicode::CharStarts(Texto);
     std::vector<String> r;
-    r.reserve(inicios.size());
-    for (size_t k = 0; k < inicios.size(); ++k) {
-        const size_t fim = k + 1 < inicios.size() ? inicios[k + 1] : Texto.size();
-        r.emplace_back(Texto, inicios[k], fim - inicios[k]);
+    r.reserve(Texto.size());
+    for (size_t i = 0; i < Texto.size();) {
+        const size_t fim = unicode::ComposedEnd(Texto, i);
+        r.emplace_back(Texto, i, fim - i);
+        i = fim;
     }
     return r;
 }
@@ -51,7 +51,7 @@ String TiraBrancos(const String& Texto) {
 }
 
 String AlinhaDireita(const String& Texto, Integer Tamanho) {
-    const Integer brancos = Tamanho - Length(Texto);
+    const Integer brancos = Tamanho - static_cast<Integer>(unicode::Width(Texto));
     return ReplicaCaractere(U' ', brancos) + TiraBrancos(Texto);
 }
 
@@ -95,15 +95,15 @@ TDataHora DecodificaDataHora(TDateTime DataHora) {
     return r;
 }
 
-String JustificaTexto(const String& Texto, Integer Tamanho) {
-    std::vector<String> c = Caracteres(Texto);
-    const Integer L = static_cast<Integer>(c.size());
-    if (L >= Tamanho) {
-        String r;
-        for (Integer i = 0; i < std::max<Integer>(Tamanho, 0); ++i) r += c[static_cast<size_t>(i)];
-        return r;
-    }
+String JustificaTexto(const String& Entrada, Integer Tamanho) {
+    // counted in printed letters, as the page shows them
+    const String Texto = unicode::Composed(Entrada);
+    const Integer L = static_cast<Integer>(unicode::Width(Texto));
+    if (L >= Tamanho)
+        return Texto.substr(0,
+                            unicode::WidthOffset(Texto, static_cast<size_t>(std::max<Integer>(Tamanho, 0))));
     if (Texto.find(' ') == String::npos) return Texto;
+    std::vector<String> c = Caracteres(Texto);
     // Positions are 1-based, as the original routine counts them.
     Integer P = 1;
     for (Integer vez = 0; vez < Tamanho - L; ++vez) {

@@ -135,17 +135,7 @@ constexpr const char* Matricial = "Venda (Matricial)";
 // The first Tamanho characters of Texto as they print: a letter typed with its combining accent is
 // one character (the printer composes it), and is never parted from its accent.
 String Copia(const String& Texto, int Tamanho) {
-    if (unicode::IsComposed(Texto)) return Copy(Texto, 1, Tamanho);
-    size_t fim = 0;
-    size_t caracteres = 0;
-    while (fim < Texto.size()) {
-        const size_t proximo = unicode::ComposedEnd(Texto, fim);
-        caracteres +=
-            unicode::CharCount(unicode::Composed(std::string_view(Texto).substr(fim, proximo - fim)));
-        if (caracteres > static_cast<size_t>(std::max(Tamanho, 0))) break;
-        fim = proximo;
-    }
-    return Texto.substr(0, fim);
+    return Texto.substr(0, unicode::WidthOffset(Texto, static_cast<size_t>(std::max(Tamanho, 0))));
 }
 
 // ---- reports --------------------------------------------------------------------------------------

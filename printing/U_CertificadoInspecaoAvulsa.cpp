@@ -40,7 +40,7 @@ TF_CertificadoInspecaoAvulsa* CertificadoAvulsoDe(TObject** Formulario) {
 namespace {
 
 int Comprimento(const String& Texto) {
-    return static_cast<int>(unicode::CharCount(Texto));
+    return static_cast<int>(unicode::Width(Texto));
 }
 
 // The standalone guide and certificate: one algorithm, the differences in this table.

@@ -33,11 +33,11 @@ String TextoObservacao(const String& Memo, const String& ObservacaoPedido, bool 
 }
 
 String InicioTexto(const String& Texto, int Largura) {
-    return Texto.substr(0, unicode::CharOffset(Texto, static_cast<size_t>(std::max(Largura, 0))));
+    return Texto.substr(0, unicode::WidthOffset(Texto, static_cast<size_t>(std::max(Largura, 0))));
 }
 
 String RestoTexto(const String& Texto, int Largura) {
-    return Texto.substr(unicode::CharOffset(Texto, static_cast<size_t>(std::max(Largura, 0))));
+    return Texto.substr(unicode::WidthOffset(Texto, static_cast<size_t>(std::max(Largura, 0))));
 }
 
 std::optional<TRemetenteEmbarcador> RemetenteSorbelha(const String& RemetenteDaLinha) {

@@ -109,7 +109,7 @@ class TImpressao {
                    : layout_.DataEmissaoHoje ? Date()
                                              : Rel()->FieldByName("DATA_EMISSAO")->AsDateTime();
         obs_ = Observacao();
-        const int n = static_cast<int>(unicode::CharCount(obs_));
+        const int n = static_cast<int>(unicode::Width(obs_));
         b_ = n == 0 || n > 8 * g_.W ? 0 : (n + g_.W - 1) / g_.W;
         e_ = g_.F + g_.R - 1 - b_;
     }

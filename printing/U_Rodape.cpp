@@ -406,7 +406,7 @@ void TImpressaoRodape::FechamentoPedacos(String Texto, int Largura, int Coluna) 
     while (!Texto.empty()) {
         if (PaginaCheia(true)) QuebraPagina(true);
         String pedaco = InicioTexto(Texto, Largura);
-        pedaco += ReplicaCaractere(U'*', Largura - static_cast<int>(unicode::CharCount(pedaco)));
+        pedaco += ReplicaCaractere(U'*', Largura - static_cast<int>(unicode::Width(pedaco)));
         Texto = RestoTexto(Texto, Largura);
         Imp(Linha, Coluna, pedaco);
         ++Linha;

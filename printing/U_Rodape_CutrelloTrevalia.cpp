@@ -102,7 +102,7 @@ void Trevalia(TObject** Formulario, bool guia) {
         if (validade.empty() || !f->CheckBox1->Checked()) return;
         ++r.Linha;
         r.Imp(r.Linha, 7,
-              validade + ReplicaCaractere(U'*', 150 - static_cast<int>(unicode::CharCount(validade))));
+              validade + ReplicaCaractere(U'*', 150 - static_cast<int>(unicode::Width(validade))));
     };
     // imprimeRodapeCertificadoTrevalia / imprimeRodapeGuiaTrevalia: fixed lines 38 to 51.
     r.Rodape = [&r, guia] {

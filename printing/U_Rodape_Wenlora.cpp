@@ -34,7 +34,7 @@ void impressao_certificado_sanitario_wenlora(TObject** Formulario) {
         // Three pieces of 126 characters of the untrimmed text, each printed while the trimmed
         // text reaches past the one before.
         for (const String& pedaco :
-             PedacosObservacao(memo, static_cast<int>(unicode::CharCount(Trim(memo))), 126)) {
+             PedacosObservacao(memo, static_cast<int>(unicode::Width(Trim(memo))), 126)) {
             if (r.PaginaCheia()) r.QuebraPagina();
             r.Imp(r.Linha, 15, r.Form()->trocaQuebrasLinha(Trim(pedaco)));
             ++r.Linha;

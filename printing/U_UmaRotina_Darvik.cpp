@@ -102,7 +102,7 @@ class TDarvik {
         if (para_) {
             // Up to three pieces of 126 characters, then the grades on a line of their own.
             const std::vector<String> pedacos =
-                PedacosObservacao(observacao_, static_cast<int>(unicode::CharCount(observacao_)), 126);
+                PedacosObservacao(observacao_, static_cast<int>(unicode::Width(observacao_)), 126);
             for (size_t i = 0; i < pedacos.size(); ++i) {
                 if (Cheia()) Quebra();
                 Imp(linha_, 4, f->trocaQuebrasLinha(Trim(pedacos[i])));
@@ -115,7 +115,7 @@ class TDarvik {
         } else {
             const String obsPedido = f->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString();
             String resto = TextoObservacao(f->Memo1->Text(), obsPedido);
-            if (unicode::CharCount(Trim(f->Memo1->Text()) + Trim(obsPedido)) > 1) {
+            if (unicode::Width(Trim(f->Memo1->Text()) + Trim(obsPedido)) > 1) {
                 while (!Trim(resto).empty()) {
                     if (Cheia()) Quebra();
                     Imp(linha_, 6, f->trocaQuebrasLinha(Trim(InicioTexto(resto, 126))));

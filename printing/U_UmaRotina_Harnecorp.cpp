@@ -10,7 +10,7 @@
 namespace {
 
 int Comprimento(const String& Texto) {
-    return static_cast<int>(unicode::CharCount(Texto));
+    return static_cast<int>(unicode::Width(Texto));
 }
 
 void DefineConsulta(TQuery* Relatorio, const std::vector<String>& Linhas) {

@@ -46,7 +46,7 @@ class TCertificadoPellacor : TUmaRotina {
                 ++atual_;
             }
         }
-        for (const String& pedaco : PedacosObservacao(obs, static_cast<int>(unicode::CharCount(obs)), 86)) {
+        for (const String& pedaco : PedacosObservacao(obs, static_cast<int>(unicode::Width(obs)), 86)) {
             if (atual_ - 12 == 10) Quebra();
             rd->Imp(atual_, 4, f->trocaQuebrasLinha(Trim(pedaco)));
             ++atual_;

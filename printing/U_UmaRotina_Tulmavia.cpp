@@ -12,7 +12,7 @@
 namespace {
 
 int Comprimento(const String& Texto) {
-    return static_cast<int>(unicode::CharCount(Texto));
+    return static_cast<int>(unicode::Width(Texto));
 }
 
 // The Tulmavia certificate and its TulmaviaNorte variant (the invoice query, one certificate per

@@ -1,6 +1,9 @@
 #include "hostsim/torva-host/Certificado.h"
 
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "db/DBTables.h"
 #include "rtl/SysUtils.h"
@@ -209,6 +212,18 @@ long long Inteiro(const String& name, const String& v) {
     }
 }
 
+// A whole number for a 32-bit member of the form, within [Minimo, Maximo]: a number the member
+// cannot hold is refused, never wrapped into another one (a document number wrapped negative would
+// be stamped on the entry batches).
+std::int32_t Inteiro32(const String& name, const String& v, std::int32_t Minimo = INT32_MIN,
+                       std::int32_t Maximo = INT32_MAX) {
+    const long long n = Inteiro(name, v);
+    if (n < Minimo || n > Maximo)
+        throw std::invalid_argument("--set " + name + " takes a whole number from " + std::to_string(Minimo) +
+                                    " to " + std::to_string(Maximo) + ", not " + v);
+    return static_cast<std::int32_t>(n);
+}
+
 // A control of the form by its name: an edit, memo, check box, radio group, date or time.
 void DefineControle(TComponent& form, const String& name, const String& value) {
     auto number = [&](const String& v) { return Inteiro(name, v); };
@@ -228,7 +243,7 @@ void DefineControle(TComponent& form, const String& name, const String& value) {
     } else if (auto* check = dynamic_cast<TCustomCheckBox*>(c)) {
         check->SetChecked(number(value) != 0);
     } else if (auto* radio = dynamic_cast<TCustomRadioGroup*>(c)) {
-        radio->SetItemIndex(static_cast<int>(number(value)));
+        radio->SetItemIndex(Inteiro32(name, value));
     } else if (auto* date = dynamic_cast<TcxCustomDateEdit*>(c)) {
         TDateTime d{};
         if (!TryStrToDate(value, d))
@@ -257,21 +272,21 @@ std::pair<String, String> Atribuicao(const String& assignment) {
 
 void DefineMembro(TF_CertificadoInspecao& f, const String& assignment) {
     const auto [name, value] = Atribuicao(assignment);
-    auto number = [&](const String& v) { return Inteiro(name, v); };
+    // A document's number and a count of rows are never negative.
     if (name == "numeroDocumento") {
-        f.numeroDocumento = static_cast<std::int32_t>(number(value));
+        f.numeroDocumento = Inteiro32(name, value, 0);
         return;
     }
     if (name == "quantidadeRegistros") {
-        f.quantidadeRegistros = static_cast<std::int32_t>(number(value));
+        f.quantidadeRegistros = Inteiro32(name, value, 0);
         return;
     }
     if (name == "opcaoLayout") {
-        f.opcaoLayout = static_cast<std::int32_t>(number(value));
+        f.opcaoLayout = Inteiro32(name, value);
         return;
     }
     if (name == "deslocamentoColuna") {
-        f.deslocamentoColuna = static_cast<std::int32_t>(number(value));
+        f.deslocamentoColuna = Inteiro32(name, value);
         return;
     }
     DefineControle(f, name, value);

@@ -9,6 +9,7 @@
 
 #include "oracle/Engine.h"
 #include "oracle/Tokenizer.h"
+#include "rtl/Unicode.h"
 
 namespace {
 std::vector<TDatabase*>& Databases() {
@@ -745,7 +746,12 @@ bool SameStoredValue(const Variant& a, const Variant& b) {
         const double x = a.AsFloat(), y = b.AsFloat();
         return std::fabs(x - y) <= 1e-14 * std::max({1.0, std::fabs(x), std::fabs(y)});
     }
-    if (a.IsString() && b.IsString()) return a.AsString() == b.AsString();
+    if (a.IsString() && b.IsString()) {
+        // a text and its composed form are one text: a letter stored with its combining accent and
+        // the same letter written back composed (as every form reads and shows it) are no change
+        const String x = a.AsString(), y = b.AsString();
+        return x == y || unicode::Composed(x) == unicode::Composed(y);
+    }
     return a == b;
 }
 

@@ -143,7 +143,11 @@ bool TField::IsNull() const {
     return v.IsNull() || v.IsEmpty();
 }
 
+// A text enters the library composed (NFC) where a field gives it as text: what the row holds stays
+// as stored (its writes and the check of the row as read compare the stored bytes), what the forms,
+// the layouts and the rules read of it is composed, so that every measure counts printed letters.
 String TField::ValueToString(const Variant& v) const {
+    if (const String* s = v.HeldAs<String>()) return unicode::ComposedText(*s);
     return v.AsString();
 }
 
@@ -269,7 +273,7 @@ Variant TStringField::Coerce(const Variant& v) const {
 String TStringField::AsString() const {
     // text is its own value ("" reads as the null it stands for)
     const Variant& v = StoredValue();
-    if (const String* s = v.HeldAs<String>()) return *s;
+    if (const String* s = v.HeldAs<String>()) return unicode::ComposedText(*s);
     return TField::AsString();
 }
 
@@ -513,7 +517,9 @@ String TBlobField::AsString() const {
     if (DataSet() == nullptr) return String();
     const Variant& v = DataSet()->FieldSlotValue(this);
     if (v.IsNull() || v.IsEmpty()) return String();
-    return v.AsString();
+    // a memo's text composed as every field's text; other binary data as stored
+    return DataType() == ftMemo || DataType() == ftFmtMemo ? unicode::ComposedText(v.AsString())
+                                                           : v.AsString();
 }
 
 String TBlobField::FormatValue(const Variant& v, bool) const {

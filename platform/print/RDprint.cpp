@@ -221,9 +221,8 @@ void TRDprint::Fechar() {
 
 void TRDprint::ImpD(int linha, int coluna, const String& texto) {
     CheckOpen("ImpD");
-    // Its characters as they print: composed (NFC).
-    const size_t chars =
-        unicode::IsComposed(texto) ? unicode::CharCount(texto) : unicode::CharCount(unicode::Composed(texto));
+    // Its columns as it prints.
+    const size_t chars = unicode::Width(texto);
     Imp(linha, coluna - static_cast<int>(chars) + 1, texto);
 }
 

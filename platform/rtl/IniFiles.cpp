@@ -1,6 +1,8 @@
 // INI files.
 #include "rtl/IniFiles.h"
 
+#include "rtl/Unicode.h"
+
 // ---------------------------------------------------------------------------------------------
 // Typed reads and writes over the text ones.
 Integer TCustomIniFile::ReadInteger(const String& section, const String& ident, Integer def) {
@@ -157,7 +159,8 @@ TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
 
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& def) {
     const TIniContents::Entry* e = contents_.Find(section, ident);
-    return e != nullptr ? e->Value : def;
+    // a setting's text enters composed (NFC), as a control's and a field's do
+    return e != nullptr ? unicode::Composed(e->Value) : def;
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {

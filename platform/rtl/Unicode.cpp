@@ -254,6 +254,35 @@ size_t ComposedEnd(std::string_view s, size_t i) {
     return i;
 }
 
+size_t Width(std::string_view s) {
+    return IsComposed(s) ? CharCount(s) : CharCount(Composed(s));
+}
+
+size_t WidthOffset(std::string_view s, size_t columns) {
+    // without a character from U+0300 every character is a letter of its own, one column wide
+    const size_t first = FirstFromU0300(s);
+    const size_t plain = CharOffset(s.substr(0, first), columns);
+    if (plain < first || first == s.size()) return plain;
+    size_t taken = CharCount(s.substr(0, first));
+    // the letter before the first accent may compose with it: measured from that letter on
+    size_t i = first;
+    if (i > 0) {
+        --i;
+        while (i > 0 && IsContinuation(static_cast<unsigned char>(s[i]))) --i;
+        --taken;
+    }
+    while (i < s.size()) {
+        const size_t end = ComposedEnd(s, i);
+        const std::string_view letter = s.substr(i, end - i);
+        const size_t w =
+            letter.size() == 1 || IsComposed(letter) ? CharCount(letter) : CharCount(Composed(letter));
+        if (taken + w > columns) break;
+        taken += w;
+        i = end;
+    }
+    return i;
+}
+
 namespace {
 
 template <class Map>

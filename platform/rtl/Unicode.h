@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,10 +66,32 @@ bool IsLetterOrDigit(char32_t c);
 // (ASCII, Latin-1, the Latin letters of Portuguese) is always composed, and is told so in place.
 bool IsComposed(std::string_view s);
 String Composed(std::string_view s);
+// Composed(s), with the short path of a text without a byte from 0x80 (ASCII, most texts) taken in
+// place: what a field's or a control's text costs where it enters.
+inline String ComposedText(const String& s) {
+    const char* p = s.data();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if ((w & 0x8080808080808080ULL) != 0) return Composed(s);
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return Composed(s);
+    return s;
+}
 // Where the character at s[i] ends together with the accents that compose with it: the next place
 // that composition joins nothing across. Composing s piece by piece between such places gives
 // Composed(s), so a text cut there never parts a letter from its accent.
 size_t ComposedEnd(std::string_view s, size_t i);
+
+// The one measure of printed text: the columns a text takes on a page or a printer, one for each
+// character of its composed form (a letter typed with its combining accent takes one column, as it
+// prints composed). Every measure, cut, wrap, alignment and fill of printed text counts this way.
+size_t Width(std::string_view s);
+// The bytes of the longest start of s that takes at most `columns` columns: a cut there never parts a
+// letter from the accents that compose with it (the letter and its accents go to the rest).
+size_t WidthOffset(std::string_view s, size_t columns);
 
 // Whether two names are equal without regard to case, by the table above ("preço" and "PREÇO");
 // ASCII text is compared in place.

@@ -100,7 +100,9 @@ void TCustomEdit::SetSelText(const String& text) {
         if (charCase_ == ecLowerCase) added = ui_text::Lower(added);
         if (added.empty()) return;
         const int caret = TextLength() + static_cast<int>(ToU32(added).size());
-        if (AppendInPlace(added)) {
+        // an accent typed after a letter composes with it: the whole text is set anew
+        const bool composesAlone = static_cast<unsigned char>(added[0]) < 0xCC && unicode::IsComposed(added);
+        if (composesAlone && AppendInPlace(added)) {
             Changed("Text");
             Change();
             selStart_ = std::min(caret, TextLength());
@@ -148,7 +150,8 @@ void TCustomEdit::PasteFromClipboard() {
 
 void TCustomEdit::SetTextValue(const String& v) {
     byteCount_ = String::npos;  // counted again when next asked
-    String value = v;
+    // a control's text, set or typed, is composed (NFC) where it enters
+    String value = unicode::ComposedText(v);
     if (charCase_ == ecUpperCase) value = ui_text::Upper(value);
     if (charCase_ == ecLowerCase) value = ui_text::Lower(value);
     if (text_ == value) return;
@@ -406,7 +409,8 @@ String TCustomMaskEdit::GetText() const {
     return out;
 }
 
-void TCustomMaskEdit::SetTextValue(const String& v) {
+void TCustomMaskEdit::SetTextValue(const String& text) {
+    const String v = unicode::ComposedText(text);
     if (!IsMasked()) {
         TCustomEdit::SetTextValue(v);
         return;
@@ -604,7 +608,15 @@ std::vector<TCustomMemo::TVisualLine> TCustomMemo::VisualLines(const std::u32str
             while (pe - s > width) {
                 size_t b = s + width;
                 while (b > s && text[b] != U' ') --b;
-                const size_t end = b > s ? b + 1 : s + width;  // after the blank, or a word cut
+                // after the blank, or a word cut where the page would cut it (never between a
+                // letter and its accent; a text of the memo is composed, so characters are columns)
+                size_t end = b + 1;
+                if (b == s) {
+                    const String word = unicode::FromCodePoints(std::u32string_view(text).substr(s, pe - s));
+                    const size_t fits = unicode::CharCount(
+                        std::string_view(word).substr(0, unicode::WidthOffset(word, width)));
+                    end = s + std::max<size_t>(fits, 1);
+                }
                 out.push_back({s, end, end});
                 s = end;
             }
@@ -725,7 +737,7 @@ bool TCustomMemo::AppendInPlace(const String& added) {
 
 void TCustomMemo::SetTextValue(const String& v) {
     chars_ = -1;
-    String value = v;
+    String value = unicode::ComposedText(v);
     if (CharCase() == ecUpperCase) value = ui_text::Upper(value);
     if (CharCase() == ecLowerCase) value = ui_text::Lower(value);
     if (value == GetText()) return;
@@ -789,7 +801,8 @@ String TCustomComboBox::GetText() const {
     return text_;
 }
 
-void TCustomComboBox::SetTextValue(const String& v) {
+void TCustomComboBox::SetTextValue(const String& text) {
+    const String v = unicode::ComposedText(text);
     if (style_ == csDropDownList) {
         // Only an item's text can be shown.
         int i = items_.IndexOf(v);

@@ -792,6 +792,57 @@ TEST_F(QueryTest, ASaveNeverWritesOverAnotherSessionsChange) {
     }
 }
 
+// A text stored with a combining accent after its letter ("FEIJA" + U+0303 "O") reads composed
+// through its field, as the forms show it, while the row keeps what is stored: a save of another
+// column leaves the text's bytes as they are, a form writing back the composed text it shows saves
+// it, and neither that nor another session writing the same text composed meanwhile is taken for
+// another user's change. A text that really changed is still refused.
+TEST_F(QueryTest, ATextStoredWithCombiningAccentsReadsComposedAndIsNoChangeOfAnotherUser) {
+    std::unique_ptr<ora::Session> other = engine->ConnectAs("OUTRO", 8);
+    const String decomposto = "FEIJA\xcc\x83O", composto = "FEIJÃO";
+    struct Case {
+        const char* name;
+        bool writesBack;  // the form writes back the text it shows
+        String theirs;    // what the other session commits meanwhile ("" for nothing)
+        bool refused;
+        String stored;  // NOME stored afterwards
+    } cases[] = {
+        {"another column saved", false, "", false, decomposto},
+        {"the text written back as shown", true, "", false, composto},
+        {"the other session wrote the same text composed", false,
+         "UPDATE TORVA.ITEM SET NOME = 'FEIJÃO' WHERE ID = 2", false,
+         decomposto},  // the form's row written, as read
+        {"the other session wrote another text", false, "UPDATE TORVA.ITEM SET NOME = 'FEIJOES' WHERE ID = 2",
+         true, "FEIJOES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->Execute("DELETE FROM TORVA.ITEM WHERE ID = 2");
+        host->Execute("INSERT INTO TORVA.ITEM VALUES (2, '" + decomposto + "', 7.25, 1, NULL, 2)");
+        TUpdateSQL* upd = nullptr;
+        TQuery* q = ItemQuery(&upd);
+        q->Open();
+        ASSERT_TRUE(q->Locate("ID", 2));
+        EXPECT_EQ(q->FieldByName("NOME")->AsString(), composto);
+        EXPECT_EQ(q->FieldByName("NOME")->DisplayText(), composto);
+        q->Edit();
+        if (!c.theirs.empty()) other->Execute(c.theirs);
+        if (c.writesBack) q->FieldByName("NOME")->SetAsString(q->FieldByName("NOME")->AsString());
+        q->FieldByName("VALOR")->SetAsFloat(99);
+        q->Post();
+        if (c.refused)
+            EXPECT_THROW(db->ApplyUpdates({q}), EDatabaseError);
+        else
+            EXPECT_NO_THROW(db->ApplyUpdates({q}));
+        ora::Result r = host->Execute("SELECT NOME, VALOR FROM TORVA.ITEM WHERE ID = 2");
+        ASSERT_EQ(r.Rows.size(), 1u);
+        EXPECT_EQ(r.Rows[0][0].AsString(), c.stored);
+        EXPECT_EQ(r.Rows[0][1].AsFloat(), c.refused ? 7.25 : 99);
+        q->Free();
+        upd->Free();
+    }
+}
+
 // The row as read is the row as this query last left it: a second save of the same form passes,
 // and so does one after its first save was rolled back; a delete of a row another session deleted
 // is told as that, not as a failed update.

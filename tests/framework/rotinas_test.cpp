@@ -36,7 +36,8 @@ TEST(Rotinas, AlinhaDireitaCountsTheUntrimmedLength) {
         {" 7", 4, "  7"},               // the own blank is counted, then trimmed: three characters
         {"123456789", 4, "123456789"},  // longer: neither padded nor cut
         {" 12 ", 4, "12"},
-        {"São Paulo", 12, "   São Paulo"},  // characters, not bytes
+        {"São Paulo", 12, "   São Paulo"},                  // characters, not bytes
+        {"Sa\xcc\x83o Paulo", 12, "   Sa\xcc\x83o Paulo"},  // printed letters: the accent is no column
     };
     for (const auto& c : casos) EXPECT_EQ(AlinhaDireita(c.texto, c.largura), c.esperado) << c.texto;
 }
@@ -72,6 +73,14 @@ TEST(Rotinas, JustificaTexto) {
         {"um dois tres", 16, "um  dois    tres"},
         {"ação é", 9, "ação    é"},  // characters, not bytes
         {"ação ébano", 3, "açã"},
+        // printed letters: a letter typed with its combining accent is one, never cut from it
+        {"ac\xcc\xa7"
+         "a\xcc\x83o e\xcc\x81",
+         9, "ação    é"},
+        {"ac\xcc\xa7"
+         "a\xcc\x83o ébano",
+         3, "açã"},
+        {"q\xcc\x81q\xcc\x81", 3, "q\xcc\x81"},  // no composed letter: the accent prints on its own
     };
     for (const auto& c : casos) {
         EXPECT_EQ(JustificaTexto(c.texto, c.largura), c.esperado) << c.texto << " / " << c.largura;

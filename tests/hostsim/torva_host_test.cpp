@@ -2497,6 +2497,38 @@ TEST_F(TorvaHostTest, APrintThatIsNotDeliveredChangesNothing) {
     EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/77\n(1 row)\n");
 }
 
+// A number the form's member cannot hold is refused with its range, before anything is stamped:
+// never wrapped into another number (2147483648 stamped as -2147483648); a document number is
+// never negative.
+TEST_F(TorvaHostTest, ANumberTheFormCannotHoldIsRefused) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const std::string lote =
+        "SELECT TIPO_DOCUMENTO || '/' || NUMERO_DOCUMENTO L FROM TORVA_PCP.LOTE_ENTRADA WHERE "
+        "ID_LOTE_ENTRADA = 3";
+    const std::string txt = (dir_ / "x.txt").string();
+    struct Case {
+        std::string Set, Err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"numeroDocumento=2147483648", "numeroDocumento takes a whole number from 0 to 2147483647"},
+             {"numeroDocumento=-1", "numeroDocumento takes a whole number from 0 to 2147483647, not -1"},
+             {"numeroDocumento=99999999999999999999", "numeroDocumento takes a whole number, not"},
+             {"quantidadeRegistros=-2", "quantidadeRegistros takes a whole number from 0"},
+             {"opcaoLayout=4294967296", "opcaoLayout takes a whole number from -2147483648 to 2147483647"},
+             {"AdrockRadioGroup1=4294967296", "AdrockRadioGroup1 takes a whole number from"}}) {
+        SCOPED_TRACE(c.Set);
+        const Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4",
+                                "--out", txt, "--set", c.Set, "--library", REAL_LIBRARY});
+        EXPECT_EQ(o.Code, 1);
+        EXPECT_NE(o.Err.find(c.Err), std::string::npos) << o.Err;
+        EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\n/\n(1 row)\n");
+    }
+    const Outcome o = Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4",
+                            "--out", txt, "--set", "numeroDocumento=2147483647", "--library", REAL_LIBRARY});
+    EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+    EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/2147483647\n(1 row)\n");
+}
+
 // The footer-procedure and Darvik layouts print the demo's invoiced order; the footer-procedure ones
 // stamp the batch of the company's SIF and leave the Cuiabá plant's batch alone, whose SIF the
 // certificate's SIF list still shows.

@@ -429,6 +429,110 @@ TEST_P(Paginas, ThePrinterReadsEveryPage) {
             ADD_FAILURE() << linha;
 }
 
+// ---- texts typed with combining accents ---------------------------------------------------
+
+// The accented letters of the texts below, composed and as a letter followed by its combining
+// accent (as text pasted from some programs arrives).
+const std::vector<std::pair<std::string, std::string>> kDecomposicoes{
+    {"Á", "A\xcc\x81"}, {"É", "E\xcc\x81"}, {"Í", "I\xcc\x81"}, {"Ó", "O\xcc\x81"}, {"Ú", "U\xcc\x81"},
+    {"Â", "A\xcc\x82"}, {"Ê", "E\xcc\x82"}, {"Ô", "O\xcc\x82"}, {"Ã", "A\xcc\x83"}, {"Õ", "O\xcc\x83"},
+    {"Ç", "C\xcc\xa7"}, {"á", "a\xcc\x81"}, {"é", "e\xcc\x81"}, {"í", "i\xcc\x81"}, {"ó", "o\xcc\x81"},
+    {"ú", "u\xcc\x81"}, {"â", "a\xcc\x82"}, {"ê", "e\xcc\x82"}, {"ô", "o\xcc\x82"}, {"ã", "a\xcc\x83"},
+    {"õ", "o\xcc\x83"}, {"ç", "c\xcc\xa7"}, {"à", "a\xcc\x80"}};
+
+std::string Troca(std::string d, bool decompoe) {
+    for (const auto& [composta, decomposta] : kDecomposicoes) {
+        const std::string& de = decompoe ? composta : decomposta;
+        const std::string& para = decompoe ? decomposta : composta;
+        for (size_t at = 0; (at = d.find(de, at)) != std::string::npos; at += para.size())
+            d.replace(at, de.size(), para);
+    }
+    return d;
+}
+
+// The database's texts the layouts print, right-aligned, cut, filled and justified: the customer
+// and its city (consignee, destination), the company and its city (sender, shipper, footer city),
+// the order's certificate observation (cut in chunks of 126 and 86, justified); and the product
+// descriptions of the rows above.
+std::string TextosDoBanco(bool decompoe) {
+    const std::string obs =
+        "PRODUTO INSPECIONADO E LIBERADO PARA CONSUMO HUMANO, TRANSPORTADO SOB REFRIGERAÇÃO CONTÍNUA. "
+        "CONSERVAÇÃO ENTRE 0 E 4 GRAUS; INSPEÇÃO SANITÁRIA CONCLUÍDA NA EXPEDIÇÃO DO FRIGORÍFICO SÃO "
+        "JOSÉ, COM CONFERÊNCIA DAS AÇÕES DE HIGIENIZAÇÃO, DA EMBALAGEM E DA ROTULAGEM. ÚLTIMA "
+        "VERIFICAÇÃO À SAÍDA: ÍNTEGRA.";
+    const std::string sql =
+        "UPDATE TORVA_FIN.CLIENTE SET RAZAO_SOCIAL = 'AÇOUGUE SÃO JOÃO DA CONCEIÇÃO LTDA', "
+        "CIDADE = 'SÃO JOSÉ DA CONCEIÇÃO';\n"
+        "UPDATE TORVA_FIS.EMPRESA SET RAZAO_SOCIAL = 'FRIGORÍFICO SÃO JOSÉ DO PIAUÍ LTDA', "
+        "CIDADE = 'CONCEIÇÃO DO ARAGUAIA';\n"
+        "UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = '" +
+        obs + "';\n";
+    return Troca(sql, decompoe) + (decompoe ? Sql() : Troca(Sql(), false));
+}
+
+// The certificate form's texts: the body's observation (a memo, wrapped and cut by the layouts) and
+// the general observation; on the standalone form, its observation, consignee, destination and sender.
+std::vector<std::string> TextosDoFormulario(bool decompoe, bool avulso) {
+    const std::string memo =
+        "Memo1=Observação: carne bovina resfriada, transportada sob refrigeração contínua; inspeção "
+        "concluída às 10h30 no Frigorífico São José, liberação e conferência pela equipe técnica da "
+        "Conceição, com emissão à expedição.\\nSegunda linha: ÁÉÍÓÚ âêô ãõ ç.";
+    const std::vector<std::string> textos =
+        avulso ? std::vector<std::string>{memo, "Edit2=AÇOUGUE SÃO JOÃO DA CONCEIÇÃO",
+                                          "Edit4=SÃO JOSÉ DA CONCEIÇÃO - GO", "Edit13=FRIGORÍFICO SÃO JOSÉ"}
+               : std::vector<std::string>{memo, "edObsGeral=CONSERVAÇÃO À TEMPERATURA DE REFRIGERAÇÃO"};
+    std::vector<std::string> args;
+    for (const std::string& t : textos) args.insert(args.end(), {"--set", Troca(t, decompoe)});
+    return args;
+}
+
+// Each page the printer reads, line by line: where each text starts and what it reads.
+std::vector<std::string> PaginasLidas(const std::string& bytes) {
+    Leitura r = Decodifica(bytes);
+    const bool pc850 = bytes.find("\x1b(t\x03\x00\x01\x03\x00"s) != std::string::npos;
+    std::vector<std::string> out;
+    for (Texto& t : r.Textos) {
+        std::ostringstream l;
+        l << "página " << t.Pagina << ", linha " << t.Linha << ", a " << t.De << " pol. (" << t.Passo
+          << " cpp): " << Le(t.Bytes, pc850);
+        out.push_back(l.str());
+    }
+    return out;
+}
+
+// The same texts typed with combining accents, in the database and in the certificate form, print
+// page for page as the composed ones: the alignments, cuts, fills, wraps and justifications count
+// printed letters, and no cut parts a letter from its accent.
+TEST_P(Paginas, TextsWithCombiningAccentsPrintAsComposedOnes) {
+    const Layout& l = GetParam();
+    std::vector<std::string> paginas[2];
+    for (const bool decompoe : {false, true}) {
+        const std::string db = (dir_ / (decompoe ? "decomposto.db" : "composto.db")).string();
+        const std::string prn = (dir_ / (decompoe ? "decomposto.prn" : "composto.prn")).string();
+        ASSERT_EQ(Host({"init", db}).first, 0);
+        std::ofstream(dir_ / "fixture.sql") << TextosDoBanco(decompoe) << l.Sql << "\n";
+        const auto [sqlCode, sqlOut] =
+            Host({"sql", db, "--file", (dir_ / "fixture.sql").string(), "--exit-on-error"});
+        ASSERT_EQ(sqlCode, 0) << sqlOut;
+        std::vector<std::string> args{"print", db, l.Entrada, "--out", prn, "--now", "15/03/2024 10:30"};
+        const bool avulso = std::string(l.Entrada).find("avulso") != std::string::npos;
+        if (!avulso) args.insert(args.begin() + 3, {"--orders", "4"});
+        for (const std::string& a : TextosDoFormulario(decompoe, avulso)) args.push_back(a);
+        args.insert(args.end(), {"--library", REAL_LIBRARY});
+        const auto [code, out] = Host(args);
+        ASSERT_EQ(code, 0) << out;
+        paginas[decompoe] = PaginasLidas(Arquivo(prn));
+    }
+    ASSERT_FALSE(paginas[0].empty());
+    const size_t n = std::min(paginas[0].size(), paginas[1].size());
+    for (size_t i = 0; i < n; ++i)
+        if (paginas[0][i] != paginas[1][i]) {
+            ADD_FAILURE() << "composto:   " << paginas[0][i] << "\ndecomposto: " << paginas[1][i];
+            break;
+        }
+    EXPECT_EQ(paginas[0].size(), paginas[1].size());
+}
+
 // The order print ("Venda (Matricial)" from the order list) on its 80 columns of 10 cpi: an agent's
 // trade name of 60 characters, a district of 40, a phone of 20 and an address of 59 with its number
 // (each within its column) end at column 80, the agent's name cut to 40 at column 50 as far as the
@@ -490,6 +594,45 @@ close
     EXPECT_GE(vendedores, 2) << out;
     EXPECT_EQ(bairros, vendedores);
     EXPECT_EQ(out.find("beyond the page"), std::string::npos) << out;
+}
+
+// The order print cuts and places an agent, a district and an address typed with combining accents
+// as the same texts composed: its pages read the same.
+TEST_F(PedidoMatricial, TextsWithCombiningAccentsPrintAsComposedOnes) {
+    std::vector<std::string> paginas[2];
+    for (const bool decompoe : {false, true}) {
+        const std::string db = (dir_ / (decompoe ? "decomposto.db" : "composto.db")).string();
+        const std::string prn = (dir_ / (decompoe ? "decomposto.prn" : "composto.prn")).string();
+        ASSERT_EQ(Host({"init", db}).first, 0);
+        std::ofstream(dir_ / "fixture.sql") << Troca(
+            "UPDATE TORVA_VEN.ENTIDADE SET FANTASIA = 'REPRESENTAÇÕES DO SÃO JOSÉ E DA CONCEIÇÃO DO "
+            "PIAUÍ', BAIRRO = 'JARDIM DAS ÁGUAS DA CONCEIÇÃO', "
+            "ENDERECO = 'AVENIDA DOS FRIGORÍFICOS DA REGIÃO DE GOIÂNIA';\n",
+            decompoe);
+        const auto [sqlCode, sqlOut] =
+            Host({"sql", db, "--file", (dir_ / "fixture.sql").string(), "--exit-on-error"});
+        ASSERT_EQ(sqlCode, 0) << sqlOut;
+        std::ofstream(dir_ / "pedidos.script") << R"S(form F_DigitacaoPedido
+pick ComboPeriodo "Periodo Personalizado"
+type Data "01/03/2024"
+type DataFinal "31/03/2024"
+click B_Localiza
+click btnSelecionarTodos
+when F_DigitacaoPedidoParametroRelatorio
+  pick RadioGroup1 "Venda (Matricial)"
+  click B_Visualiza
+  close
+end
+click B_Print
+close
+)S";
+        const auto [code, out] = Host({"run", db, "--script", (dir_ / "pedidos.script").string(), "--library",
+                                       REAL_LIBRARY, "--escp", prn});
+        ASSERT_EQ(code, 0) << out;
+        paginas[decompoe] = PaginasLidas(Arquivo(prn));
+    }
+    ASSERT_FALSE(paginas[0].empty());
+    EXPECT_EQ(paginas[1], paginas[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(TodosOsLayouts, Paginas, ::testing::ValuesIn(kLayouts),

@@ -22,7 +22,8 @@ TEST(IniFiles, MemIniRoundTripThroughAFile) {
         ini.WriteFloat("Grade", "Fator", 1.25);
         ini.WriteDate("Grade", "Data", EncodeDate(2024, 3, 5));
         ini.WriteString("Nomes", "Cidade", "São João");
-        ini.WriteString("cb_mostra", "CHECKED", "False");  // same section and key, other case
+        ini.WriteString("Nomes", "Colada", "Sa\xcc\x83o Joa\xcc\x83o");  // pasted with combining accents
+        ini.WriteString("cb_mostra", "CHECKED", "False");                // same section and key, other case
         ini.UpdateFile();
     }
     EXPECT_EQ(TextFromFileBytes(ReadFileBytes(path)).substr(0, 28), "[CB_Mostra]\r\nChecked=False\r\n");
@@ -33,6 +34,8 @@ TEST(IniFiles, MemIniRoundTripThroughAFile) {
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Grade", "Fator", 0), 1.25);
     EXPECT_DOUBLE_EQ(ini.ReadDate("Grade", "Data", 0), EncodeDate(2024, 3, 5));
     EXPECT_EQ(ini.ReadString("Nomes", "Cidade", ""), "São João");
+    EXPECT_EQ(ini.ReadString("Nomes", "Colada", ""), "São João");  // a setting's text enters composed
+    EXPECT_EQ(TIniFile(path).ReadString("Nomes", "Colada", ""), "São João");
     EXPECT_EQ(ini.ReadString("Nomes", "Estado", "SP"), "SP");
     EXPECT_TRUE(ini.SectionExists("grade"));
     EXPECT_TRUE(ini.ValueExists("Grade", "FATOR"));

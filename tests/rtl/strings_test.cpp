@@ -151,6 +151,37 @@ TEST(Strings, ComposedJoinsLettersWithTheirCombiningAccents) {
     EXPECT_EQ(unicode::Composed("\xcd\x84"), "\xcc\x88\xcc\x81");  // U+0344 is two marks: longer
 }
 
+// The printed width of a text, and where a cut at a width falls: a letter typed with its combining
+// accent takes one column and is cut whole; an accent no letter composes with prints on its own.
+TEST(Strings, WidthCountsPrintedLettersAndACutKeepsThemWhole) {
+    struct Case {
+        const char* text;
+        size_t width;
+        size_t columns, offset;  // a cut at `columns` keeps `offset` bytes
+    };
+    const Case cases[] = {
+        {"CONCEIC\xcc\xa7"
+         "A\xcc\x83O",
+         9, 8, 12},  // the cut takes the accents with their letters
+        {"CONCEIC\xcc\xa7"
+         "A\xcc\x83O",
+         9, 6, 6},  // before the C and its cedilla
+        {"CONCEIC\xcc\xa7"
+         "A\xcc\x83O",
+         9, 7, 9},  // the C with it
+        {"CONCEIÇÃO", 9, 7, 8},
+        {"e\xcc\x81", 1, 0, 0},
+        {"q\xcc\x81x", 3, 1, 0},  // q and the accent it cannot compose with: two columns
+        {"q\xcc\x81x", 3, 2, 3},
+        {"ABC", 3, 5, 3},
+        {"", 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unicode::Width(c.text), c.width) << c.text;
+        EXPECT_EQ(unicode::WidthOffset(c.text, c.columns), c.offset) << c.text << " at " << c.columns;
+    }
+}
+
 // Where a letter ends with the accents composed into it: a text cut there keeps each letter whole.
 TEST(Strings, ComposedEndKeepsALetterWithItsAccents) {
     struct Case {

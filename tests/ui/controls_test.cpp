@@ -14,6 +14,25 @@ struct ControlsForm {
 };
 }  // namespace
 
+// Typed a key at a time, an accent after its letter ("e", then U+0301) composes with it: the edit and
+// the memo hold the composed letter, one character, the caret after it.
+TEST_F(UiTest, AnAccentTypedAfterItsLetterComposesWithIt) {
+    TTestUiDriver ui;
+    ControlsForm f;
+    auto* edit = f.Add<TEdit>("Nome");
+    auto* memo = f.Add<TMemo>("Obs");
+    f.Form->Show();
+    for (TCustomEdit* c : std::initializer_list<TCustomEdit*>{edit, memo}) {
+        SCOPED_TRACE(c->Name());
+        ui.Type(c,
+                "Jose\xcc\x81 ac\xcc\xa7"
+                "a\xcc\x83o");
+        EXPECT_EQ(c->Text(), "José ação");
+        EXPECT_EQ(c->SelStart(), 9);
+        EXPECT_TRUE(c->Modified());
+    }
+}
+
 TEST_F(UiTest, TypingIntoEditsFollowsTheirOptions) {
     TTestUiDriver ui;
     ControlsForm f;

@@ -46,6 +46,28 @@ TEST(MemoWrap, VisualLinesAtTheWrapWidth) {
     }
 }
 
+// A text set with combining accents ("a" + U+0303) enters composed: the memo wraps it at the
+// same places as the composed text, and a word cut never parts a letter from an accent.
+TEST(MemoWrap, TextWithCombiningAccentsEntersComposedAndWrapsAsComposed) {
+    auto memo = NewOwned<TMemo>(nullptr);
+    memo->SetWrapWidth(5);
+    memo->SetText(
+        "ac\xcc\xa7"
+        "a\xcc\x83o ac\xcc\xa7"
+        "a\xcc\x83o");
+    EXPECT_EQ(memo->Text(), "ação ação");
+    EXPECT_EQ(LinesOf(memo.get()), (std::vector<String>{"ação ", "ação"}));
+    // a mark that composes with no letter stays, and the word cut keeps it with its letter
+    memo->SetWrapWidth(2);
+    memo->SetText(
+        "aq\xcc\x81"
+        "b");
+    EXPECT_EQ(LinesOf(memo.get()), (std::vector<String>{"a", "q\xcc\x81", "b"}));
+    auto edit = NewOwned<TEdit>(nullptr);
+    edit->SetText("Jose\xcc\x81");
+    EXPECT_EQ(edit->Text(), "José");
+}
+
 TEST(MemoWrap, WordWrapOffKeepsParagraphs) {
     auto memo = NewOwned<TMemo>(nullptr);
     memo->SetWrapWidth(5);

@@ -28,6 +28,7 @@ class TGravacaoNaLista : public regras::TGravacaoPedido {
         p.PedeNotaDevolucao = d_->PedeNotaDevolucao();
         p.TabelaPrecoAberta = d_->TabelaPrecoAberta();
         p.ExportacaoComItens = d_->ExportacaoComItens();
+        p.ExigePedidoCliente = d_->ExigePedidoCliente();
         const TLimitesDesconto ate = d_->LimitesDesconto();
         p.PromocionalAte = ate.Promocional;
         p.EspecialAte = ate.Especial;
@@ -83,6 +84,8 @@ class TGravacaoNaLista : public regras::TGravacaoPedido {
 // (none: a silent stop), moves the detail's focus to its column's control (a rule may send it to the
 // pages when that control cannot take it) and stops the post.
 void ValidaGravacao(TListaNaGravacao& Lista, TDetalhePedido* Detalhe) {
+    // a post outside any save of the order is a save of its own
+    const TGravacaoDoPedido<TListaNaGravacao> umaGravacao(Lista);
     TGravacaoNaLista gravacao(Lista, Detalhe);
     const std::optional<regras::TRecusaGravacao> recusa = regras::PrimeiraRecusa(gravacao);
     if (!recusa) return;

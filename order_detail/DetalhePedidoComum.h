@@ -88,6 +88,8 @@ class TDetalhePedidoComum : public TDetalhePedido {
     TLimitesDesconto LimitesDesconto() const override;
     bool PedeNumeroReservado() const override;
     bool PedeNotaDevolucao() const override;
+    // None here: the order detail's customer query tells (TF_DigitacaoPedidoDetalhe).
+    bool ExigePedidoCliente() const override { return false; }
     bool TabelaPrecoAberta() const override;
     bool DataEntregaMarcada() const override;
     bool ExportacaoComItens() const override;

@@ -58,7 +58,9 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     SetHeight(712);
 
     B_FecharPedido = CriaBotao(this, Panel_ToolBar, "B_FecharPedido", "&Fechar", "Fechar Pedido");
-    B_FecharPedido->OnClick = [this](TObject* s) { fechamento_->B_FecharPedidoClick(s); };
+    B_FecharPedido->OnClick = [this](TObject* s) {
+        UmaGravacao([&] { fechamento_->B_FecharPedidoClick(s); });
+    };
 
     TMontagemDoDetalhe montagem(*this);
     montagem.CriaDados();
@@ -158,42 +160,84 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
     // The activation ends here, silently (an abort would leave the modal loop's showing).
 }
 
-void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
-    if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
-    GravandoPedido = true;
-    ValidaPedidoMinimoEspecie();
-    saida_->ValidaPedidoCliente();
-    saida_->ValidaFecharAutomatico();
-    // An order closed just now with its load list does not ask again.
-    if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
-        MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
-        fechamento_->GeraSuperLinkCartao();
-        fechamento_->FecharPedido();
+// ---- the roads that post the order ----------------------------------------------------------
+
+TF_DigitacaoPedidoDetalhe::TAntesDaGravacao TF_DigitacaoPedidoDetalhe::AntesDaGravacao() {
+    TAntesDaGravacao antes{estado_.Saindo,   estado_.PermiteFechar,
+                           estado_.Fechando, estado_.AvisaPedidoMinimo,
+                           GravandoPedido,   {}};
+    for (TControl* c : {static_cast<TControl*>(DBEdit1), static_cast<TControl*>(b_representante),
+                        static_cast<TControl*>(DBEdit4), static_cast<TControl*>(B_Cliente)})
+        antes.Travas.emplace_back(c, c->Enabled());
+    return antes;
+}
+
+void TF_DigitacaoPedidoDetalhe::VoltaAoAntesDaGravacao(const TAntesDaGravacao& Antes) {
+    estado_.Saindo = Antes.Saindo;
+    estado_.PermiteFechar = Antes.PermiteFechar;
+    estado_.Fechando = Antes.Fechando;
+    estado_.AvisaPedidoMinimo = Antes.AvisaPedidoMinimo;
+    GravandoPedido = Antes.GravandoPedido;
+    for (const auto& [controle, habilitado] : Antes.Travas)
+        if (controle) controle->SetEnabled(habilitado);
+}
+
+void TF_DigitacaoPedidoDetalhe::UmaGravacao(const std::function<void()>& Acao,
+                                            std::optional<TAntesDaGravacao> Antes) {
+    const TAntesDaGravacao antes = Antes ? std::move(*Antes) : AntesDaGravacao();
+    TListaPedidos* lista = Lista();
+    if (lista != nullptr) lista->AbreGravacao();
+    TFinally fecha([lista] {
+        if (lista != nullptr) lista->FechaGravacao();
+    });
+    try {
+        Acao();
+    } catch (...) {
+        VoltaAoAntesDaGravacao(antes);
+        throw;
     }
-    TF_DetailGrid5::B_GravaClick(Sender);
-    Close();
-    GravandoPedido = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
+    UmaGravacao([&] {
+        if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
+        GravandoPedido = true;
+        ValidaPedidoMinimoEspecie();
+        saida_->ValidaPedidoCliente();
+        saida_->ValidaFecharAutomatico();
+        // An order closed just now with its load list does not ask again.
+        if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
+            MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
+            fechamento_->GeraSuperLinkCartao();
+            fechamento_->FecharPedido();
+        }
+        TF_DetailGrid5::B_GravaClick(Sender);
+        Close();
+        GravandoPedido = false;
+    });
 }
 
 void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
-    DBEdit1->SetEnabled(true);
-    b_representante->SetEnabled(true);
-    DBEdit4->SetEnabled(true);
-    B_Cliente->SetEnabled(true);
-    GravandoPedido = true;
-    ValidaPedidoMinimoEspecie();
-    saida_->ValidaPedidoCliente();
-    TWinControl* foco = Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1;
-    if (foco->CanFocus()) foco->SetFocus();
-    AtualizaBotaoFechar();
-    saida_->ValidaFecharAutomatico();
-    if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
-        MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
-        fechamento_->GeraSuperLinkCartao();
-        fechamento_->FecharPedido();
-    }
-    TF_DetailGrid5::B_NovoClick(Sender);
-    GravandoPedido = false;
+    UmaGravacao([&] {
+        DBEdit1->SetEnabled(true);
+        b_representante->SetEnabled(true);
+        DBEdit4->SetEnabled(true);
+        B_Cliente->SetEnabled(true);
+        GravandoPedido = true;
+        ValidaPedidoMinimoEspecie();
+        saida_->ValidaPedidoCliente();
+        TWinControl* foco = Panel_EquipeVenda->Visible() ? static_cast<TWinControl*>(dbEquipeVenda) : DBEdit1;
+        if (foco->CanFocus()) foco->SetFocus();
+        AtualizaBotaoFechar();
+        saida_->ValidaFecharAutomatico();
+        if (ModalResult() == mrNone && pedido::Campo(MainTable, "SEQUENCIAL_ROMANEIO")->IsNull() &&
+            MessageDlg("Fechar o pedido?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes) {
+            fechamento_->GeraSuperLinkCartao();
+            fechamento_->FecharPedido();
+        }
+        TF_DetailGrid5::B_NovoClick(Sender);
+        GravandoPedido = false;
+    });
     if (TListaPedidos* lista = Lista()) lista->IniciaNovoPedido();
     painelCredito_->PedeNovaAtualizacao();
 }
@@ -207,20 +251,29 @@ void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& CanClose) {
+    antesDeSair_ = AntesDaGravacao();
     saida_->FormCloseQuery(CanClose);
 }
 
+// Leaving with Yes to the changed-data question saves the order: a save like any other, whose refusal
+// keeps the form open as it was before the user tried to leave.
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
-    if (estado_.AvisaPedidoMinimo) {
-        TF_DetailGrid5::FormClose(Sender, Action);
-        if (Action == caNone) return;
-    }
-    saida_->ValidaFecharAutomatico();
-    estado_.Saindo = true;
-    DBEdit1->SetEnabled(true);
-    b_representante->SetEnabled(true);
-    DBEdit4->SetEnabled(true);
-    B_Cliente->SetEnabled(true);
+    std::optional<TAntesDaGravacao> antes = std::move(antesDeSair_);
+    antesDeSair_.reset();
+    UmaGravacao(
+        [&] {
+            if (estado_.AvisaPedidoMinimo) {
+                TF_DetailGrid5::FormClose(Sender, Action);
+                if (Action == caNone) return;
+            }
+            saida_->ValidaFecharAutomatico();
+            estado_.Saindo = true;
+            DBEdit1->SetEnabled(true);
+            b_representante->SetEnabled(true);
+            DBEdit4->SetEnabled(true);
+            B_Cliente->SetEnabled(true);
+        },
+        std::move(antes));
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
@@ -270,6 +323,10 @@ TWinControl* TF_DigitacaoPedidoDetalhe::OutroControleDoCampo(const String& Campo
 }
 
 // ---- chain-store distribution questions ----------------------------------------------------------
+
+bool TF_DigitacaoPedidoDetalhe::ExigePedidoCliente() const {
+    return ExigePedidoCompraXML() && Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty();
+}
 
 bool TF_DigitacaoPedidoDetalhe::PedidoDistribuicaoRede() {
     if (MainTable == nullptr || pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;

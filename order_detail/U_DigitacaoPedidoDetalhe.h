@@ -53,6 +53,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "db/DB.h"
 #include "framework/C_DetailGrid5.h"
@@ -445,6 +447,9 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool ProducaoSobEncomenda() const override { return vProducaoSobEncomenda; }
     bool ValidaCotaEstoqueComercial() const override { return vValidarCotaEstoqueComercial; }
     bool ExigePedidoCompraXML() const override { return vExigeInfPedidoCompraXML == 1; }
+    // The purchase-order number every save demands (the save's rules): of a customer that demands it,
+    // for an order with items.
+    bool ExigePedidoCliente() const override;
     bool ExigeQtdeAuxiliar() const override { return vExigeInfQtdeAuxiliar == 1; }
     void DefineLinhaProduto(dados::Chave Linha) override { sequencial_linha = Linha; }
     void DefineProdutoAnterior(dados::Chave Produto) override { old_sequencial_produto = Produto; }
@@ -493,6 +498,24 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void B_GravaClick(TObject* Sender) override;
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
+    // What a road of the form may change and a refusal puts back.
+    struct TAntesDaGravacao {
+        bool Saindo = false, PermiteFechar = true, Fechando = false, AvisaPedidoMinimo = true;
+        bool GravandoPedido = false;
+        std::vector<std::pair<TComponentRef<TControl>, bool>> Travas;  // each lock and its Enabled
+    };
+    // Every road of the form that posts the order (save, save-and-new, the close button, leaving with
+    // a save) runs through here as one save of the list's: what the save's rules ask (the answer to the
+    // duplicate-delivery question) is this save's alone. A refusal puts the form's leaving and closing
+    // state and the agent's and customer's locks back as they were before the road began (Antes, when
+    // it began before this call: leaving, at the close question), so that the order keeps what it may
+    // change and leaving asks as it always does.
+    void UmaGravacao(const std::function<void()>& Acao, std::optional<TAntesDaGravacao> Antes = std::nullopt);
+    TAntesDaGravacao AntesDaGravacao();
+    void VoltaAoAntesDaGravacao(const TAntesDaGravacao& Antes);
+    // Taken when leaving asks whether the form may close, put back when the save it then makes is
+    // refused.
+    std::optional<TAntesDaGravacao> antesDeSair_;
     void PageControl1Change(TObject* Sender);
     void AjustaPainelCabecalho();
 

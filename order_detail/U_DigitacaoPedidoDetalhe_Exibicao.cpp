@@ -41,7 +41,9 @@ TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca() {
 // (discounts, delivery place, credit, items), who may change what, and the pages.
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     LigaAosDadosDaLista();
-    // the state the order is shown in (edited or new), which every step below reads
+    // the form's state is the order's: made anew for every order shown, with the state it is shown in
+    // (edited or new), which every step below reads
+    estado_ = TEstadoDoDetalhe{};
     estado_.AoExibir = MainTable->State();
     saida_->GuardaPedidoExibido();
     // the base form's show; the observations are posted with every save

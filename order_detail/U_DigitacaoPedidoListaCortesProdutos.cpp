@@ -7,6 +7,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/FormatosExibicao.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -158,10 +159,6 @@ const char* const SqlResgate =
 #undef QTDE_CORTE
 #undef SELECAO_CORTES
 #undef ESTOQUE
-
-void Formata(TDataSet* Q, const char* Campo, const char* Formato) {
-    if (auto* f = dynamic_cast<TNumericField*>(Q->FindField(Campo))) f->SetDisplayFormat(Formato);
-}
 
 }  // namespace
 
@@ -358,14 +355,11 @@ void TF_DigitacaoPedidoListaCortesProdutos::Q_PendentesAfterOpen(TDataSet*) {
     btnRecuperar->SetEnabled(temLinhas);
     btnDescartar->SetEnabled(temLinhas);
     HabilitaControles(pnlBotoes, temLinhas);
-    Formata(Q_Pendentes, "VALOR_TOTAL_ITEM", "###,##0.00");
-    Formata(Q_Pendentes, "PESO_CORTE", "###,##0.000");
-    Formata(Q_Pendentes, "DISPONIVEL_PESO", "###,##0.000");
+    AplicaFormatos(Q_Pendentes);
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::Q_DescartadosAfterOpen(TDataSet*) {
-    Formata(Q_Descartados, "VALOR_UNITARIO", "###,##0.0000");
-    Formata(Q_Descartados, "PESO_CORTE", "###,##0.000");
+    AplicaFormatos(Q_Descartados);
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::rdgTipoFiltroClick(TObject*) {

@@ -4,6 +4,7 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/FormatosExibicao.h"
 #include "order_detail/HistoricoTransacaoPagamento.h"
 #include "ui/cxGrid.h"
 
@@ -80,6 +81,5 @@ void TF_HistoricoTransacaoPagamento::FormShow(TObject* Sender) {
 }
 
 void TF_HistoricoTransacaoPagamento::Q_HistoricoTransacaoPagamentoAfterOpen(TDataSet*) {
-    if (auto* f = dynamic_cast<TNumericField*>(Q_HistoricoTransacaoPagamento->FindField("VALOR")))
-        f->SetDisplayFormat(",0.00");
+    AplicaFormatos(Q_HistoricoTransacaoPagamento);
 }

@@ -43,10 +43,32 @@ class TListaNaGravacao {
     virtual void SituacaoSefazRemessa() = 0;
     // The agent of the row being validated, which the list remembers.
     virtual void AgenteValidado(dados::Chave Agente) = 0;
-    // The user answered No to another order for the same delivery day (cleared after every completed
-    // post), and marking that answer.
+    // The user answered No to another order for the same delivery day in the save under way, and
+    // marking that answer.
     virtual bool DuplicidadeRecusada() const = 0;
     virtual void RecusaDuplicidade() = 0;
+
+    // ---- one save of the order ----
+    // Every road that posts the row (the detail's save, save-and-new, close, leave with save,
+    // re-invoicing, a post of the list's own) is one save: opened before its first post, closed when it
+    // ends, refused or not (TGravacaoDoPedido); a save opened inside another is part of it, and a post
+    // outside any is a save of its own. What the rules remember from one post to another (the answer
+    // No to the duplicate-delivery question) is the save's: it goes when the outermost save ends.
+    virtual void AbreGravacao() = 0;
+    virtual void FechaGravacao() = 0;
+};
+
+// One save of the order on the list, for as long as it lives.
+template <class TLista>
+class TGravacaoDoPedido {
+  public:
+    explicit TGravacaoDoPedido(TLista& Lista) : l_(Lista) { l_.AbreGravacao(); }
+    ~TGravacaoDoPedido() { l_.FechaGravacao(); }
+    TGravacaoDoPedido(const TGravacaoDoPedido&) = delete;
+    TGravacaoDoPedido& operator=(const TGravacaoDoPedido&) = delete;
+
+  private:
+    TLista& l_;
 };
 
 class TDetalhePedido {
@@ -79,6 +101,8 @@ class TDetalhePedido {
     // The reserved invoice number is asked for (its panel shown).
     virtual bool PedeNumeroReservado() const = 0;
     // The category demands the return invoice (its panel shown).
+    // The customer demands its purchase-order number (PEDIDO_CLIENTE) and the order has items.
+    virtual bool ExigePedidoCliente() const = 0;
     virtual bool PedeNotaDevolucao() const = 0;
     // The price table may still be chosen (its lookup enabled).
     virtual bool TabelaPrecoAberta() const = 0;

@@ -91,4 +91,8 @@ class TListaPedidos {
     virtual void IniciaNovoPedido() = 0;
     // The registry status of the row's remittance customer, read again and shown in the detail.
     virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ() = 0;
+    // One save of the order (orders/DetalhePedido.h, TListaNaGravacao): the detail's roads that post
+    // the row open it before and close it when they end.
+    virtual void AbreGravacao() = 0;
+    virtual void FechaGravacao() = 0;
 };

@@ -1507,6 +1507,16 @@ void TF_DigitacaoPedido::RecusaDuplicidade() {
     vValidouDuplicidadePedido = true;
 }
 
+void TF_DigitacaoPedido::AbreGravacao() {
+    ++gravacoesAbertas_;
+}
+
+// The answers of a save are its own: the next save, of this order or another, asks again.
+void TF_DigitacaoPedido::FechaGravacao() {
+    if (gravacoesAbertas_ > 0) --gravacoesAbertas_;
+    if (gravacoesAbertas_ == 0) vValidouDuplicidadePedido = false;
+}
+
 pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() {
     pedidos::regras::TPedidoGravado p = pedidos::regras::LePedidoGravado(*MainTable);
     LeContextoGravacao(p);

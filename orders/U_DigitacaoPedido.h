@@ -151,6 +151,9 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // The registry status of the row's remittance customer (SITUACAO_SEFAZ_REMESSA) and the detail's
     // remittance-status panel; needs the detail.
     void ConsultaClienteNotaRemessaSituacaoSEFAZ() override;
+    // One save of the order (the detail's roads and the save validation open it; TListaNaGravacao).
+    void AbreGravacao() override;
+    void FechaGravacao() override;
 
     // ---- what the load-list assembly and the dialogs read and ask of the list ----
     Variant EmpresaEscolhida() const override;
@@ -189,10 +192,10 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // novo 1 after the list started a new order (New sets novo 1 and altera 0); ChamadaTelaDetalhe 1
     // while the list reloads itself after the detail closed; vSelecao while the list posts its own
     // print mark (the save validation and the after-post rules then do nothing); vValidouDuplicidadePedido
-    // the user refused to go on after the duplicate-delivery warning; validarGravacaoPedido 1: the save
-    // validation runs; vFiltro_digitacao_pedido "R" (by sales region) or "E" (by sales team);
-    // v_controla_numeracao_pedido 1: each new order gets an occurrence row; codigo_agente the agent of the
-    // last row validated.
+    // the user refused to go on after the duplicate-delivery warning in the save under way;
+    // validarGravacaoPedido 1: the save validation runs; vFiltro_digitacao_pedido "R" (by sales region) or
+    // "E" (by sales team); v_controla_numeracao_pedido 1: each new order gets an occurrence row;
+    // codigo_agente the agent of the last row validated.
     Integer novo = 0;
     Integer altera = 0;
     String vFiltro_digitacao_pedido;
@@ -320,6 +323,7 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void AgenteValidado(dados::Chave Agente) override;
     bool DuplicidadeRecusada() const override;
     void RecusaDuplicidade() override;
+    int gravacoesAbertas_ = 0;  // the saves of the order open, one inside another
     // The order row as the list's rules (orders/regras) read it, with the user's and the company's part
     // (LeContextoGravacao).
     pedidos::regras::TPedidoGravado PedidoGravado();

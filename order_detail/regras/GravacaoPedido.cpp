@@ -2,6 +2,7 @@
 
 #include "db/DB.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/regras/Fechamento.h"
 #include "orders/regras/Categoria.h"
 #include "orders/regras/Cliente.h"
 #include "orders/regras/CondicaoTabela.h"
@@ -267,6 +268,14 @@ TVeredito DistribuicaoRede(G& g, C&) {
                                    WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO))SQL",
                    {{"SEQUENCIAL_PEDIDO", dados::OuNulo(PedidoGravado(g).Pedido)}});
     return std::nullopt;
+}
+
+// The customer's purchase-order number, where the customer demands it for an order with items: the
+// detail's save and save-and-new check it first (regras/Fechamento.h), and every other post of the
+// order (leaving with a save, the close, the re-invoicing) here.
+TVeredito PedidoDoCliente(G& g, C&) {
+    if (!PedidoGravado(g).ExigePedidoCliente) return std::nullopt;
+    return VerificaPedidoCliente(Campo(g, "PEDIDO_CLIENTE")->AsString());
 }
 
 // ---- the checks of a rule of the list's (orders/regras) with what the detail does on a refusal ----
@@ -591,6 +600,11 @@ void RegrasFinais(std::vector<TRegraGravacao>& r) {
               "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
          .Colunas = {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE"},
          .Verifica = DaLista<pr::EntidadesAtivas>});
+    r.push_back({.Nome = "Pedido do cliente",
+                 .Mensagens = {"Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor "
+                               "verifique!"},
+                 .Colunas = {"PEDIDO_CLIENTE"},
+                 .Verifica = PedidoDoCliente});
     r.push_back({.Nome = "Cobrança de frete",
                  .Mensagens =
                      {"Atenção! Só é permitido cobrar frete do cliente caso a modalidade for ZERO ou TRÊS! "},

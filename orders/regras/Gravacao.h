@@ -100,6 +100,7 @@ struct TPedidoGravado {
     bool PedeNotaDevolucao = false;    // the category demands the return invoice
     bool TabelaPrecoAberta = false;    // the price table may still be chosen
     bool ExportacaoComItens = false;   // the export page is shown and the order has items
+    bool ExigePedidoCliente = false;   // the customer demands its purchase-order number, the order has items
     double PromocionalAte = 0;         // the largest discounts the detail allows (0: no limit)
     double EspecialAte = 0;
     double FinanceiroAte = 0;

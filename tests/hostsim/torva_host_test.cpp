@@ -1358,33 +1358,41 @@ TEST_F(TorvaHostScriptTest, TheDemoCompanysDeliberateRefusals) {
 }
 
 // Ana types a new order for customer 102 on the delivery day of its order 1003: No to the
-// duplicate-delivery question keeps the detail; the second save closes it, the new order discarded,
-// without asking whether to save it (a Yes there would save a row without its customer).
-TEST_F(TorvaHostScriptTest, ASecondSaveAfterNoToTheDuplicateDeliveryClosesTheDetail) {
+// duplicate-delivery question keeps the detail and what she typed; that answer is that save's, so the
+// second save asks again (it closed the detail without a word, the new order lost) and Yes stores it.
+TEST_F(TorvaHostScriptTest, ASecondSaveAfterNoToTheDuplicateDeliveryAsksAgain) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
     ASSERT_EQ(
         Host({"sql", Db(), "--command", "UPDATE TORVA_VEN.PARAMETROS SET VALIDAR_DUPLICIDADE_PEDIDO = 1;"})
             .Code,
         0);
+    const std::string pergunta =
+        "  expect \"Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado "
+        "em 15/03/2024! Deseja continuar?\" answer ";
     const std::string script =
         "form F_DigitacaoPedido\nwhen F_DigitacaoPedidoDetalhe\n"
         "  type DBEdit1 \"10\"\n  focus DBEdit4\n  type DBEdit4 \"102\"\n  focus DBMemo5\n"
         "  tick CheckBox1 on\n  type AdrockDBDateTimeEdit1 \"20/03/2024\"\n  focus DBMemo5\n"
-        "  expect \"Fechar o pedido?\" answer no\n"
-        "  expect \"Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em "
-        "15/03/2024! Deseja continuar?\" answer no\n"
+        "  expect \"Fechar o pedido?\" answer no\n" +
+        pergunta +
+        "no\n"
         "  click B_Grava\n"
-        "  expect \"Fechar o pedido?\" answer no\n"
+        "  expect \"Fechar o pedido?\" answer no\n" +
+        pergunta +
+        "yes\n"
         "  click B_Grava\n"
         "end\nclick B_Novo\nclose\n";
     Outcome o = Host(
         {"run", Db(), "--now", "15/03/2024 10:30", "--script", Script(script), "--library", REAL_LIBRARY},
         "env -u TORVA_PASSWORD");
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
-    EXPECT_EQ(o.Out.find("Dados alterados"), std::string::npos) << o.Out;
-    EXPECT_NE(o.Out.find("modal ended: F_DigitacaoPedidoDetalhe (mrCancel)"), std::string::npos) << o.Out;
-    EXPECT_EQ(Host({"sql", Db(), "--command", "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO;"}).Out,
-              "COUNT(*)\n7\n(1 row)\n");  // the demo's orders only
+    EXPECT_NE(o.Out.find("modal ended: F_DigitacaoPedidoDetalhe"), std::string::npos) << o.Out;
+    EXPECT_EQ(Host({"sql", Db(), "--command",
+                    "SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE CODIGO_CLIENTE = 102 AND DATA_ENTREGA = "
+                    "DATE '2024-03-20';"})
+                  .Out,
+              "COUNT(*)\n2\n(1 row)\n")
+        << o.Out;  // 1003 and the new order
 }
 
 // Ana's save meets the database held in a write transaction by another process, taken after her run

@@ -591,7 +591,7 @@ TEST_F(Detalhe, SavingBelowTheMinimumIsRefused) {
         ui.Click(D->B_Grava);
         EXPECT_EQ(ui.Messages().back().Kind, mtError);
         EXPECT_TRUE(D->Visible());
-        EXPECT_FALSE(D->Estado().PermiteFechar);
+        EXPECT_TRUE(D->Estado().PermiteFechar);  // the refused save's state went with it
         EXPECT_FALSE(D->GravandoPedido);
         ui.ExpectMessage(String(AbaixoDoMinimo) + "\rDeseja continuar digitando o pedido?", mrCancel);
         ui.Click(D->B_Sair);

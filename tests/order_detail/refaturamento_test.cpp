@@ -238,6 +238,21 @@ TEST_F(RefaturamentoNoDetalhe, TheReportsProductsBecomeItemsOnceAndTheOrderGoesO
     SemErros();
 }
 
+// Re-invoicing is a road that posts the order: the save's rules refuse it as every other road, and a
+// refused save adds nothing to the order nor puts it on the report's load list.
+TEST_F(RefaturamentoNoDetalhe, TheSavesRulesRefuseTheReInvoicing) {
+    Abre([&] {
+        D->MainTable->FieldByName("VALOR_FRETE")->SetAsFloat(-5);
+        ui.ExpectMessage("O valor do frete não pode ser negativo. Por favor verifique.");
+        ui.Click(Ui(*D).B_AdicionaItens);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_DOUBLE_EQ(Quantidade(1), 0);
+        EXPECT_DOUBLE_EQ(Quantidade(2), 0);
+        EXPECT_EQ(Conta("TORVA_VEN.BOLETIM_PEDIDO_REFATURADO"), 0);
+    });
+    SemErros();
+}
+
 // Per-order limit 3 000.00: the first product (200.00) fits, the second (270.00) is refused and the
 // insertion stops there.
 TEST_F(RefaturamentoNoDetalhe, AProductOverTheOrderLimitIsRefusedAndStopsTheInsertion) {

@@ -100,6 +100,7 @@ class Gravacao : public TGravacaoPedido {
         p.PedeNotaDevolucao = c.PedeNotaDevolucao;
         p.TabelaPrecoAberta = c.TabelaPrecoAberta;
         p.ExportacaoComItens = c.ExportacaoComItens;
+        p.ExigePedidoCliente = c.ExigePedidoCliente;
         p.PromocionalAte = c.PromocionalAte;
         p.EspecialAte = c.EspecialAte;
         p.FinanceiroAte = c.FinanceiroAte;
@@ -582,6 +583,16 @@ const Caso Casos[] = {
      mtError,
      "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!",
      "NOTA_DEVOLUCAO"},
+    {"Pedido do cliente",
+     {},
+     1002,
+     [](Gravacao& g) {
+         g.Contexto.ExigePedidoCliente = true;
+         g.Campo("PEDIDO_CLIENTE")->SetAsString(" S/N ");
+     },
+     mtError,
+     "Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!",
+     ""},
     {"Data de entrega exigida",
      {"UPDATE TORVA_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 5 WHERE CODIGO_EMPRESA = 1"},
      1002,

@@ -407,7 +407,7 @@ TEST_F(Gravacao, DeliveryLimitInCalendarDays) {
         ui.ExpectMessage(recusa, mrOk);
         EXPECT_FALSE(Grava());
         EXPECT_EQ(ui.Messages().back().Kind, mtError);
-        EXPECT_TRUE(F->vValidouDuplicidadePedido);  // kept by the refusal
+        EXPECT_FALSE(F->vValidouDuplicidadePedido);  // the answers of a save go with it, refused or not
     }
     // the box unchecked: no limit, and the focus goes to the agent
     D->CheckBox1->SetChecked(false);

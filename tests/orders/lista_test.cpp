@@ -842,7 +842,8 @@ TEST_F(GravaPedido, BlockedCustomersAndTheAgentsCustomers) {
     EXPECT_FALSE(Grava());
 }
 
-TEST_F(GravaPedido, DuplicateDeliveryAsksOnceThenStopsSilently) {
+// The answer is that save's: No refuses it, and the next save asks again (it was dropped silently).
+TEST_F(GravaPedido, DuplicateDeliveryAsksAtEverySave) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET VALIDAR_DUPLICIDADE_PEDIDO = 1");
     AbreMes();
     ASSERT_TRUE(F->MainTable->Locate("NUMERO_PEDIDO", 1002));
@@ -856,14 +857,14 @@ TEST_F(GravaPedido, DuplicateDeliveryAsksOnceThenStopsSilently) {
     const String pergunta =
         "Esse cliente já possui pedido para a entrega no dia 20/03/2024. Este pedido foi digitado em 15/03/2024! Deseja continuar?";
     mesmaEntrega();
-    ui.ExpectMessage(pergunta, mrNo);
-    EXPECT_FALSE(Grava());
-    EXPECT_TRUE(F->vValidouDuplicidadePedido);
-    const size_t caixas = ui.Messages().size();
-    EXPECT_FALSE(Grava());  // silent
-    EXPECT_EQ(ui.Messages().size(), caixas);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ui.ExpectMessage(pergunta, mrNo);
+        EXPECT_FALSE(Grava());
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_FALSE(F->vValidouDuplicidadePedido);
+    }
     F->MainTable->Cancel();
-    F->vValidouDuplicidadePedido = false;
     mesmaEntrega();
     ui.ExpectMessage(pergunta, mrYes);
     EXPECT_TRUE(Grava());

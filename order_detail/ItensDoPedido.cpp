@@ -366,6 +366,7 @@ regras::TPedidoDoItem TItensDoPedido::LePedidoDoItem() const {
     pedido.CondicaoDescontoAcrescer =
         Inteiro(pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->Value()) == 1;
     pedido.PedidoPlataforma = Inteiro(pedido::Campo(Pedido(), "PEDIDO_PLATAFORMA")->Value()) == 1;
+    pedido.DistribuicaoRede = Inteiro(pedido::Campo(Pedido(), "DISTRIBUICAO_REDE")->Value()) == 1;
     return pedido;
 }
 

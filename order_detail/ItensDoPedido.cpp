@@ -393,16 +393,16 @@ regras::TContextoItem TItensDoPedido::ContextoItem() {
         c.CriterioFaturamento = f->CriterioFaturamentoVisivel();
         c.UnidadeMedida = f->UnidadeMedida();
         c.TabelaDoItem = [f] { f->validaTabelaPrecoItem(); };
-        // The shipped quantity, then the commission right of an edited item: the user may move its
-        // commission away from the proposal the form opened it with only as the user's mode allows
-        // (the form explains a refusal; the post aborts silently).
+        // The shipped quantity, then the commission right of every item the user saves, new or
+        // edited: the user may move its commission away from the proposal for its product only as
+        // the user's mode allows (the form explains a refusal; the post aborts silently).
         c.VerificacoesFormulario = [this, f] {
             f->VerificaExpedicao();
             TField* comissao = item_pedido::Campo(Itens(), "COMISSAO");
             if (comissao->IsNull()) return;
             const double gravada = dados::ComoGravado(comissao->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.COMISSAO");
             if (TVeredito fora = regras::FaixaComissao(gravada)) ::Recusa(&f->Formulario(), *fora, Itens());
-            if (Itens()->State() == dsEdit && !f->ValidaPermissaoUsuario(gravada)) Abort();
+            if (!f->ValidaPermissaoUsuario(gravada)) Abort();
         };
     }
     c.NecessitaAprovacao = [this] { return CategoriaNecessitaAprovacao(); };

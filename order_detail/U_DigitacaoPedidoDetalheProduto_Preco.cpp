@@ -245,9 +245,9 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
 }
 
 // The item's total as the save stores it and the grid, the order list, the panel and the limits
-// value it (the item total of the stored row): the quantity and the unit price as their columns keep
-// them; a unit of a product sold by the kilo weighs the item's stored average, else the product's
-// net weight; the shipped kilos or units count while the save keeps them (the item has picked
+// value it (the item total of the stored row, at no discount): the quantity and the unit price as
+// their columns keep them; a unit of a product sold by the kilo weighs the item's stored average, else the
+// product's net weight; the shipped kilos or units count while the save keeps them (the item has picked
 // batches and its quantity is not raised above the one the form opened with).
 void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     CalculaPesoMedio();
@@ -260,7 +260,8 @@ void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     v.Quantidade = dados::ComoGravado(campo("QUANTIDADE")->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.QUANTIDADE");
     v.ValorUnitario = dados::ComoGravado(dados::Truncado(campo("VALOR_UNITARIO")->AsFloat(), 4),
                                          "TORVA_VEN.ITEM_PEDIDO.VALOR_UNITARIO");
-    v.Desconto = campo("DESCONTO")->AsFloat();
+    // The item's discount is not among what the stored item's total reads (nor can it be typed here):
+    // the form shows the total every other figure of the item shows.
     const double medio = Real(campo("PESO_MEDIO_ESTOQUE")->Value());
     v.PesoPorUnidade = medio > 0 ? medio
                                  : Real(BuscaValor("TORVA_VEN.PRODUTO", "PESO_LIQUIDO", "CODIGO_PRODUTO", "",

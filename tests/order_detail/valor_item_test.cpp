@@ -7,6 +7,7 @@
 #include "order_detail/U_DigitacaoPedidoCorteProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/LimitesCredito.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -281,6 +282,71 @@ TEST_F(ValorItem, TheRightToRaiseTheCommissionHoldsOnANewItem) {
             EXPECT_EQ(item, 0);
         else
             EXPECT_DOUBLE_EQ(Item("COMISSAO", item).AsFloat(), 2);
+    }
+}
+
+// Item 5 of order 1003 as each kind of item, at 54,00: the figure the item form shows when Ana saves
+// it, the grid's after the items are read again, the order list's order value, the per-order limit's
+// (the order's value) and the per-day limit's (the item counted in the day of another order of the
+// customer) all agree with the stored row's total.
+TEST_F(ValorItem, EveryFigureOfAnItemAgreesWithTheStoredRow) {
+    const struct {
+        const char* nome;
+        const char* item;  // the item's columns
+        bool lote;         // a picked batch (shipped)
+        double total;
+    } casos[] = {
+        {"kilos", "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50", false, 2700},
+        {"units of a kilo product at its net weight", "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10", false,
+         2700},
+        {"units of a kilo product at the stored average",
+         "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10, PESO_MEDIO_ESTOQUE = 4.8", false, 2592},
+        {"shipped, its weighed kilos",
+         "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50, EXPEDIDO = 1, QUANTIDADE_PESO = 48.5", true, 2619},
+        {"with a discount", "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50, DESCONTO = 10", false, 2700},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec("DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET EXPEDIDO = 0, QUANTIDADE_PESO = NULL, PESO_MEDIO_ESTOQUE = NULL, "
+            "DESCONTO = 0 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        Exec(String("UPDATE TORVA_VEN.ITEM_PEDIDO SET ") + c.item + " WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        if (c.lote)
+            Exec(
+                "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
+                "ID_LOTE_ENTRADA, QUANTIDADE) VALUES (90, 5, 2, 1)");
+        double formulario = -1, grade = -1, pedido = -1;
+        Altera([&] {
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+                ui.Focus(No(f, "DBEdit3"));
+                ui.Type(No(f, "DBEdit3"), String(No<TCustomEdit>(f, "DBEdit3")->Text().size(), '\b') + "54");
+                TField* total = Ui(*D).Q_Item_Pedido->FieldByName("VALOR_TOTAL");
+                total->OnChange = [&](TField* t) { formulario = t->AsFloat(); };
+                ui.Click(No<TControl>(f, "B_Grava"));
+                total->OnChange = nullptr;
+            });
+            ui.Click(Ui(*D).B_Altera);
+            SemErros();
+            pedido = D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat();
+            TDataSet* itens = Ui(*D).Q_Item_Pedido;
+            itens->Close();
+            itens->Open();
+            grade = itens->FieldByName("VALOR_TOTAL")->AsFloat();
+        });
+        EXPECT_DOUBLE_EQ(TotalGravado(5), c.total);
+        EXPECT_DOUBLE_EQ(formulario, c.total);
+        EXPECT_DOUBLE_EQ(grade, c.total);
+        EXPECT_DOUBLE_EQ(pedido, c.total);
+        ui.Click(Lista->B_Localiza);
+        ASSERT_TRUE(Lista->MainTable->Locate("NUMERO_PEDIDO", 1003));
+        EXPECT_DOUBLE_EQ(Lista->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), c.total);
+        regras::TPedidoCredito outro;
+        outro.Sequencial = 999;
+        outro.Cliente = 102;
+        outro.DataEmissao =
+            Value("SELECT DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsDateTime();
+        EXPECT_DOUBLE_EQ(regras::TotalPedidosDia(outro, {}), c.total);
     }
 }
 

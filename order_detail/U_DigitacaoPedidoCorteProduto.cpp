@@ -9,6 +9,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "rtl/SysUtils.h"
@@ -171,8 +172,10 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
                    milesimos(q) <= milesimos(quantidade);
             restante = static_cast<double>(milesimos(quantidade) - milesimos(q)) / 1000;
         }
-        // What hangs on the item's quantity (the stores of a distributed order) stays covered.
+        // What hangs on the item's quantity (the stores of a distributed order, its reservations) stays
+        // covered.
         if (cabe && DistribuidoNoPedido()) pendurado = regras::DistribuicaoCoberta(item, restante);
+        if (cabe && !pendurado) pendurado = regras::ReservasCobertas(item, restante);
         if (cabe && !pendurado) {
             dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", q},
                                       {"JUSTIFICATIVA", mmJustificativa->Text()},

@@ -161,6 +161,29 @@ TEST_F(ValorItem, AQuantityTheStoresTakeIsNotLoweredBelowWhatTheyTake) {
     EXPECT_DOUBLE_EQ(Item("QUANTIDADE_CORTE").AsFloat(), 10);
 }
 
+// Three boxes reserved for item 5: Ana cannot lower it below the three units the reservation tab
+// counts, with the save or with a cut; three are accepted.
+TEST_F(ValorItem, AQuantityIsNotLoweredBelowItsReservations) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    for (int lote = 1; lote <= 3; ++lote)
+        Exec(
+            "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, "
+            "ID_LOTE_ENTRADA) VALUES (:1, 5, :1)",
+            {{"1", lote}});
+    const char* const reservada =
+        "Operação não permitida! A quantidade do item não pode ser menor que a quantidade reservada (3). Por "
+        "favor verifique.";
+    Altera([&] {
+        AlteraQuantidade("2", reservada);
+        EXPECT_DOUBLE_EQ(Item("QUANTIDADE").AsFloat(), 50);
+        Corta("48", reservada);
+        EXPECT_DOUBLE_EQ(Item("QUANTIDADE").AsFloat(), 50);
+        AlteraQuantidade("3");
+        SemErros();
+    });
+    EXPECT_DOUBLE_EQ(Item("QUANTIDADE").AsFloat(), 3);
+}
+
 // Two units of picanha (1001, 1,2 kg net) where the company reserves stock, whose one box weighs
 // 500 kg: the item form shows the 153,60 the item is stored and listed at (units times the net weight),
 // not 64.000,00, so customer 102's per-order limit of 15.000,00 lets it in and the order's value

@@ -176,6 +176,10 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
         // covered.
         if (cabe && DistribuidoNoPedido()) pendurado = regras::DistribuicaoCoberta(item, restante);
         if (cabe && !pendurado) pendurado = regras::ReservasCobertas(item, restante);
+        const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+        if (cabe && !pendurado && (unidade == "U" || unidade == "UN"))
+            pendurado = regras::CriteriosCobertos(item, dados::ChaveDe(it->FieldByName("SEQUENCIAL_PRODUTO")),
+                                                  restante);
         if (cabe && !pendurado) {
             dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", q},
                                       {"JUSTIFICATIVA", mmJustificativa->Text()},

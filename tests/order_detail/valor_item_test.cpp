@@ -184,6 +184,27 @@ TEST_F(ValorItem, AQuantityIsNotLoweredBelowItsReservations) {
     EXPECT_DOUBLE_EQ(Item("QUANTIDADE").AsFloat(), 3);
 }
 
+// Item 5 as 10 units whose shipping criteria cover 8: a cut of 3 would leave 7 and is refused with
+// the criteria's own message; a cut of 2 leaves the 8 they cover.
+TEST_F(ValorItem, ACutLeavesTheUnitsTheShippingCriteriaCover) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10, QUANTIDADE_ORIGINAL = 10 "
+        "WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    Exec(
+        "INSERT INTO TORVA_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE) "
+        "VALUES (77, 5, 8)");
+    Altera([&] {
+        Corta("3",
+              "Quantidade do critério(8) deve ser menor ou igual a quantidade do Pedido(7)!!\r\rObs: Aqui é "
+              "considerado a quantidade da composição do produto.");
+        EXPECT_DOUBLE_EQ(Item("QUANTIDADE").AsFloat(), 10);
+        Corta("2");
+        SemErros();
+    });
+    EXPECT_DOUBLE_EQ(Item("QUANTIDADE").AsFloat(), 8);
+}
+
 // Two units of picanha (1001, 1,2 kg net) where the company reserves stock, whose one box weighs
 // 500 kg: the item form shows the 153,60 the item is stored and listed at (units times the net weight),
 // not 64.000,00, so customer 102's per-order limit of 15.000,00 lets it in and the order's value

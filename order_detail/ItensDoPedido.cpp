@@ -274,6 +274,9 @@ void TItensDoPedido::Q_Item_PedidoAfterInsert(TDataSet*) {
 // the item left in edit, holding what was completed before it. The order's value changes only once
 // every check has passed.
 void TItensDoPedido::Q_Item_PedidoBeforePost(TDataSet*) {
+    // Whatever road saves the item (save, save and new, leave with save), its total is the one the
+    // item form works out from what it holds now: the limits measure what is stored.
+    if (TFormularioItem* f = FormularioItem()) f->Valor_Total();
     const regras::TItemPedido item = LeItemPedido();
     quantidadeAntesDaEdicao_ = item.Novo ? 0 : Real(item_pedido::Campo(Itens(), "QUANTIDADE")->OldValue());
     TField* total = item_pedido::Campo(Itens(), "VALOR_TOTAL");

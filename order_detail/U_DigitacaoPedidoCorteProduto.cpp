@@ -172,8 +172,8 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
                    milesimos(q) <= milesimos(quantidade);
             restante = static_cast<double>(milesimos(quantidade) - milesimos(q)) / 1000;
         }
-        // What hangs on the item's quantity (the stores of a distributed order, its reservations) stays
-        // covered.
+        // What hangs on the item's quantity stays covered: the stores of a distributed order, its
+        // reservations, the units its shipping criteria cover.
         if (cabe && DistribuidoNoPedido()) pendurado = regras::DistribuicaoCoberta(item, restante);
         if (cabe && !pendurado) pendurado = regras::ReservasCobertas(item, restante);
         const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();

@@ -36,6 +36,9 @@ class TFormularioItem {
     // shows none.
     virtual double EstoqueDisponivel(bool Unidades) const = 0;
 
+    // Works out the item's total (its VALOR_TOTAL) from what it holds now, as the save stores it.
+    virtual void Valor_Total() = 0;
+
     // ---- its checks ----
     // Refuses an item outside the price tables the item may take.
     virtual bool validaTabelaPrecoItem() = 0;

@@ -274,6 +274,9 @@ void TItensDoPedido::Q_Item_PedidoAfterInsert(TDataSet*) {
 // the item left in edit, holding what was completed before it. The order's value changes only once
 // every check has passed.
 void TItensDoPedido::Q_Item_PedidoBeforePost(TDataSet*) {
+    // Whatever road saves the item (save, save and new, leave with save), its total is the one the
+    // item form works out from what it holds now: the limits measure what is stored.
+    if (TFormularioItem* f = FormularioItem()) f->Valor_Total();
     const regras::TItemPedido item = LeItemPedido();
     quantidadeAntesDaEdicao_ = item.Novo ? 0 : Real(item_pedido::Campo(Itens(), "QUANTIDADE")->OldValue());
     TField* total = item_pedido::Campo(Itens(), "VALOR_TOTAL");
@@ -366,6 +369,7 @@ regras::TPedidoDoItem TItensDoPedido::LePedidoDoItem() const {
     pedido.CondicaoDescontoAcrescer =
         Inteiro(pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->Value()) == 1;
     pedido.PedidoPlataforma = Inteiro(pedido::Campo(Pedido(), "PEDIDO_PLATAFORMA")->Value()) == 1;
+    pedido.DistribuicaoRede = Inteiro(pedido::Campo(Pedido(), "DISTRIBUICAO_REDE")->Value()) == 1;
     return pedido;
 }
 
@@ -392,16 +396,16 @@ regras::TContextoItem TItensDoPedido::ContextoItem() {
         c.CriterioFaturamento = f->CriterioFaturamentoVisivel();
         c.UnidadeMedida = f->UnidadeMedida();
         c.TabelaDoItem = [f] { f->validaTabelaPrecoItem(); };
-        // The shipped quantity, then the commission right of an edited item: the user may move its
-        // commission away from the proposal the form opened it with only as the user's mode allows
-        // (the form explains a refusal; the post aborts silently).
+        // The shipped quantity, then the commission right of every item the user saves, new or
+        // edited: the user may move its commission away from the proposal for its product only as
+        // the user's mode allows (the form explains a refusal; the post aborts silently).
         c.VerificacoesFormulario = [this, f] {
             f->VerificaExpedicao();
             TField* comissao = item_pedido::Campo(Itens(), "COMISSAO");
             if (comissao->IsNull()) return;
             const double gravada = dados::ComoGravado(comissao->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.COMISSAO");
             if (TVeredito fora = regras::FaixaComissao(gravada)) ::Recusa(&f->Formulario(), *fora, Itens());
-            if (Itens()->State() == dsEdit && !f->ValidaPermissaoUsuario(gravada)) Abort();
+            if (!f->ValidaPermissaoUsuario(gravada)) Abort();
         };
     }
     c.NecessitaAprovacao = [this] { return CategoriaNecessitaAprovacao(); };

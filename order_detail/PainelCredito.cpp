@@ -84,12 +84,14 @@ const char* const SqlCreditoClienteRPL =
                        NVL(H.VALOR_DEBITO_FINANCEIRO, 0) VALOR_DEBITO_FINANCEIRO,
                        NVL(H.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_PEDIDOS_PENDENTES,
                        NVL(H.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_PED_EXIBICAO,
-                       NVL(H.VALOR_DEBITO_TOTAL, 0) - NVL((SELECT SUM(CASE WHEN NVL(IT.EXPEDIDO, 0) = 1
-                                                                THEN NVL(NULLIF(IT.QUANTIDADE_PESO, 0), NVL(IT.QUANTIDADE_EXPEDIDO, 0)) * IT.VALOR_UNITARIO
-                                                                WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND P.CODIGO_UNIDADE_MEDIDA = 'KG'
-                                                                THEN IT.QUANTIDADE * NVL(P.PESO_LIQUIDO, 0) * IT.VALOR_UNITARIO
-                                                                ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END)
-                                                      FROM TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO P, TORVA_VEN.PEDIDO PE
+                       NVL(H.VALOR_DEBITO_TOTAL, 0) - NVL((SELECT SUM(TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(
+                                                                IT.EXPEDIDO, IT.TIPO_UNIDADE_MEDIDA, IT.QUANTIDADE_PESO, IT.VALOR_UNITARIO,
+                                                                IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE, IT.PESO_MEDIO_ESTOQUE,
+                                                                P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA, P.PESO_LIQUIDO,
+                                                                CF.CODIGO_PAIS_EMPRESA, TP.CODIGO_INDICE, CF.MOEDA_ESTRANGEIRA1, 2))
+                                                      FROM TORVA_VEN.ITEM_PEDIDO IT, TORVA_VEN.PRODUTO P, TORVA.CONFIG_TORVA CF,
+                                                           TORVA_VEN.PEDIDO PE
+                                                      LEFT JOIN TORVA_VEN.TABELA_PRECO TP ON TP.SEQUENCIAL_TABELA_PRECO = PE.SEQUENCIAL_TABELA_PRECO
                                                      WHERE IT.SEQUENCIAL_PEDIDO = :sequencial_pedido
                                                        AND P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
                                                        AND PE.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO

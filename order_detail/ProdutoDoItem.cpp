@@ -229,8 +229,12 @@ std::optional<double> TProdutoDoItem::ComissaoProposta(bool ComRecusa) {
 
 bool TProdutoDoItem::PropoeComissao() {
     const std::optional<double> proposta = ComissaoProposta(true);
-    if (!proposta) return false;
     TQuery* item = v_.Item();
+    // Without a proposal the commission does not show: the item's own is the one the user keeps.
+    if (!proposta) {
+        OldComissao = dados::Real(item_pedido::Campo(item, "COMISSAO")->Value());
+        return false;
+    }
     if (!v_.EmEdicaoOuInsercao()) item->Edit();
     // A new item, or one without a commission, takes the proposal; an edited item keeps its own, and
     // so does a commission typed over the proposal.

@@ -9,6 +9,8 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/CriterioExpedicao.h"
+#include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -107,6 +109,13 @@ TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
     return d->ItensDoDetalhe();
 }
 
+// The detail's order is distributed to a chain's stores.
+bool TF_DigitacaoPedidoCorteProduto::DistribuidoNoPedido() const {
+    TItensDoDetalhe* d = Abridor<TItensDoDetalhe>(this);
+    return d != nullptr &&
+           dados::Inteiro(d->PedidoDoDetalhe()->FieldByName("DISTRIBUICAO_REDE")->Value()) == 1;
+}
+
 void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
     TDataSet* it = Item();
@@ -141,22 +150,37 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     // The cut is checked against the item as stored when it is written, in one unit of work: another
     // session may have lowered or cut the item since this dialog read it.
     bool cabe = false, gravadoItem = false;
+    TVeredito pendurado;
     {
         auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
         TOwned<TQuery> gravado = dados::Abre(
-            "SELECT /*PRG #8960*/ QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
+            "SELECT /*PRG #8960*/ QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
             "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
             {{"SEQUENCIAL_ITEM_PEDIDO", item}});
         // Compared in thousandths: the quantities are stored with three decimals, and the binary
         // difference of two of them must not refuse the exact remainder.
         const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
         gravadoItem = !gravado->IsEmpty();
+        double restante = 0;
         if (gravadoItem) {
+            const double quantidade = gravado->FieldByName("QUANTIDADE")->AsFloat();
             const double original = gravado->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
             const double cortado = gravado->FieldByName("QUANTIDADE_CORTE")->AsFloat();
-            cabe = milesimos(q) <= milesimos(original) - milesimos(cortado);
+            // Nor more than the item holds now: an item lowered since it was ordered (its original
+            // kept) has only what is left of it to cut.
+            cabe = milesimos(q) <= milesimos(original) - milesimos(cortado) &&
+                   milesimos(q) <= milesimos(quantidade);
+            restante = static_cast<double>(milesimos(quantidade) - milesimos(q)) / 1000;
         }
-        if (cabe) {
+        // What hangs on the item's quantity stays covered: the stores of a distributed order, its
+        // reservations, the units its shipping criteria cover.
+        if (cabe && DistribuidoNoPedido()) pendurado = regras::DistribuicaoCoberta(item, restante);
+        if (cabe && !pendurado) pendurado = regras::ReservasCobertas(item, restante);
+        const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+        if (cabe && !pendurado && (unidade == "U" || unidade == "UN"))
+            pendurado = regras::CriteriosCobertos(item, dados::ChaveDe(it->FieldByName("SEQUENCIAL_PRODUTO")),
+                                                  restante);
+        if (cabe && !pendurado) {
             dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", q},
                                       {"JUSTIFICATIVA", mmJustificativa->Text()},
                                       {"SEQUENCIAL_ITEM_PEDIDO", item}});
@@ -164,6 +188,10 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
         }
     }
     if (!gravadoItem) regras::ItemExcluidoPorOutro(it->FieldByName("CODIGO_PRODUTO")->AsString());
+    if (pendurado) {
+        MessageDlg(pendurado->Mensagem, mtWarning, {mbOK}, 0);
+        return;
+    }
     if (!cabe) {
         MessageDlg(
             "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",

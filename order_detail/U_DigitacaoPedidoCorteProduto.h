@@ -42,6 +42,7 @@ class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5, private Ui_TF_Dig
     void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
 
     TDataSet* Item() const;  // the detail form's Q_Item_Pedido
+    bool DistribuidoNoPedido() const;
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoCorteProduto& Ui(TF_DigitacaoPedidoCorteProduto& F) { return F; }

@@ -235,7 +235,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
     // quantity, while the export tab and its group are shown on an open order.
     void validaQuantidadeExpIndireta();
-    void Valor_Total();
+    void Valor_Total() override;
     // The average weight and units of the item (xPeso, MediaPeso, MediaQuantidade) and their labels.
     void CalculaPesoMedio();
     static double ArredondarCasasItem(Byte Casas, double Valor);

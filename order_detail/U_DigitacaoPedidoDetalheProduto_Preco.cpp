@@ -244,22 +244,36 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     return proposta.Preco;
 }
 
+// The item's total as the save stores it and the grid, the order list, the panel and the limits
+// value it (the item total of the stored row, at no discount): the quantity and the unit price as
+// their columns keep them; a unit of a product sold by the kilo weighs the item's stored average, else the
+// product's net weight; the shipped kilos or units count while the save keeps them (the item has picked
+// batches and its quantity is not raised above the one the form opened with).
 void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     CalculaPesoMedio();
     TQuery* item = Item();
-    const bool multiplica = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString() != "P" &&
-                            item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString() != "KG" &&
-                            item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
+    auto campo = [item](item_pedido::TNome nome) { return item_pedido::Campo(item, nome); };
     const TDetalheDoItem* d = Detalhe();
-    const bool moedaEstrangeira =
-        Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
-        Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->IndiceDolar() : 0);
+    regras::TValoresItem v;
+    v.TipoUnidade = Unidade(campo("TIPO_UNIDADE_MEDIDA")->AsString()) ? "U" : "P";
+    v.PrecoPorQuilo = campo("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
+    v.Quantidade = dados::ComoGravado(campo("QUANTIDADE")->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.QUANTIDADE");
+    v.ValorUnitario = dados::ComoGravado(dados::Truncado(campo("VALOR_UNITARIO")->AsFloat(), 4),
+                                         "TORVA_VEN.ITEM_PEDIDO.VALOR_UNITARIO");
+    // The item's discount is not among what the stored item's total reads (nor can it be typed here):
+    // the form shows the total every other figure of the item shows.
+    const double medio = Real(campo("PESO_MEDIO_ESTOQUE")->Value());
+    v.PesoPorUnidade = medio > 0 ? medio
+                                 : Real(BuscaValor("TORVA_VEN.PRODUTO", "PESO_LIQUIDO", "CODIGO_PRODUTO", "",
+                                                   Codigo_Produto->Text()));
+    v.Expedido = Inteiro(campo("EXPEDIDO_ITEM")->Value()) == 1 && Inteiro(campo("EXPEDIDO")->Value()) > 0 &&
+                 !(v.Quantidade > Quantidade);
+    v.QuantidadePeso = Real(campo("QUANTIDADE_PESO")->Value());
+    v.QuantidadeExpedido = Real(campo("QUANTIDADE_EXPEDIDO")->Value());
+    v.SemArredondar = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
+                      Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->IndiceDolar() : 0);
     if (!EmEdicaoOuInsercao()) item->Edit();
-    item_pedido::Campo(item, "VALOR_TOTAL")
-        ->SetAsFloat(TotalItem(item_pedido::Campo(item, "QUANTIDADE")->AsFloat(),
-                               item_pedido::Campo(item, "VALOR_UNITARIO")->AsFloat(),
-                               item_pedido::Campo(item, "DESCONTO")->AsFloat(), multiplica, xPeso,
-                               moedaEstrangeira));
+    campo("VALOR_TOTAL")->SetAsFloat(regras::TotalDoItem(v));
 }
 
 // ---- quantity, unit type, price and commission ------------------------------------------------------------

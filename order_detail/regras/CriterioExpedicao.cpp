@@ -1,5 +1,7 @@
 #include "order_detail/regras/CriterioExpedicao.h"
 
+#include <cmath>
+
 namespace regras {
 
 TVeredito CriterioManual(Chave CampanhaFifo) {
@@ -30,6 +32,23 @@ TVeredito CriteriosCobertos(std::optional<Chave> Item, std::optional<Chave> Prod
             {{"PRODUTO", dados::OuNulo(Produto)}})
             .value_or(1);
     return QuantidadeCriterio({Item, 0, 0, Quantidade * porUnidade});
+}
+
+TVeredito ReservasCobertas(std::optional<Chave> Item, double Quantidade) {
+    if (!Item) return std::nullopt;
+    const double reservado =
+        dados::Valor<double>(
+            "SELECT /*PRG#271*/ NVL((SELECT SUM(RP.QUANTIDADE_RESERVADA) FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
+            "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO), 0) + (SELECT COUNT(*) FROM "
+            "TORVA_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO) FROM DUAL",
+            {{"SEQUENCIAL_ITEM_PEDIDO", *Item}})
+            .value_or(0);
+    const auto inteiro = [](double v) { return std::floor(v + 0.5); };
+    if (inteiro(Quantidade) >= inteiro(reservado)) return std::nullopt;
+    return TRecusa{
+        "Operação não permitida! A quantidade do item não pode ser menor que a quantidade reservada (" +
+            FloatToStr(inteiro(reservado)) + "). Por favor verifique.",
+        mtWarning, "QUANTIDADE"};
 }
 
 TVeredito QuantidadeCriterio(const TQuantidadeCriterio& c) {

@@ -39,6 +39,11 @@ TVeredito QuantidadeCriterio(const TQuantidadeCriterio& Criterio);
 // composition) its stored criteria cover.
 TVeredito CriteriosCobertos(std::optional<Chave> Item, std::optional<Chave> Produto, double Quantidade);
 
+// An item whose quantity changes to Quantidade (its save, a cut) keeps at least the units its stored
+// box and pallet reservations hold (the reservation tab's total: each reserved box, and what each
+// pallet reserves), both counted in whole units as the tab counts what is missing.
+TVeredito ReservasCobertas(std::optional<Chave> Item, double Quantidade);
+
 // The criterion's own fields: its dates when it is by date (both given, the first not after the
 // last), else its batch number.
 struct TCamposCriterio {

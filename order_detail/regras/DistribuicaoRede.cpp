@@ -12,6 +12,18 @@ TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuid
         mtError, ""};
 }
 
+TVeredito DistribuicaoCoberta(std::optional<dados::Chave> Item, double Quantidade) {
+    if (!Item) return std::nullopt;
+    String soma;
+    for (int n = 1; n <= 50; ++n)
+        soma += (n == 1 ? "" : " + ") + String("NVL(QUANTIDADE_") + std::to_string(n) + ", 0)";
+    const std::optional<double> distribuido = dados::Valor<double>(
+        "SELECT /*PRG#270*/ SUM(" + soma +
+            ") FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+        {{"SEQUENCIAL_ITEM_PEDIDO", *Item}});
+    return VerificaTotalDistribuido(Quantidade, distribuido.value_or(0));
+}
+
 TVeredito VerificaQuantidadeLoja(double Quantidade) {
     if (!(Quantidade < 0)) return std::nullopt;
     return TRecusa{

@@ -2,6 +2,9 @@
 // which stores may be chosen.
 #pragma once
 
+#include <optional>
+
+#include "framework/Dados.h"
 #include "framework/Recusa.h"
 
 namespace regras {
@@ -9,6 +12,11 @@ namespace regras {
 // The quantities given to the stores must not add up to more than the item's quantity (compared in
 // thousandths, as the quantities are kept).
 TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuido);
+
+// What hangs on an item's quantity in a distributed order: the item (SEQUENCIAL_ITEM_PEDIDO) is not
+// left with less than its stored distribution row gives the stores, whatever lowers it (the item's
+// save, a cut). Refused with the distribution's own message; no item, no row: nothing to keep.
+TVeredito DistribuicaoCoberta(std::optional<dados::Chave> Item, double Quantidade);
 
 // A store's quantity is a part of the item: empty, zero or more, never below zero (a negative one
 // would let the other stores take more than the item holds).

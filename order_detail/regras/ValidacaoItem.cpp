@@ -5,6 +5,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/CriterioFaturamento.h"
+#include "order_detail/regras/DistribuicaoRede.h"
 #include "rtl/Math.h"
 
 using dados::Real;
@@ -151,6 +152,12 @@ TVeredito Validacao::Produto() {
     if (!item_.Novo && item_.QuantidadeAlterada && item_.TipoUnidade == "U")
         if (TVeredito v = CriteriosCobertos(item_.Sequencial, item_.Produto, item_.Quantidade))
             return NoItem(*v);
+    // ... nor below what the chain's stores take of it in a distributed order, nor below its box and
+    // pallet reservations.
+    if (!item_.Novo && item_.QuantidadeAlterada && pedido_.DistribuicaoRede)
+        if (TVeredito v = DistribuicaoCoberta(item_.Sequencial, item_.Quantidade)) return NoItem(*v);
+    if (!item_.Novo && item_.QuantidadeAlterada)
+        if (TVeredito v = ReservasCobertas(item_.Sequencial, item_.Quantidade)) return NoItem(*v);
     if (!dados::Existe("SELECT /*PRG #271 */ 1 FROM TORVA_VEN.PRODUTO P, TORVA_VEN.LINHA_REPRESENTANTE L "
                        "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA "
                        "AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE",

@@ -70,6 +70,7 @@ struct TPedidoDoItem {
     TDateTime DataEmissao;
     bool CondicaoDescontoAcrescer = false;  // the agreement prices apply
     bool PedidoPlataforma = false;
+    bool DistribuicaoRede = false;  // the order is distributed to a chain's stores
 };
 
 // The settings and state of the detail the validation reads, and what it asks of the form.

@@ -50,9 +50,14 @@ TPedidoGravado LePedidoGravado(const TDataSet& Linha) {
     p.NotaDevolucao = !campo("NOTA_DEVOLUCAO")->IsNull();
     p.PedidoPlataforma = NumeroDe(campo("PEDIDO_PLATAFORMA")) == 1;
     p.ValorTotal = NumeroDe(campo("VALOR_TOTAL"));
-    p.DescontoPromocional = NumeroDe(campo("DESCONTO_PROMOCIONAL"));
-    p.DescontoEspecial = NumeroDe(campo("DESCONTO_ESPECIAL"));
-    p.DescontoFinanceiro = NumeroDe(campo("DESCONTO_DUPLICATA"));
+    // the discounts as their columns store them: every rule of the save compares what is written
+    // (3,00004 typed is the 3 the row keeps)
+    auto gravado = [&](const char* nome) {
+        return dados::ComoGravado(NumeroDe(campo(nome)), ("TORVA_VEN.PEDIDO." + String(nome)).c_str());
+    };
+    p.DescontoPromocional = gravado("DESCONTO_PROMOCIONAL");
+    p.DescontoEspecial = gravado("DESCONTO_ESPECIAL");
+    p.DescontoFinanceiro = gravado("DESCONTO_DUPLICATA");
     p.ValorFrete = NumeroDe(campo("VALOR_FRETE"));
     p.ModalidadeFrete = NumeroDe(campo("CODIGO_MODALIDADE_FRETE"));
     p.CobrarFrete = NumeroDe(campo("COBRAR_FRETE_VENDA"));

@@ -2085,6 +2085,58 @@ TEST_F(TorvaHostScriptTest, TheFilterDialogListsWhatItsCriteriaSelect) {
     EXPECT_EQ(listados[2].size(), 6u);
 }
 
+// One user through run: Ana lowers the item of product 1003 of order 1003 from 50 to 10 kg with the
+// item form's save, then cuts it in the same detail: 40 kg is refused (the item holds 10), 10 kg
+// leaves it at 0 with 10 kg cut.
+TEST_F(TorvaHostScriptTest, ACutAfterTheItemFormLoweredTheItemTakesNoMoreThanItHolds) {
+    const std::string script = Script(
+        "form F_DigitacaoPedido\n"
+        "pick ComboPeriodo \"Periodo Personalizado\"\n"
+        "type Data \"01/03/2024\"\n"
+        "type DataFinal \"31/03/2024\"\n"
+        "click B_Localiza\n"
+        "row grd_Pedido NUMERO_PEDIDO \"1003\"\n"
+        "when F_DigitacaoPedidoDetalhe\n"
+        "  row cxGridItens CODIGO_PRODUTO \"1003\"\n"
+        "  click B_Altera\n"
+        "  click btnCortarProdutoPedido\n"
+        "  click btnCortarProdutoPedido\n"
+        "  grid cxGridItens CODIGO_PRODUTO PESO_ITEM\n"
+        "  expect \"Dados alterados. Deseja gravar o registro?\" answer no\n"
+        "  close\n"
+        "end\n"
+        "when F_DigitacaoPedidoDetalheProduto\n"
+        "  type DBEdit2 \"10\"\n"
+        "  focus DBEdit3\n"
+        "  click B_Grava\n"
+        "end\n"
+        "when F_DigitacaoPedidoCorteProduto\n"
+        "  type nedtQtdeCortar \"40\"\n"
+        "  type mmJustificativa \"Sem estoque\"\n"
+        "  expect \"Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original "
+        "do item do pedido!\"\n"
+        "  click btnCortarProduto\n"
+        "  close\n"
+        "end\n"
+        "when F_DigitacaoPedidoCorteProduto\n"
+        "  type nedtQtdeCortar \"10\"\n"
+        "  type mmJustificativa \"Sem estoque\"\n"
+        "  click btnCortarProduto\n"
+        "end\n"
+        "click B_Altera\n"
+        "close\n");
+    const Outcome o = Etapa({DEMO_DETALHE, DEMO_CORTES_SQL}, script.c_str());
+    EXPECT_EQ(o.Out.find("error"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("Operação não permitida! A Quantidade de Corte"), std::string::npos) << o.Out;
+    EXPECT_NE(
+        Sql("SELECT 'item', QUANTIDADE, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO I JOIN TORVA_VEN.PEDIDO P "
+            "ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO WHERE P.NUMERO_PEDIDO = 1003 AND "
+            "I.SEQUENCIAL_PRODUTO = 3;")
+            .find("item | 0 | 10"),
+        std::string::npos)
+        << o.Out;
+}
+
 // The numeric edit through run, in the cut dialog's quantity (three decimals, a box of 14
 // characters): typed and pasted numbers, long, signed, with either separator and at the box's size,
 // keep their value over focus rounds, or are refused where they come in (the keys beep).

@@ -95,7 +95,8 @@ TEST(LimitesCredito, EachRefusalNamesItsLimit) {
 
 class LimiteDia : public testdb::SharedDatabaseTest {};
 
-// Order 1001 (sequence 1, customer 100: 120 kg at 69.90 and 80 kg at 42.50, 11 788.00) moved around
+// Order 1001 (sequence 1, customer 100: 120 kg at 69.90 and 80 kg at 42.50, shipped with 118.4 and
+// 81.2 kg weighed: 11 727.16, as the order list values its items) moved around
 // the day of order 1003; customer 100 is the head office of customer 102's network when 102 names it.
 TEST_F(LimiteDia, TheDaysOtherOrdersOfTheCustomerOrItsNetwork) {
     const struct {
@@ -107,11 +108,11 @@ TEST_F(LimiteDia, TheDaysOtherOrdersOfTheCustomerOrItsNetwork) {
         double total;
     } casos[] = {
         {"no other order that day (the order itself is left out)", 100, "13/03/2024 09:00", "A", 0, 0},
-        {"another order of the customer later that day", 102, "15/03/2024 17:45", "A", 0, 11788},
+        {"another order of the customer later that day", 102, "15/03/2024 17:45", "A", 0, 11727.16},
         {"a cancelled one", 102, "15/03/2024 17:45", "C", 0, 0},
         {"one of the day before", 102, "14/03/2024 23:59", "A", 0, 0},
         {"the head office's order without a network limit", 100, "15/03/2024 00:00", "A", 0, 0},
-        {"the head office's order with a network limit", 100, "15/03/2024 00:00", "A", 20000, 11788},
+        {"the head office's order with a network limit", 100, "15/03/2024 00:00", "A", 20000, 11727.16},
     };
     Exec("UPDATE TORVA_FIN.CLIENTE SET CGC_MATRIZ = '23.456.789/0001-01' WHERE CODIGO_CLIENTE = 102");
     for (const auto& c : casos) {
@@ -124,16 +125,16 @@ TEST_F(LimiteDia, TheDaysOtherOrdersOfTheCustomerOrItsNetwork) {
     }
 }
 
-// Customer 102's own limit of 15 000 with 11 788.00 of the day's other orders leaves 3 212 for the
+// Customer 102's own limit of 15 000 with 11 727.16 of the day's other orders leaves 3 272.84 for the
 // order (400) and what it takes on; card orders count too.
 TEST_F(LimiteDia, ThePerDayLimitLeavesWhatTheDaysOrdersDoNotTake) {
     Exec(
         "UPDATE TORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 102, DATA_EMISSAO = TO_DATE('15/03/2024 10:00', "
         "'DD/MM/YYYY HH24:MI') WHERE SEQUENCIAL_PEDIDO = 1");
     const TCreditoCliente credito = Credito(0, false, 15000);
-    EXPECT_EQ(regras::ExcessoDia(Pedido1003(), credito, 2812), 0);
-    EXPECT_NEAR(regras::ExcessoDia(Pedido1003(), credito, 2812.01), 0.01, 1e-6);
-    EXPECT_NEAR(regras::ExcessoDia(Pedido1003("CT"), credito, 2900), 88, 1e-6);
+    EXPECT_EQ(regras::ExcessoDia(Pedido1003(), credito, 2872), 0);
+    EXPECT_NEAR(regras::ExcessoDia(Pedido1003(), credito, 2873), 0.16, 1e-6);
+    EXPECT_NEAR(regras::ExcessoDia(Pedido1003("CT"), credito, 2900), 27.16, 1e-6);
     EXPECT_EQ(regras::ExcessoDia(Pedido1003(), Credito(0, false, -1, 500), 1e9), 0);  // no limit
     // a day already over the limit: any value passes it
     EXPECT_GT(regras::ExcessoDia(Pedido1003(), Credito(0, false, 10000), -400), 0);

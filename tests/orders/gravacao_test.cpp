@@ -330,6 +330,23 @@ TEST_F(Gravacao, WhatPassesAndTheValuesWritten) {
     EXPECT_EQ(D->PerguntasLimiteCredito, 1);
 }
 
+// A discount is measured against its limit as its column stores it: 3,00004 (shown "3,00", stored as 3)
+// passes a limit of 3 as the 0..100 range of the same rule sees it; 3,0001 is over it.
+TEST_F(Gravacao, ADiscountMeetsItsLimitAsItIsStored) {
+    AbreMes();
+    D->promocional_ate = 3;
+    Edita(1002);
+    Campo("DESCONTO_PROMOCIONAL")->SetAsFloat(3.00004);
+    EXPECT_TRUE(Grava());
+    SemErros();
+    F->MainTable->Edit();
+    Campo("DESCONTO_PROMOCIONAL")->SetAsFloat(3.0001);
+    ui.ExpectMessage("O desconto promocional informado é maior que o desconto promocional máximo permitido.");
+    EXPECT_FALSE(Grava());
+    EXPECT_TRUE(ui.AllMessagesShown());
+    F->MainTable->Cancel();
+}
+
 TEST_F(Gravacao, TheAgreementWithANullCustomerComesFirst) {
     // one agreement for the customer, one for any customer of the same company and agent
     Exec("DELETE FROM TORVA_VEN.CONDICAO_DESCONTO");

@@ -224,10 +224,58 @@ TEST_F(Cancelamento, ACardTypeOutsideTheCheckoutClosesWithoutCancelling) {
     SemErros();
 }
 
-TEST_F(Cancelamento, AnInvoicedOrderReachesTheHandlerAndStaysWithTheDialogOpen) {
+// The dialog applies the list's rules to the order as stored: an invoiced order with its invoice in
+// force is refused before the checkout is asked anything, and the dialog stays open.
+TEST_F(Cancelamento, AnInvoicedOrderIsRefusedAndStaysWithTheDialogOpen) {
+    ui.ExpectMessage("É necessário cancelar a(s) nota(s) referente(s) a este pedido! ");
     Confirma(4);
     EXPECT_TRUE(aberto);
-    ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_NE(ui.Errors()[0].find("Pedido faturado não pode ser cancelado."), String::npos);
+    SemErros();
+    EXPECT_TRUE(Chamadas().empty());
     EXPECT_EQ(Pedido(4)[0], "F");
+}
+
+// The dialog shows order 2 open and not invoiced; while Ana picks the reason another user issues an
+// invoice of it, or cancels it, and commits: the confirmation is refused as another user's change and
+// the order stays as the other user left it (an invoiced order is never cancelled with its invoice in
+// force). Alone, the same confirmation cancels it.
+TEST_F(Cancelamento, AnInvoiceOrCancellationAnotherUserCommitsWhileTheDialogIsOpenRefusesIt) {
+    struct Caso {
+        const char* Nome;
+        const char* Outro;  // none: alone
+        const char* Mudou;
+        const char* Situacao;  // SITUACAO after
+    } casos[] = {
+        {"invoiced",
+         "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, NR_NF, ESPECIE, SERIE, DATA_EMISSAO, "
+         "SITUACAO, SEQUENCIAL_PEDIDO) VALUES (9901, 1, 777, 'NF', '1', SYSDATE, 'N', 2)",
+         "nota fiscal", "E"},
+        {"cancelled", "BEGIN TORVA_VEN.PKG_PEDIDO.CANCELAR(2, SYSDATE, 3); COMMIT; END;", "situação", "C"},
+        {"alone", "", "", "C"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("DELETE FROM TORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_SAIDA = 9901");
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', DATA_CANCELAMENTO = NULL, SEQUENCIAL_MOTIVO_CANCELAMENTO "
+            "= NULL, ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+        Application->ClearErrorLog();
+        Mostra(2, [&](TF_DigitacaoPedidoCancelamento& d) {
+            if (*c.Outro) host().Admin()->Execute(c.Outro);
+            ui.Pick(Ui(d).cmbMotivo, "DESISTÊNCIA DO CLIENTE");
+            ui.Click(Ui(d).btnConfirmar);
+        });
+        EXPECT_EQ(Pedido(2)[0], c.Situacao);
+        if (!*c.Outro) {
+            SemErros();
+            EXPECT_EQ(Pedido(2)[1], "2");
+            continue;
+        }
+        EXPECT_TRUE(aberto);
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_NE(
+            ui.Errors()[0].find("Outro usuário alterou ou excluiu o pedido 1002 (" + String(c.Mudou) + ")"),
+            String::npos)
+            << ui.Errors()[0];
+    }
 }

@@ -994,6 +994,8 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
     }
     SetEnabled(false);
     TFinally reativa([this] { SetEnabled(true); });
+    // the listed orders go to key 2 of the IN list (the session's own rows), in a unit of work
+    auto lista = dados::UnidadeDeTrabalho({});
     LimpaClausulaIn(2);
     MainTable->DisableControls();
     {
@@ -1012,6 +1014,7 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
         }
         MainTable->First();
     }
+    lista.Commit();
     Q_ItemPedido->Close();
     Q_ItemPedido->SQL().SetText(SqlItemPedido);
     SubstituiNoSQL(Q_ItemPedido, "/*FILTRO*/",
@@ -1392,6 +1395,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     pedido::Campo(MainTable, "DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
     // an installation that controls the order numbering records the new order's occurrence
     if (v_controla_numeracao_pedido == 1) {
+        auto trabalho = dados::UnidadeDeTrabalho({});
         dados::Executa(
             "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
             "  (id_ocorrencia_pedido, sequencial_pedido, codigo_empresa, data_ult_alteracao, "
@@ -1403,6 +1407,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
             {{"sequencial_pedido", sequencial},
              {"codigo_empresa", ComboEmpresa->KeyValue()},
              {"usuario", UsuarioAtual()}});
+        trabalho.Commit();
     }
     // the user's pending and future-delivery orders of earlier days
     verificaPedidoPedentes();

@@ -902,7 +902,7 @@ void TF_AdicionaPedidoRomaneio::incluiLote(const std::vector<dados::Chave>& Chav
         abreCandidatos();
         abreRomaneio();
         atualizaPeso();
-        B_Sair->SetEnabled(!opcoes.Carregamento || Q_Pedido_Romaneio->IsEmpty() ? B_Sair->Enabled() : false);
+        B_Sair->SetEnabled(false);
         b_enviar->SetEnabled(true);
         throw;
     }

@@ -1163,7 +1163,13 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
             if (!f->validarPedidosSemConsulta()) return false;
         }
     }
-    gravaEnvioRomaneio();
+    try {
+        gravaEnvioRomaneio();
+    } catch (...) {
+        // nothing was sent: the screen reads the list again
+        abreRomaneio();
+        throw;
+    }
     adicionadosNestaExibicao_.clear();
     semRomaneio();
     habilitaBotaoRomaneio();

@@ -1472,7 +1472,10 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
 }
 
 void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
+    // in a unit of work: the delete's own when it has begun one
+    auto trabalho = dados::UnidadeDeTrabalho({});
     pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
+    trabalho.Commit();
 }
 
 // ---- the save validation ------------------------------------------------------------------------

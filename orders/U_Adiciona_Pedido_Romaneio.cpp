@@ -720,9 +720,10 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
 // still stored and of the order list's company; the order, read again under the lock, is as the
 // candidates showed it and still meets the candidates' conditions (one text with the candidates'
 // query); its position follows the list's last as stored, so that orders another user adds to the list
-// at the same moment take the next positions, never the same. False, nothing written, when the order
-// is on another list now (another user put it on his list since the candidates were read: it stays
-// there); another change of the order or of the list is the stale refusal.
+// at the same moment take the next positions, never the same (loading by loading order, its category
+// still has the list's cost object). False, nothing written, when the order is on another list now
+// (another user put it on his list since the candidates were read: it stays there); another change of
+// the order or of the list is the stale refusal.
 bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
     TListaRomaneio* l = Lista();
     const String nome = "o pedido " + Q_Pedidos->FieldByName("NUMERO_PEDIDO")->AsString();
@@ -745,6 +746,9 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
     if (!pedidos::regras::CandidatoRomaneio(Pedido, l->EmpresaEscolhida(), opcoes.Carregamento))
         pedidos::regras::RecusaAlteradoPorOutro(
             nome, gravado->FieldByName("ITENS")->AsInteger() == 0 ? "itens" : "");
+    // loading by loading order, the cost object the batch was checked for still holds as stored
+    if (opcoes.Carregamento && pedidos::regras::ObjetoCustoRomaneio(Chave(sequencial_romaneio), Pedido))
+        pedidos::regras::RecusaAlteradoPorOutro(nome, "objeto de custo");
     const int ordem = maiorOrdem();
     const int incluidos = dados::Executa(
         "update /*PRG# 0231*/ torva_ven.pedido set \n"

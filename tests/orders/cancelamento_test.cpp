@@ -3,6 +3,7 @@
 // leave the order as it was.
 #include "Fixture.h"
 #include "hostsim/servicos/ServicosLoopback.h"
+#include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "services/ConfiguracaoServicos.h"
 #include "ui/Dialogs.h"
@@ -277,5 +278,46 @@ TEST_F(Cancelamento, AnInvoiceOrCancellationAnotherUserCommitsWhileTheDialogIsOp
             ui.Errors()[0].find("Outro usuário alterou ou excluiu o pedido 1002 (" + String(c.Mudou) + ")"),
             String::npos)
             << ui.Errors()[0];
+    }
+}
+
+// Through the order list: what the dialog confirms is the list's row. Another user invoices order
+// 1002 after the list read it and commits; Ana's cancellation from the list is refused as another
+// user's change and the order keeps its state. Alone, the list cancels it.
+TEST_F(Cancelamento, FromTheListTheListsRowIsWhatTheCancellationConfirms) {
+    Permissoes(0, 0, 0);
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+    TComponentRef<TF_DigitacaoPedido> lista = New<TF_DigitacaoPedido>(nullptr);
+    TFinally libera([&] {
+        if (lista) lista->Free();
+    });
+    lista->Show();
+    ui.Pick(Ui(*lista).ComboPeriodo, "Este Mês");
+    for (const bool sozinha : {false, true}) {
+        SCOPED_TRACE(sozinha ? "alone" : "invoiced by another user");
+        Exec("DELETE FROM TORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_SAIDA = 9901");
+        ui.Click(lista->B_Localiza);
+        ASSERT_TRUE(lista->MainTable->Locate("NUMERO_PEDIDO", 1002));
+        if (!sozinha)
+            host().Admin()->Execute(
+                "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, NR_NF, ESPECIE, SERIE, "
+                "DATA_EMISSAO, SITUACAO, SEQUENCIAL_PEDIDO) VALUES (9901, 1, 777, 'NF', '1', SYSDATE, 'N', 2)");
+        ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrYes);
+        ui.OnModal<TF_DigitacaoPedidoCancelamento>([&](TF_DigitacaoPedidoCancelamento& d) {
+            ui.Pick(Ui(d).cmbMotivo, "DESISTÊNCIA DO CLIENTE");
+            ui.Click(Ui(d).btnConfirmar);
+            if (d.InModalLoop()) d.Close();
+        });
+        ui.Click(Ui(*lista).B_Cancela);
+        EXPECT_EQ(Pedido(2)[0], sozinha ? "C" : "E");
+        if (sozinha) {
+            SemErros();
+            continue;
+        }
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_NE(ui.Errors()[0].find("Outro usuário alterou ou excluiu o pedido 1002 (nota fiscal)"),
+                  String::npos)
+            << ui.Errors()[0];
+        Application->ClearErrorLog();
     }
 }

@@ -2,6 +2,7 @@
 // writes into the load-list assembly form that opened it, and how the assembly opens the dialog.
 #pragma once
 
+#include "framework/Dados.h"
 #include "rtl/SysUtils.h"
 
 class TComponent;
@@ -11,6 +12,9 @@ class TEscolhaRomaneio {
     virtual ~TEscolhaRomaneio() = default;
     // The user confirmed the open load list Numero: the assembly goes on with it.
     virtual void RomaneioEscolhido(const String& Numero) = 0;
+    // The company whose lists may be chosen: the one the assembly works for (the order list's choice;
+    // 0 while none).
+    virtual dados::Chave EmpresaDoRomaneio() const = 0;
 };
 
 // Shows the selection dialog modally, owned by Montagem (the assembly form, a TEscolhaRomaneio, which

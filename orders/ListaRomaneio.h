@@ -15,7 +15,9 @@ class TListaRomaneio {
     virtual ~TListaRomaneio() = default;
 
     // ---- what the list's filter chose ----
-    // The company chosen in the list (the key of its company box; Null while none).
+    // The company chosen in the list (the key of its company box; Null while none): the company scope
+    // of the list's own search and of every lookup and dialog it opens that offers rows of a company
+    // (the assembly's candidates and load lists, the pick dialog, the stock).
     virtual Variant EmpresaEscolhida() const = 0;
     // The search value as a sales-team code when the list searches by "Equipe de Venda", else "0".
     virtual String EqpVenda() const = 0;

@@ -1,6 +1,7 @@
 #include "orders/U_Adiciona_Pedido_Romaneio.h"
 
 #include <algorithm>
+#include <map>
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
@@ -13,6 +14,7 @@
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/EscolhaRomaneio.h"
 #include "orders/ListaRomaneio.h"
+#include "orders/regras/Confirmacao.h"
 #include "orders/regras/Romaneio.h"
 #include "rtl/DateUtils.h"
 #include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
@@ -75,12 +77,10 @@ String ColunasCandidato(bool Regiao, bool FiltroData, bool Carregamento) {
         "                      LE.ENDERECO || ' - ' || LE.NUMERO || ' ,' || LE.CIDADE) LOCAL_ENTREGA\n");
 }
 
-// The conditions a candidate meets besides its company's: its state, its region or team, the period
-// and, outside loading by loading order, the user who typed it.
+// The screen's filters of the candidates, besides the conditions of a candidate
+// (pedidos::regras::CondicaoCandidatoRomaneio): its region or team, the period and, outside loading by
+// loading order, the user who typed it.
 String FiltroCandidatos(bool Regiao, bool FiltroData, bool Carregamento) {
-    const String situacao = Carregamento ? "   AND PEDIDO.SITUACAO <> 'C'\n"
-                                         : "   AND PEDIDO.SITUACAO NOT IN ('C','R','E')\n"
-                                           "   AND PEDIDO.FECHADO = 1\n";
     const String grupo =
         Regiao ? "   AND (PEDIDO.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA OR "
                  ":SEQUENCIAL_REGIAO_VENDA = 0)\n"
@@ -98,7 +98,7 @@ String FiltroCandidatos(bool Regiao, bool FiltroData, bool Carregamento) {
                                ? ""
                                : "   AND PEDIDO.USUARIO_DIGITACAO = DECODE(:VISUALIZA_PEDIDOS_USUARIO, 0, "
                                  "PEDIDO.USUARIO_DIGITACAO, USER)\n";
-    return situacao + "           AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n" + grupo + periodo + usuario;
+    return grupo + periodo + usuario;
 }
 
 // The candidate texts share everything but the team or region condition, the period and the marker.
@@ -118,12 +118,9 @@ String TextoCandidatos(const String& Tag, bool Regiao, bool FiltroData, bool Car
            "           AND CID.ID_CIDADE(+) = E.ID_CIDADE\n"
            "           AND LE.SEQUENCIAL_LOCAL_ENTREGA(+) = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA\n"
            "           AND TC.ID_TIPO_COMISSAO(+) = R.ID_TIPO_COMISSAO\n"
-           "           AND PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
-           "           AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL\n" +
+           "           AND " +
+           pedidos::regras::CondicaoCandidatoRomaneio(Carregamento) +
            FiltroCandidatos(Regiao, FiltroData, Carregamento) +
-           "           AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')\n"
-           "           AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_PEDIDO = "
-           "PEDIDO.SEQUENCIAL_PEDIDO)\n" +
            (Carregamento || FiltroData ? "" : "/*FILTRO_PEDIDOS*/\n") +
            "       ) TMP\n"
            " WHERE (NVL(TMP.VALOR_TOTAL, TMP.PEDIDO_MINIMO) >= TMP.PEDIDO_MINIMO\n"
@@ -325,7 +322,8 @@ void TF_AdicionaPedidoRomaneio::criaConsultas() {
                          "                     WHERE SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO\n"
                          "                     ORDER BY ORDEM_CARREGAMENTO DESC)) LOOP\n"
                          "    UPDATE TORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = R.ORDEM\n"
-                         "     WHERE SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO;\n"
+                         "     WHERE SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
+                         "       AND SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO;\n"
                          "  END LOOP;\n"
                          "END;");
 }
@@ -506,11 +504,15 @@ void TF_AdicionaPedidoRomaneio::renumera() {
                               Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
     std::sort(posicoes.begin(), posicoes.end());
     int ordem = 0;
+    const dados::Chave romaneio = Chave(sequencial_romaneio);
     for (const auto& [posicao, chave] : posicoes)
-        dados::Executa(
-            "update " + String(opcoes.Tag) +
-                " torva_ven.pedido set ordem_carregamento = :ordem where sequencial_pedido = :pedido",
-            {{"ordem", ++ordem}, {"pedido", chave}});
+        pedidos::regras::ConfirmaTocadas(
+            "o romaneio " + sequencial_romaneio,
+            dados::Executa("update " + String(opcoes.Tag) +
+                               " torva_ven.pedido set ordem_carregamento = :ordem where sequencial_pedido = "
+                               ":pedido and sequencial_romaneio = :romaneio",
+                           {{"ordem", ++ordem}, {"pedido", chave}, {"romaneio", romaneio}}),
+            1);
     trabalho.Commit();
     abreRomaneio();
 }
@@ -518,7 +520,8 @@ void TF_AdicionaPedidoRomaneio::renumera() {
 void TF_AdicionaPedidoRomaneio::habilitaBotaoRomaneio() {
     const bool aberto =
         dados::Existe("SELECT " + String(opcoes.Tag) +
-                      " 1 FROM torva_ven.romaneio WHERE usuario_visto = USER AND expedido = 0");
+                      " 1 FROM torva_ven.romaneio r WHERE usuario_visto = USER AND expedido = 0 AND " +
+                      pedidos::regras::RomaneioDaEmpresa(EmpresaDoRomaneio()));
     b_Romaneio->SetVisible(aberto);
     b_Romaneio->SetEnabled(aberto);
 }
@@ -653,7 +656,9 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value());
     q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
     q->ParamByName("codigo_objeto_custo")->SetValue(custo);
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ROMANEIO"});
     q->ExecSQL();
+    trabalho.Commit();
 }
 
 bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
@@ -703,32 +708,80 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
         if (!l->validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE")->AsLargeInt(),
                                                   Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()))
             continue;
-        // only an order that is on no list (or already on this one): one that another user put on
-        // his list since the candidates were read stays there. Its position follows the list's last
-        // as stored, read and written in one unit of work, so that orders another user adds to the
-        // list at the same moment take the next positions, never the same.
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
-        const int ordem = maiorOrdem();
-        const int incluidos = dados::Executa(
-            "update /*PRG# 0231*/ torva_ven.pedido set \n"
-            "     sequencial_romaneio = :sequencial_romaneio, \n"
-            "     usuario_inclusao_romaneio = :usuario_inclusao_romaneio, \n"
-            "     data_inclusao_romaneio = :data_inclusao_romaneio, \n"
-            "     ordem_carregamento = :ordem_carregamento\n"
-            "where sequencial_pedido = :sequencial_pedido\n"
-            "  and (sequencial_romaneio is null or sequencial_romaneio = :sequencial_romaneio)",
-            {{"sequencial_romaneio", Chave(sequencial_romaneio)},
-             {"usuario_inclusao_romaneio", l->UsuarioInclusaoRomaneio()},
-             {"data_inclusao_romaneio", Variant(l->DataInclusaoRomaneio())},
-             {"ordem_carregamento", ordem + 1},
-             {"sequencial_pedido", chave}});
-        trabalho.Commit();
-        if (incluidos == 0) {
+        if (!incluiPedidoNoRomaneio(chave)) {
             avisaPedidoEmOutroRomaneio(chave, Q_Pedidos->FieldByName("NUMERO_PEDIDO")->AsString());
             continue;
         }
         adicionadosNestaExibicao_.insert(chave);
     }
+}
+
+// One order of the candidates joins the list on the screen, in a unit of work of its own: the list is
+// still stored and of the order list's company; the order, read again under the lock, is as the
+// candidates showed it and still meets the candidates' conditions (one text with the candidates'
+// query); its position follows the list's last as stored, so that orders another user adds to the list
+// at the same moment take the next positions, never the same (loading by loading order, its category
+// still has the list's cost object). False, nothing written, when the order is on another list now
+// (another user put it on his list since the candidates were read: it stays there); another change of
+// the order or of the list is the stale refusal.
+bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
+    TListaRomaneio* l = Lista();
+    const String nome = "o pedido " + Q_Pedidos->FieldByName("NUMERO_PEDIDO")->AsString();
+    const std::vector<pedidos::regras::TColunaMostrada> mostrado{
+        {"SITUACAO", "situação", Q_Pedidos->FieldByName("SITUACAO")->Value()},
+        {"FECHADO", "fechamento", Q_Pedidos->FieldByName("FECHADO")->Value()},
+        {"SITUACAO_SINTEGRA", "situação na Sefaz", Q_Pedidos->FieldByName("SITUACAO_SINTEGRA")->Value()},
+        {"CODIGO_EMPRESA", "empresa", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->Value()}};
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    confirmaRomaneio();
+    TOwned<TQuery> gravado = dados::Abre(
+        "select /*PRG# 0231*/ p.sequencial_romaneio, p.situacao, p.fechado, p.situacao_sintegra, "
+        "p.codigo_empresa,\n"
+        "       (select count(*) from torva_ven.item_pedido i where i.sequencial_pedido = p.sequencial_pedido) "
+        "itens\n"
+        "  from torva_ven.pedido p where p.sequencial_pedido = :pedido",
+        {{"pedido", Pedido}});
+    if (!gravado->IsEmpty() && !gravado->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull()) return false;
+    pedidos::regras::ConfirmaComoMostrado(nome, *gravado, mostrado);
+    if (!pedidos::regras::CandidatoRomaneio(Pedido, l->EmpresaEscolhida(), opcoes.Carregamento))
+        pedidos::regras::RecusaAlteradoPorOutro(
+            nome, gravado->FieldByName("ITENS")->AsInteger() == 0 ? "itens" : "");
+    // loading by loading order, the cost object the batch was checked for still holds as stored
+    if (opcoes.Carregamento && pedidos::regras::ObjetoCustoRomaneio(Chave(sequencial_romaneio), Pedido))
+        pedidos::regras::RecusaAlteradoPorOutro(nome, "objeto de custo");
+    const int ordem = maiorOrdem();
+    const int incluidos = dados::Executa(
+        "update /*PRG# 0231*/ torva_ven.pedido set \n"
+        "     sequencial_romaneio = :sequencial_romaneio, \n"
+        "     usuario_inclusao_romaneio = :usuario_inclusao_romaneio, \n"
+        "     data_inclusao_romaneio = :data_inclusao_romaneio, \n"
+        "     ordem_carregamento = :ordem_carregamento\n"
+        "where sequencial_pedido = :sequencial_pedido\n"
+        "  and sequencial_romaneio is null",
+        {{"sequencial_romaneio", Chave(sequencial_romaneio)},
+         {"usuario_inclusao_romaneio", l->UsuarioInclusaoRomaneio()},
+         {"data_inclusao_romaneio", Variant(l->DataInclusaoRomaneio())},
+         {"ordem_carregamento", ordem + 1},
+         {"sequencial_pedido", Pedido}});
+    pedidos::regras::ConfirmaTocadas(nome, incluidos, 1);
+    trabalho.Commit();
+    return true;
+}
+
+// The list on the screen, inside the unit of an action that writes it: still stored, and of the order
+// list's company (the company scope of every list the assembly offers).
+void TF_AdicionaPedidoRomaneio::confirmaRomaneio() {
+    const dados::Chave romaneio = Chave(sequencial_romaneio);
+    if (!dados::Existe("select 1 from torva_ven.romaneio where sequencial_romaneio = :romaneio",
+                       {{"romaneio", romaneio}}))
+        pedidos::regras::RecusaAlteradoPorOutro("o romaneio " + sequencial_romaneio, "excluído");
+    if (!pedidos::regras::RomaneioEhDaEmpresa(romaneio, EmpresaDoRomaneio()))
+        throw Exception("Atenção! O Romaneio " + sequencial_romaneio + " não pertence à empresa " +
+                        IntToStr(EmpresaDoRomaneio()) + ". Verifique!");
+}
+
+dados::Chave TF_AdicionaPedidoRomaneio::EmpresaDoRomaneio() const {
+    return dados::ChaveDe(Lista()->EmpresaEscolhida()).value_or(0);
 }
 
 // An order that another user put on a list of his after the candidates were read: it stays on that
@@ -846,7 +899,17 @@ void TF_AdicionaPedidoRomaneio::adicionaSemOrdem(const TCandidatos& c, bool Todo
 }
 
 void TF_AdicionaPedidoRomaneio::incluiLote(const std::vector<dados::Chave>& Chaves) {
-    incluiPedidosRomaneio(Chaves);
+    try {
+        incluiPedidosRomaneio(Chaves);
+    } catch (...) {
+        // the orders already included stay: the screen shows them and reads the candidates again
+        abreCandidatos();
+        abreRomaneio();
+        atualizaPeso();
+        B_Sair->SetEnabled(false);
+        b_enviar->SetEnabled(true);
+        throw;
+    }
     abreCandidatos();
     abreRomaneio();
     if (!existe_romaneio) renumera();
@@ -889,10 +952,12 @@ void TF_AdicionaPedidoRomaneio::validaObjetoCustoRomaneio(const std::vector<dado
 }
 
 void TF_AdicionaPedidoRomaneio::b_RomaneioClick(TObject*) {
+    // the open lists of the user, of the order list's company
     const Variant v = F_PesquisaGlobal5->Open("SELECT " + String(opcoes.Tag) +
                                                   " sequencial_romaneio \"Romaneio\", data \"Data\"   FROM "
-                                                  "torva_ven.romaneio WHERE usuario_visto = USER "
-                                                  "AND expedido = 0",
+                                                  "torva_ven.romaneio r WHERE usuario_visto = USER "
+                                                  "AND expedido = 0 AND " +
+                                                  pedidos::regras::RomaneioDaEmpresa(EmpresaDoRomaneio()),
                                               1, 1, 1, pgWordSearch, "");
     if (v.IsNull()) return;
     validaPermissaoRoteirizacao(VarToStr(v));
@@ -922,25 +987,75 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, 
                 {chave, Q_Pedido_Romaneio->FieldByName("SITUACAO")->AsString(), "", false}))
             Recusa(this, *recusa);
     }
-    for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
-        const size_t n = std::min(TamanhoLote, Chaves.size() - inicio);
-        TOwned<TQuery> u =
-            dados::Prepara("update " + String(opcoes.Tag) +
-                           " torva_ven.pedido set sequencial_romaneio = null, ordem_carregamento = 0\n"
-                           " where sequencial_pedido " +
-                           ListaBinds(n));
-        for (size_t i = 0; i < n; ++i) u->ParamByName("K" + std::to_string(i))->SetValue(Chaves[inicio + i]);
-        u->ExecSQL();
+    try {
+        removePedidosDoRomaneio(Chaves, Todos);
+    } catch (...) {
+        // nothing was written: the screen reads the list again
+        abreCandidatos();
+        abreRomaneio();
+        throw;
     }
     for (dados::Chave chave : Chaves) adicionadosNestaExibicao_.erase(chave);
     abreCandidatos();
     abreRomaneio();
     if (!Todos && !Q_Pedido_Romaneio->IsEmpty()) {
         atualizaPeso();
-        renumera();
         return;
     }
     if (Q_Pedido_Romaneio->IsEmpty()) {
+        b_Romaneio->SetEnabled(false);
+        b_Romaneio->SetVisible(false);
+    }
+    semRomaneio();
+}
+
+// The orders leave the list on the screen, in one unit of work: each, read again under the lock, is
+// still on that list and as the list showed it (not invoiced meanwhile), and the removal is keyed by
+// the list, so that an order another user moved to his list stays there; the orders left are
+// renumbered, and a list left empty by its creator is deleted, in the same unit.
+void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados::Chave>& Chaves, bool Todos) {
+    const dados::Chave romaneio = Chave(sequencial_romaneio);
+    struct TMostrado {
+        dados::Chave Pedido;
+        String Nome;
+        Variant Situacao;
+    };
+    std::vector<TMostrado> mostrados;
+    for (dados::Chave chave : Chaves) {
+        Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
+        mostrados.push_back({chave, "o pedido " + Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString(),
+                             Q_Pedido_Romaneio->FieldByName("SITUACAO")->Value()});
+    }
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    for (const TMostrado& m : mostrados) {
+        TOwned<TQuery> gravado = dados::Abre(
+            "select /*PRG# 0231*/ sequencial_romaneio, situacao from torva_ven.pedido where sequencial_pedido = "
+            ":pedido",
+            {{"pedido", m.Pedido}});
+        pedidos::regras::ConfirmaComoMostrado(
+            m.Nome, *gravado,
+            {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}, {"SITUACAO", "situação", m.Situacao}});
+        if (auto recusa = pedidos::regras::RemovePedidoFaturado(
+                {m.Pedido, gravado->FieldByName("SITUACAO")->AsString(), "", false}))
+            pedidos::regras::RecusaAlteradoPorOutro(m.Nome, "situação");
+    }
+    for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
+        const size_t n = std::min(TamanhoLote, Chaves.size() - inicio);
+        TOwned<TQuery> u =
+            dados::Prepara("update " + String(opcoes.Tag) +
+                           " torva_ven.pedido set sequencial_romaneio = null, ordem_carregamento = 0\n"
+                           " where sequencial_romaneio = :romaneio and sequencial_pedido " +
+                           ListaBinds(n));
+        u->ParamByName("romaneio")->SetValue(romaneio);
+        for (size_t i = 0; i < n; ++i) u->ParamByName("K" + std::to_string(i))->SetValue(Chaves[inicio + i]);
+        u->ExecSQL();
+        pedidos::regras::ConfirmaTocadas("o romaneio " + sequencial_romaneio, u->RowsAffected(),
+                                         static_cast<int>(n));
+    }
+    const bool vazio = !dados::Existe("select 1 from torva_ven.pedido where sequencial_romaneio = :romaneio",
+                                      {{"romaneio", romaneio}});
+    if (!vazio && !Todos) renumera();
+    if (vazio)
         dados::Executa(
             opcoes.Carregamento
                 ? "delete /*PRG# 6544*/ from torva_ven.romaneio r\n"
@@ -955,11 +1070,8 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, 
                   "r.sequencial_romaneio)\n"
                   "   and usuario_visto = user\n"
                   "   and r.sequencial_romaneio = :sequencial_romaneio",
-            {{"sequencial_romaneio", Chave(sequencial_romaneio)}});
-        b_Romaneio->SetEnabled(false);
-        b_Romaneio->SetVisible(false);
-    }
-    semRomaneio();
+            {{"sequencial_romaneio", romaneio}});
+    trabalho.Commit();
 }
 
 void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
@@ -992,28 +1104,39 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
 // ---- moving ---------------------------------------------------------------------------------------
 
 void TF_AdicionaPedidoRomaneio::b_SobeClick(TObject*) {
-    if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
-    // the positions read and swapped in one unit of work: another user's move waits for it
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
-    dados::Executa(
-        "BEGIN\nTORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
-        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
-        {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt()},
-         {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
-    trabalho.Commit();
-    ReposicionaRegistro();
+    moveNaOrdemCarregamento(true);
 }
 
 void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
+    moveNaOrdemCarregamento(false);
+}
+
+// The focused order changes places with the one loaded before (Sobe) or after it, in one unit of work:
+// read again under the lock, it is still on the list the screen shows (an order another user took
+// off or moved to his list is not moved on it). The move is one place from its position as stored,
+// swapped under the lock, so another user's move at the same moment waits and no two orders end at
+// one position.
+void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
-    // the positions read and swapped in one unit of work: another user's move waits for it
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
-    dados::Executa(
-        "BEGIN\nTORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO(:SEQUENCIAL_ROMANEIO, "
-        ":SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
-        {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt()},
-         {"SEQUENCIAL_PEDIDO", Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
-    trabalho.Commit();
+    const dados::Chave pedido = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+    const dados::Chave romaneio = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    const String nome = "o pedido " + Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString();
+    try {
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+        pedidos::regras::ConfirmaComoMostrado(
+            nome,
+            "select /*PRG# 0231*/ sequencial_romaneio from torva_ven.pedido where "
+            "sequencial_pedido = :pedido",
+            {{"pedido", pedido}}, {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
+        dados::Executa(String("BEGIN\nTORVA_VEN.PKG_PEDIDO.") +
+                           (Sobe ? "ADIANTA_ORDEM_CARREGAMENTO" : "RETARDA_ORDEM_CARREGAMENTO") +
+                           "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
+                       {{"SEQUENCIAL_ROMANEIO", romaneio}, {"SEQUENCIAL_PEDIDO", pedido}});
+        trabalho.Commit();
+    } catch (...) {
+        ReposicionaRegistro();
+        throw;
+    }
     ReposicionaRegistro();
 }
 
@@ -1044,36 +1167,75 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
             if (!f->validarPedidosSemConsulta()) return false;
         }
     }
-    {
-        auto trabalho = dados::UnidadeDeTrabalho({});
-        if (!opcoes.Carregamento) {
-            // the delivery order is the loading order reversed, when the company's parameters say so
-            TOwned<TQuery> p = dados::Abre(
-                " select /*PRG# 0231*/ utiliza_ordem_entrega \r\n   from torva_ven.parametros  \r\n  where "
-                "codigo_empresa = :codigo_empresa ",
-                {{"codigo_empresa", l->EmpresaEscolhida()}});
-            if (p->IsEmpty())
-                Recusa(
-                    this,
-                    {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
-                     mtWarning, ""});
-            if (p->FieldByName("UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
-                Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
-                Q_Inverte_Ordem->ExecSQL();
-            }
-        }
-        dados::Executa(
-            "update " + String(opcoes.Tag) +
-                " torva_ven.romaneio set expedido = 1, \r\n   observacoes = :observacoes \r\n where "
-                "sequencial_romaneio = :romaneio",
-            {{"observacoes", Edit1->Text()}, {"romaneio", romaneio}});
-        trabalho.Commit();
+    try {
+        gravaEnvioRomaneio();
+    } catch (...) {
+        // nothing was sent: the screen reads the list again
+        abreRomaneio();
+        throw;
     }
     adicionadosNestaExibicao_.clear();
     semRomaneio();
     habilitaBotaoRomaneio();
     Edit1->SetText("");
     return true;
+}
+
+// The list goes to expedition in one unit of work: the list, read again under the lock, is still
+// stored, of the order list's company, and still holds every order the screen shows, each with the
+// freight modality the screen shows (what the freight-mix check before read); orders another user
+// added meanwhile go with it once the freight mix holds with them. The delivery order is the loading
+// order reversed when the company's parameters say so, and the list is marked sent.
+void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
+    const dados::Chave romaneio = StrToInt64(sequencial_romaneio);
+    const String nome = "o romaneio " + sequencial_romaneio;
+    std::map<dados::Chave, Variant> mostrados;
+    if (Q_Pedido_Romaneio->Active())
+        for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
+            mostrados[Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()] =
+                Q_Pedido_Romaneio->FieldByName("CODIGO_MODALIDADE_FRETE")->Value();
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    confirmaRomaneio();
+    TOwned<TQuery> gravados = dados::Abre(
+        "select /*PRG# 0231*/ sequencial_pedido, codigo_modalidade_frete from torva_ven.pedido\n"
+        " where sequencial_romaneio = :romaneio",
+        {{"romaneio", romaneio}});
+    size_t encontrados = 0;
+    for (; !gravados->Eof(); gravados->Next()) {
+        const auto m = mostrados.find(gravados->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+        if (m == mostrados.end()) continue;
+        if (VarToStr(m->second) != gravados->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString())
+            pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
+        ++encontrados;
+    }
+    if (encontrados < mostrados.size()) pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
+    // orders another user added to the list meanwhile go with it, the freight mix checked with them
+    if (static_cast<size_t>(gravados->RecordCount()) > mostrados.size() &&
+        !Lista()->ValidaTipoFretePedidoRomaneio(romaneio))
+        Abort();
+    if (!opcoes.Carregamento) {
+        // the delivery order is the loading order reversed, when the company's parameters say so
+        TOwned<TQuery> p = dados::Abre(
+            " select /*PRG# 0231*/ utiliza_ordem_entrega \r\n   from torva_ven.parametros  \r\n  where "
+            "codigo_empresa = :codigo_empresa ",
+            {{"codigo_empresa", Lista()->EmpresaEscolhida()}});
+        if (p->IsEmpty())
+            Recusa(
+                this,
+                {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
+                 mtWarning, ""});
+        if (p->FieldByName("UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
+            Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
+            Q_Inverte_Ordem->ExecSQL();
+        }
+    }
+    const int enviados = dados::Executa(
+        "update " + String(opcoes.Tag) +
+            " torva_ven.romaneio set expedido = 1, \r\n   observacoes = :observacoes \r\n where "
+            "sequencial_romaneio = :romaneio",
+        {{"observacoes", Edit1->Text()}, {"romaneio", romaneio}});
+    pedidos::regras::ConfirmaTocadas(nome, enviados, 1);
+    trabalho.Commit();
 }
 
 void TF_AdicionaPedidoRomaneio::b_EnviarClick(TObject*) {

@@ -80,6 +80,8 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5,
     explicit TF_AdicionaPedidoRomaneio(TComponent* AOwner);
     // The selection dialog's choice: the list the form goes on with (TEscolhaRomaneio).
     void RomaneioEscolhido(const String& Numero) override;
+    // The company scope of the lists the form offers and writes: the order list's company.
+    dados::Chave EmpresaDoRomaneio() const override;
 
     // The sum of TORVA_VEN.CALCULA_PESO_ITENS_PEDIDO (or, loading by loading order, of the items' gross
     // weight) over the orders Chaves; the keys are bound, 1,000 to a statement.
@@ -151,6 +153,12 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5,
     void criaRomaneio(const String& Frete);
     bool geraOuSelecionaRomaneio();
     void incluiPedidosRomaneio(const std::vector<dados::Chave>& Chaves);
+    // ---- the writing actions, each one unit of work that confirms what it relies on ----
+    bool incluiPedidoNoRomaneio(dados::Chave Pedido);
+    void removePedidosDoRomaneio(const std::vector<dados::Chave>& Chaves, bool Todos);
+    void gravaEnvioRomaneio();
+    void moveNaOrdemCarregamento(bool Sobe);
+    void confirmaRomaneio();
     void avisaPedidoEmOutroRomaneio(dados::Chave Pedido, const String& Numero);
     void validaPermissaoRoteirizacao(const String& Romaneio);
     // Loading by loading order: the first order whose category has another cost object than the list

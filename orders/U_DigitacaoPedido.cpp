@@ -869,7 +869,7 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     // the companies the user may see, on the session's company
     Q_Empresa->Open();
     ComboEmpresa->SetKeyValue(EmpresaAtual());
-    Q_Empresa->Locate("CODIGO_EMPRESA", ComboEmpresa->KeyValue());
+    Q_Empresa->Locate("CODIGO_EMPRESA", EmpresaEscolhida());
     MainTableOriginal = MainTable->SQL().Text();
     // the taxpayer registry's form: the one the creator handed, else the one the library registered
     if (!criaConsultaSefaz_) criaConsultaSefaz_ = ConsultaSefazRegistrada();
@@ -944,7 +944,7 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
     Data->SetDate(hoje);
     DataFinal->SetDate(hoje);
     TF_EntryGrid5::FormShow(Sender);
-    MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
+    MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     // the installation's order numbering and invoicing calculation
     {
         TOwned<TQuery> q = dados::Abre(
@@ -994,6 +994,8 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
     }
     SetEnabled(false);
     TFinally reativa([this] { SetEnabled(true); });
+    // the listed orders go to key 2 of the IN list (the session's own rows), in a unit of work
+    auto lista = dados::UnidadeDeTrabalho({});
     LimpaClausulaIn(2);
     MainTable->DisableControls();
     {
@@ -1012,6 +1014,7 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
         }
         MainTable->First();
     }
+    lista.Commit();
     Q_ItemPedido->Close();
     Q_ItemPedido->SQL().SetText(SqlItemPedido);
     SubstituiNoSQL(Q_ItemPedido, "/*FILTRO*/",
@@ -1205,7 +1208,7 @@ void TF_DigitacaoPedido::AbreLista() {
     MainTable->ParamByName("CONSULTA")->SetValue(origem == "CO" ? 1 : 0);
     MainTable->ParamByName("REGIAO_VENDA")->SetValue(0);
     MainTable->ParamByName("CODIGO_EQUIPE_VENDA")->SetValue(0);
-    MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
+    MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     MainTable->Open();
     ReabreAcoesDaLista();
     Ativa_Desativa_Botoes();
@@ -1248,7 +1251,7 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
 }
 
 void TF_DigitacaoPedido::ComboEmpresaCloseUp(TObject* Sender) {
-    Q_Empresa->Locate("CODIGO_EMPRESA", ComboEmpresa->KeyValue());
+    Q_Empresa->Locate("CODIGO_EMPRESA", EmpresaEscolhida());
     B_LocalizaClick(Sender);
     AbreParametros();
 }
@@ -1345,7 +1348,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     const String sequencia = dados::Valor<String>(
                                  " select /*PRG# 0263*/ sq_pedido from torva_ven.parametros \r\n"
                                  "  where codigo_empresa = :codigo_empresa ",
-                                 {{"codigo_empresa", ComboEmpresa->KeyValue()}})
+                                 {{"codigo_empresa", EmpresaEscolhida()}})
                                  .value_or("Torva_Ven.SQ_Pedido");
     vExibirQtdeNegociadaMixProduto = false;
     vQtdeNegociadaPorItem = false;
@@ -1355,7 +1358,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->SetAsLargeInt(sequencial);
     pedido::Campo(MainTable, "NUMERO_PEDIDO")->SetAsString(IntToStr(sequencial));
     // the list's company and the typing user
-    pedido::Campo(MainTable, "CODIGO_EMPRESA")->SetValue(ComboEmpresa->KeyValue());
+    pedido::Campo(MainTable, "CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     pedido::Campo(MainTable, "USUARIO_DIGITACAO")->SetAsString(UsuarioAtual());
     // the region and team the list searches by
     pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA")->SetAsLargeInt(StrToInt64(RegVenda()));
@@ -1392,6 +1395,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     pedido::Campo(MainTable, "DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
     // an installation that controls the order numbering records the new order's occurrence
     if (v_controla_numeracao_pedido == 1) {
+        auto trabalho = dados::UnidadeDeTrabalho({});
         dados::Executa(
             "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
             "  (id_ocorrencia_pedido, sequencial_pedido, codigo_empresa, data_ult_alteracao, "
@@ -1401,8 +1405,9 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
             "0,\r\n"
             "   :usuario, 0, SYSDATE)",
             {{"sequencial_pedido", sequencial},
-             {"codigo_empresa", ComboEmpresa->KeyValue()},
+             {"codigo_empresa", EmpresaEscolhida()},
              {"usuario", UsuarioAtual()}});
+        trabalho.Commit();
     }
     // the user's pending and future-delivery orders of earlier days
     verificaPedidoPedentes();
@@ -1467,7 +1472,10 @@ void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
 }
 
 void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
+    // in a unit of work: the delete's own when it has begun one
+    auto trabalho = dados::UnidadeDeTrabalho({});
     pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
+    trabalho.Commit();
 }
 
 // ---- the save validation ------------------------------------------------------------------------
@@ -1531,7 +1539,7 @@ void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) 
         p.VisualizarRegioes = Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() != 0;
     }
     p.EmpresaLista = ChaveDe(Q_Empresa->FieldByName("CODIGO_EMPRESA"));
-    p.EmpresaEscolhida = ChaveDe(ComboEmpresa->KeyValue());
+    p.EmpresaEscolhida = ChaveDe(EmpresaEscolhida());
     if (!Q_Parametros->Active()) AbreParametros();
     auto parametro = [this](const char* nome) { return Q_Parametros->FieldByName(nome)->AsInteger(); };
     p.BuscaEspecieCobranca = parametro("BUSCA_ESPECIE_COBRANCA_VENDA") != 0;

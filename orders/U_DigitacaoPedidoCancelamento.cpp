@@ -1,12 +1,14 @@
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 
 #include "db/DBTables.h"
+#include "framework/Abridor.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
 #include "orders/CancelamentoPedido.h"
+#include "orders/PedidoDaLista.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Dialogs.h"
 
@@ -72,22 +74,45 @@ void TF_DigitacaoPedidoCancelamento::FormShow(TObject* Sender) {
     Q_Motivo->Close();
     Q_Motivo->Open();
     cmbMotivo->SetKeyValue(0);
+    mostrado_ = pedidos::regras::PedidoACancelar(pedido);
+    if (auto* lista = Abridor<TPedidoDaLista>(this); lista != nullptr && lista->Pedido() != nullptr) {
+        TQuery* linha = lista->Pedido();
+        if (linha->Active() && !linha->IsEmpty() &&
+            linha->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt() == pedido) {
+            mostrado_.Situacao = linha->FieldByName("SITUACAO")->Value();
+            mostrado_.Notas = linha->FieldByName("NOTA_SAIDA")->AsLargeInt();
+        }
+    }
 }
 
 void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(TObject*) {
     const Variant motivo = cmbMotivo->KeyValue();
     if (motivo.IsNull() || motivo.AsInteger() == 0)
         Recusa(this, {TextoTraduzido(siLang_F_Single_Form5, "IDS_0"), mtWarning, "cmbMotivo"});
+    // what the list showed, confirmed before the checkout is asked anything
+    if (auto recusa = pedidos::regras::ConfirmaCancelamento(mostrado_, true)) Recusa(this, *recusa);
     if (cancelaLinkPagamentoCartao(IntToStr(pedido)))
-        dados::Executa(
-            " BEGIN /*PRG# 0263*/ \r\n"
-            "   torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo ); \r\n"
-            "   COMMIT;  \r\n"
-            " END;       ",
-            {{"sequencial_pedido", pedido},
-             {"data", Variant(DataHoraServidor())},
-             {"sequencial_motivo", motivo.AsInteger()}});
+        if (auto recusa = cancelaPedido(motivo.AsInteger())) Recusa(this, *recusa);
     Close();
+}
+
+// The order is cancelled in one unit of work: read again under the lock, it is not invoiced since the
+// screen showed it, and the rules that let the list cancel it hold of it as stored (another user's
+// cancellation meanwhile the package refuses). The refusal of a rule is told by
+// the caller once the unit has ended.
+TVeredito TF_DigitacaoPedidoCancelamento::cancelaPedido(Integer Motivo) {
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+    if (auto recusa = pedidos::regras::ConfirmaCancelamento(mostrado_, false)) return recusa;
+    dados::Executa(
+        " BEGIN /*PRG# 0263*/ \r\n"
+        "   torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo ); \r\n"
+        "   COMMIT;  \r\n"
+        " END;       ",
+        {{"sequencial_pedido", pedido},
+         {"data", Variant(DataHoraServidor())},
+         {"sequencial_motivo", Motivo}});
+    trabalho.Commit();
+    return std::nullopt;
 }
 
 bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AIdPedido) {

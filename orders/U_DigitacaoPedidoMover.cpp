@@ -5,6 +5,7 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
+#include "orders/regras/Confirmacao.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -96,13 +97,27 @@ void TF_DigitacaoPedidoMover::Move() {
                        VarToStr(destino) + ". Confirma a operação?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
+    if (auto recusa = movePedido(PedidoMovido(*t), destino)) Recusa(this, *recusa);
+    Close();
+}
+
+// The order moves to company Destino in one unit of work: read again under the lock, it is as the
+// list showed it (on no load list, closed, not cancelled), and the move's rule, the one the list's
+// button asked before the dialog opened, holds of it as stored. The rule's refusal, when there is one,
+// is told by the caller once the unit has ended.
+TVeredito TF_DigitacaoPedidoMover::movePedido(const pedidos::regras::TPedidoMovido& Mostrado,
+                                              const Variant& Destino) {
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"});
+    if (auto recusa = pedidos::regras::MoverPedido(pedidos::regras::ConfirmaPedidoMovido(Mostrado)))
+        return recusa;
     dados::Executa(
         " BEGIN \r\n   TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, "
         ":CODIGO_EMPRESA_DESTINO); "
         "\r\n   COMMIT;  \r\n END;       ",
-        {{"SEQUENCIAL_PEDIDO_ORIGEM", t->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
-         {"CODIGO_EMPRESA_DESTINO", VarIsNullOrEmpty(destino) ? Null : Variant(destino.AsInt64())}});
-    Close();
+        {{"SEQUENCIAL_PEDIDO_ORIGEM", Mostrado.Pedido},
+         {"CODIGO_EMPRESA_DESTINO", VarIsNullOrEmpty(Destino) ? Null : Variant(Destino.AsInt64())}});
+    trabalho.Commit();
+    return std::nullopt;
 }
 
 void TF_DigitacaoPedidoMover::Desfaz() {
@@ -113,39 +128,51 @@ void TF_DigitacaoPedidoMover::Desfaz() {
                        VarToStr(ComboEmpresa->KeyValue()) + ". Confirma a operação?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
-    if (auto recusa = pedidos::regras::DesfazerMovimentacao(PedidoMovido(*t))) Recusa(this, *recusa);
-    const dados::Chave pedido = t->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
-    const dados::Chave empresa = t->FieldByName("CODIGO_EMPRESA")->AsLargeInt();
-    const Variant origem = t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value();
-    const Variant situacao = t->FieldByName("SITUACAO_MOVIDO")->Value();
+    const pedidos::regras::TPedidoMovido mostrado = PedidoMovido(*t);
+    if (auto recusa = pedidos::regras::DesfazerMovimentacao(mostrado)) Recusa(this, *recusa);
     try {
-        auto trabalho = dados::UnidadeDeTrabalho({});
-        dados::Executa(
-            "BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;",
-            {{"SEQUENCIAL_PEDIDO", pedido}});
-        dados::Executa(
-            "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "
-            "END;",
-            {{"SEQUENCIAL_PEDIDO", pedido}});
-        dados::Executa(
-            "BEGIN DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND "
-            "CODIGO_EMPRESA = "
-            ":CODIGO_EMPRESA; END;",
-            {{"SEQUENCIAL_PEDIDO", pedido}, {"CODIGO_EMPRESA", empresa}});
-        dados::Executa(
-            "BEGIN UPDATE TORVA_VEN.PEDIDO SET SITUACAO = :SITUACAO, DATA_CANCELAMENTO = NULL, "
-            "SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA = "
-            ":CODIGO_EMPRESA; END;",
-            {{"SITUACAO", situacao},
-             {"NUMERO_PEDIDO", t->FieldByName("NUMERO_PEDIDO")->Value()},
-             {"CODIGO_EMPRESA", origem}});
+        desfazMovimentacao(mostrado, t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value(),
+                           t->FieldByName("SITUACAO_MOVIDO")->Value());
         Close();
-        trabalho.Commit();
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
         MessageDlg(e.Message, mtError, {mbOK}, 0);
     }
+}
+
+// The copy is deleted and the source order (its number in company Origem, cancelled by the move) gets
+// back the state Situacao, in one unit of work: read again under the lock, the copy is as the list
+// showed it and the undoing's rule holds of it as stored (on no load list, without an invoice); each
+// delete and update is keyed by what it relies on, and one that finds no row is another user's change.
+void TF_DigitacaoPedidoMover::desfazMovimentacao(const pedidos::regras::TPedidoMovido& Mostrado,
+                                                 const Variant& Origem, const Variant& Situacao) {
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"});
+    if (auto recusa = pedidos::regras::DesfazerMovimentacao(pedidos::regras::ConfirmaPedidoMovido(Mostrado)))
+        throw Exception(recusa->Mensagem);
+    const String copia = "o pedido " + Mostrado.Numero;
+    dados::Executa(
+        "BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;",
+        {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}});
+    dados::Executa(
+        "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "
+        "END;",
+        {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}});
+    pedidos::regras::ConfirmaTocadas(
+        copia,
+        dados::Executa("DELETE FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND "
+                       "CODIGO_EMPRESA = :CODIGO_EMPRESA AND NVL(SEQUENCIAL_ROMANEIO, 0) = 0",
+                       {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}, {"CODIGO_EMPRESA", Mostrado.Empresa}}),
+        1);
+    pedidos::regras::ConfirmaTocadas(
+        copia + " da empresa " + VarToStr(Origem),
+        dados::Executa(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = :SITUACAO, DATA_CANCELAMENTO = NULL, "
+            "SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND "
+            "CODIGO_EMPRESA = :CODIGO_EMPRESA AND SITUACAO = 'C'",
+            {{"SITUACAO", Situacao}, {"NUMERO_PEDIDO", Mostrado.Numero}, {"CODIGO_EMPRESA", Origem}}),
+        1);
+    trabalho.Commit();
 }
 
 TAberturaDialogo<TComponent*, TPedidoDaLista&, bool>& DialogoMover() {

@@ -42,6 +42,10 @@ class TF_DigitacaoPedidoMover : public TF_Single_Form5, private Ui_TF_DigitacaoP
     TPedidoDaLista* lista_;
     void Move();
     void Desfaz();
+    // ---- the writing actions, each one unit of work that confirms what it relies on ----
+    TVeredito movePedido(const pedidos::regras::TPedidoMovido& Mostrado, const Variant& Destino);
+    void desfazMovimentacao(const pedidos::regras::TPedidoMovido& Mostrado, const Variant& Origem,
+                            const Variant& Situacao);
 
     // For the tests, which drive the dialog as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoMover& Ui(TF_DigitacaoPedidoMover& F) { return F; }

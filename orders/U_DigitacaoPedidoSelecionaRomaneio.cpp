@@ -7,6 +7,7 @@
 #include "framework/Traducao.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/EscolhaRomaneio.h"
+#include "orders/regras/Romaneio.h"
 #include "ui/Dialogs.h"
 
 TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(TComponent* AOwner)
@@ -29,7 +30,11 @@ TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(TCompon
 }
 
 String TF_DigitacaoPedidoSelecionaRomaneio::TextoRomaneios(bool Numero) const {
-    const String numero = Numero ? "   AND r.sequencial_romaneio = :sequencial_romaneio\n" : "";
+    // the lists of the company the assembly works for, none without one
+    const TEscolhaRomaneio* montagem = Abridor<TEscolhaRomaneio>(this);
+    const String numero = "   AND " +
+                          pedidos::regras::RomaneioDaEmpresa(montagem ? montagem->EmpresaDoRomaneio() : 0) +
+                          "\n" + (Numero ? "   AND r.sequencial_romaneio = :sequencial_romaneio\n" : "");
     if (vFiltroDigitacaoPedido == "R")
         return "SELECT DISTINCT /*PRG# 0274*/ r.sequencial_romaneio \"Romaneio\", r.data \"Data\", re.nome "
                "\"Região de Venda\"\n"

@@ -29,7 +29,8 @@ class TF_DigitacaoPedidoSelecionaRomaneio : public TF_Single_Form5,
     // The dialog's answer: true until a list is confirmed (the close box counts as Cancel).
     bool cancela = true;
 
-    // The lookup text of the current kind (region or team); with the number condition when Numero.
+    // The lookup text of the current kind (region or team), kept to the lists of the assembly's
+    // company; with the number condition when Numero.
     String TextoRomaneios(bool Numero) const;
 
   private:

@@ -265,7 +265,9 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
         view_Pedido->DataController().Filter().SetAutoDataSetFilter(false);
         MainTable->EnableControls();
     });
-    // the orders to print go to key 2 of the IN list, afresh
+    // the orders to print go to key 2 of the IN list, afresh (the session's own rows, in a unit of
+    // work of their own)
+    auto lista = dados::UnidadeDeTrabalho({});
     LimpaClausulaIn(2);
     // the grid's filter applies to the data it walks below
     view_Pedido->ViewData().Collapse(true);
@@ -280,6 +282,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     } else {
         InsereClausulaIn(2, pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value());
     }
+    lista.Commit();
     // the report reads the orders of key 2 of the IN list
     DialogoImpressao()(this, *this,
                        " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "

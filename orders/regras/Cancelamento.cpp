@@ -1,5 +1,6 @@
 #include "orders/regras/Cancelamento.h"
 
+#include "orders/regras/Confirmacao.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
@@ -25,6 +26,34 @@ TVeredito NotasDoPedido(const TPedidoCancelado& Pedido) {
                                                            {{"SEQUENCIAL_PEDIDO", Pedido.Pedido}});
     if (notas.value_or(0) == 0) return std::nullopt;
     return TRecusa{"É necessário cancelar a(s) nota(s) referente(s) a este pedido! ", mtWarning, ""};
+}
+
+namespace {
+const char* const SqlPedidoACancelar = R"SQL(SELECT /*PRG# 0263*/ P.NUMERO_PEDIDO, P.SITUACAO,
+       (SELECT COUNT(*) FROM TORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTAS
+  FROM TORVA_VEN.PEDIDO P
+ WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+}  // namespace
+
+TPedidoACancelar PedidoACancelar(dados::Chave Pedido) {
+    TOwned<TQuery> q = dados::Abre(SqlPedidoACancelar, {{"SEQUENCIAL_PEDIDO", Pedido}});
+    TPedidoACancelar p;
+    p.Pedido = Pedido;
+    if (q->IsEmpty()) return p;
+    p.Numero = q->FieldByName("NUMERO_PEDIDO")->AsString();
+    p.Situacao = q->FieldByName("SITUACAO")->Value();
+    p.Notas = q->FieldByName("NOTAS")->AsLargeInt();
+    return p;
+}
+
+TVeredito ConfirmaCancelamento(const TPedidoACancelar& Mostrado, bool Situacao) {
+    std::vector<TColunaMostrada> colunas{{"NOTAS", "nota fiscal", Mostrado.Notas}};
+    if (Situacao) colunas.push_back({"SITUACAO", "situação", Mostrado.Situacao});
+    ConfirmaComoMostrado("o pedido " + Mostrado.Numero, SqlPedidoACancelar,
+                         {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}}, colunas);
+    if (auto recusa = BoletimOcorrencia({Mostrado.Pedido, false})) return recusa;
+    // any invoice in force refuses, whatever the screen called the order
+    return NotasDoPedido({Mostrado.Pedido, true});
 }
 
 }  // namespace pedidos::regras

@@ -19,4 +19,20 @@ TVeredito BoletimOcorrencia(const TPedidoCancelado& Pedido);
 // An invoiced order with an invoice not cancelled (TORVA_MAT.NOTA_SAIDA, SITUACAO other than "C").
 TVeredito NotasDoPedido(const TPedidoCancelado& Pedido);
 
+// The order as a screen showed it to the cancellation: what the cancellation's rules read of it.
+struct TPedidoACancelar {
+    dados::Chave Pedido = 0;  // SEQUENCIAL_PEDIDO
+    String Numero;            // NUMERO_PEDIDO
+    Variant Situacao;         // SITUACAO
+    Int64 Notas = 0;          // its invoices (TORVA_MAT.NOTA_SAIDA rows)
+};
+// The order as stored now, for the dialog that shows it.
+TPedidoACancelar PedidoACancelar(dados::Chave Pedido);
+// EChangedByOthers when another user changed the order's state (Situacao: also its SITUACAO) or
+// invoiced it (or deleted it) since the screen showed it as Mostrado; else the rules that let the list
+// cancel it, on the order as stored (a re-invoicing bulletin, an invoice in force). Run before the
+// checkout is asked anything, and in the cancellation's unit of work under the lock (there without the
+// state, which the checkout's own answers may have set meanwhile).
+TVeredito ConfirmaCancelamento(const TPedidoACancelar& Mostrado, bool Situacao);
+
 }  // namespace pedidos::regras

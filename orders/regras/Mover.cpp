@@ -1,5 +1,6 @@
 #include "orders/regras/Mover.h"
 
+#include "orders/regras/Confirmacao.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
@@ -47,6 +48,30 @@ TVeredito DesfazerMovimentacao(const TPedidoMovido& Pedido) {
                            " possui nota fiscal emitida. Não é possível desfazer a transferência de empresa.",
                        mtWarning, ""};
     return std::nullopt;
+}
+
+TPedidoMovido ConfirmaPedidoMovido(const TPedidoMovido& Mostrado) {
+    TOwned<TQuery> q =
+        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.CODIGO_EMPRESA,
+       NVL(P.SEQUENCIAL_ROMANEIO, 0) SEQUENCIAL_ROMANEIO, DECODE(P.SITUACAO, 'C', 1, 0) CANCELADO,
+       DECODE(NVL(P.FECHADO, 0), 0, 0, 1) FECHADO,
+       (SELECT COUNT(*) FROM TORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA_SAIDA
+  FROM TORVA_VEN.PEDIDO P
+ WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
+                    {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}});
+    ConfirmaComoMostrado("o pedido " + Mostrado.Numero, *q,
+                         {{"CODIGO_EMPRESA", "empresa", Mostrado.Empresa},
+                          {"SEQUENCIAL_ROMANEIO", "romaneio", Mostrado.Romaneio},
+                          {"CANCELADO", "situação", Mostrado.Cancelado ? 1 : 0},
+                          {"FECHADO", "fechamento", Mostrado.Fechado ? 1 : 0}});
+    if ((q->FieldByName("NOTA_SAIDA")->AsInteger() > 0) != Mostrado.NotaSaida)
+        RecusaAlteradoPorOutro("o pedido " + Mostrado.Numero, "nota fiscal");
+    TPedidoMovido p = Mostrado;
+    p.Romaneio = q->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    p.Cancelado = q->FieldByName("CANCELADO")->AsInteger() == 1;
+    p.Fechado = q->FieldByName("FECHADO")->AsInteger() == 1;
+    p.NotaSaida = q->FieldByName("NOTA_SAIDA")->AsInteger() > 0;
+    return p;
 }
 
 }  // namespace pedidos::regras

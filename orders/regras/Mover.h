@@ -22,6 +22,11 @@ struct TPedidoMovido {
 
 // Moving the order to another company.
 TVeredito MoverPedido(const TPedidoMovido& Pedido);
+
+// The order as stored now (read in the unit of work of the move or its undoing, under the lock):
+// EChangedByOthers when another user changed what the rules read of it (its load list, its state,
+// whether it is closed or invoiced) or deleted it since the list showed it as Mostrado.
+TPedidoMovido ConfirmaPedidoMovido(const TPedidoMovido& Mostrado);
 // Undoing the move that made this copy of the order.
 TVeredito DesfazerMovimentacao(const TPedidoMovido& Pedido);
 

@@ -73,4 +73,35 @@ TVeredito RemovePedidoFaturado(const TPedidoRomaneio& Pedido) {
                    mtError, ""};
 }
 
+String CondicaoCandidatoRomaneio(bool Carregamento) {
+    return String(
+               "PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
+               "           AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL\n") +
+           (Carregamento ? "           AND PEDIDO.SITUACAO <> 'C'\n"
+                         : "           AND PEDIDO.SITUACAO NOT IN ('C','R','E')\n"
+                           "           AND PEDIDO.FECHADO = 1\n") +
+           "           AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+           "           AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')\n"
+           "           AND EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_PEDIDO = "
+           "PEDIDO.SEQUENCIAL_PEDIDO)\n";
+}
+
+bool CandidatoRomaneio(dados::Chave Pedido, const Variant& Empresa, bool Carregamento) {
+    return dados::Existe(
+        "SELECT 1 FROM TORVA_VEN.PEDIDO PEDIDO WHERE PEDIDO.SEQUENCIAL_PEDIDO = :PEDIDO\n"
+        "           AND " +
+            CondicaoCandidatoRomaneio(Carregamento),
+        {{"PEDIDO", Pedido}, {"CODIGO_EMPRESA", Empresa}});
+}
+
+String RomaneioDaEmpresa(dados::Chave Empresa) {
+    return "r.codigo_empresa = " + IntToStr(Empresa);
+}
+
+bool RomaneioEhDaEmpresa(dados::Chave Romaneio, dados::Chave Empresa) {
+    return dados::Existe("SELECT 1 FROM torva_ven.romaneio r WHERE r.sequencial_romaneio = :romaneio AND " +
+                             RomaneioDaEmpresa(Empresa),
+                         {{"romaneio", Romaneio}});
+}
+
 }  // namespace pedidos::regras

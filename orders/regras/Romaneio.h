@@ -39,4 +39,21 @@ TVeredito PedidoEmProducao(const TPedidoRomaneio& Pedido);
 // An invoiced order leaves no list.
 TVeredito RemovePedidoFaturado(const TPedidoRomaneio& Pedido);
 
+// The conditions an order (the alias PEDIDO) meets to be offered to a load list of the company
+// :CODIGO_EMPRESA, and to join one: a real order on no list, closed and neither cancelled, refused nor
+// being typed (loading by loading order: only not cancelled), of that company, not refused by the
+// taxpayer registry, with items. The assembly's candidate texts and the inclusion's check under the
+// lock are this one text.
+String CondicaoCandidatoRomaneio(bool Carregamento);
+// Order Pedido meets them as stored now (in the inclusion's unit of work).
+bool CandidatoRomaneio(dados::Chave Pedido, const Variant& Empresa, bool Carregamento);
+
+// The company scope of the load lists (the alias r of TORVA_VEN.ROMANEIO): a list of company Empresa,
+// the one the order list chose (a key, written as the number it is: the lookups take a bare text).
+// Every lookup that offers load lists keeps to it, and every action that adds to or sends a list
+// checks it (RomaneioEhDaEmpresa).
+String RomaneioDaEmpresa(dados::Chave Empresa);
+// List Romaneio is stored and of company Empresa (in the unit of the action that writes it).
+bool RomaneioEhDaEmpresa(dados::Chave Romaneio, dados::Chave Empresa);
+
 }  // namespace pedidos::regras

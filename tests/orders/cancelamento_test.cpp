@@ -3,6 +3,7 @@
 // leave the order as it was.
 #include "Fixture.h"
 #include "hostsim/servicos/ServicosLoopback.h"
+#include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 #include "services/ConfiguracaoServicos.h"
 #include "ui/Dialogs.h"
@@ -224,10 +225,99 @@ TEST_F(Cancelamento, ACardTypeOutsideTheCheckoutClosesWithoutCancelling) {
     SemErros();
 }
 
-TEST_F(Cancelamento, AnInvoicedOrderReachesTheHandlerAndStaysWithTheDialogOpen) {
+// The dialog applies the list's rules to the order as stored: an invoiced order with its invoice in
+// force is refused before the checkout is asked anything, and the dialog stays open.
+TEST_F(Cancelamento, AnInvoicedOrderIsRefusedAndStaysWithTheDialogOpen) {
+    ui.ExpectMessage("É necessário cancelar a(s) nota(s) referente(s) a este pedido! ");
     Confirma(4);
     EXPECT_TRUE(aberto);
-    ASSERT_EQ(ui.Errors().size(), 1u);
-    EXPECT_NE(ui.Errors()[0].find("Pedido faturado não pode ser cancelado."), String::npos);
+    SemErros();
+    EXPECT_TRUE(Chamadas().empty());
     EXPECT_EQ(Pedido(4)[0], "F");
+}
+
+// The dialog shows order 2 open and not invoiced; while Ana picks the reason another user issues an
+// invoice of it, or cancels it, and commits: the confirmation is refused as another user's change and
+// the order stays as the other user left it (an invoiced order is never cancelled with its invoice in
+// force). Alone, the same confirmation cancels it.
+TEST_F(Cancelamento, AnInvoiceOrCancellationAnotherUserCommitsWhileTheDialogIsOpenRefusesIt) {
+    struct Caso {
+        const char* Nome;
+        const char* Outro;  // none: alone
+        const char* Mudou;
+        const char* Situacao;  // SITUACAO after
+    } casos[] = {
+        {"invoiced",
+         "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, NR_NF, ESPECIE, SERIE, DATA_EMISSAO, "
+         "SITUACAO, SEQUENCIAL_PEDIDO) VALUES (9901, 1, 777, 'NF', '1', SYSDATE, 'N', 2)",
+         "nota fiscal", "E"},
+        {"cancelled", "BEGIN TORVA_VEN.PKG_PEDIDO.CANCELAR(2, SYSDATE, 3); COMMIT; END;", "situação", "C"},
+        {"alone", "", "", "C"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("DELETE FROM TORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_SAIDA = 9901");
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', DATA_CANCELAMENTO = NULL, SEQUENCIAL_MOTIVO_CANCELAMENTO "
+            "= NULL, ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+        Application->ClearErrorLog();
+        Mostra(2, [&](TF_DigitacaoPedidoCancelamento& d) {
+            if (*c.Outro) host().Admin()->Execute(c.Outro);
+            ui.Pick(Ui(d).cmbMotivo, "DESISTÊNCIA DO CLIENTE");
+            ui.Click(Ui(d).btnConfirmar);
+        });
+        EXPECT_EQ(Pedido(2)[0], c.Situacao);
+        if (!*c.Outro) {
+            SemErros();
+            EXPECT_EQ(Pedido(2)[1], "2");
+            continue;
+        }
+        EXPECT_TRUE(aberto);
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_NE(
+            ui.Errors()[0].find("Outro usuário alterou ou excluiu o pedido 1002 (" + String(c.Mudou) + ")"),
+            String::npos)
+            << ui.Errors()[0];
+    }
+}
+
+// Through the order list: what the dialog confirms is the list's row. Another user invoices order
+// 1002 after the list read it and commits; Ana's cancellation from the list is refused as another
+// user's change and the order keeps its state. Alone, the list cancels it.
+TEST_F(Cancelamento, FromTheListTheListsRowIsWhatTheCancellationConfirms) {
+    Permissoes(0, 0, 0);
+    Exec("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+    TComponentRef<TF_DigitacaoPedido> lista = New<TF_DigitacaoPedido>(nullptr);
+    TFinally libera([&] {
+        if (lista) lista->Free();
+    });
+    lista->Show();
+    ui.Pick(Ui(*lista).ComboPeriodo, "Este Mês");
+    for (const bool sozinha : {false, true}) {
+        SCOPED_TRACE(sozinha ? "alone" : "invoiced by another user");
+        Exec("DELETE FROM TORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_SAIDA = 9901");
+        ui.Click(lista->B_Localiza);
+        ASSERT_TRUE(lista->MainTable->Locate("NUMERO_PEDIDO", 1002));
+        if (!sozinha)
+            host().Admin()->Execute(
+                "INSERT INTO TORVA_MAT.NOTA_SAIDA (ID_NOTA_SAIDA, CODIGO_EMPRESA, NR_NF, ESPECIE, SERIE, "
+                "DATA_EMISSAO, SITUACAO, SEQUENCIAL_PEDIDO) VALUES (9901, 1, 777, 'NF', '1', SYSDATE, 'N', 2)");
+        ui.ExpectMessage("Deseja cancelar o pedido selecionado ?", mrYes);
+        ui.OnModal<TF_DigitacaoPedidoCancelamento>([&](TF_DigitacaoPedidoCancelamento& d) {
+            ui.Pick(Ui(d).cmbMotivo, "DESISTÊNCIA DO CLIENTE");
+            ui.Click(Ui(d).btnConfirmar);
+            if (d.InModalLoop()) d.Close();
+        });
+        ui.Click(Ui(*lista).B_Cancela);
+        EXPECT_EQ(Pedido(2)[0], sozinha ? "C" : "E");
+        if (sozinha) {
+            SemErros();
+            continue;
+        }
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_NE(ui.Errors()[0].find("Outro usuário alterou ou excluiu o pedido 1002 (nota fiscal)"),
+                  String::npos)
+            << ui.Errors()[0];
+        Application->ClearErrorLog();
+    }
 }

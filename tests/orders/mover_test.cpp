@@ -140,3 +140,61 @@ TEST_F(Mover, UndoIsRefusedOnALoadListAndWithAnInvoice) {
         EXPECT_EQ(Pedidos1002()[0][2], "C");
     }
 }
+
+// The list shows order 1002 on no load list; before Ana confirms the move another user puts it on load
+// list 2 and commits: the move is refused as another user's change and nothing is moved (no copy, the
+// source not cancelled).
+TEST_F(Mover, MovingAnOrderAnotherUserPutOnALoadListMeanwhileIsRefused) {
+    ASSERT_TRUE(L->MainTable->Locate("NUMERO_PEDIDO", 1002));
+    host().Admin()->Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 2, ORDEM_CARREGAMENTO = 1 WHERE NUMERO_PEDIDO = 1002");
+    Mostra(false, [&](TF_DigitacaoPedidoMover& d) {
+        ui.ExpectMessageContaining("Confirma a operação?", mrYes);
+        ui.Click(Ui(d).B_Confirmar);
+    });
+    EXPECT_TRUE(aberto);
+    ASSERT_EQ(ui.Errors().size(), 1u);
+    EXPECT_NE(
+        ui.Errors()[0].find("Outro usuário alterou ou excluiu o pedido 1002 (romaneio) depois que esta tela"),
+        String::npos)
+        << ui.Errors()[0];
+    const auto p = Pedidos1002();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_NE(p[0][2], "C");
+}
+
+// The list shows the copy of a move on no load list; another user puts it on load list 96 and commits
+// before Ana confirms the undoing: it is refused as another user's change, the copy stays with its
+// items and on list 96, and the source stays cancelled. Alone, the undoing goes through (the test
+// above).
+TEST_F(Mover, UndoingAMoveOfACopyAnotherUserPutOnALoadListIsRefused) {
+    const String copia = MoveParaDois();
+    ListaNaCopia();
+    const int itens =
+        Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", copia}})
+            .AsInteger();
+    ASSERT_GT(itens, 0);
+    host().Admin()->Execute(
+        "BEGIN INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, USUARIO_VISTO) VALUES "
+        "(96, 2, SYSDATE, 'BRUNO'); UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 96 WHERE SEQUENCIAL_PEDIDO = " +
+        copia + "; COMMIT; END;");
+    Mostra(true, [&](TF_DigitacaoPedidoMover& d) {
+        ui.ExpectMessageContaining("Confirma a operação?", mrYes);
+        ui.ExpectMessageContaining(
+            "Outro usuário alterou ou excluiu o pedido 1002 (romaneio) depois que esta tela");
+        ui.Click(Ui(d).B_Confirmar);
+        EXPECT_EQ(ui.Messages().back().Kind, mtError);
+    });
+    EXPECT_TRUE(aberto);
+    SemErros();
+    const auto p = Pedidos1002();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0][2], "C");
+    EXPECT_EQ(
+        Value("SELECT SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", copia}})
+            .AsInteger(),
+        96);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", copia}})
+                  .AsInteger(),
+              itens);
+}

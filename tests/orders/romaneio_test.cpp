@@ -751,3 +751,166 @@ TEST_F(Romaneio, AnOrderAnotherUserPutOnHisListStaysThere) {
         "2/3/BRUNO");
     EXPECT_EQ(Candidatos(), std::vector<Int64>{3});
 }
+
+// ---- two users: each write confirms, as stored, what the screen showed ------------------------------
+
+namespace {
+// The one error the application's handler showed, which must be another user's change of Linha.
+void RecusaDeOutroUsuario(const std::vector<String>& Erros, const String& Linha) {
+    ASSERT_EQ(Erros.size(), 1u);
+    EXPECT_NE(
+        Erros[0].find("Outro usuário alterou ou excluiu " + Linha + " depois que esta tela leu os dados"),
+        String::npos)
+        << Erros[0];
+}
+}  // namespace
+
+// Ana's list shows orders 1 and 2; meanwhile Bruno moves 1 to his open list 92, or invoices 2, and
+// commits: Ana's "<" on that order is refused as another user's change, nothing is written (Bruno's
+// list keeps order 1, the invoiced order stays on Ana's list), and her screen reads the list again.
+TEST_F(Romaneio, RemovingAnOrderAnotherUserChangedMeanwhileIsRefusedAndLosesNothing) {
+    struct Caso {
+        const char* Nome;
+        Int64 Pedido;
+        const char* DeBruno;
+        const char* Mudou;
+    } casos[] = {
+        {"moved to Bruno's list 92", 1,
+         "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 92, ORDEM_CARREGAMENTO = 1 WHERE SEQUENCIAL_PEDIDO = 1",
+         "romaneio"},
+        {"invoiced", 2, "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'F' WHERE SEQUENCIAL_PEDIDO = 2", "situação"},
+    };
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (92, 1, SYSDATE, 1, 'BRUNO')");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A', SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 "
+            "WHERE SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        const Int64 r = AdicionaNova({1, 2});
+        SemErros();
+        const auto antes = std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {2, r, 2}};
+        ASSERT_EQ(NaLista(r), antes);
+        host().Admin()->Execute(c.DeBruno);
+        const String numero = Value("SELECT NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",
+                                    {{"P", c.Pedido}})
+                                  .AsString();
+        Seleciona(Ui(*A).DBGrid2, Ui(*A).Q_Pedido_Romaneio, {c.Pedido});
+        ui.Click(Ui(*A).b_Remove);
+        RecusaDeOutroUsuario(ui.Errors(), "o pedido " + numero + " (" + c.Mudou + ")");
+        Application->ClearErrorLog();
+        if (c.Pedido == 1) {
+            EXPECT_EQ(NaLista(92), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, 92, 1}}));
+            EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{2, r, 2}}));
+        } else {
+            EXPECT_EQ(NaLista(r), antes);
+        }
+        // the screen shows the list as stored
+        EXPECT_EQ(Ui(*A).Q_Pedido_Romaneio->RecordCount(), static_cast<int>(NaLista(r).size()));
+    }
+}
+
+// Ana's candidates list orders 1, 2 and 3; before she adds 1 and 2, another user cancels order 2
+// (through the server package), reopens it, empties it of its items or the registry refuses its
+// customer, and commits: order 2 is refused as another user's change and never joins the list; order 1,
+// before it, joins. Alone, both join.
+TEST_F(Romaneio, AddingAnOrderAnotherUserCancelledReopenedOrEmptiedIsRefused) {
+    struct Caso {
+        const char* Nome;
+        const char* Outro;  // what the other user commits; none when Ana is alone
+        const char* Mudou;
+    } casos[] = {
+        {"alone", "", ""},
+        {"cancelled", "BEGIN TORVA_VEN.PKG_PEDIDO.CANCELAR(2, SYSDATE, 2); COMMIT; END;", "situação"},
+        {"reopened", "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 2", "fechamento"},
+        {"registry status N",
+         "UPDATE TORVA_VEN.PEDIDO SET SITUACAO_SINTEGRA = 'N' WHERE SEQUENCIAL_PEDIDO = 2",
+         "situação na Sefaz"},
+        {"emptied", "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2", "itens"},
+    };
+    const String numero =
+        Value("SELECT NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsString();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A', FECHADO = 1, SITUACAO_SINTEGRA = NULL, "
+            "SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        ASSERT_EQ(Candidatos(), (std::vector<Int64>{1, 2, 3}));
+        const bool sozinha = String(c.Outro).empty();
+        if (!sozinha) host().Admin()->Execute(c.Outro);
+        const Int64 r = AdicionaNova({1, 2});
+        if (sozinha) {
+            SemErros();
+            EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {2, r, 2}}));
+            continue;
+        }
+        RecusaDeOutroUsuario(ui.Errors(), "o pedido " + numero + " (" + c.Mudou + ")");
+        Application->ClearErrorLog();
+        EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}}));
+        EXPECT_EQ(Candidatos(), std::vector<Int64>{3});  // the candidates were read again
+    }
+}
+
+// Ana's screen shows her list with orders 1 and 2; another user empties it (and deletes it) and
+// commits: her send is refused as another user's change, and nothing is sent.
+TEST_F(Romaneio, SendingAListAnotherUserEmptiedOrDeletedIsRefused) {
+    for (const bool exclui : {false, true}) {
+        SCOPED_TRACE(exclui ? "deleted" : "emptied");
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+            "SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        const Int64 r = AdicionaNova({1, 2});
+        SemErros();
+        host().Admin()->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_ROMANEIO = " +
+            IntToStr(r));
+        if (exclui)
+            host().Admin()->Execute("DELETE FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " +
+                                    IntToStr(r));
+        ui.Click(Ui(*A).b_enviar);
+        RecusaDeOutroUsuario(ui.Errors(),
+                             "o romaneio " + IntToStr(r) + " (" + (exclui ? "excluído" : "pedidos") + ")");
+        Application->ClearErrorLog();
+        EXPECT_EQ(
+            Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R AND EXPEDIDO = 1",
+                  {{"R", r}})
+                .AsInteger(),
+            0);
+        EXPECT_TRUE(Ui(*A).b_enviar->Enabled());  // the form did not go on as after a send
+    }
+}
+
+// Ana works in company 1; an open list of hers in company 2 (97) is offered neither by the "Romaneio"
+// button nor by the pick dialog, whose lookup lists her company's list 50 only.
+TEST_F(Romaneio, TheListLookupsOfferOnlyTheListCompanysLoadLists) {
+    Exec("INSERT INTO TORVA_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('ANA', 1)");
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (97, 2, SYSDATE, 1, 'ANA')");
+    Abre();
+    EXPECT_FALSE(Ui(*A).b_Romaneio->Visible());
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (50, 1, SYSDATE, 1, 'ANA')");
+    TOwned<TF_DigitacaoPedidoSelecionaRomaneio> d = NewOwned<TF_DigitacaoPedidoSelecionaRomaneio>(A.Get());
+    std::vector<Int64> oferecidos;
+    for (const auto& l : Exec(d->TextoRomaneios(false)).Rows) oferecidos.push_back(l[0].AsInt64());
+    EXPECT_EQ(oferecidos, std::vector<Int64>{50});
+    ui.OnModal<TF_DigitacaoPedidoSelecionaRomaneio>([&](TF_DigitacaoPedidoSelecionaRomaneio& f) {
+        ui.Type(Ui(f).NumEdit1, "97");
+        ui.ExpectMessage("Atenção! Romaneio não encontrado.");
+        ui.Click(f.B_Sair);
+        ui.CloseBox(&f);
+    });
+    d->ShowModal();
+    EXPECT_TRUE(d->cancela);
+    EXPECT_TRUE(A->sequencial_romaneio.empty());
+    SemErros();
+}

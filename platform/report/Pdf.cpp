@@ -19,6 +19,7 @@
 #include "report/Report.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
+#include "rtl/WholeFile.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ class TDoc {
     TDoc() { doc_.Require(); }
     HPDF_Doc Get() const { return doc_.Get(); }
     void Check(const String& what) const { doc_.Check(what); }
-    void Save(const String& path) const { doc_.Save(path); }
     // The standard font for a report font (looked up once per document).
     HPDF_Font Font(const TReportFont& f) {
         const String key = f.Name + (f.Bold ? "|B" : "|") + (f.Italic ? "I" : "");
@@ -269,15 +269,17 @@ HPDF_UINT32 SizeOfSpilled(HPDF_Stream stream) {
 
 // The document's bytes as libharu saves them, straight to the output file.
 struct TOut {
-    std::FILE* File = nullptr;
-    int Error = 0;  // errno of the first write that failed
+    TWholeFileWriter* File = nullptr;
+    String Error;  // the first write that failed
 };
 
 HPDF_STATUS WriteOut(HPDF_Stream stream, const HPDF_BYTE* ptr, HPDF_UINT size) {
     auto* out = static_cast<TOut*>(stream->attr);
-    if (std::fwrite(ptr, 1, size, out->File) != size) {
-        if (out->Error == 0) out->Error = errno != 0 ? errno : EIO;
-        return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, out->Error);
+    try {
+        out->File->Write(std::string_view(reinterpret_cast<const char*>(ptr), size));
+    } catch (const EInOutError& e) {
+        if (out->Error.empty()) out->Error = e.Message;
+        return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(e.ErrorCode));
     }
     return HPDF_OK;
 }
@@ -304,13 +306,8 @@ class TPdfWriter::Impl {
 
     // Written beside the file and renamed to it once whole: a failure leaves an earlier file as it was.
     void Save(const String& path) {
-        TWholeFile whole(path);
-        TOut out{std::fopen(whole.TempPath().c_str(), "wb")};
-        if (out.File == nullptr)
-            throw Exception("Cannot create file " + path + ": " + SysErrorMessage(errno));
-        TFinally fecha([&] {
-            if (out.File != nullptr) std::fclose(out.File);
-        });
+        TWholeFileWriter whole(path);
+        TOut out{&whole, {}};
         // libharu saves into the document's stream: here a writer on the file, not its memory
         HPDF_Doc pdf = doc_.Get();
         HPDF_Stream writer = HPDF_CallbackWriter_New(pdf->mmgr, WriteOut, &out);
@@ -320,13 +317,13 @@ class TPdfWriter::Impl {
         saving_ = this;
         TFinally salvo([] { saving_ = nullptr; });
         HPDF_SaveToStream(pdf);
-        if (out.Error != 0) throw Exception("Cannot write file " + path + ": " + SysErrorMessage(out.Error));
+        if (!out.Error.empty()) throw Exception(out.Error);
         doc_.Check("PDF " + path);
-        std::FILE* file = out.File;
-        out.File = nullptr;
-        if (std::fclose(file) != 0)
-            throw Exception("Cannot write file " + path + ": " + SysErrorMessage(errno));
-        whole.Commit();
+        try {
+            whole.Commit();
+        } catch (const EInOutError& e) {
+            throw Exception(e.Message);
+        }
     }
 
     int Pages() const { return pages_; }

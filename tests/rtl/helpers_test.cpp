@@ -273,7 +273,16 @@ TEST(SysHelpers, AWholeFileReplacesOnlyARegularFileAndLeavesNothingBeside) {
 TEST(SysHelpers, AWholeFileWriterThatMeetsAFailedWriteKeepsTheEarlierFile) {
     const String dir = PrivateTempDir() + "escritor_" + IntToStr(getpid()) + "/";
     ASSERT_TRUE(ForceDirectories(dir));
+    // a temporary of a process that is no longer running, removed by the first writer of the file
+    int status = -1;
+    const pid_t gone = ::fork();
+    if (gone == 0) std::_Exit(0);
+    ::waitpid(gone, &status, 0);
+    const String remnant = dir + ".dados.txt.~" + IntToStr(gone) + ".abcdef";
+    WriteFileBytes(remnant, "meio");
+    ASSERT_TRUE(FileExists(remnant));
     WriteFileBytes(dir + "dados.txt", "antes");
+    EXPECT_FALSE(FileExists(remnant));
     const pid_t child = ::fork();
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
@@ -290,7 +299,6 @@ TEST(SysHelpers, AWholeFileWriterThatMeetsAFailedWriteKeepsTheEarlierFile) {
         }
         std::_Exit(code);
     }
-    int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ReadFileBytes(dir + "dados.txt"), "antes");
@@ -309,19 +317,6 @@ TEST(SysHelpers, AWholeFileWriterThatMeetsAFailedWriteKeepsTheEarlierFile) {
         EXPECT_EQ(ReadFileBytes(dir + "dados.txt"), all);
         EXPECT_THROW(w.Commit(), EInOutError);
     }
-    // a temporary of a process that is no longer running
-    const pid_t gone = ::fork();
-    if (gone == 0) std::_Exit(0);
-    ::waitpid(gone, &status, 0);
-    const String remnant = dir + ".dados.txt.~" + IntToStr(gone) + ".abcdef";
-    WriteFileBytes(remnant, "meio");
-    {
-        TWholeFileWriter w(dir + "dados.txt");
-        EXPECT_FALSE(FileExists(remnant));
-        w.Write("depois");
-        w.Commit();
-    }
-    EXPECT_EQ(ReadFileBytes(dir + "dados.txt"), "depois");
     EXPECT_TRUE(DeleteFile(dir + "dados.txt"));
     EXPECT_TRUE(RemoveDir(dir));  // empty: nothing was left beside
 }

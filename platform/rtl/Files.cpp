@@ -9,13 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -159,19 +156,8 @@ String TempPrefix(const String& name) {
 }
 
 // Removes the temporaries of `name` in `dir` that a process no longer running left (a killed run):
-// regular files of this user only, never a link. The folder is read whole, so a file written again
-// and again (a report saved page after page, a benchmark) is looked after once a minute: what a run
-// killed meanwhile leaves, the next write after that, or the next run, removes.
+// regular files of this user only, never a link.
 void RemoveRemnants(const String& dir, const String& name) {
-    static std::mutex mutex;
-    static std::map<String, std::chrono::steady_clock::time_point> cleaned;
-    {
-        const auto now = std::chrono::steady_clock::now();
-        const std::lock_guard lock(mutex);
-        auto [it, first] = cleaned.try_emplace(dir + "\n" + name, now);
-        if (!first && now - it->second < std::chrono::minutes(1)) return;
-        it->second = now;
-    }
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr) return;
     const String prefix = TempPrefix(name);

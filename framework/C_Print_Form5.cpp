@@ -112,8 +112,8 @@ void TF_Print_Form5::exportar_excel2(TDataSet* Q_Registro, const String& caminho
             OpenExportedFile(caminho);
     } catch (const EAbort&) {
         throw;
-    } catch (const Exception&) {
-        MessageDlg(ErroAoGerarArquivo(), mtInformation, {mbOK}, 0);
+    } catch (const Exception& e) {
+        MessageDlg(FalhaNaExportacao(e), mtInformation, {mbOK}, 0);
     }
 }
 
@@ -185,8 +185,8 @@ void ExportaGridExcel(TcxGrid* Grid) {
         ExportGrid(*Grid, arquivo, formato);
     } catch (const EAbort&) {
         throw;
-    } catch (const Exception&) {
-        MessageDlg(ErroAoGerarArquivo(), mtInformation, {mbOK}, 0);
+    } catch (const Exception& e) {
+        MessageDlg(FalhaNaExportacao(e), mtInformation, {mbOK}, 0);
         return;
     }
     MessageDlg("Exportação do grid concluída.", mtInformation, {mbOK}, 0);

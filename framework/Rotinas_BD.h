@@ -30,6 +30,7 @@ class TField;
 class TParams;
 class TWinControl;
 class TBitmap;
+class EDatabaseError;
 
 // The database name of the shared connection.
 inline constexpr const char* NomeBancoDados = "Data_Base";
@@ -75,9 +76,13 @@ TDateTime DataHoraServidor();  // SYSDATE
 
 // ---- sequences, SQL text and the IN list -------------------------------------------------------
 
-// NEXTVAL of the sequence (name trimmed of blanks). Any failure becomes the error
-// "Sequence <name> não existe!". The name must be a (possibly schema-qualified) identifier.
+// NEXTVAL of the sequence (name trimmed of blanks). A sequence that is not there (SequenciaAusente)
+// or a name that is not an identifier becomes the error "Sequence <name> não existe!"; any other
+// database error (the database held by another program past the wait, ORA-00054 naming it) is raised
+// as it is. The name must be a (possibly schema-qualified) identifier.
 double ProximoSequencial(const String& Nome);
+// The database error says the sequence is not there for this user (nor a name the statement reads).
+bool SequenciaAusente(const EDatabaseError& e);
 
 // Every occurrence of Antigo replaced by Novo, left to right, case-sensitive, never rescanning
 // replaced text; an empty Antigo leaves the text unchanged.

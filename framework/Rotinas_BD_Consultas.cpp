@@ -161,9 +161,21 @@ double ProximoSequencial(const String& Nome) {
         return c.Abre().FieldByName("SEQUENCIAL")->AsFloat();
     } catch (const EAbort&) {
         throw;
+    } catch (const EDatabaseError& e) {
+        // only a sequence that is not there (or not to be seen) is one that does not exist: a database
+        // another program holds, a cancel or a full disk is told as it is
+        if (!SequenciaAusente(e)) throw;
+        throw Exception("Sequence " + nome + " não existe!");
     } catch (const Exception&) {
         throw Exception("Sequence " + nome + " não existe!");
     }
+}
+
+bool SequenciaAusente(const EDatabaseError& e) {
+    const int code = e.ErrorCode;
+    // ORA-02289 no such sequence, ORA-00942 no such object, ORA-01031 not granted, ORA-009xx a name
+    // the statement cannot read as one
+    return code == 0 || code == 2289 || code == 942 || code == 1031 || (code >= 900 && code <= 999);
 }
 
 void SubstituiNoSQL(TQuery* Query, const String& Antigo, const String& Novo) {

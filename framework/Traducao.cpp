@@ -1,5 +1,6 @@
 #include "framework/Traducao.h"
 
+#include "export/Spreadsheet.h"
 #include "framework/U_DataModule_Library.h"
 
 TsiLang* CriaTraducao(TComponent* Form, const char* Nome) {
@@ -37,6 +38,26 @@ String ErroAoGerarArquivo() {
         "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
         "¡Error al Generar Archivo! Por favor verifique si está instalado el programa: Office u OpenOffice.",
         "Error Generating File! Please check whether the program is installed: Office or OpenOffice.");
+}
+
+String FalhaNaExportacao(const Exception& Erro) {
+    const auto* limite = dynamic_cast<const ESpreadsheetRowLimit*>(&Erro);
+    if (limite == nullptr) return ErroAoGerarArquivo();
+    if (limite->Format == TSpreadsheetFormat::Xlsx)
+        return NoIdioma(
+            "Nada foi gravado: a planilha .xlsx comporta no máximo 1.048.576 linhas (o cabeçalho entre elas) e "
+            "estes dados têm mais.",
+            "No se grabó nada: la hoja .xlsx admite como máximo 1.048.576 filas (el encabezado entre ellas) y "
+            "estos datos tienen más.",
+            "Nothing was written: an .xlsx sheet holds at most 1,048,576 rows (the header among them) and "
+            "these data have more.");
+    return NoIdioma(
+        "Nada foi gravado: a planilha .xls comporta no máximo 65.536 linhas (o cabeçalho entre elas) e estes "
+        "dados têm mais. Exporte para .xlsx, que comporta 1.048.576 linhas.",
+        "No se grabó nada: la hoja .xls admite como máximo 65.536 filas (el encabezado entre ellas) y estos "
+        "datos tienen más. Exporte a .xlsx, que admite 1.048.576 filas.",
+        "Nothing was written: an .xls sheet holds at most 65,536 rows (the header among them) and these data "
+        "have more. Export to .xlsx, which holds 1,048,576 rows.");
 }
 
 String FalhaNaImpressao(const String& Impressora, bool SemServico) {

@@ -32,6 +32,9 @@ String TextoTraduzido(const TsiLang* Lang, const char* Chave);
 String NoIdioma(const String& Pt, const String& Es, const String& En);
 // A file that could not be written: "Erro ao Gerar Arquivo! ..." in the active language.
 String ErroAoGerarArquivo();
+// What a user is told of an export that wrote nothing: for rows past a sheet's limit, the limit and
+// (for .xls) the .xlsx way out; for any other failure ErroAoGerarArquivo.
+String FalhaNaExportacao(const Exception& Erro);
 // A print the print service did not take, on that printer ("" when none is known): the service
 // refused the job, or (SemServico) none is set up or it could not be started.
 String FalhaNaImpressao(const String& Impressora, bool SemServico);

@@ -392,6 +392,9 @@ void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARec
             q->Open();
             idLog = q->FieldByName("SEQUENCIAL")->AsFloat();
             q->Close();
+        } catch (const EDatabaseError& e) {
+            if (!SequenciaAusente(e)) throw;
+            throw Exception("Sequence " + sequencia + " não existe!");
         } catch (const std::exception&) {
             throw Exception("Sequence " + sequencia + " não existe!");
         }

@@ -3,7 +3,8 @@
 // plainest way to the same output, in one run.
 //
 //   BM_Text   text pages, against writing the same bytes to a buffer (target: at most 5x)
-//   BM_EscP   ESC/P, against writing the same bytes to a buffer (target: at most 5x)
+//   BM_EscP   ESC/P, against writing the same bytes to a buffer (target: at most 5x), 20 pages and 400
+//             (a record past 1 MiB, kept in its file)
 //   BM_Pdf    PDF, against the same texts placed straight through libharu (target: at most 1.5x)
 // Each iteration runs both sides, taking turns at starting. Counters, medians of the iterations'
 // thread CPU times and ratios: "ratio" is the print (recording and rendering) against the plain
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "bench/support/Ratios.h"
@@ -30,9 +32,9 @@ struct Texto {
 };
 
 // The calls of the certificate, page by page, as the layout makes them.
-std::vector<std::vector<Texto>> Certificado() {
+std::vector<std::vector<Texto>> Certificado(int count) {
     std::vector<std::vector<Texto>> pages;
-    for (int p = 0; p < 20; ++p) {
+    for (int p = 0; p < count; ++p) {
         std::vector<Texto> t;
         for (int r = 0; r < 18; ++r) {
             const int l = 16 + r;
@@ -66,12 +68,16 @@ std::vector<std::vector<Texto>> Certificado() {
     return pages;
 }
 
-const std::vector<std::vector<Texto>>& Paginas() {
-    static const auto pages = Certificado();
-    return pages;
+// The certificate of 20 pages, or of as many as asked (400 pages record past 1 MiB, where the
+// record moves to its file).
+const std::vector<std::vector<Texto>>& Paginas(int count = 20) {
+    static std::map<int, std::vector<std::vector<Texto>>> made;
+    auto it = made.find(count);
+    if (it == made.end()) it = made.emplace(count, Certificado(count)).first;
+    return it->second;
 }
 
-TOwned<TRDprint> Replay() {
+TOwned<TRDprint> Replay(int count = 20) {
     auto rd = NewOwned<TRDprint>(nullptr);
     rd->SetName("RDprint1");
     rd->SetTamanhoQteLinhas(66);
@@ -79,7 +85,7 @@ TOwned<TRDprint> Replay() {
     rd->SetFonteTamanhoPadrao(S17cpp);
     rd->Abrir();
     bool first = true;
-    for (const auto& page : Paginas()) {
+    for (const auto& page : Paginas(count)) {
         if (!first) rd->Novapagina();
         first = false;
         for (const Texto& t : page) rd->ImpF(t.Linha, t.Coluna, t.Texto, {comp17}, clNone);
@@ -91,7 +97,7 @@ TOwned<TRDprint> Replay() {
 // Records and renders (render takes the job) on one side, runs the plain side on the other, in
 // turn, once per iteration; the side that starts alternates.
 void SideBySide(benchmark::State& state, const std::function<size_t(const TPrintJob&)>& render,
-                const std::function<size_t()>& plain) {
+                const std::function<size_t()>& plain, int count = 20) {
     std::vector<double> ratios, renderRatios, records, renders, plains;
     size_t bytes = 0;
     bool printFirst = true;
@@ -99,7 +105,7 @@ void SideBySide(benchmark::State& state, const std::function<size_t(const TPrint
         double record = 0, rendering = 0, base = 0;
         const auto print = [&] {
             const double t0 = bench::ThreadSeconds();
-            TOwned<TRDprint> rd = Replay();
+            TOwned<TRDprint> rd = Replay(count);
             const double t1 = bench::ThreadSeconds();
             bytes = render(rd->Job());
             const double t2 = bench::ThreadSeconds();
@@ -152,7 +158,8 @@ void BM_Text(benchmark::State& state) {
 BENCHMARK(BM_Text)->Unit(benchmark::kMicrosecond);
 
 void BM_EscP(benchmark::State& state) {
-    const TOwned<TRDprint> rd = Replay();
+    const int count = static_cast<int>(state.range(0));
+    const TOwned<TRDprint> rd = Replay(count);
     // The plain side: the same bytes written into a buffer 64 at a time (fewer writes than the
     // texts with their positioning, 23 bytes each on average, would take one by one).
     std::vector<String> pieces;
@@ -166,9 +173,10 @@ void BM_EscP(benchmark::State& state) {
             String buffer;
             for (const String& p : pieces) buffer += p;
             return buffer.size();
-        });
+        },
+        count);
 }
-BENCHMARK(BM_EscP)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EscP)->Arg(20)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 void BM_Pdf(benchmark::State& state) {
     const String ours = "/tmp/bench_print_ours.pdf";

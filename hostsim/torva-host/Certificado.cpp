@@ -324,21 +324,13 @@ void PreparaCertificadoAvulso(TF_CertificadoInspecaoAvulsa& f, const String& use
     f.Q_Empresa->Open();
 }
 
-std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, const String& file) {
-    const String ext = LowerCase(ExtractFileExt(file));
-    TRendered r;
-    if (ext == ".pdf") {
-        r = RenderPdf(job, file);
-        return r.Beyond;
-    }
-    if (ext == ".txt")
-        r = RenderTextPages(job);
-    else if (ext == ".prn")
-        r = RenderEscP(job, job.Accents);
-    else
-        throw std::invalid_argument("--out takes a .txt, .prn or .pdf file, not " + file);
-    WriteFileBytes(file, r.Bytes);
-    return r.Beyond;
+std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, TWholeFileWriter& file, const String& name) {
+    const String ext = LowerCase(ExtractFileExt(name));
+    if (ext == ".pdf") return RenderPdf(job, file).Beyond;
+    const TRenderSink sink = [&file](std::string_view part) { file.Write(part); };
+    if (ext == ".txt") return RenderTextPages(job, sink);
+    if (ext == ".prn") return RenderEscP(job, job.Accents, sink);
+    throw std::invalid_argument("--out takes a .txt, .prn or .pdf file, not " + name);
 }
 
 }  // namespace torvahost

@@ -22,14 +22,15 @@ void PreparaCertificado(TF_CertificadoInspecao& form, const std::vector<Int64>& 
 // with the reason for an unknown member or a value of the wrong kind.
 void DefineMembro(TF_CertificadoInspecao& form, const String& assignment);
 
-// Writes the job as the file's extension says (.txt text pages, .prn ESC/P, .pdf PDF); returns the
-// texts beyond the page. Raises std::invalid_argument for another extension.
 // The standalone form as the host builds it for a print: design values, the user's typed product
 // rows (TORVA_VEN.TEMP_CERTIFICADO_AVULSA) and the session's company; the same --set for its edits
 // and memo.
 void PreparaCertificadoAvulso(TF_CertificadoInspecaoAvulsa& form, const String& user);
 void DefineMembro(TF_CertificadoInspecaoAvulsa& form, const String& assignment);
 
-std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, const String& file);
+// Writes the job into the file being written whole as the extension of its name (the one asked for,
+// a link's own) says (.txt text pages, .prn ESC/P, .pdf PDF); returns the
+// texts beyond the page. Raises std::invalid_argument for another extension.
+std::vector<TBeyondPage> RenderizaTrabalho(const TPrintJob& job, TWholeFileWriter& file, const String& name);
 
 }  // namespace torvahost

@@ -31,6 +31,7 @@
 #include "print/Printers.h"
 #include "print/Render.h"
 #include "rtl/SysUtils.h"
+#include "rtl/WholeFile.h"
 #include "ui/Forms.h"
 
 namespace fs = std::filesystem;
@@ -185,30 +186,31 @@ void HandOver(ora::Session& s, const String& dbPath, const String& password, boo
 
 // While it lives, the library's dot-matrix jobs are shown as text pages (and their printer bytes
 // appended to a file when one is named) instead of going to a printer. The file is written whole or
-// not at all: the jobs go to a temporary file beside it, every write checked, and Finish gives it the
-// file's name once the run has ended; a run that fails leaves an earlier file of that name as it was.
+// not at all (TWholeFileWriter: a link, a pipe or a device as that writer takes them, every write checked),
+// and Finish gives it the file's name once the run has ended well; a run that failed, or whose jobs
+// could not be written (a full disk), leaves an earlier file of that name as it was.
 class DotMatrixJobs {
   public:
-    DotMatrixJobs(std::ostream& out, String escp) : out_(out), escp_(std::move(escp)) {
-        if (!escp_.empty()) {
-            whole_ = std::make_unique<TWholeFile>(escp_);
-            file_ = std::fopen(whole_->TempPath().c_str(), "wb");
-            if (file_ == nullptr)
-                throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
+    DotMatrixJobs(std::ostream& out, const String& escp) : out_(out) {
+        if (!escp.empty()) {
+            try {
+                file_ = std::make_unique<TWholeFileWriter>(escp);
+            } catch (const EInOutError& e) {
+                throw std::runtime_error(e.Message);
+            }
         }
         previous_ = SetPrintJobDestination([this](const TPrintJob& job) { Show(job); });
     }
-    ~DotMatrixJobs() {
-        SetPrintJobDestination(std::move(previous_));
-        if (file_ != nullptr) std::fclose(file_);
-    }
+    ~DotMatrixJobs() { SetPrintJobDestination(std::move(previous_)); }
     // The jobs' bytes take the file's name.
     void Finish() {
-        if (whole_ == nullptr) return;
-        std::FILE* file = std::exchange(file_, nullptr);
-        if (std::fclose(file) != 0)
-            throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
-        whole_->Commit();
+        if (file_ == nullptr) return;
+        try {
+            file_->Commit();
+        } catch (const EInOutError& e) {
+            throw std::runtime_error(e.Message + "; the dot-matrix jobs were not written (an earlier file " +
+                                     "stays as it was)");
+        }
     }
     DotMatrixJobs(const DotMatrixJobs&) = delete;
     DotMatrixJobs& operator=(const DotMatrixJobs&) = delete;
@@ -228,20 +230,12 @@ class DotMatrixJobs {
             out_ << "host: beyond the page: page " << b.Page << " line " << b.Line << " column " << b.Column
                  << ": " << b.Text << "\n";
         out_ << "host: end of the dot-matrix job\n";
-        if (file_ != nullptr) {
-            RenderEscP(job, job.Accents, [this](std::string_view part) {
-                if (std::fwrite(part.data(), 1, part.size(), file_) != part.size())
-                    throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
-            });
-            if (std::fflush(file_) != 0)
-                throw std::runtime_error("cannot write " + escp_ + ": " + std::strerror(errno));
-        }
+        if (file_ != nullptr)
+            RenderEscP(job, job.Accents, [this](std::string_view part) { file_->Write(part); });
     }
 
     std::ostream& out_;
-    String escp_;
-    std::unique_ptr<TWholeFile> whole_;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<TWholeFileWriter> file_;
     TPrintJobDestination previous_;
 };
 
@@ -443,7 +437,7 @@ int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
             // its printer bytes appended to the file of --escp (nothing reaches a printer).
             DotMatrixJobs jobs(out, r.escp);
             const int status = OpenOrderEntry(exDigitacao, r.modal, script, exitLibrary, out, err);
-            jobs.Finish();
+            if (status == 0) jobs.Finish();
             return putBack && !putBack->PutBack() ? 1 : status;
         } catch (...) {
             exitLibrary();
@@ -474,9 +468,10 @@ class PrintUser : public TInteraction {
     std::ostream& out_;
 };
 
-// The file a print is delivered to. A temporary file beside it is made before anything runs, so a
-// path that cannot be written is refused first; the job is written into it and renamed into place
-// once complete. A print that is not delivered leaves no file of its own behind.
+// The file a print is delivered to, written whole or not at all (TWholeFileWriter: a link, a pipe or a
+// device as that writer takes them, a killed print's temporary removed by the next). Made before
+// anything runs, so a path that cannot be written is refused first. A print that is not delivered
+// leaves no file of its own behind.
 class Delivery {
   public:
     explicit Delivery(const String& target) : target_(target) {
@@ -490,51 +485,35 @@ class Delivery {
                                      " does not exist");
         if (fs::exists(path, ec) && ::access(target.c_str(), W_OK) != 0)
             throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
-        const String ext = path.extension().string();
-        String name = (folder / ("." + path.filename().string() + ".XXXXXX")).string() + ext;
-        std::vector<char> buf(name.begin(), name.end());
-        buf.push_back('\0');
-        const int fd = ::mkstemps(buf.data(), static_cast<int>(ext.size()));
-        if (fd < 0) throw std::runtime_error("cannot write " + target + ": " + std::strerror(errno));
-        // the mode a file the user creates gets (mkstemps makes it private)
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        ::close(fd);
-        temp_ = buf.data();
-    }
-    ~Delivery() {
-        if (!temp_.empty()) ::unlink(temp_.c_str());
+        try {
+            file_ = std::make_unique<TWholeFileWriter>(target);
+        } catch (const EInOutError& e) {
+            throw std::runtime_error(e.Message);
+        }
     }
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
 
     // Where the job is written.
-    const String& File() const { return temp_; }
+    TWholeFileWriter& File() { return *file_; }
     // The written job takes the target's name.
     void Deliver() {
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
-            throw std::runtime_error("cannot write " + target_ + ": " + std::strerror(errno));
-        temp_.clear();
+        try {
+            file_->Commit();
+        } catch (const EInOutError& e) {
+            throw std::runtime_error(e.Message + "; nothing was delivered (an earlier file stays as it was)");
+        }
         delivered_ = true;
     }
-    // A failure's message naming the target where it named the temporary file.
-    String Why(const String& message) const {
-        String text = message;
-        if (temp_.empty()) return text;
-        for (size_t at = text.find(temp_); at != String::npos; at = text.find(temp_, at + target_.size()))
-            text.replace(at, temp_.size(), target_);
-        return text;
-    }
-    // Takes a delivered file back (its print was not kept).
+    // Takes a delivered file back (its print was not kept); what went to a pipe or a device is gone.
     void Withdraw() {
-        if (delivered_) ::unlink(target_.c_str());
+        if (delivered_ && !file_->Direct()) ::unlink(file_->Target().c_str());
         delivered_ = false;
     }
 
   private:
     String target_;
-    String temp_;
+    std::unique_ptr<TWholeFileWriter> file_;
     bool delivered_ = false;
 };
 
@@ -652,9 +631,9 @@ bool PrintOnce(void (*entry)(TObject**), const String& entryName, TObject* varia
             if (c.kind == TPrintCall::kText) job = &rd2->Job();
     std::vector<TBeyondPage> beyond;
     try {
-        beyond = RenderizaTrabalho(*job, delivery.File());
-    } catch (const std::exception& e) {
-        throw std::runtime_error(delivery.Why(e.what()));
+        beyond = RenderizaTrabalho(*job, delivery.File(), outFile);
+    } catch (const EInOutError& e) {
+        throw std::runtime_error(e.Message + "; nothing was delivered (an earlier file stays as it was)");
     }
     delivery.Deliver();
     out << "host: " << job->Printer << ", " << job->Pages() << (job->Pages() == 1 ? " page" : " pages")

@@ -1,15 +1,11 @@
 #include "export/Opener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "rtl/SysUtils.h"
 #include "ui/Dialogs.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,15 +51,10 @@ bool SystemOpener(const std::vector<String>& argv) {
     }
     const String program = FindProgram(argv.at(0));
     if (program.empty()) return false;
-    std::vector<char*> args;
-    for (const String& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // the program as found, with the environment a child gets (no secret of the library)
+    std::vector<String> args = argv;
+    args[0] = program;
+    return RunProgram(args) == 0;
 }
 
 }  // namespace

@@ -253,8 +253,14 @@ bool SpreadsheetSerial(double value, double& serial) {
 
 }  // namespace
 
-TSpreadsheetWriter::TSpreadsheetWriter(const String& path, TSpreadsheetFormat format,
-                                       const String& sheetName) {
+ESpreadsheetRowLimit::ESpreadsheetRowLimit(TSpreadsheetFormat format, const String& path)
+    : Exception(String(format == TSpreadsheetFormat::Xls ? "An XLS" : "An XLSX") + " sheet holds " +
+                IntToStr(SpreadsheetRowLimit(format)) + " rows, its header among them: the rows for " + path +
+                " are more"),
+      Format(format) {}
+
+TSpreadsheetWriter::TSpreadsheetWriter(const String& path, TSpreadsheetFormat format, const String& sheetName)
+    : format_(format), path_(path) {
     // Spreadsheet programs name a sheet with 1 to 31 characters, none of []:*?/ or a backslash.
     if (sheetName.empty() || unicode::CharCount(sheetName) > 31 ||
         sheetName.find_first_of("[]:*?/\\") != String::npos)
@@ -268,6 +274,7 @@ TSpreadsheetWriter::TSpreadsheetWriter(const String& path, TSpreadsheetFormat fo
 TSpreadsheetWriter::~TSpreadsheetWriter() = default;
 
 void TSpreadsheetWriter::InOrder(int row) {
+    if (row >= SpreadsheetRowLimit(format_)) throw ESpreadsheetRowLimit(format_, path_);
     if (row < row_)
         throw Exception("Spreadsheet rows are written in order: row " + IntToStr(row) + " after row " +
                         IntToStr(row_));

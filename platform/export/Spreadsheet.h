@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "rtl/SysUtils.h"
 #include "rtl/System.h"
 
 class TDataSet;
@@ -13,6 +14,14 @@ enum class TSpreadsheetFormat { Xlsx, Xls };
 
 // The rows a sheet of the format holds, its header row among them: 1 048 576 in XLSX, 65 536 in XLS.
 int SpreadsheetRowLimit(TSpreadsheetFormat format);
+
+// A row past the sheet's row limit: raised by the writer before anything of the file is written.
+class ESpreadsheetRowLimit : public Exception {
+    TORVA_CLASS(ESpreadsheetRowLimit, Exception)
+  public:
+    ESpreadsheetRowLimit(TSpreadsheetFormat format, const String& path);
+    TSpreadsheetFormat Format;
+};
 
 // The format a file name asks for by its extension, compared in upper case: ".XLSX" or ".XLS";
 // any other extension raises "Extensão de arquivo não suportada!".
@@ -42,6 +51,8 @@ class TSpreadsheetWriter {
   private:
     void InOrder(int row);
     std::unique_ptr<Impl> impl_;
+    TSpreadsheetFormat format_;
+    String path_;
     int row_ = 0;
 };
 

@@ -1,7 +1,7 @@
 // The XLS writer: a BIFF8 workbook stream (globals, one worksheet, texts in the shared string
 // table) inside a compound document, the format spreadsheet programs have read as ".xls" since
 // Excel 97. A sheet holds at most 65,536 rows and 256 columns. The file is written whole or not at
-// all (TWholeFile).
+// all (TWholeFileWriter).
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "export/SpreadsheetImpl.h"
 #include "rtl/SysUtils.h"
+#include "rtl/WholeFile.h"
 
 namespace {
 
@@ -145,15 +146,14 @@ class TScratch {
     }
     uint64_t Size() const { return size_; }
     // Copies every byte written to `out`.
-    void CopyTo(std::FILE* out, const String& path) {
+    void CopyTo(TWholeFileWriter& out) {
         if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) Failed();
         char buffer[64 * 1024];
         uint64_t left = size_;
         while (left > 0) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, left));
             if (std::fread(buffer, 1, n, file_) != n) Failed();
-            if (std::fwrite(buffer, 1, n, out) != n)
-                throw Exception("Cannot write the spreadsheet " + path + ": " + SysErrorMessage(errno));
+            out.Write(std::string_view(buffer, n));
             left -= n;
         }
     }
@@ -215,11 +215,10 @@ class TSharedStrings {
 
 // One stream named "Workbook" in a compound document of 512-byte sectors, written to `out`: the
 // header, the stream (`stream` writes its `size` bytes), the directory, the allocation table.
-void WriteCompoundDocument(std::FILE* out, const String& path, uint64_t size,
+void WriteCompoundDocument(TWholeFileWriter& out, const String& path, uint64_t size,
                            const std::function<void()>& stream) {
     auto put = [&](const Bytes& b) {
-        if (std::fwrite(b.data(), 1, b.size(), out) != b.size())
-            throw Exception("Cannot write the spreadsheet " + path + ": " + SysErrorMessage(errno));
+        out.Write(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
     };
     const uint64_t padded = std::max<uint64_t>(size, 4096);  // smaller streams would go to the mini stream
     const uint64_t streamSectors = (padded + 511) / 512;
@@ -406,29 +405,20 @@ class TXlsWriter : public TSpreadsheetWriter::Impl {
         Record(sheetEnd, 0x000A, {});
 
         const uint64_t size = sheetAt + sheet.size() + cellsFile_.Size() + sheetEnd.size();
-        TWholeFile whole(path_);
-        std::FILE* out = std::fopen(whole.TempPath().c_str(), "wb");
-        if (out == nullptr)
-            throw Exception("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(errno));
-        TFinally fecha([&out] {
-            if (out != nullptr) std::fclose(out);
-        });
+        // written whole or not at all, every write checked (TWholeFileWriter)
+        TWholeFileWriter out(path_);
         auto put = [&](const Bytes& b) {
-            if (std::fwrite(b.data(), 1, b.size(), out) != b.size())
-                throw Exception("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(errno));
+            out.Write(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
         };
         WriteCompoundDocument(out, path_, size, [&] {
             put(globals);
-            strings_.File().CopyTo(out, path_);
+            strings_.File().CopyTo(out);
             put(globalsEnd);
             put(sheet);
-            cellsFile_.CopyTo(out, path_);
+            cellsFile_.CopyTo(out);
             put(sheetEnd);
         });
-        std::FILE* file = std::exchange(out, nullptr);
-        if (std::fclose(file) != 0)
-            throw Exception("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(errno));
-        whole.Commit();
+        out.Commit();
     }
 
   private:

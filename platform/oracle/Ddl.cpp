@@ -99,9 +99,17 @@ void Compiler::CheckNewTableName(const std::vector<String>& name) {
         RaiseOra(955, "name is already used by an existing object");
 }
 
+// A new table, view or sequence named by one part belongs to the current user's schema, as in Oracle:
+// TORVA's CREATE TABLE T1 makes TORVA.T1.
+std::vector<String> Compiler::InOwnSchema(const std::vector<String>& name) const {
+    if (name.size() != 1 || s_.user.empty()) return name;
+    return {s_.user, name[0]};
+}
+
 void Compiler::CompileCreateTableAs(const CreateTable& t) {
-    CheckNewTableName(t.Name);
-    String stored = Join(t.Name, ".");
+    const std::vector<String> name = InOwnSchema(t.Name);
+    CheckNewTableName(name);
+    String stored = Join(name, ".");
     // the rows would belong to this session's table, which the DDL does not make
     if (t.Temporary == 2)
         RaiseOra(3001, "unimplemented feature: a temporary table preserving rows made AS SELECT");
@@ -129,10 +137,11 @@ void Compiler::CompileCreateTableAs(const CreateTable& t) {
 }
 
 void Compiler::CompileCreateTable(const CreateTable& t) {
-    CheckNewTableName(t.Name);
+    const std::vector<String> name = InOwnSchema(t.Name);
+    CheckNewTableName(name);
     TableBuild b;
-    b.stored = Join(t.Name, ".");
-    b.schema = t.Name.size() > 1 ? t.Name[0] : String();
+    b.stored = Join(name, ".");
+    b.schema = name.size() > 1 ? name[0] : String();
     b.temporary = t.Temporary != 0;
     Source self;
     self.alias = t.Name.back();
@@ -255,7 +264,7 @@ void Compiler::AddColumnDef(const ColumnDef& col, TableBuild& b) {
 }
 
 void Compiler::CompileCreateSequence(const CreateSequence& q) {
-    String stored = Join(q.Name, ".");
+    String stored = Join(InOwnSchema(q.Name), ".");
     s_.RequireOwnership(stored, false);
     if (s_.ResolveSequence(stored) == stored) RaiseOra(955, "name is already used by an existing object");
     bool cycle = false, noCache = false, noMin = false, noMax = false;
@@ -298,7 +307,7 @@ void Compiler::CompileCreateSequence(const CreateSequence& q) {
 }
 
 void Compiler::CompileCreateView(const CreateView& v) {
-    String stored = Join(v.Name, ".");
+    String stored = Join(InOwnSchema(v.Name), ".");
     s_.RequireOwnership(stored, false);
     qualify_ = true;
     std::vector<ColumnInfo> cols;
@@ -308,7 +317,7 @@ void Compiler::CompileCreateView(const CreateView& v) {
         if (v.ColumnNames.size() != cols.size()) RaiseOra(1730, "invalid number of column names specified");
         for (size_t i = 0; i < cols.size(); ++i) cols[i].Name = v.ColumnNames[i];
     }
-    String exists = s_.ResolveTable(v.Name);
+    String exists = s_.ResolveTable(InOwnSchema(v.Name));
     if (!exists.empty() && exists == stored) {
         auto info = Table(stored);
         if (!v.OrReplace || !info || !info->IsView)

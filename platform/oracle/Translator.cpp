@@ -60,9 +60,18 @@ String Compiler::ExprName(const ast::Expr& e) const {
     return out;
 }
 
+namespace {
+constexpr size_t kMaxTextLiteral = 4000;
+}  // namespace
+
 std::shared_ptr<Plan> Compiler::Run() {
     plan_ = std::make_shared<Plan>();
-    Parser p(sql_, Tokenize(sql_));
+    std::vector<Token> tokens = Tokenize(sql_);
+    // a text literal of a SQL statement holds at most 4 000 bytes, as in Oracle
+    for (const Token& k : tokens)
+        if (k.Kind == TokenKind::String && k.Text.size() > kMaxTextLiteral)
+            RaiseOra(1704, "string literal too long");
+    Parser p(sql_, std::move(tokens));
     const Token& t = p.Peek();
     if (t.Kind == TokenKind::End) RaiseOra(900, "invalid SQL statement");
     // users, roles, grants, the session's settings; ORA-03001 for what is not built

@@ -155,6 +155,7 @@ class Compiler {
 
     // DDL
     void CheckNewTableName(const std::vector<String>& name);  // ORA-00955 when the table exists
+    std::vector<String> InOwnSchema(const std::vector<String>& name) const;
     void CompileCreateTable(const CreateTable& t);
     void CompileCreateTableAs(const CreateTable& t);
     void AddColumnDef(const ColumnDef& col, TableBuild& b);

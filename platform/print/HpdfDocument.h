@@ -6,6 +6,7 @@
 #include <hpdf.h>
 
 #include "rtl/SysUtils.h"
+#include "rtl/WholeFile.h"
 
 class THpdfDocument {
   public:
@@ -30,19 +31,19 @@ class THpdfDocument {
                     " (detail " + IntToStr(static_cast<Int64>(error_.detail)) + ")");
     }
 
-    // Writes the document to path, raising E when it cannot be written whole (libharu's own file
-    // writer does not report a full disk: the bytes are made in memory and written as a file).
+    // Writes the document into a file being written whole, raising E when it cannot be made or
+    // written (libharu's own file writer does not report a full disk: the bytes are made in memory).
     template <class E = Exception>
-    void Save(const String& path) const {
+    void Save(TWholeFileWriter& file) const {
         HPDF_SaveToStream(doc_);
-        Check<E>("PDF " + path);
+        Check<E>("PDF " + file.Target());
         String bytes(HPDF_GetStreamSize(doc_), '\0');
         HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
         if (size > 0) HPDF_ReadFromStream(doc_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-        Check<E>("PDF " + path);
+        Check<E>("PDF " + file.Target());
         bytes.resize(size);
         try {
-            WriteFileBytes(path, bytes);
+            file.Write(bytes);
         } catch (const EInOutError& e) {
             throw E(e.Message);
         }

@@ -16,7 +16,7 @@ constexpr double kMargin = 18;  // points around the page's text
 
 }  // namespace
 
-TRendered RenderPdf(const TPrintJob& given, const String& fileName) {
+TRendered RenderPdf(const TPrintJob& given, TWholeFileWriter& file) {
     TPrintJob cut;
     std::optional<std::vector<TBeyondPage>> listed;
     const TPrintJob& job = print_internal::TLaidOut::Of(given, cut, listed);
@@ -57,6 +57,17 @@ TRendered RenderPdf(const TPrintJob& given, const String& fileName) {
         });
         doc.Check<EPrintError>("PDF page");
     }
-    doc.Save<EPrintError>(fileName);
+    doc.Save<EPrintError>(file);
     return out;
+}
+
+TRendered RenderPdf(const TPrintJob& job, const String& fileName) {
+    try {
+        TWholeFileWriter file(fileName);
+        TRendered out = RenderPdf(job, file);
+        file.Commit();
+        return out;
+    } catch (const EInOutError& e) {
+        throw EPrintError(e.Message);
+    }
 }

@@ -29,43 +29,63 @@ char* TRecordFile::Grow(const char* from, size_t keep, size_t room) {
         if (fd_ < 0) return nullptr;
         unlink(path.c_str());  // the file is the process's alone, and goes with it
     }
-    // Its blocks reserved, so that no write into the mapping finds the disk full.
+    const bool first = map_ == nullptr;
+    // Its blocks reserved, so that no write of the record finds the disk full.
     int failed;
     do failed = posix_fallocate(fd_, 0, static_cast<off_t>(room));
     while (failed == EINTR);
-    if (failed != 0) {
-        if (map_ == nullptr) Drop();
-        return nullptr;
+    // The new room: the bytes already in the file mapped from it, the rest memory of the process's
+    // own until Release writes it into the file. Writing through a mapping of the file would cost a
+    // page fault of the file system's for every small page of the record.
+    void* map = failed != 0 ? MAP_FAILED
+                            : mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map != MAP_FAILED && released_ > 0 &&
+        mmap(map, released_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd_, 0) == MAP_FAILED) {
+        munmap(map, room);
+        map = MAP_FAILED;
     }
-    void* map = map_ == nullptr ? mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
-                                : mremap(map_, size_, room, MREMAP_MAYMOVE);
     if (map == MAP_FAILED) {
-        if (map_ == nullptr) Drop();
+        if (first) Drop();
         return nullptr;
     }
-    const bool first = map_ == nullptr;
-    map_ = static_cast<char*>(map);
+    char* grown = static_cast<char*>(map);
+    if (keep > released_) std::memcpy(grown + released_, (first ? from : map_) + released_, keep - released_);
+    if (!first) munmap(map_, size_);
+    map_ = grown;
     size_ = room;
     // Mapped a small page at a time: a file's large pages would keep up to megabytes of the record
-    // behind the page being written in memory, which Release gives back a small page at a time.
+    // behind the page being written in memory.
     madvise(map_, size_, MADV_NOHUGEPAGE);
-    if (first && keep > 0) std::memcpy(map_, from, keep);
     return map_;
 }
 
 void TRecordFile::Release(char* data, size_t at) {
     static const auto kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t upTo = std::min(at, size_) / kPage * kPage;
-    if (data != map_ || upTo <= released_) return;
-    // The mapping is the file's: its pages given back, their bytes stay in the file.
-    madvise(map_ + released_, upTo - released_, MADV_DONTNEED);
+    if (data != map_ || upTo < released_ + kWriteStep) return;
+    // The bytes written into the file in one go, then mapped from it in place of the memory that
+    // held them: their pages given back, their bytes in the file. Where the file cannot take them the
+    // memory keeps them.
+    size_t done = 0;
+    while (done < upTo - released_) {
+        const ssize_t n = pwrite(fd_, map_ + released_ + done, upTo - released_ - done,
+                                 static_cast<off_t>(released_ + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+    if (mmap(map_ + released_, upTo - released_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd_,
+             static_cast<off_t>(released_)) == MAP_FAILED)
+        return;
     released_ = upTo;
 }
 
 void TRecordFile::ReadBack(const char* data, size_t from, size_t at) {
     static const auto kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    // (whole small pages only: the page holding `at` may still be read)
-    const size_t begin = std::min(from, size_) / kPage * kPage, end = std::min(at, size_) / kPage * kPage;
+    // (whole small pages only, and only those the file holds: the page holding `at` may still be
+    // read, and the memory past what was written into the file is the record's only copy)
+    const size_t begin = std::min(from, released_) / kPage * kPage,
+                 end = std::min(at, released_) / kPage * kPage;
     if (data != map_ || end <= begin) return;
     madvise(map_ + begin, end - begin, MADV_DONTNEED);
 }

@@ -151,10 +151,10 @@ inline TEntry EntryAt(const char* p) {
 
 // Where a large record lives: a temporary file of the process's own (created exclusively, readable
 // only by the user and removed from its folder at once, so that nothing is left behind however the
-// process ends), mapped into memory. The record's bytes are written into the file as they are made,
-// and the pages of memory behind a finished page are given back (Release): the file holds them, and
-// reading the record again (the renderers, Calls) reads them back from it. Memory then holds the
-// page being recorded, not the job.
+// process ends), mapped into memory. The record's bytes are made in memory and written into the file
+// a quarter of a megabyte or more at a time once their pages are finished (Release), and mapped from
+// it in place of the memory that held them: the file holds them, and reading the record again (the
+// renderers, Calls) reads them back from it. Memory then holds the pages being recorded, not the job.
 class TRecordFile {
   public:
     TRecordFile() = default;
@@ -163,10 +163,12 @@ class TRecordFile {
     ~TRecordFile() { Drop(); }
     bool Open() const { return fd_ >= 0; }
     // The file made `room` bytes long (its blocks reserved: a full disk fails here, never when a
-    // byte is written) and mapped whole; the first `keep` bytes of `from` (the record in memory until
-    // now, or the mapping) are in it. Returns the mapping, or null when the file cannot be made.
+    // byte is written) and `room` bytes mapped: what the file holds from it, the rest memory; the
+    // first `keep` bytes of `from` (the record in memory until now, or the mapping) are in it.
+    // Returns the mapping, or null when the file cannot be made.
     char* Grow(const char* from, size_t keep, size_t room);
-    // Gives back the memory of the record's bytes before `at` (the file keeps them).
+    // Writes the record's bytes before `at` into the file and gives back their memory (the file
+    // keeps them), once they make up kWriteStep or more.
     void Release(char* data, size_t at);
     // Gives back the memory of the record's bytes from `from` to `at` once read again (the file
     // keeps them; a later read reads them back).
@@ -175,10 +177,12 @@ class TRecordFile {
     void Drop();
 
   private:
+    // The least Release writes into the file at a time.
+    static constexpr size_t kWriteStep = 256 * 1024;
     int fd_ = -1;
     char* map_ = nullptr;
     size_t size_ = 0;      // the mapping's bytes
-    size_t released_ = 0;  // the bytes given back from the start
+    size_t released_ = 0;  // the bytes from the start in the file, mapped from it
 };
 
 // The bytes a job records into: grown by doubling through realloc (which often extends the block

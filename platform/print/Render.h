@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "print/RDprint.h"
+#include "rtl/WholeFile.h"
 
 struct TBeyondPage {
     int Page = 0;
@@ -61,6 +62,8 @@ char PrinterByte(char32_t c, TAcentuacao accents);
 // (lengthened to hold lines below it), Courier scaled to each text's pitch. Writes fileName; raises
 // EPrintError when the document cannot be made or written.
 TRendered RenderPdf(const TPrintJob& job, const String& fileName);
+// The same document into a file being written whole (the caller commits it).
+TRendered RenderPdf(const TPrintJob& job, TWholeFileWriter& file);
 
 // The text with its accented letters replaced by their base letters (ç by c, Ã by A, ...).
 String RemoveAccents(const String& text);

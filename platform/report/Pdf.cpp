@@ -1,4 +1,5 @@
 // Font metrics and the PDF output: the one place of the report engine that speaks to libharu.
+#include <fcntl.h>
 #include <hpdf_conf.h>
 #include <hpdf_doc.h>
 #include <hpdf_pages.h>
@@ -9,9 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "print/HpdfDocument.h"
@@ -19,6 +22,7 @@
 #include "report/Report.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
+#include "rtl/WholeFile.h"
 
 namespace {
 
@@ -30,7 +34,6 @@ class TDoc {
     TDoc() { doc_.Require(); }
     HPDF_Doc Get() const { return doc_.Get(); }
     void Check(const String& what) const { doc_.Check(what); }
-    void Save(const String& path) const { doc_.Save(path); }
     // The standard font for a report font (looked up once per document).
     HPDF_Font Font(const TReportFont& f) {
         const String key = f.Name + (f.Bold ? "|B" : "|") + (f.Italic ? "I" : "");
@@ -226,10 +229,62 @@ HPDF_Image LoadImage(const TDoc& doc, const String& picture) {
 
 namespace {
 
+// The spill file: appended to through a buffer of its own and read back by place, so that neither a
+// page's spill nor a read of it at the save costs a seek (a stream's seek flushes or drops its
+// buffer: a system call or two for every read libharu makes, a few a page).
+struct TSpillFile {
+    static constexpr size_t kBuffer = 256 * 1024;
+    int Fd = -1;
+    std::string Pending;  // appended, not yet in the file
+    long Written = 0;     // the bytes in the file
+    // Writes what is pending; false (errno set) when it cannot.
+    bool Flush() {
+        size_t done = 0;
+        while (done < Pending.size()) {
+            const ssize_t n = ::pwrite(Fd, Pending.data() + done, Pending.size() - done,
+                                       static_cast<off_t>(Written + static_cast<long>(done)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) errno = EIO;
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        Written += static_cast<long>(Pending.size());
+        Pending.clear();
+        return true;
+    }
+    void Append(const void* bytes, size_t n) {
+        Pending.append(static_cast<const char*>(bytes), n);
+        if (Pending.size() >= kBuffer && !Flush())
+            throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
+    }
+    // The n bytes at offset; false (errno set) when they cannot be read.
+    bool Read(long offset, void* into, size_t n) {
+        if (offset >= Written) {
+            std::memcpy(into, Pending.data() + (offset - Written), n);
+            return true;
+        }
+        if (offset + static_cast<long>(n) > Written && !Flush()) return false;
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t r = ::pread(Fd, static_cast<char*>(into) + done, n - done,
+                                      static_cast<off_t>(offset + static_cast<long>(done)));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                if (r == 0) errno = EIO;
+                return false;
+            }
+            done += static_cast<size_t>(r);
+        }
+        return true;
+    }
+};
+
 // A page's drawing kept in the spill file: libharu reads it back, through a reader stream, when the
 // document is saved.
 struct TSpilled {
-    std::FILE* File = nullptr;
+    TSpillFile* File = nullptr;
     long Offset = 0;
     HPDF_UINT32 Size = 0;
     HPDF_UINT32 Pos = 0;
@@ -239,8 +294,7 @@ HPDF_STATUS ReadSpilled(HPDF_Stream stream, HPDF_BYTE* ptr, HPDF_UINT* size) {
     auto* s = static_cast<TSpilled*>(stream->attr);
     const HPDF_UINT want = std::min<HPDF_UINT>(*size, s->Size - s->Pos);
     HPDF_UINT got = 0;
-    if (want > 0 && std::fseek(s->File, s->Offset + static_cast<long>(s->Pos), SEEK_SET) == 0)
-        got = static_cast<HPDF_UINT>(std::fread(ptr, 1, want, s->File));
+    if (want > 0 && s->File->Read(s->Offset + static_cast<long>(s->Pos), ptr, want)) got = want;
     if (got != want) {
         *size = 0;
         return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, errno);
@@ -269,15 +323,17 @@ HPDF_UINT32 SizeOfSpilled(HPDF_Stream stream) {
 
 // The document's bytes as libharu saves them, straight to the output file.
 struct TOut {
-    std::FILE* File = nullptr;
-    int Error = 0;  // errno of the first write that failed
+    TWholeFileWriter* File = nullptr;
+    String Error;  // the first write that failed
 };
 
 HPDF_STATUS WriteOut(HPDF_Stream stream, const HPDF_BYTE* ptr, HPDF_UINT size) {
     auto* out = static_cast<TOut*>(stream->attr);
-    if (std::fwrite(ptr, 1, size, out->File) != size) {
-        if (out->Error == 0) out->Error = errno != 0 ? errno : EIO;
-        return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, out->Error);
+    try {
+        out->File->Write(std::string_view(reinterpret_cast<const char*>(ptr), size));
+    } catch (const EInOutError& e) {
+        if (out->Error.empty()) out->Error = e.Message;
+        return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(e.ErrorCode));
     }
     return HPDF_OK;
 }
@@ -291,7 +347,7 @@ class TPdfWriter::Impl {
         if (!title.empty()) HPDF_SetInfoAttr(doc_.Get(), HPDF_INFO_TITLE, PdfText(title).c_str());
     }
     ~Impl() {
-        if (spill_ != nullptr) std::fclose(spill_);
+        if (spill_.Fd >= 0) ::close(spill_.Fd);
     }
 
     void Add(const TPageModelPage& p) {
@@ -304,13 +360,8 @@ class TPdfWriter::Impl {
 
     // Written beside the file and renamed to it once whole: a failure leaves an earlier file as it was.
     void Save(const String& path) {
-        TWholeFile whole(path);
-        TOut out{std::fopen(whole.TempPath().c_str(), "wb")};
-        if (out.File == nullptr)
-            throw Exception("Cannot create file " + path + ": " + SysErrorMessage(errno));
-        TFinally fecha([&] {
-            if (out.File != nullptr) std::fclose(out.File);
-        });
+        TWholeFileWriter whole(path);
+        TOut out{&whole, {}};
         // libharu saves into the document's stream: here a writer on the file, not its memory
         HPDF_Doc pdf = doc_.Get();
         HPDF_Stream writer = HPDF_CallbackWriter_New(pdf->mmgr, WriteOut, &out);
@@ -320,13 +371,13 @@ class TPdfWriter::Impl {
         saving_ = this;
         TFinally salvo([] { saving_ = nullptr; });
         HPDF_SaveToStream(pdf);
-        if (out.Error != 0) throw Exception("Cannot write file " + path + ": " + SysErrorMessage(out.Error));
+        if (!out.Error.empty()) throw Exception(out.Error);
         doc_.Check("PDF " + path);
-        std::FILE* file = out.File;
-        out.File = nullptr;
-        if (std::fclose(file) != 0)
-            throw Exception("Cannot write file " + path + ": " + SysErrorMessage(errno));
-        whole.Commit();
+        try {
+            whole.Commit();
+        } catch (const EInOutError& e) {
+            throw Exception(e.Message);
+        }
     }
 
     int Pages() const { return pages_; }
@@ -472,16 +523,12 @@ class TPdfWriter::Impl {
     }
 
     void OpenSpill() {
-        if (spill_ != nullptr) return;
+        if (spill_.Fd >= 0) return;
         String name = PrivateTempDir() + "torva_pdf_XXXXXX";
-        const int fd = mkstemp(name.data());
+        const int fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
         unlink(name.c_str());  // nobody else reaches it; it goes when it is closed
-        spill_ = fdopen(fd, "w+b");
-        if (spill_ == nullptr) {
-            close(fd);
-            throw Exception("PDF: cannot create a temporary file: " + SysErrorMessage(errno));
-        }
+        spill_.Fd = fd;
     }
 
     // The bytes of a memory stream from `skip` to `drop` before its end, appended to the spill file:
@@ -489,11 +536,9 @@ class TPdfWriter::Impl {
     TSpilled& ToSpill(HPDF_Stream mem, HPDF_UINT32 skip, HPDF_UINT32 drop) {
         OpenSpill();
         TSpilled& part = spilled_.emplace_back();
-        part.File = spill_;
+        part.File = &spill_;
         part.Offset = spillEnd_;
         part.Size = mem->size - skip - drop;
-        if (std::fseek(spill_, spillEnd_, SEEK_SET) != 0)
-            throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
         HPDF_UINT32 at = 0;
         for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(mem); ++i) {
             HPDF_UINT length = 0;
@@ -501,8 +546,7 @@ class TPdfWriter::Impl {
             if (bytes == nullptr) continue;
             // the part of this buffer inside [skip, size - drop)
             const HPDF_UINT32 from = std::max(at, skip), to = std::min(at + length, mem->size - drop);
-            if (to > from && std::fwrite(bytes + (from - at), 1, to - from, spill_) != to - from)
-                throw Exception("PDF: cannot write a temporary file: " + SysErrorMessage(errno));
+            if (to > from) spill_.Append(bytes + (from - at), to - from);
             at += length;
         }
         spillEnd_ += static_cast<long>(part.Size);
@@ -553,8 +597,7 @@ class TPdfWriter::Impl {
         HPDF_BYTE buffer[HPDF_STREAM_BUF_SIZ];
         while (part.Pos < part.Size) {
             const HPDF_UINT32 n = std::min<HPDF_UINT32>(sizeof buffer, part.Size - part.Pos);
-            if (std::fseek(part.File, part.Offset + static_cast<long>(part.Pos), SEEK_SET) != 0 ||
-                std::fread(buffer, 1, n, part.File) != n)
+            if (!part.File->Read(part.Offset + static_cast<long>(part.Pos), buffer, n))
                 return HPDF_SetError(dict->error, HPDF_FILE_IO_ERROR, errno);
             const HPDF_STATUS ret = HPDF_Stream_Write(stream, buffer, n);
             if (ret != HPDF_OK) return ret;
@@ -566,7 +609,7 @@ class TPdfWriter::Impl {
     TDoc doc_;
     // the pictures embedded, with their bytes (the pages they came from are gone)
     std::vector<std::pair<String, HPDF_Image>> images_;
-    std::FILE* spill_ = nullptr;
+    TSpillFile spill_;
     long spillEnd_ = 0;
     std::deque<TSpilled> spilled_;  // the readers' places: a deque, so that they never move
     std::unordered_map<const void*, const TSpilled*> hollowed_;  // the pages' entries, by page

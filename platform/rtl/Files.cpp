@@ -14,8 +14,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
+#include "rtl/ChildProcess.h"
 #include "rtl/SysUtils.h"
+#include "rtl/WholeFile.h"
 
 namespace {
 
@@ -139,21 +142,8 @@ String ReadFileBytes(const String& fileName) {
 }
 
 void WriteFileBytes(const String& fileName, const String& bytes) {
-    TWholeFile whole(fileName);
-    const int fd = ::open(whole.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) throw EInOutError(SystemError("Cannot create file", fileName, errno), errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            throw EInOutError(SystemError("Cannot write file", fileName, err), err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) throw EInOutError(SystemError("Cannot write file", fileName, errno), errno);
+    TWholeFileWriter whole(fileName);
+    whole.Write(bytes);
     whole.Commit();
 }
 
@@ -254,6 +244,64 @@ void TWholeFile::Commit() {
     done_ = true;
 }
 
+// ---------------------------------------------------------------------------------------------
+TWholeFileWriter::TWholeFileWriter(const String& target) : file_(target) {}
+
+TWholeFileWriter::~TWholeFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TWholeFileWriter::Fail(int err) {
+    if (error_ == 0) error_ = err;
+    throw EInOutError(SystemError("Cannot write file", file_.Target(), error_), error_);
+}
+
+void TWholeFileWriter::Write(std::string_view bytes) {
+    if (committed_ || error_ != 0) Fail(error_ != 0 ? error_ : EINVAL);
+    constexpr size_t kBlock = 64 * 1024;
+    if (buffer_.size() + bytes.size() < kBlock) {
+        buffer_.append(bytes);
+        return;
+    }
+    Flush();
+    if (bytes.size() < kBlock) {
+        buffer_.append(bytes);
+        return;
+    }
+    buffer_.assign(bytes);
+    Flush();
+}
+
+void TWholeFileWriter::Flush() {
+    if (fd_ < 0) {
+        // the temporary was made empty; a device or a pipe is opened as it is, never created
+        fd_ = ::open(file_.TempPath().c_str(), O_WRONLY | O_CLOEXEC | (file_.Direct() ? 0 : O_NOFOLLOW));
+        if (fd_ < 0) Fail(errno);
+    }
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail(n < 0 ? errno : EIO);
+        done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+}
+
+void TWholeFileWriter::Commit() {
+    if (committed_) throw EInOutError("The file \"" + file_.Target() + "\" was already written", EINVAL);
+    if (error_ != 0) Fail(error_);
+    if (!buffer_.empty()) Flush();
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) Fail(errno);
+    try {
+        file_.Commit();
+    } catch (const EInOutError& e) {
+        error_ = e.ErrorCode != 0 ? e.ErrorCode : EIO;
+        throw;
+    }
+    committed_ = true;
+}
+
 String TextFromFileBytes(const String& bytes) {
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8Sanitize(bytes.substr(3));
     if (IsValidUtf8(bytes)) return bytes;
@@ -339,6 +387,8 @@ String GetTempDir() {
 }
 
 // ---------------------------------------------------------------------------------------------
+extern char** environ;
+
 String GetEnvironmentVariable(const String& name) {
     const char* v = std::getenv(name.c_str());
     return v != nullptr ? String(v) : String();
@@ -354,15 +404,33 @@ Int64 FileSize(const String& fileName) {
     return static_cast<Int64>(st.st_size);
 }
 
-extern char** environ;
+bool IsSecretVariable(const String& name) {
+    if (name.compare(0, 6, "TORVA_") != 0) return false;
+    for (const char* word : {"PASSWORD", "PASSWD", "SECRET", "TOKEN", "KEY"})
+        if (name.find(word) != String::npos) return true;
+    return false;
+}
+
+std::vector<String> ChildEnvironment() {
+    std::vector<String> env;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        const String entry = *e;
+        if (!IsSecretVariable(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    }
+    return env;
+}
 
 int RunProgram(const std::vector<String>& argv) {
     if (argv.empty()) return -1;
     std::vector<char*> args;
     for (const String& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const std::vector<String> environment = ChildEnvironment();
+    std::vector<char*> env;
+    for (const String& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;

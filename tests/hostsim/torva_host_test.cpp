@@ -758,14 +758,23 @@ TEST_F(TorvaHostTest, ASpreadsheetExportTheFormCouldNotWriteSaysNothingWasWritte
     const fs::path sql = dir_ / "grande.sql";
     std::ofstream(sql) << script;
     ASSERT_EQ(Host({"sql", Db(), "--file", sql.string()}).Code, 0);
+    // past a sheet's rows the form names the limit (and for .xls the .xlsx way out); a file it cannot
+    // write is the general error
+    const std::string geral =
+        "\"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.\"";
     struct Case {
         const char* table;
         fs::path out;
+        std::string message;
     } cases[] = {
-        {"TORVA_FIN.GRANDE", dir_ / "grande.xlsx"},
-        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xlsx"},
-        {"TORVA_FIN.GRANDE", dir_ / "grande.xls"},
-        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xls"},
+        {"TORVA_FIN.GRANDE", dir_ / "grande.xlsx",
+         "\"Nada foi gravado: a planilha .xlsx comporta no máximo 1.048.576 linhas (o cabeçalho entre elas) e "
+         "estes dados têm mais.\""},
+        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xlsx", geral},
+        {"TORVA_FIN.GRANDE", dir_ / "grande.xls",
+         "\"Nada foi gravado: a planilha .xls comporta no máximo 65.536 linhas (o cabeçalho entre elas) e estes "
+         "dados têm mais. Exporte para .xlsx, que comporta 1.048.576 linhas.\""},
+        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xls", geral},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -776,10 +785,7 @@ TEST_F(TorvaHostTest, ASpreadsheetExportTheFormCouldNotWriteSaysNothingWasWritte
                   std::string::npos)
             << o.Out;
         EXPECT_EQ(o.Out.find("rows exported"), std::string::npos) << o.Out;
-        EXPECT_NE(o.Err.find("\"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "
-                             "Office ou OpenOffice.\""),
-                  std::string::npos)
-            << o.Err;
+        EXPECT_NE(o.Err.find("the form showed " + c.message), std::string::npos) << o.Err;
         EXPECT_NE(o.Err.find("nothing written to " + c.out.string()), std::string::npos) << o.Err;
         EXPECT_FALSE(fs::exists(c.out));
     }
@@ -2720,3 +2726,209 @@ TEST_F(TorvaHostTest, HelpAndFilesAreHonest) {
 }
 
 }  // namespace
+
+#ifdef REAL_LIBRARY
+namespace {
+
+// The transit guide of order 4 as `print` writes it, to `out`.
+std::vector<std::string> GuiaArgs(const std::string& db, const std::string& out) {
+    return {"print",     db,          "impressao_guia_transito_tulmavia",
+            "--orders",  "4",         "--out",
+            out,         "--now",     "12/03/2024 08:00",
+            "--library", REAL_LIBRARY};
+}
+
+// The hidden temporaries of whole-file writes left in a folder.
+std::vector<std::string> Temporarios(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".~") != std::string::npos)
+            found.push_back(e.path().filename().string());
+    return found;
+}
+
+// Ana marks every listed order and previews them on the dot-matrix printer.
+const char* const kPreviaMatricial =
+    "form F_DigitacaoPedido\n"
+    "pick ComboPeriodo \"Periodo Personalizado\"\n"
+    "type Data \"01/03/2024\"\ntype DataFinal \"31/03/2024\"\nclick B_Localiza\n"
+    "click btnSelecionarTodos\n"
+    "when F_DigitacaoPedidoParametroRelatorio\n"
+    "  pick RadioGroup1 \"Venda (Matricial)\"\n"
+    "  click B_Visualiza\n"
+    "  close\n"
+    "end\n"
+    "click B_Print\n"
+    "close\n";
+
+}  // namespace
+
+// A print's file and the dot-matrix jobs of --escp go through the one whole-file writer: a link stays
+// a link and its file gets the text, a pipe's reader and a device get the bytes and stay what they
+// are.
+TEST_F(TorvaHostScriptTest, PrintAndEscpWriteThroughALinkIntoAPipeAndADevice) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const fs::path guia = dir_ / "guia.txt";
+    ASSERT_EQ(Host(GuiaArgs(Db(), guia.string())).Code, 0);
+    const std::string texto = ReadFile(guia);
+    ASSERT_NE(texto.find("4"), std::string::npos);
+    const std::string escp = Script(kPreviaMatricial);
+    const fs::path prn = dir_ / "matricial.prn";
+    Outcome o = Host({"run", Db(), "--script", escp, "--library", REAL_LIBRARY, "--escp", prn.string()},
+                     "env -u TORVA_PASSWORD");
+    ASSERT_EQ(o.Code, 0) << o.Out << o.Err;
+    const std::string bytes = ReadFile(prn);
+    ASSERT_EQ(bytes.rfind("\x1b@", 0), 0u);
+    struct Destino {
+        const char* Nome;
+        std::vector<std::string> Comando;  // the command's arguments but its --out / --escp FILE
+        std::string Esperado;
+    };
+    const std::vector<Destino> destinos{
+        {"print", {}, texto},
+        {"run --escp", {}, bytes},
+    };
+    for (size_t d = 0; d < destinos.size(); ++d) {
+        SCOPED_TRACE(destinos[d].Nome);
+        const bool print = d == 0;
+        const auto roda = [&](const fs::path& alvo, const std::string& antes = "") {
+            std::string cmd = antes;
+            const std::vector<std::string> args =
+                print ? GuiaArgs(Db(), alvo.string())
+                      : std::vector<std::string>{"run",       Db(),         "--script", escp,
+                                                 "--library", REAL_LIBRARY, "--escp",   alvo.string()};
+            return Host(args, cmd);
+        };
+        // a link: stays one, the file it leads to holds the new bytes
+        const fs::path real = dir_ / ("real" + std::to_string(d));
+        const fs::path atalho = dir_ / (print ? "atalho.txt" : "atalho.prn");
+        std::ofstream(real) << "texto antigo";
+        fs::create_symlink(real.filename(), atalho);
+        o = roda(atalho);
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_TRUE(fs::is_symlink(atalho));
+        EXPECT_EQ(ReadFile(real), destinos[d].Esperado);
+        // a pipe: its reader gets every byte, the pipe stays a pipe
+        const fs::path cano = dir_ / (print ? "cano.txt" : "cano.prn");
+        const fs::path lido = dir_ / "lido";
+        ASSERT_EQ(::mkfifo(cano.c_str(), 0600), 0);
+        o = roda(cano, "cat " + Quote(cano.string()) + " > " + Quote(lido.string()) + " & ");
+        ::usleep(100000);
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        for (int i = 0; i < 100 && ReadFile(lido).size() < destinos[d].Esperado.size(); ++i) ::usleep(20000);
+        EXPECT_EQ(ReadFile(lido), destinos[d].Esperado);
+        EXPECT_EQ(fs::status(cano).type(), fs::file_type::fifo);
+        // a device (print: through a link of its extension): written, never replaced
+        const fs::path nulo = dir_ / "nulo.txt";
+        if (print) fs::create_symlink("/dev/null", nulo);
+        o = roda(print ? nulo : fs::path("/dev/null"));
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+        EXPECT_EQ(Temporarios(dir_), std::vector<std::string>{});
+    }
+}
+
+// A full disk met while the print's file or the dot-matrix jobs are written: the command says so and
+// exits 1, the earlier file stays as it was, and no temporary is left.
+TEST_F(TorvaHostScriptTest, APrintOrEscpOnAFullDiskFailsAndKeepsTheEarlierFile) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    const fs::path small = dir_ / "pequeno";
+    fs::create_directories(small);
+    const std::string s = Quote(small.string());
+    std::string cmd = "mount -t tmpfs -o size=256k tmpfs " + s + " || exit 77\n";
+    cmd += "printf 'guia antiga' > " + s + "/guia.txt; printf 'bytes antigos' > " + s + "/matricial.prn\n";
+    cmd += "dd if=/dev/zero of=" + s + "/cheio bs=4k 2>/dev/null\n";
+    std::string guia;
+    for (const std::string& a : GuiaArgs(Db(), (small / "guia.txt").string())) guia += " " + Quote(a);
+    cmd += Quote(TORVA_HOST_EXE) + guia + " 2>&1; echo \"== print $?\"\n";
+    cmd += "env -u TORVA_PASSWORD " + Quote(TORVA_HOST_EXE) + " run " + Quote(Db()) + " --script " +
+           Quote(Script(kPreviaMatricial)) + " --library " + Quote(REAL_LIBRARY) + " --escp " + s +
+           "/matricial.prn 2>&1; echo \"== run $?\"\n";
+    cmd += "echo \"== guia $(cat " + s + "/guia.txt)\"; echo \"== prn $(cat " + s + "/matricial.prn)\"\n";
+    cmd += "echo \"== files $(ls -A " + s + " | tr '\\n' ' ')\"\n";
+    const fs::path sh = dir_ / "cheio.sh";
+    std::ofstream(sh) << cmd;
+    const Outcome o =
+        Program("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", sh.string()}, "", "");
+    if (o.Code == 77 || o.Err.find("unshare") != std::string::npos) GTEST_SKIP() << o.Err;
+    EXPECT_NE(o.Out.find("== print 1\n"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("== run 1\n"), std::string::npos) << o.Out;
+    EXPECT_NE(o.Out.find("No space left on device; nothing was delivered (an earlier file stays as it was)"),
+              std::string::npos)
+        << o.Out;
+    EXPECT_NE(
+        o.Out.find("No space left on device; the dot-matrix jobs were not written (an earlier file stays "
+                   "as it was)"),
+        std::string::npos)
+        << o.Out;
+    EXPECT_NE(
+        o.Out.find("== guia guia antiga\n== prn bytes antigos\n== files cheio guia.txt matricial.prn \n"),
+        std::string::npos)
+        << o.Out;
+}
+
+// A print ended by a signal while it waits on a busy database leaves its hidden temporary; the next
+// print of that file removes it.
+TEST_F(TorvaHostTest, AKilledPrintsTemporaryIsRemovedByTheNext) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    const fs::path guia = dir_ / "guia.txt";
+    for (int sinal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sinal);
+        Child detentor({ORASQL_EXE, Db(), "-u", "SYS"});
+        detentor.Write("INSERT INTO TORVA.NOTA VALUES (1);\nSELECT 'written' X FROM DUAL;\n");
+        ASSERT_NE(detentor.ReadUntil("written").find("written"), std::string::npos);
+        std::vector<std::string> args{TORVA_HOST_EXE};
+        for (const std::string& a : GuiaArgs(Db(), guia.string())) args.push_back(a);
+        args.insert(args.end(), {"--wait", "60"});
+        Child print(args);
+        for (int i = 0; i < 500 && Temporarios(dir_).empty(); ++i) ::usleep(10000);
+        ASSERT_EQ(Temporarios(dir_).size(), 1u);
+        ::usleep(300000);  // waiting on the database by now
+        ::kill(print.Pid, sinal);
+        print.Wait();
+        detentor.Write("ROLLBACK;\n");
+        EXPECT_EQ(detentor.Wait(), 0);
+        const Outcome o = Host(GuiaArgs(Db(), guia.string()));
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_EQ(Temporarios(dir_), std::vector<std::string>{});
+        EXPECT_TRUE(fs::exists(guia));
+    }
+}
+
+// A new order's number taken while another program holds the database: past --wait the error form
+// tells the database is busy and by which program, not that the sequence does not exist.
+TEST_F(TorvaHostScriptTest, ANewOrdersNumberUnderABusyDatabaseSaysWhoHoldsIt) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "CREATE TABLE TORVA.NOTA (ID NUMBER(5))"}).Code, 0);
+    std::string pausa;
+    for (int i = 0; i < 256; ++i) pausa += "say \"" + std::string(1000, '.') + "\"\n";
+    const std::string script =
+        "form F_DigitacaoPedido\n"
+        "say \"Ana vai incluir.\"\n" +
+        pausa +
+        "when F_Erro\n  show Memo1\n  close\nend\n"
+        "when F_DigitacaoPedidoDetalhe\n  close\nend\n"
+        "click B_Novo\n"
+        "say \"Ana incluiu.\"\n"
+        "close\n";
+    Child run({"/usr/bin/env", "-u", "TORVA_PASSWORD", TORVA_HOST_EXE, "run", Db(), "--wait", "1", "--script",
+               Script(script), "--library", REAL_LIBRARY});
+    std::string saida = run.ReadUntil("Ana vai incluir.");
+    ASSERT_NE(saida.find("Ana vai incluir."), std::string::npos) << saida;
+    Child outro({ORASQL_EXE, Db(), "-u", "SYS"});
+    outro.Write("INSERT INTO TORVA.NOTA VALUES (1);\nSELECT 'written' X FROM DUAL;\n");
+    ASSERT_NE(outro.ReadUntil("written").find("written"), std::string::npos);
+    saida = run.ReadUntil("Ana incluiu.", 30);
+    EXPECT_NE(saida.find("O banco de dados está ocupado"), std::string::npos) << saida;
+    EXPECT_NE(
+        saida.find("A gravação em andamento é do programa orasql (pid " + std::to_string(outro.Pid) + ")"),
+        std::string::npos)
+        << saida;
+    EXPECT_EQ(saida.find("não existe"), std::string::npos) << saida;
+    outro.Write("ROLLBACK;\n");
+    EXPECT_EQ(outro.Wait(), 0);
+    run.ReadUntil("host: LibExit", 30);
+    run.Wait();
+}
+#endif

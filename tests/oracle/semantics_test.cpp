@@ -783,6 +783,46 @@ TEST_F(Semantics, Binds) {
               Q("SELECT TO_CHAR(:D), TRUNC(:D), :D + 1, :D || 'x' FROM DUAL", {{"D", 2.5}}));
 }
 
+// A table, view or sequence named by one part is the current user's, as in Oracle: TORVA's T1 is
+// TORVA.T1, read by either name.
+TEST_F(Semantics, AnObjectNamedByOnePartBelongsToTheCurrentUser) {
+    auto torva = db->ConnectAs("TORVA");
+    torva->Execute("CREATE TABLE T1 (X NUMBER(3))");
+    torva->Execute("INSERT INTO T1 VALUES (7)");
+    torva->Execute("CREATE TABLE T2 AS SELECT X + 1 X FROM TORVA.T1");
+    torva->Execute("CREATE VIEW V1 AS SELECT X FROM T2");
+    torva->Execute("CREATE SEQUENCE S1 START WITH 5");
+    EXPECT_EQ("7", Render(torva->Execute("SELECT X FROM TORVA.T1")));
+    EXPECT_EQ("8|8", Render(torva->Execute("SELECT T2.X, V.X FROM TORVA.T2, TORVA.V1 V")));
+    EXPECT_EQ("5|5", Render(torva->Execute("SELECT TORVA.S1.NEXTVAL, S1.NEXTVAL FROM DUAL")));  // once a row
+    EXPECT_EQ("6", Render(torva->Execute("SELECT S1.NEXTVAL FROM DUAL")));
+    // another user's T1 is a table of its own
+    s->Execute("CREATE TABLE T1 (X NUMBER(3))");
+    EXPECT_EQ("0", Q("SELECT COUNT(*) FROM VENDAS.T1"));
+    EXPECT_EQ("0", Q("SELECT COUNT(*) FROM T1"));
+    EXPECT_EQ("1", Render(torva->Execute("SELECT COUNT(*) FROM T1")));
+    try {
+        torva->Execute("CREATE TABLE TORVA.T1 (Y NUMBER)");
+        ADD_FAILURE() << "expected ORA-00955";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(955, e.ErrorCode) << e.Message;
+    }
+}
+
+// A text literal holds at most 4 000 bytes (ORA-01704, refused before the statement is made, so a
+// long one costs no more than its text); a longer text goes in as a bind.
+TEST_F(Semantics, ATextLiteralPastFourThousandBytesIsRefused) {
+    const String ok(4000, 'a'), longo(4001, 'a');
+    EXPECT_EQ("4000", Q("SELECT LENGTH('" + ok + "') FROM DUAL"));
+    EXPECT_EQ(1704, Err("SELECT LENGTH('" + longo + "') FROM DUAL"));
+    EXPECT_EQ("ORA-01704: string literal too long", lastError);
+    EXPECT_EQ(1704,
+              Err("INSERT INTO TORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, OBS) VALUES (90, q'[" + longo + "]')"));
+    EXPECT_EQ(1704,
+              Err("SELECT 1 FROM DUAL WHERE 'x' = '" + String(2000, 'b') + "''" + String(2000, 'b') + "'"));
+    EXPECT_EQ("4001", Q("SELECT LENGTH(:T) FROM DUAL", {{"T", longo}}));
+}
+
 TEST_F(Semantics, Errors) {
     RunCases(
         *this,

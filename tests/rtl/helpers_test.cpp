@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
+#include "rtl/ChildProcess.h"
 #include "rtl/Clipbrd.h"
 #include "rtl/DateUtils.h"
 #include "rtl/MaskUtils.h"
 #include "rtl/Math.h"
 #include "rtl/StrUtils.h"
+#include "rtl/WholeFile.h"
 #include "rtl/Windows.h"
 
 // The rounding of a price or a total to its decimals: the value as stored (a double), times the
@@ -260,6 +265,78 @@ TEST(SysHelpers, AWholeFileReplacesOnlyARegularFileAndLeavesNothingBeside) {
     EXPECT_TRUE(DeleteFile(dir + "atalho.txt"));
     EXPECT_TRUE(DeleteFile(dir + "dados.txt"));
     EXPECT_TRUE(RemoveDir(dir));  // empty: nothing was left beside
+}
+
+// The whole-file writer checks every write: a write past the file size limit (as a full disk) is
+// told, naming the file, the file is never committed after it, and the earlier file stays as it
+// was with nothing left beside it. A temporary a killed writer left is removed by the next writer.
+TEST(SysHelpers, AWholeFileWriterThatMeetsAFailedWriteKeepsTheEarlierFile) {
+    const String dir = PrivateTempDir() + "escritor_" + IntToStr(getpid()) + "/";
+    ASSERT_TRUE(ForceDirectories(dir));
+    // a temporary of a process that is no longer running, removed by the first writer of the file
+    int status = -1;
+    const pid_t gone = ::fork();
+    if (gone == 0) std::_Exit(0);
+    ::waitpid(gone, &status, 0);
+    const String remnant = dir + ".dados.txt.~" + IntToStr(gone) + ".abcdef";
+    WriteFileBytes(remnant, "meio");
+    ASSERT_TRUE(FileExists(remnant));
+    WriteFileBytes(dir + "dados.txt", "antes");
+    EXPECT_FALSE(FileExists(remnant));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 0;
+        try {
+            TWholeFileWriter w(dir + "dados.txt");
+            for (int i = 0; i < 40; ++i) w.Write(String(10000, 'x'));
+            w.Commit();
+            code = 1;
+        } catch (const EInOutError& e) {
+            code = e.Message == "Cannot write file \"" + dir + "dados.txt\": File too large" ? 0 : 2;
+        }
+        std::_Exit(code);
+    }
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFileBytes(dir + "dados.txt"), "antes");
+    {
+        // the written bytes are in the file as written, in order, past the writer's buffer
+        TWholeFileWriter w(dir + "dados.txt");
+        String all;
+        for (int i = 0; i < 3000; ++i) {
+            const String part = IntToStr(i) + String(static_cast<size_t>(i % 97), 'a') + "\n";
+            w.Write(part);
+            all += part;
+        }
+        w.Write(String(200000, 'z'));
+        all += String(200000, 'z');
+        w.Commit();
+        EXPECT_EQ(ReadFileBytes(dir + "dados.txt"), all);
+        EXPECT_THROW(w.Commit(), EInOutError);
+    }
+    EXPECT_TRUE(DeleteFile(dir + "dados.txt"));
+    EXPECT_TRUE(RemoveDir(dir));  // empty: nothing was left beside
+}
+
+// A child program gets the environment without the library's secrets.
+TEST(SysHelpers, AChildProgramGetsNoSecretOfTheLibrary) {
+    ::setenv("TORVA_PASSWORD", "ana2024", 1);
+    ::setenv("TORVA_SERVICOS_TOKEN", "abc", 1);
+    ::setenv("TORVA_RTL_TEST_VAR", "valor", 1);
+    EXPECT_EQ(RunProgram(
+                  {"sh", "-c",
+                   "test -z \"${TORVA_PASSWORD+x}${TORVA_SERVICOS_TOKEN+x}\" && test \"$TORVA_RTL_TEST_VAR\" "
+                   "= valor && test -n \"$PATH\""}),
+              0);
+    for (const char* name : {"TORVA_PASSWORD", "TORVA_SERVICOS_TOKEN", "TORVA_CERT_KEY", "TORVA_API_SECRET"})
+        EXPECT_TRUE(IsSecretVariable(name)) << name;
+    for (const char* name : {"TORVA_VENDAS_CONFIG", "TORVA_LIBRARY", "PATH", "PASSWORD_STORE_DIR"})
+        EXPECT_FALSE(IsSecretVariable(name)) << name;
+    ::unsetenv("TORVA_PASSWORD");
+    ::unsetenv("TORVA_SERVICOS_TOKEN");
 }
 
 TEST(SysHelpers, BeepTicksAndClipboard) {

@@ -10,6 +10,7 @@
 #include "net/Http.h"
 #include "services/ConfiguracaoServicos.h"
 #include "services/ConsultaCadastroSefaz.h"
+#include "services/LeituraResposta.h"
 #include "services/U_CEP.h"
 #include "ui/Dialogs.h"
 
@@ -257,14 +258,22 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
             Dados.XML.clear();
             throw;
         }
+        // the status is a code of three digits, whatever blanks a writer put around it; every
+        // registration block is read whole here, so that one of a field not of its kind refuses the
+        // answer before anything is kept or told
+        const String stat = resposta::Digitos("cStat", GetValueTag("cStat", Lido), 3);
+        for (const String& bloco : cadastro::BlocosInfCad(Lido)) {
+            TXMLCadastro registro;
+            String municipio;
+            cadastro::LeRegistro(bloco, registro, municipio);
+        }
         // only the registry's answers about the registration are kept for the day
-        const String stat = GetValueTag("cStat", Lido);
         if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000)
             GuardaCadastro(CNPJ, UF, Dados.XML);
 
         // the answer's fields, as its XML holds them
         Dados.SituacaoRetorno = stat;
-        Dados.MotivoRetorno = GetValueTag("xMotivo", Lido);
+        Dados.MotivoRetorno = resposta::Texto("xMotivo", GetValueTag("xMotivo", Lido));
         LeBloco(GetValueTag("infCad", Lido), Dados);
     } catch (const std::exception& e) {
         Lido.clear();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Fixture.h"
+#include "rtl/Unicode.h"
 #include "framework/RegistroBiblioteca.h"
 #include "hostsim/servicos/ServicosLoopback.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -196,6 +197,67 @@ TEST_F(SefazTest, AnAnswerThatCannotBeDecodedIsRefusedAndNotCached) {
     registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AB&#1;");
     EXPECT_EQ(Consulta(), 0);
     EXPECT_EQ(sefaz->XMLCadastro.Nome, "AB&#1;");
+}
+
+// Hostile registry answers, read as every client reads its answers: the header's charset wins over a
+// stale declaration, a byte order mark says the rest, a mark of another charset than the header's is
+// refused; names come composed, and the documents and the postal code between blanks are the ones asked.
+// What is cached read back after each.
+TEST_F(SefazTest, HostileAnswersAreReadByTheirCharsetAndKind) {
+    auto utf16le = [](const std::string& utf8) {
+        std::string r = "\xFF\xFE";
+        for (char32_t c : unicode::ToCodePoints(utf8)) {
+            r += static_cast<char>(c & 0xFF);
+            r += static_cast<char>(c >> 8);
+        }
+        return r;
+    };
+    const std::string comum = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AÇOUGUE SÃO JOÃO");
+    std::string espacado = comum;
+    for (const char* tag : {"CNPJ", "UF", "CEP", "IE"})
+        for (size_t at = espacado.find(std::string("<") + tag + ">"); at != std::string::npos;
+             at = espacado.find(std::string("<") + tag + ">", at + 1))
+            espacado.insert(at + std::string(tag).size() + 2, "\n   ");
+    struct Caso {
+        const char* Nome;
+        std::string Corpo;
+        std::string Charset;
+        int Resultado;
+        String Nome_;
+        String Cidade;
+        int Cache;
+    } casos[] = {
+        {"UTF-8 under a stale ISO-8859-1 declaration, the header saying UTF-8",
+         R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + comum, "utf-8", 0, "AÇOUGUE SÃO JOÃO", "Goiânia", 1},
+        {"a UTF-16 answer with its byte order mark", utf16le(comum), "", 0, "AÇOUGUE SÃO JOÃO", "Goiânia", 1},
+        {"a UTF-8 byte order mark under an ISO-8859-1 header", "\xEF\xBB\xBF" + comum, "ISO-8859-1", -1, "", "", 0},
+        {"decomposed accents",
+         TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AC\xCC\xA7OUGUE SA\xCC\x83O", "123456789", "74043010",
+                                        "Goia\xCC\x82nia"),
+         "utf-8", 0, "AÇOUGUE SÃO", "Goiânia", 1},
+        {"the documents, the state and the postal code between blanks", espacado, "utf-8", 0, "AÇOUGUE SÃO JOÃO",
+         "Goiânia", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+        registro.Respostas[kCliente] = c.Corpo;
+        registro.Charset = c.Charset;
+        EXPECT_EQ(Consulta(), c.Resultado) << sefaz->XMLCadastro.MotivoRetorno;
+        EXPECT_EQ(sefaz->XMLCadastro.Nome, c.Nome_);
+        EXPECT_EQ(sefaz->XMLCadastro.Cidade, c.Cidade);
+        EXPECT_EQ(Cache(), c.Cache);
+        if (c.Resultado == 0) {
+            EXPECT_EQ(sefaz->XMLCadastro.CNPJ, kCliente);
+            EXPECT_EQ(sefaz->XMLCadastro.UF, "GO");
+            EXPECT_EQ(sefaz->XMLCadastro.CEP, "74043-010");
+            EXPECT_EQ(sefaz->XMLCadastro.IE, "123456789");
+            // kept as the UTF-8 text it was read as
+            const String guardado = Value("SELECT XML FROM TORVA.CACHE_CADASTRO").AsString();
+            EXPECT_NE(guardado.find("<xMun>Goi"), String::npos);
+            EXPECT_EQ(guardado.find("encoding=\"ISO-8859-1\""), String::npos);
+        }
+    }
 }
 
 TEST_F(SefazTest, AnHttpErrorIsAFailedConsultationWhateverItsBody) {

@@ -11,8 +11,8 @@
 #include "net/Json.h"
 #include "rtl/DateUtils.h"
 #include "services/CamposJson.h"
-#include "services/LeituraResposta.h"
 #include "services/DataIso.h"
+#include "services/LeituraResposta.h"
 #include "services/QuorvaneCheckout.API.Conn.h"
 
 enum class TCieloCheckout::TOperacao {

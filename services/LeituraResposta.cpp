@@ -81,8 +81,8 @@ std::optional<TDateTime> DataIso(std::string_view t) {
         !TryEncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0, hora))
         return std::nullopt;
     if (zona) return dataiso::ParaLocal(a, m, d, h, n, s, *zona);
-    return EncodeDateTime(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d), static_cast<Word>(h),
-                          static_cast<Word>(n), static_cast<Word>(s), 0);
+    return EncodeDateTime(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d),
+                          static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0);
 }
 
 }  // namespace

@@ -216,7 +216,9 @@ String LeituraDoContribuinte(const String& xml, const String& CNPJ, const String
 
 void LeRegistro(const String& bloco, TXMLCadastro& d, String& CodigoMunicipio) {
     // each field by its kind (codes and numbers as tokens, texts composed): see resposta::
-    auto texto = [&bloco](const char* tag) { return resposta::Texto(tag, DecodificaHtml(ValorTag(tag, bloco))); };
+    auto texto = [&bloco](const char* tag) {
+        return resposta::Texto(tag, DecodificaHtml(ValorTag(tag, bloco)));
+    };
     auto codigo = [&bloco](const char* tag) { return resposta::Codigo(tag, ValorTag(tag, bloco)); };
     d.SituacaoCadastro = resposta::Digitos("cSit", ValorTag("cSit", bloco), 1);
     d.Nome = texto("xNome");

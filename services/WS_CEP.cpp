@@ -86,8 +86,8 @@ CepStructArray LeLista(const soap::Value& v) {
             if (c.cep.size() != 8) throw resposta::EValorInvalido("cep", c.cep);
             c.endereco = resposta::Texto("endereco", campo("endereco"));
             c.uf = resposta::Codigo("uf", campo("uf"));
-            if (!c.uf.empty() && (c.uf.size() != 2 || c.uf.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
-                                                          String::npos))
+            if (!c.uf.empty() &&
+                (c.uf.size() != 2 || c.uf.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != String::npos))
                 throw resposta::EValorInvalido("uf", c.uf);
             c.nome_munic = resposta::Texto("nome_munic", campo("nome_munic"));
             c.bairro = resposta::Texto("bairro", campo("bairro"));
@@ -107,8 +107,9 @@ CepStructArray LeLista(const soap::Value& v) {
 }  // namespace WS_CEP
 
 CepStructArray IVTQCep::ConsultaCep(const String& pHashAut, const String& cep, const String& pInfo) {
-    CepStructArray r = WS_CEP::LeLista(soap::InvokeRpc(*http_, WS_CEP::IVTQCep_Table, "ConsultaCep",
-                                                       soap::MakeList(String(pHashAut), String(cep), String(pInfo))));
+    CepStructArray r =
+        WS_CEP::LeLista(soap::InvokeRpc(*http_, WS_CEP::IVTQCep_Table, "ConsultaCep",
+                                        soap::MakeList(String(pHashAut), String(cep), String(pInfo))));
     // an answer about another postal code than the one asked is not this one's
     for (const CepStruct& c : r)
         if (c.cep != cep)

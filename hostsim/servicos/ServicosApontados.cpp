@@ -21,9 +21,9 @@ LoopbackServices::LoopbackServices() {
     Checkout.Usuario = "loja-" + Aleatorio(6);
     Checkout.Senha = Aleatorio(24);
     Checkout.StatusPagamento = "Authorized";
-    Registro.Respostas["23456789000101"] = TRegistroLoopback::Resposta111(
-        "23456789000101", "GO", "1", "SUPERMERCADO BOM PRECO LTDA", "102345678", "74043010", "Goiânia",
-        "5208707");
+    Registro.Respostas["23456789000101"] =
+        TRegistroLoopback::Resposta111("23456789000101", "GO", "1", "SUPERMERCADO BOM PRECO LTDA",
+                                       "102345678", "74043010", "Goiânia", "5208707");
     Cep.HashAut = Aleatorio(32);
     Cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"},
                 {"5201108", "75020010", "Rua Barão do Rio Branco", "GO", "Anápolis", "Centro"},
@@ -101,7 +101,8 @@ void LoopbackServices::RestoreSettings(ora::Database& db) {
         }
         if (empresa_.size() == 2) {
             // the registry's host and port, while they are still the stand-in's
-            std::vector<ora::Bind> e{{"HOST", empresa_[0]}, {"PORTA", empresa_[1]}, {"PORTA_RUN", Int64{Registro.Port()}}};
+            std::vector<ora::Bind> e{
+                {"HOST", empresa_[0]}, {"PORTA", empresa_[1]}, {"PORTA_RUN", Int64{Registro.Port()}}};
             admin->Execute(
                 "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = :HOST, EDOC_PORTA = :PORTA WHERE CODIGO_EMPRESA = 1 "
                 "AND EDOC_HOST = '127.0.0.1' AND EDOC_PORTA = :PORTA_RUN",

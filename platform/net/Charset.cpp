@@ -54,8 +54,8 @@ TCharset CharsetNamed(std::string_view name) {
         if (SameName(name, n)) return TCharset::Utf8;
     for (const char* n : {"us-ascii", "ascii"})
         if (SameName(name, n)) return TCharset::Ascii;
-    for (const char* n : {"iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987", "latin1", "latin-1", "l1",
-                          "iso-ir-100", "cp819", "ibm819", "csisolatin1"})
+    for (const char* n : {"iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987", "latin1", "latin-1",
+                          "l1", "iso-ir-100", "cp819", "ibm819", "csisolatin1"})
         if (SameName(name, n)) return TCharset::Latin1;
     if (SameName(name, "utf-16le")) return TCharset::Utf16Le;
     if (SameName(name, "utf-16be")) return TCharset::Utf16Be;
@@ -82,8 +82,9 @@ String Hex2(unsigned char c) {
 }
 
 [[noreturn]] void InvalidByte(unsigned char c, size_t at, std::string_view charset) {
-    ECharsetError e("the byte " + Hex2(c) + ", which is not " + String(charset) + ", at byte " + std::to_string(at),
-                    ECharsetError::TKind::InvalidByte);
+    ECharsetError e(
+        "the byte " + Hex2(c) + ", which is not " + String(charset) + ", at byte " + std::to_string(at),
+        ECharsetError::TKind::InvalidByte);
     e.Byte = c, e.Position = at, e.Name = String(charset);
     throw e;
 }
@@ -195,8 +196,8 @@ String BodyText(std::string_view body, std::string_view contentType) {
             const std::string_view name = Parameter(declaration, "encoding", db, de);
             if (!name.empty()) {
                 charset = CharsetNamed(name);
-                if (charset == TCharset::Other || charset == TCharset::Utf16 || charset == TCharset::Utf16Le ||
-                    charset == TCharset::Utf16Be)
+                if (charset == TCharset::Other || charset == TCharset::Utf16 ||
+                    charset == TCharset::Utf16Le || charset == TCharset::Utf16Be)
                     Unsupported(name);
             }
         }

@@ -26,7 +26,7 @@ class ECharsetError : public Exception {
     };
     ECharsetError(String message, TKind kind) : Exception(std::move(message)), Kind(kind) {}
     TKind Kind;
-    String Name;            // the charset named
+    String Name;             // the charset named
     unsigned char Byte = 0;  // the byte refused
     char32_t Char = 0;       // the character refused
     size_t Position = 0;     // where in the body

@@ -1842,14 +1842,17 @@ TEST_F(TorvaHostScriptTest, ACardOrderClosesUnderRunWithTheLoopbackServices) {
 // cache before the run, the stand-in's answer gone) and leaves that process's settings as it set them.
 TEST_F(TorvaHostTest, ThePutBackOfTheServicesLeavesWhatAnotherProcessSetMeanwhile) {
     ASSERT_EQ(Host({"init", Db()}).Code, 0);
-    ASSERT_EQ(Host({"sql", Db(), "--exit-on-error", "--command",
-                    "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'https://checkout.example/api/', USUARIO = 'loja', "
-                    "SENHA = 'antiga', TOKEN = 'tk-antigo' WHERE ID_INTEGRACAO_API = 1;"
-                    "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('11111111000111', 'GO', '<antes/>');"
-                    "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('22222222000122', 'SP', '<antes/>');"})
-                  .Code,
-              0);
-    const std::string empresa = Sql("SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1;");
+    ASSERT_EQ(
+        Host(
+            {"sql", Db(), "--exit-on-error", "--command",
+             "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'https://checkout.example/api/', USUARIO = 'loja', "
+             "SENHA = 'antiga', TOKEN = 'tk-antigo' WHERE ID_INTEGRACAO_API = 1;"
+             "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('11111111000111', 'GO', '<antes/>');"
+             "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('22222222000122', 'SP', '<antes/>');"})
+            .Code,
+        0);
+    const std::string empresa =
+        Sql("SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1;");
     {
         auto db = ora::Database::Open(Db());
         hostsim::servicos::LoopbackServices servicos;
@@ -1868,14 +1871,16 @@ TEST_F(TorvaHostTest, ThePutBackOfTheServicesLeavesWhatAnotherProcessSetMeanwhil
                   0);
         servicos.RestoreSettings(*db);
     }
-    EXPECT_EQ(Sql("SELECT URL, USUARIO, SENHA, TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1;"),
-              "URL | USUARIO | SENHA | TOKEN\nhttps://checkout.example/api/ | loja-nova | nova | tk-novo\n(1 row)\n");
+    EXPECT_EQ(
+        Sql("SELECT URL, USUARIO, SENHA, TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1;"),
+        "URL | USUARIO | SENHA | TOKEN\nhttps://checkout.example/api/ | loja-nova | nova | tk-novo\n(1 row)\n");
     EXPECT_EQ(Sql("SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1;"), empresa);
     EXPECT_EQ(Sql("SELECT CNPJ, XML FROM TORVA.CACHE_CADASTRO ORDER BY CNPJ;"),
               "CNPJ | XML\n11111111000111 | <antes/>\n22222222000122 | <do outro processo/>\n(2 rows)\n");
 
     // nobody else wrote: everything is put back, the token the run had from the stand-in too
-    ASSERT_EQ(Host({"sql", Db(), "--exit-on-error", "--command", "DELETE FROM TORVA.CACHE_CADASTRO;"}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--exit-on-error", "--command", "DELETE FROM TORVA.CACHE_CADASTRO;"}).Code,
+              0);
     const std::string antes = Sql(kConfiguracoesDosServicos);
     {
         auto db = ora::Database::Open(Db());

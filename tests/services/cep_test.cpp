@@ -214,12 +214,13 @@ class RespostaCepTest : public ServicosTest {
     RespostaCepTest() {
         servico.Routes().Post(WS_CEP::kCaminhoSoap, [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(mutex_);
-            res.set_content(declaracao_ +
-                                R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
-                                R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
-                                R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body>)" +
-                                corpo_ + "</SOAP-ENV:Body></SOAP-ENV:Envelope>",
-                            tipo_);
+            res.set_content(
+                declaracao_ +
+                    R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
+                    R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
+                    R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body>)" +
+                    corpo_ + "</SOAP-ENV:Body></SOAP-ENV:Envelope>",
+                tipo_);
         });
         servico.Start();
         ConfiguracaoServicos().EnderecoCep = servico.BaseUrl();
@@ -289,29 +290,30 @@ TEST_F(RespostaCepTest, HostileAnswersAreReadByTheirKindOrRefusedWholeWithNothin
         int Resultado;
         const char* Cep;  // the postal code's row as stored: CEP/LOGRADOURO/BAIRRO/CIDADE/UF/IBGE ("" none)
     } casos[] = {
-        {"another code answered", "01001-000", Item("3550308", "99999999", "Rua X", "SP", "São Paulo", "Sé"), utf8,
-         "", 9, ""},
-        {"an IBGE code with a sign", "01001-000", Item("-3550308", "01001000", "Rua X", "SP", "São Paulo", "Sé"),
+        {"another code answered", "01001-000", Item("3550308", "99999999", "Rua X", "SP", "São Paulo", "Sé"),
          utf8, "", 9, ""},
-        {"an IBGE code with an exponent", "01001-000", Item("1e3", "01001000", "Rua X", "SP", "São Paulo", "Sé"),
-         utf8, "", 9, ""},
-        {"a state that is no code", "01001-000", Item("3550308", "01001000", "Rua X", "S P", "São Paulo", "Sé"),
-         utf8, "", 9, ""},
+        {"an IBGE code with a sign", "01001-000",
+         Item("-3550308", "01001000", "Rua X", "SP", "São Paulo", "Sé"), utf8, "", 9, ""},
+        {"an IBGE code with an exponent", "01001-000",
+         Item("1e3", "01001000", "Rua X", "SP", "São Paulo", "Sé"), utf8, "", 9, ""},
+        {"a state that is no code", "01001-000",
+         Item("3550308", "01001000", "Rua X", "S P", "São Paulo", "Sé"), utf8, "", 9, ""},
         {"blanks around every value", "01001-000",
-         Item("\n  3550308\n", "\n  01001000\n", "\n  Praça  da Sé\n", " SP ", "\n\tSão Paulo\n", " Sé "), utf8, "",
-         0, "01001-000/Praça da Sé/Sé/São Paulo/SP/3550308"},
+         Item("\n  3550308\n", "\n  01001000\n", "\n  Praça  da Sé\n", " SP ", "\n\tSão Paulo\n", " Sé "),
+         utf8, "", 0, "01001-000/Praça da Sé/Sé/São Paulo/SP/3550308"},
         {"ISO-8859-1 named only by the header", "01002-000",
          Item("3550308", "01002000", "Rua Dire\xE7\xE3o", "SP", "S\xE3o Paulo", "S\xE9"),
          "text/xml; charset=ISO-8859-1", "", 0, "01002-000/Rua Direção/Sé/São Paulo/SP/3550308"},
         {"a stale ISO-8859-1 declaration over UTF-8", "01003-000",
          Item("3550308", "01003000", "Rua Boa Vista", "SP", "São Paulo", "Sé"), utf8,
-         R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", 0, "01003-000/Rua Boa Vista/Sé/São Paulo/SP/3550308"},
+         R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", 0,
+         "01003-000/Rua Boa Vista/Sé/São Paulo/SP/3550308"},
         {"decomposed accents", "01004-000",
          Item("3550308", "01004000", "Rua Sa\xCC\x83o Bento", "SP", decomposto, "Se\xCC\x81"), utf8, "", 0,
          "01004-000/Rua São Bento/Sé/São Paulo/SP/3550308"},
         {"a street past its column", "74900-000",
-         Item("5201405", "74900000", std::string(101, 'R'), "GO", "Aparecida de Goiânia", "Centro"), utf8, "", 9,
-         ""},
+         Item("5201405", "74900000", std::string(101, 'R'), "GO", "Aparecida de Goiânia", "Centro"), utf8, "",
+         9, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
@@ -319,10 +321,11 @@ TEST_F(RespostaCepTest, HostileAnswersAreReadByTheirKindOrRefusedWholeWithNothin
         const int antes = Linhas();
         EXPECT_EQ(form->Consulta(c.Pergunta), c.Resultado);
         const String guardado =
-            Value("SELECT MAX(P.CEP || '/' || P.LOGRADOURO || '/' || P.BAIRRO || '/' || C.DESCRICAO || '/' || C.UF || "
-                  "'/' || C.CODIGO_MUNICIPIO_IBGE) FROM TORVA_FIN.CEP P, TORVA_FIN.CIDADE C WHERE C.ID_CIDADE = "
-                  "P.CODIGO_CIDADE AND P.CEP = :CEP",
-                  {{"CEP", c.Pergunta}})
+            Value(
+                "SELECT MAX(P.CEP || '/' || P.LOGRADOURO || '/' || P.BAIRRO || '/' || C.DESCRICAO || '/' || C.UF || "
+                "'/' || C.CODIGO_MUNICIPIO_IBGE) FROM TORVA_FIN.CEP P, TORVA_FIN.CIDADE C WHERE C.ID_CIDADE = "
+                "P.CODIGO_CIDADE AND P.CEP = :CEP",
+                {{"CEP", c.Pergunta}})
                 .AsString();
         EXPECT_EQ(guardado, c.Cep);
         if (c.Resultado != 0) {
@@ -331,7 +334,8 @@ TEST_F(RespostaCepTest, HostileAnswersAreReadByTheirKindOrRefusedWholeWithNothin
     }
     // one city of São Paulo, stored composed, whatever form its name came in
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE UF = 'SP'").AsInteger(), 1);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE DESCRICAO LIKE 'Aparecida%'").AsInteger(), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE DESCRICAO LIKE 'Aparecida%'").AsInteger(),
+              0);
 }
 
 // What the service answers is checked before anything is written: every code is eight digits, and

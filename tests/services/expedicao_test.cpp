@@ -228,8 +228,8 @@ TEST_F(ExpedicaoTest, TheConfirmingLoginNeedsAnAccountHoldingTheRight) {
 
 // Registry answers as an XML pretty-printer writes them (blanks and line breaks around each value) are
 // read as the registry means them; a status or situation that is not a code of digits refuses the
-// answer (the customer recorded as not consulted, "N", nothing blocked). The orders' columns, the block rows and the
-// cache read back after each.
+// answer (the customer recorded as not consulted, "N", nothing blocked). The orders' columns, the block rows
+// and the cache read back after each.
 TEST_F(ExpedicaoTest, PrettyPrintedAndMalformedAnswersAreReadByTheirKind) {
     auto resposta = [](const char* cnpj, const char* uf, const char* cStat, const char* cSit) {
         std::string r = TRegistroLoopback::Resposta111(cnpj, uf, "X", "CLIENTE");
@@ -260,8 +260,9 @@ TEST_F(ExpedicaoTest, PrettyPrintedAndMalformedAnswersAreReadByTheirKind) {
         Consulta();
         EXPECT_EQ(Situacao(1), "H");  // customer 100, enabled
         EXPECT_EQ(Situacao(3), c.Situacao);
-        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 102"),
-                  c.Bloqueios);
+        EXPECT_EQ(
+            Conta("SELECT COUNT(*) FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 102"),
+            c.Bloqueios);
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM TORVA.CACHE_CADASTRO WHERE UF = 'DF'"), c.Cache);
         EXPECT_EQ(form->bloqueado, c.Bloqueios > 0);
     }

@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "Fixture.h"
-#include "rtl/Unicode.h"
 #include "framework/RegistroBiblioteca.h"
 #include "hostsim/servicos/ServicosLoopback.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "rtl/Unicode.h"
 #include "services/ConsultaCadastroSefaz.h"
 #include "services/U_SEFAZ.h"
 #include "tests/support/xml/XmlLint.h"
@@ -228,15 +228,17 @@ TEST_F(SefazTest, HostileAnswersAreReadByTheirCharsetAndKind) {
         int Cache;
     } casos[] = {
         {"UTF-8 under a stale ISO-8859-1 declaration, the header saying UTF-8",
-         R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + comum, "utf-8", 0, "AÇOUGUE SÃO JOÃO", "Goiânia", 1},
+         R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + comum, "utf-8", 0, "AÇOUGUE SÃO JOÃO", "Goiânia",
+         1},
         {"a UTF-16 answer with its byte order mark", utf16le(comum), "", 0, "AÇOUGUE SÃO JOÃO", "Goiânia", 1},
-        {"a UTF-8 byte order mark under an ISO-8859-1 header", "\xEF\xBB\xBF" + comum, "ISO-8859-1", -1, "", "", 0},
+        {"a UTF-8 byte order mark under an ISO-8859-1 header", "\xEF\xBB\xBF" + comum, "ISO-8859-1", -1, "",
+         "", 0},
         {"decomposed accents",
-         TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AC\xCC\xA7OUGUE SA\xCC\x83O", "123456789", "74043010",
-                                        "Goia\xCC\x82nia"),
+         TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AC\xCC\xA7OUGUE SA\xCC\x83O", "123456789",
+                                        "74043010", "Goia\xCC\x82nia"),
          "utf-8", 0, "AÇOUGUE SÃO", "Goiânia", 1},
-        {"the documents, the state and the postal code between blanks", espacado, "utf-8", 0, "AÇOUGUE SÃO JOÃO",
-         "Goiânia", 1},
+        {"the documents, the state and the postal code between blanks", espacado, "utf-8", 0,
+         "AÇOUGUE SÃO JOÃO", "Goiânia", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);

@@ -516,6 +516,21 @@ TEST_F(SefazKitTest, TheStatesServiceIsAskedWithTheCompanysClientCertificate) {
     EXPECT_EQ(seguro.Requisicoes.Quantas(), 1u);
 }
 
+// The state's service is read through the same reader: an answer pretty-printed (line breaks and
+// indentation around its status and its situation) is the registration it says, not enabled here,
+// and is kept for the day.
+TEST_F(SefazKitTest, APrettyPrintedAnswerOfTheStatesServiceIsTheRegistrationItSays) {
+    EscreveConfiguracao();
+    std::string r = TRegistroLoopback::Resposta111(kCliente, "GO", "0", "PELA SEFAZ");
+    r.replace(r.find("<cStat>111</cStat>"), 18, "<cStat>\n      111\n    </cStat>");
+    r.replace(r.find("<cSit>0</cSit>"), 14, "<cSit>\n      0\n    </cSit>");
+    seguro.Respostas[kCliente] = r;
+    EXPECT_EQ(Consulta(), 1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "111");
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoCadastro, "0");
+    EXPECT_EQ(Cache(), 1);
+}
+
 // The request is the public layout's: checked against its schema (ConsCad, version 2.00, infCons with
 // xServ, UF and CNPJ), as the state's service checks it.
 TEST_F(SefazKitTest, TheRequestIsTheLayoutsConsCad) {

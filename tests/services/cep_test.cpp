@@ -336,6 +336,15 @@ TEST_F(RespostaCepTest, HostileAnswersAreReadByTheirKindOrRefusedWholeWithNothin
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE UF = 'SP'").AsInteger(), 1);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE DESCRICAO LIKE 'Aparecida%'").AsInteger(),
               0);
+
+    // the search's grid shows the answer as read: composed, between no blanks
+    Responde(Item(" 3550308 ", "\n01005000\n", "Rua Sa\xCC\x83o Bento", " SP ", decomposto, "Se\xCC\x81"));
+    form->B_LocalizaClick(nullptr);
+    ASSERT_EQ(form->CDS->RecordCount(), 1);
+    EXPECT_EQ(form->CDS->FieldByName("Cep")->AsString(), "01005-000");
+    EXPECT_EQ(form->CDS->FieldByName("Endereco")->AsString(), "Rua São Bento");
+    EXPECT_EQ(form->CDS->FieldByName("Municipio")->AsString(), "São Paulo");
+    EXPECT_EQ(form->CDS->FieldByName("Uf")->AsString(), "SP");
 }
 
 // What the service answers is checked before anything is written: every code is eight digits, and

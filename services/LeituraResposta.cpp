@@ -87,10 +87,18 @@ std::optional<TDateTime> DataIso(std::string_view t) {
 
 }  // namespace
 
+namespace {
+// A value as a message names it: its first 60 characters (an answer's value may be of any length).
+String Curto(String valor) {
+    if (unicode::CharCount(valor) <= 60) return valor;
+    return valor.substr(0, unicode::CharOffset(valor, 60)) + "...";
+}
+}  // namespace
+
 EValorInvalido::EValorInvalido(String nome, String valor)
-    : Exception("O valor de " + nome + " na resposta (\"" + valor + "\") não é do seu tipo."),
+    : Exception("O valor de " + nome + " na resposta (\"" + Curto(valor) + "\") não é do seu tipo."),
       Nome(std::move(nome)),
-      Valor(std::move(valor)) {}
+      Valor(Curto(std::move(valor))) {}
 
 String Colapsado(std::string_view t) {
     String r;

@@ -28,7 +28,7 @@ class EValorInvalido : public Exception {
   public:
     EValorInvalido(String nome, String valor);
     String Nome;   // the element or member
-    String Valor;  // what it held, collapsed
+    String Valor;  // what it held, collapsed (its first 60 characters)
 };
 
 // xs:token's collapse: XML blanks (space, tab, line feed, carriage return) at the ends dropped and

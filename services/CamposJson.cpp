@@ -1,5 +1,7 @@
 #include "services/CamposJson.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <string>
 
@@ -51,6 +53,14 @@ bool TemControle(const String& t) {
     return false;
 }
 
+namespace {
+bool EnderecoIpv6(const String& texto) {
+    in6_addr endereco{};
+    return !texto.empty() && texto.find_first_not_of("0123456789abcdef:.") == String::npos &&
+           inet_pton(AF_INET6, texto.c_str(), &endereco) == 1;
+}
+}  // namespace
+
 bool EnderecoDeLink(const String& url) {
     if (TemControle(url)) return false;
     const String minusculo = LowerCase(url);
@@ -75,6 +85,8 @@ bool EnderecoDeLink(const String& url) {
     }
     // a host name: labels of letters, digits and inner hyphens (or a bracketed address)
     if (host.empty()) return false;
+    // a bracketed host is an IPv6 address, written as one (no zone, nothing else between the brackets)
+    if (host[0] == '[' && !EnderecoIpv6(host.substr(1, host.size() - 2))) return false;
     if (host[0] != '[') {
         size_t i = 0;
         while (i <= host.size()) {

@@ -18,6 +18,7 @@ String CampoJson(const String& Json, const String& Nome);
 bool TemControle(const String& Texto);
 
 // Whether the text is a payment link's address as the customer is given it: an absolute https
-// address with a host, or http on the loopback host (localhost, 127.x.x.x, [::1]: a test or demo
-// service); no blank, no control character, no credentials before the host.
+// address with a host (a name, or an IPv6 address in brackets), or http on the loopback host
+// (localhost, 127.x.x.x, [::1]: a test or demo service); no blank, no control character, no
+// credentials before the host. The one check of every link kept.
 bool EnderecoDeLink(const String& Url);

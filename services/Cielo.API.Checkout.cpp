@@ -12,6 +12,7 @@
 #include "rtl/DateUtils.h"
 #include "services/CamposJson.h"
 #include "services/DataIso.h"
+#include "services/LeituraResposta.h"
 #include "services/QuorvaneCheckout.API.Conn.h"
 
 enum class TCieloCheckout::TOperacao {
@@ -94,22 +95,35 @@ const net::TJson& Objeto(const net::TJson* valor) {
     return *valor;
 }
 
-// A text member; absent, null or "" gives "" when the member is optional. One holding a control
-// character is an answer the operation cannot use.
-String Texto(const net::TJson& obj, const char* nome, Integer tamanho, bool obrigatorio) {
+// A string member read by its kind (resposta::Texto composes a text; resposta::Codigo takes a code,
+// an id, a link or a token as a token, never altering its letters); absent, null or "" gives "" when
+// the member is optional. One holding a control character, or longer than its column, is an answer
+// the operation cannot use.
+enum class TTipo { Texto, Codigo };
+String Cadeia(const net::TJson& obj, const char* nome, Integer tamanho, bool obrigatorio, TTipo tipo) {
     const net::TJson* v = Membro(obj, nome);
     if (v == nullptr) {
         if (obrigatorio) throw ERespostaInvalida{};
         return {};
     }
     if (!v->is_string()) throw ERespostaInvalida{};
-    String t = v->get<std::string>();
-    if ((obrigatorio && t.empty()) || Length(t) > tamanho || TemControle(t)) throw ERespostaInvalida{};
+    const std::string& bruto = v->get_ref<const std::string&>();
+    String t = tipo == TTipo::Texto ? resposta::Texto(nome, bruto) : resposta::Codigo(nome, bruto);
+    if ((obrigatorio && t.empty()) || Length(t) > tamanho) throw ERespostaInvalida{};
     return t;
 }
 
+String Texto(const net::TJson& obj, const char* nome, Integer tamanho, bool obrigatorio) {
+    return Cadeia(obj, nome, tamanho, obrigatorio, TTipo::Texto);
+}
+
+String Codigo(const net::TJson& obj, const char* nome, Integer tamanho, bool obrigatorio) {
+    return Cadeia(obj, nome, tamanho, obrigatorio, TTipo::Codigo);
+}
+
+// A link as it is stored: one check for every link (EnderecoDeLink).
 String Endereco(const net::TJson& obj, const char* nome) {
-    String url = Texto(obj, nome, kTamanhoUrlLink, true);
+    String url = Codigo(obj, nome, kTamanhoUrlLink, true);
     if (!EnderecoDeLink(url)) throw ERespostaInvalida{};
     return url;
 }
@@ -130,7 +144,7 @@ String Segmento(const String& id) {
 
 // An id member; one that cannot be a path segment is an answer the operation cannot use.
 String Id(const net::TJson& obj, const char* nome, bool obrigatorio) {
-    String id = Texto(obj, nome, kTamanhoIdLink, obrigatorio);
+    String id = Codigo(obj, nome, kTamanhoIdLink, obrigatorio);
     if (!id.empty() && !IdDeSegmento(id)) throw ERespostaInvalida{};
     return id;
 }
@@ -150,12 +164,7 @@ Int64 Inteiro(const net::TJson& obj, const char* nome, std::optional<Int64> seAu
     }
     if (v->is_number_integer()) return v->get<std::int64_t>();
     if (!v->is_string()) throw ERespostaInvalida{};
-    const String t = v->get<std::string>();
-    const size_t inicio = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    if (t.size() == inicio || t.size() - inicio > 18 ||
-        t.find_first_not_of("0123456789", inicio) != String::npos)
-        throw ERespostaInvalida{};
-    return std::stoll(t);
+    return resposta::Inteiro(nome, v->get<std::string>(), -INT64_MAX, INT64_MAX);
 }
 
 // An amount in cents that HISTORICO_TRANSACAO_CARTAO.VALOR can hold.
@@ -165,71 +174,9 @@ Int64 Centavos(const net::TJson& obj, const char* nome, std::optional<Int64> seA
     return c;
 }
 
-// ISO 8601 ("2024-03-15", or with "T10:30", optional seconds and a fraction of them, which is not
-// kept) as a date-time; nullopt when the text is not one. A time that names its zone ("Z", "+hh:mm",
-// "+hhmm", "+hh" or with "-") is that instant in the host's local time; one without a zone is local
-// time already.
-std::optional<TDateTime> LeDataIso(const String& t) {
-    auto numero = [&t](size_t pos, size_t tamanho, int& valor) {
-        if (pos + tamanho > t.size()) return false;
-        valor = 0;
-        for (size_t i = pos; i < pos + tamanho; ++i) {
-            if (t[i] < '0' || t[i] > '9') return false;
-            valor = valor * 10 + (t[i] - '0');
-        }
-        return true;
-    };
-    int a = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
-    if (!numero(0, 4, a) || t.size() < 10 || t[4] != '-' || !numero(5, 2, m) || t[7] != '-' ||
-        !numero(8, 2, d))
-        return std::nullopt;
-    std::optional<int> zona;  // minutes east of UTC
-    if (t.size() > 10) {
-        if (t[10] != 'T' || !numero(11, 2, h) || t.size() < 16 || t[13] != ':' || !numero(14, 2, n))
-            return std::nullopt;
-        size_t pos = 16;
-        if (pos < t.size() && t[pos] == ':') {
-            if (!numero(17, 2, s)) return std::nullopt;
-            pos = 19;
-            if (pos < t.size() && t[pos] == '.') {
-                const size_t inicio = ++pos;
-                while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') ++pos;
-                if (pos == inicio) return std::nullopt;
-            }
-        }
-        if (pos < t.size()) {
-            if (t[pos] == 'Z' && pos + 1 == t.size()) {
-                zona = 0;
-            } else if (t[pos] == '+' || t[pos] == '-') {
-                int zh = 0, zm = 0;
-                const size_t resto = t.size() - pos - 1;
-                const bool ok =
-                    (resto == 2 && numero(pos + 1, 2, zh)) ||
-                    (resto == 4 && numero(pos + 1, 2, zh) && numero(pos + 3, 2, zm)) ||
-                    (resto == 5 && numero(pos + 1, 2, zh) && t[pos + 3] == ':' && numero(pos + 4, 2, zm));
-                if (!ok || zh > 14 || zm > 59) return std::nullopt;
-                zona = (t[pos] == '-' ? -1 : 1) * (zh * 60 + zm);
-            } else {
-                return std::nullopt;
-            }
-        }
-    }
-    TDateTime data = 0, hora = 0;
-    if (!TryEncodeDate(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d), data) ||
-        !TryEncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0, hora))
-        return std::nullopt;
-    if (zona) return dataiso::ParaLocal(a, m, d, h, n, s, *zona);
-    return EncodeDateTime(static_cast<Word>(a), static_cast<Word>(m), static_cast<Word>(d),
-                          static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), 0);
-}
-
 // A date member; absent, null or "" gives nullopt.
 std::optional<TDateTime> Data(const net::TJson& obj, const char* nome) {
-    const String t = Texto(obj, nome, kSemLimite, false);
-    if (t.empty()) return std::nullopt;
-    std::optional<TDateTime> data = LeDataIso(t);
-    if (!data) throw ERespostaInvalida{};
-    return data;
+    return resposta::Data(nome, Codigo(obj, nome, kSemLimite, false));
 }
 
 // The link as created, updated or queried.
@@ -264,7 +211,7 @@ std::optional<TPagamentoLink> LePagamentosLink(const net::TJson& j) {
     for (const net::TJson& ordem : *ordens) {
         const net::TJson& pagamento = Objeto(Membro(ordem, "payment"));
         TPagamentoLink p{Id(ordem, "orderNumber", false), Data(pagamento, "createdDate"),
-                         TCieloCheckout::CodigoStatus(Texto(pagamento, "status", kSemLimite, true)),
+                         TCieloCheckout::CodigoStatus(Codigo(pagamento, "status", kSemLimite, true)),
                          Centavos(pagamento, "price")};
         std::optional<TDateTime> quando = p.Criado ? p.Criado : Data(ordem, "createdDate");
         if (!ultimo || !quando || !quandoUltimo || quando->Value >= quandoUltimo->Value) {
@@ -295,8 +242,8 @@ TPagamentoPedido LePagamentoPedido(const net::TJson& j) {
     return {Centavos((*itens)[0], "unitPrice", 0),
             Data(pagamento, "createdDate"),
             Data(pagamento, "finishedDate"),
-            TCieloCheckout::CodigoStatus(Texto(pagamento, "status", kSemLimite, true)),
-            Texto(pagamento, "authorizationCode", kTamanhoCodigo, false),
+            TCieloCheckout::CodigoStatus(Codigo(pagamento, "status", kSemLimite, true)),
+            Codigo(pagamento, "authorizationCode", kTamanhoCodigo, false),
             Texto(pagamento, "brand", kTamanhoCodigo, false)};
 }
 
@@ -317,6 +264,8 @@ auto LeResposta(TQuorvaneCheckoutConn& conn, const String& resposta, F leitor) {
         return leitor(j);
     } catch (const ERespostaInvalida& e) {
         mensagem = e.Mensagem;
+    } catch (const resposta::EValorInvalido&) {
+        mensagem = kRetornoVazio;
     } catch (const net::EJsonError&) {
         mensagem = kRetornoVazio;
     } catch (const net::TJson::exception&) {
@@ -657,7 +606,7 @@ void TExecucao::RenovaTokenVencido() {
         if (r != "OK" || status < 200 || status > 299) throw ERespostaInvalida{};
         causa = "a resposta do serviço não traz um token utilizável";
         const net::TJson j = net::ParseJson(resposta);
-        const String acesso = Texto(j, "access_token", kTamanhoToken, true);
+        const String acesso = Codigo(j, "access_token", kTamanhoToken, true);
         // The token goes into the Authorization header as it stands: one holding a control
         // character (a line break would start a header of the service's choosing) is not kept.
         for (unsigned char c : acesso)

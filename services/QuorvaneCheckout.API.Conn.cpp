@@ -5,6 +5,7 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
+#include "net/Charset.h"
 #include "net/Http.h"
 #include "services/ConfiguracaoServicos.h"
 #include "services/DataIso.h"
@@ -118,8 +119,15 @@ String Desfecho(const net::THttpResponse& resp, const String& url, bool AVerific
         Causa = CausaSemResposta(resp, url);
         return "Erro ao executar (" + Causa + ")";
     }
-    AJsonRetorno = resp.Body;
     AStatusCode = resp.Status;
+    // the answer in the charset it declares, as every client reads its answers (net::BodyText); one
+    // that is not of its charset goes on as it came, for the operation to refuse as an answer it
+    // cannot use
+    try {
+        AJsonRetorno = net::BodyText(resp.Body, resp.Header("Content-Type"));
+    } catch (const net::ECharsetError&) {
+        AJsonRetorno = resp.Body;
+    }
     if (resp.Status <= 299) return {};
     Causa = "o serviço respondeu com o status HTTP " + IntToStr(resp.Status);
     if (AVerificaVigencia && !ADataVigente && TQuorvaneCheckoutConn::LinkNaoExiste(resp.Status) &&
@@ -127,7 +135,7 @@ String Desfecho(const net::THttpResponse& resp, const String& url, bool AVerific
         AJsonRetorno = TQuorvaneCheckoutConn::RespostaExpirada(Now());
         return {};
     }
-    return "Erro ao executar " + resp.Body;
+    return "Erro ao executar " + AJsonRetorno;
 }
 }  // namespace
 

@@ -3,64 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "net/Charset.h"
 #include "rtl/Unicode.h"
+#include "services/LeituraResposta.h"
 #include "soap/Xml.h"
 
 namespace cadastro {
 
 namespace {
-
-char Minuscula(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool MesmoNome(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Minuscula(a[i]) != Minuscula(b[i])) return false;
-    return true;
-}
-
-bool Branco(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The value of the pseudo-attribute `nome` in text (a Content-Type's parameters, an XML
-// declaration), unquoted; its place in text in [inicio, fim). Empty when there is none.
-std::string_view Valor(std::string_view texto, std::string_view nome, size_t& inicio, size_t& fim) {
-    for (size_t at = 0; at + nome.size() <= texto.size(); ++at) {
-        if (!MesmoNome(texto.substr(at, nome.size()), nome)) continue;
-        if (at > 0 && !Branco(texto[at - 1]) && texto[at - 1] != ';') continue;
-        size_t k = at + nome.size();
-        while (k < texto.size() && Branco(texto[k])) ++k;
-        if (k >= texto.size() || texto[k] != '=') continue;
-        ++k;
-        while (k < texto.size() && Branco(texto[k])) ++k;
-        if (k < texto.size() && (texto[k] == '"' || texto[k] == '\'')) {
-            const size_t fecha = texto.find(texto[k], k + 1);
-            if (fecha == std::string_view::npos) return {};
-            inicio = k + 1, fim = fecha;
-        } else {
-            inicio = k, fim = k;
-            while (fim < texto.size() && texto[fim] != ';' && !Branco(texto[fim])) ++fim;
-        }
-        return texto.substr(inicio, fim - inicio);
-    }
-    return {};
-}
-
-enum class TCodificacao { Utf8, Ascii, Latin1, Outra };
-
-TCodificacao Codificacao(std::string_view nome) {
-    for (const char* n : {"utf-8", "utf8"})
-        if (MesmoNome(nome, n)) return TCodificacao::Utf8;
-    for (const char* n : {"us-ascii", "ascii"})
-        if (MesmoNome(nome, n)) return TCodificacao::Ascii;
-    for (const char* n : {"iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987", "latin1", "latin-1",
-                          "l1", "iso-ir-100", "cp819", "ibm819", "csisolatin1"})
-        if (MesmoNome(nome, n)) return TCodificacao::Latin1;
-    return TCodificacao::Outra;
-}
 
 [[noreturn]] void Recusa(const String& motivo) {
     throw Exception("A resposta do registro não pôde ser lida: " + motivo + ".");
@@ -71,68 +21,30 @@ String Hex2(unsigned char c) {
     return String("0x") + k[c >> 4] + k[c & 15];
 }
 
-[[noreturn]] void RecusaCaractere(char32_t c, size_t posicao) {
-    static const char k[] = "0123456789ABCDEF";
-    String u = "U+";
-    for (int d = 12; d >= 0; d -= 4) u += k[(c >> d) & 15];
-    Recusa("o caractere " + u + ", que o XML não admite, no byte " + std::to_string(posicao));
-}
-
 }  // namespace
 
 String TextoResposta(std::string_view corpo, std::string_view contentType) {
-    size_t base = 0;
-    if (corpo.substr(0, 3) == "\xEF\xBB\xBF")
-        base = 3;
-    else if (corpo.size() >= 2 &&
-             ((corpo[0] == '\xFE' && corpo[1] == '\xFF') || (corpo[0] == '\xFF' && corpo[1] == '\xFE')))
-        Recusa("a codificação UTF-16 não é lida");
-    std::string_view texto = corpo.substr(base);
-
-    // the declared charset: the Content-Type's, else the XML declaration's
-    size_t i = 0, f = 0;
-    std::string_view declarada = Valor(contentType, "charset", i, f);
-    size_t declInicio = 0, declFim = 0;
-    std::string_view declaracao;
-    if (texto.substr(0, 5) == "<?xml" && (texto.size() == 5 || Branco(texto[5]))) {
-        declaracao = texto.substr(0, texto.find("?>"));
-        Valor(declaracao, "encoding", declInicio, declFim);
-    }
-    if (declarada.empty()) declarada = declaracao.substr(declInicio, declFim - declInicio);
-    const TCodificacao cod = declarada.empty() ? TCodificacao::Utf8 : Codificacao(declarada);
-    if (cod == TCodificacao::Outra) Recusa("a codificação \"" + String(declarada) + "\" não é lida");
-
-    String r;
-    r.reserve(texto.size() + texto.size() / 8);
-    for (size_t k = 0; k < texto.size();) {
-        const auto c = static_cast<unsigned char>(texto[k]);
-        const size_t posicao = base + k;
-        if (c < 0x80) {
-            if (!unicode::IsXmlChar(c)) RecusaCaractere(c, posicao);
-            r += static_cast<char>(c);
-            ++k;
-        } else if (cod == TCodificacao::Latin1) {
-            unicode::Append(r, c);
-            ++k;
-        } else if (cod == TCodificacao::Ascii) {
-            Recusa("o byte " + Hex2(c) + ", que não é US-ASCII, no byte " + std::to_string(posicao));
-        } else {
-            bool valido = true;
-            size_t fim = k;
-            const char32_t cp = unicode::Decode(texto, fim, &valido);
-            if (!valido)
-                Recusa("o byte " + Hex2(c) + ", que não é UTF-8, no byte " + std::to_string(posicao));
-            if (!unicode::IsXmlChar(cp)) RecusaCaractere(cp, posicao);
-            r.append(texto.substr(k, fim - k));
-            k = fim;
+    try {
+        return net::BodyText(corpo, contentType);
+    } catch (const net::ECharsetError& e) {
+        using K = net::ECharsetError::TKind;
+        switch (e.Kind) {
+            case K::Unsupported:
+                Recusa("a codificação \"" + e.Name + "\" não é lida");
+            case K::Contradicted:
+                Recusa("uma marca de ordem de bytes que não é da codificação \"" + e.Name + "\" declarada");
+            case K::InvalidByte:
+                Recusa("o byte " + Hex2(e.Byte) + ", que não é " + e.Name + ", no byte " +
+                       std::to_string(e.Position));
+            case K::ForbiddenChar:
+            default: {
+                static const char k[] = "0123456789ABCDEF";
+                String u = "U+";
+                for (int d = 12; d >= 0; d -= 4) u += k[(e.Char >> d) & 15];
+                Recusa("o caractere " + u + ", que o XML não admite, no byte " + std::to_string(e.Position));
+            }
         }
     }
-    // the text is UTF-8 now, and its declaration says so
-    const std::string_view nome = declaracao.substr(declInicio, declFim - declInicio);
-    if (!nome.empty() && Codificacao(nome) != TCodificacao::Utf8 &&
-        r.compare(declInicio, nome.size(), nome) == 0)
-        r.replace(declInicio, nome.size(), "UTF-8");
-    return r;
 }
 
 String ValorTag(const String& tag, const String& xml) {
@@ -303,25 +215,30 @@ String LeituraDoContribuinte(const String& xml, const String& CNPJ, const String
 }
 
 void LeRegistro(const String& bloco, TXMLCadastro& d, String& CodigoMunicipio) {
-    d.SituacaoCadastro = ValorTag("cSit", bloco);
-    d.Nome = DecodificaHtml(ValorTag("xNome", bloco));
-    d.Fantasia = DecodificaHtml(ValorTag("xFant", bloco));
-    d.CNPJ = ValorTag("CNPJ", bloco);
-    d.IE = ValorTag("IE", bloco);
-    d.UF = ValorTag("UF", bloco);
-    d.RegimeApuracao = ValorTag("xRegApur", bloco);
-    d.CNAE = ValorTag("CNAE", bloco);
-    d.Endereco = DecodificaHtml(ValorTag("xLgr", bloco));
-    const String cpl = DecodificaHtml(ValorTag("xCpl", bloco));
+    // each field by its kind (codes and numbers as tokens, texts composed): see resposta::
+    auto texto = [&bloco](const char* tag) {
+        return resposta::Texto(tag, DecodificaHtml(ValorTag(tag, bloco)));
+    };
+    auto codigo = [&bloco](const char* tag) { return resposta::Codigo(tag, ValorTag(tag, bloco)); };
+    d.SituacaoCadastro = resposta::Digitos("cSit", ValorTag("cSit", bloco), 1);
+    d.Nome = texto("xNome");
+    d.Fantasia = texto("xFant");
+    d.CNPJ = codigo("CNPJ");
+    d.IE = codigo("IE");
+    d.UF = codigo("UF");
+    d.RegimeApuracao = texto("xRegApur");
+    d.CNAE = codigo("CNAE");
+    d.Endereco = texto("xLgr");
+    const String cpl = texto("xCpl");
     if (!cpl.empty()) d.Endereco += ", " + cpl;
-    d.Numero = ValorTag("nro", bloco);
-    d.Bairro = DecodificaHtml(ValorTag("xBairro", bloco));
+    d.Numero = codigo("nro");
+    d.Bairro = texto("xBairro");
     d.Cidade.clear();
-    if (bloco.find("<xMun>") != String::npos) d.Cidade = DecodificaHtml(ValorTag("xMun", bloco));
+    if (bloco.find("<xMun>") != String::npos) d.Cidade = texto("xMun");
     CodigoMunicipio.clear();
     if ((d.Cidade.empty() || d.Cidade == "-") && bloco.find("<cMun>") != String::npos)
-        CodigoMunicipio = SoDigitos(ValorTag("cMun", bloco));
-    d.CEP = SoDigitos(ValorTag("CEP", bloco));
+        CodigoMunicipio = resposta::Digitos("cMun", ValorTag("cMun", bloco), 7);
+    d.CEP = SoDigitos(codigo("CEP"));
 }
 
 }  // namespace cadastro

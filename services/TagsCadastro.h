@@ -31,12 +31,12 @@ struct TXMLCadastro {
 
 namespace cadastro {
 
-// The registry's answer as UTF-8 text, decoded by the charset it declares: the Content-Type's
-// charset parameter, else the encoding of its XML declaration, else UTF-8 (a UTF-8 byte order mark
-// is dropped). UTF-8, US-ASCII and ISO-8859-1 are read; a declaration naming another encoding is
-// rewritten to "UTF-8" with the text. Raises Exception, naming the fault and its byte, for another
-// charset, bytes that are not of the charset, and characters XML cannot carry (NUL and the other
-// control characters but tab, line feed and carriage return, U+FFFE, U+FFFF).
+// The registry's answer as UTF-8 text, decoded by the charset it declares, as every client's answer
+// is (net::BodyText: the Content-Type's charset, else the byte order mark, else the XML declaration's
+// encoding, else UTF-8). Raises Exception "A resposta do registro não pôde ser lida: ...", naming the
+// fault and its byte, for another charset, bytes that are not of the charset, and characters XML
+// cannot carry (NUL and the other control characters but tab, line feed and carriage return, U+FFFE,
+// U+FFFF).
 String TextoResposta(std::string_view corpo, std::string_view contentType);
 
 // The text between the first "<tag>" and the first "</tag>" of xml; empty unless both occur and the
@@ -70,7 +70,9 @@ String OutroContribuinte(const String& xml, const String& CNPJ, const String& UF
 // (OutroContribuinte): such an answer is not the customer's and is neither taken nor kept.
 String LeituraDoContribuinte(const String& xml, const String& CNPJ, const String& UF);
 
-// Fills from one registration block (the contents of an infCad): cSit, names, documents, regime,
+// Fills from one registration block (the contents of an infCad), each field read by its kind
+// (resposta::: codes between blanks, texts composed; raises resposta::EValorInvalido for a situation
+// that is not a digit or a field holding a control character): cSit, names, documents, regime,
 // CNAE, UF and, from its address, street (with its complement), number, district, city (xMun when the
 // block has "<xMun>") and the CEP's digits. Cidade is left empty or "-" when the block names the city
 // only by its IBGE code: CodigoMunicipio then gives that code.

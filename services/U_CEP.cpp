@@ -102,6 +102,9 @@ int TF_CEP::Consulta(const String& pCEP) {
 }
 
 void TF_CEP::SincronizaTabelas() {
+    // the city and the postal code in one unit of work: a lookup that fails (a street past its
+    // column) leaves neither
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_FIN.CIDADE", "TORVA_FIN.CEP"});
     Q_Cidade->Close();
     Q_Cidade->ParamByName("UF")->SetAsString(Dados.UF);
     Q_Cidade->ParamByName("DESCRICAO")->SetAsString(Dados.Municipio);
@@ -120,14 +123,18 @@ void TF_CEP::SincronizaTabelas() {
              {"CODIGO", Dados.IDCidade},
              {"DESCRICAO", Dados.Municipio},
              {"UF", Dados.UF},
-             {"CODIGO_MUNICIPIO_IBGE", StrToFloat(Dados.CodigoMunicipio)}});
+             {"CODIGO_MUNICIPIO_IBGE",
+              Dados.CodigoMunicipio.empty() ? Null : Variant(StrToInt64(Dados.CodigoMunicipio))}});
     }
     Q_CEP->Close();
     Q_CEP->ParamByName("CEP")->SetAsString(Dados.CEP);
     Q_CEP->Open();
     const bool existe = !Q_CEP->IsEmpty();
     Q_CEP->Close();
-    if (existe) return;
+    if (existe) {
+        trabalho.Commit();
+        return;
+    }
     dados::Executa(
         "INSERT INTO TORVA_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) VALUES (:CEP, :LOGRADOURO, "
         ":CODIGO_CIDADE, "
@@ -136,6 +143,7 @@ void TF_CEP::SincronizaTabelas() {
          {"LOGRADOURO", Dados.Endereco},
          {"CODIGO_CIDADE", Dados.IDCidade},
          {"BAIRRO", Dados.Bairro}});
+    trabalho.Commit();
 }
 
 int TF_CEP::Pesquisa() {

@@ -10,6 +10,7 @@
 #include "net/Http.h"
 #include "services/ConfiguracaoServicos.h"
 #include "services/ConsultaCadastroSefaz.h"
+#include "services/LeituraResposta.h"
 #include "services/U_CEP.h"
 #include "ui/Dialogs.h"
 
@@ -70,14 +71,29 @@ bool RelataExcecao(const String& xml) {
     return TF_SEFAZ::FindString("EXCEPTION", xml) || TF_SEFAZ::FindString("EspdManNFeException", xml);
 }
 
-// The answer as taken about the document asked; raises, naming the fault, for a SOAP Fault (whatever
-// its detail holds) and for an answer that is not XML or not about that document (see
-// cadastro::LeituraDoContribuinte).
-String LeituraDaResposta(const String& xml, const String& CNPJ, const String& UF) {
+// The answer as taken about the document asked: its elements and texts (cadastro::
+// LeituraDoContribuinte), its status and its reason. Raises, naming the fault, for a SOAP Fault
+// (whatever its detail holds), an answer that is not XML or not about that document, and one whose
+// status, reason or registration blocks hold a value not of its kind (the status a code of three
+// digits, whatever blanks a writer put around it; every block read whole here, before anything of the
+// answer is kept or told).
+struct TRespostaLida {
+    String Lido, Situacao, Motivo;
+};
+TRespostaLida LeituraDaResposta(const String& xml, const String& CNPJ, const String& UF) {
     if (const std::optional<String> falha = cadastro::FalhaSoap(xml))
         throw Exception("O registro respondeu com uma falha SOAP" +
                         (falha->empty() ? String(".") : ": " + *falha));
-    return cadastro::LeituraDoContribuinte(xml, CNPJ, UF);
+    TRespostaLida r;
+    r.Lido = cadastro::LeituraDoContribuinte(xml, CNPJ, UF);
+    r.Situacao = resposta::Digitos("cStat", cadastro::ValorTag("cStat", r.Lido), 3);
+    r.Motivo = resposta::Texto("xMotivo", cadastro::ValorTag("xMotivo", r.Lido));
+    for (const String& bloco : cadastro::BlocosInfCad(r.Lido)) {
+        TXMLCadastro registro;
+        String municipio;
+        cadastro::LeRegistro(bloco, registro, municipio);
+    }
+    return r;
 }
 
 // An answer of the registry about the document, less than a day old, that would be taken as the
@@ -249,22 +265,24 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
             return;
         }
         // A Fault is a failed consultation, whatever its detail holds; an answer that is not XML, or
-        // that names no document or another document or state, is not this customer's. None is
-        // taken nor kept.
+        // that names no document or another document or state, is not this customer's; nor is one
+        // holding a value not of its kind. None is taken nor kept.
+        TRespostaLida lida;
         try {
-            Lido = LeituraDaResposta(Dados.XML, CNPJ, UF);
+            lida = LeituraDaResposta(Dados.XML, CNPJ, UF);
         } catch (...) {
             Dados.XML.clear();
             throw;
         }
+        Lido = lida.Lido;
+        const String& stat = lida.Situacao;
         // only the registry's answers about the registration are kept for the day
-        const String stat = GetValueTag("cStat", Lido);
         if (cache.empty() && (stat == "111" || stat == "112") && Caracteres(Dados.XML) <= 4000)
             GuardaCadastro(CNPJ, UF, Dados.XML);
 
         // the answer's fields, as its XML holds them
         Dados.SituacaoRetorno = stat;
-        Dados.MotivoRetorno = GetValueTag("xMotivo", Lido);
+        Dados.MotivoRetorno = lida.Motivo;
         LeBloco(GetValueTag("infCad", Lido), Dados);
     } catch (const std::exception& e) {
         Lido.clear();

@@ -1,6 +1,7 @@
 #include "services/WS_CEP.h"
 
 #include "services/ConfiguracaoServicos.h"
+#include "services/LeituraResposta.h"
 #include "soap/Registry.h"
 #include "soap/RpcInvoke.h"
 
@@ -64,35 +65,40 @@ constinit const soap::InterfaceTable IVTQCep_Table{{"IVTQCep", "{8C3B8E5A-3C71-4
                                                    9};
 
 namespace {
-// A postal code as the service answers it: eight digits, nothing else.
-bool CepValido(const String& cep) {
-    if (cep.size() != 8) return false;
-    for (char c : cep)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// The service's list; an answer holding a code that is not eight digits is refused whole, so that
-// nothing of it reaches the host's tables or the search grid.
+// The service's list, each value read by its kind (resposta::): the postal code eight digits, the
+// IBGE city code seven, the state a code of two letters, the names texts (composed). An answer
+// holding a value not of its kind is refused whole, so that nothing of it reaches the host's tables
+// or the search grid.
 CepStructArray LeLista(const soap::Value& v) {
     CepStructArray r;
-    for (const soap::Value& item : std::get<soap::ValueList>(v)) {
-        const auto& obj = std::get<TOwned<soap::TRemotable>>(item);
-        if (!obj) continue;
-        CepStruct c;
-        auto campo = [&obj](const char* nome) {
-            return obj->IsSpecified(nome) ? obj->Get<String>(nome) : String();
-        };
-        c.cod_munic = campo("cod_munic");
-        c.cep = campo("cep");
-        c.endereco = campo("endereco");
-        c.uf = campo("uf");
-        c.nome_munic = campo("nome_munic");
-        c.bairro = campo("bairro");
-        if (!CepValido(c.cep))
-            throw Exception("O serviço de CEP respondeu um CEP inválido (\"" + c.cep +
+    try {
+        for (const soap::Value& item : std::get<soap::ValueList>(v)) {
+            const auto& obj = std::get<TOwned<soap::TRemotable>>(item);
+            if (!obj) continue;
+            auto campo = [&obj](const char* nome) {
+                return obj->IsSpecified(nome) ? obj->Get<String>(nome) : String();
+            };
+            CepStruct c;
+            c.cod_munic = resposta::Digitos("cod_munic", campo("cod_munic"), 7);
+            if (!c.cod_munic.empty() && c.cod_munic.size() != 7)
+                throw resposta::EValorInvalido("cod_munic", c.cod_munic);
+            c.cep = resposta::Digitos("cep", campo("cep"), 8);
+            if (c.cep.size() != 8) throw resposta::EValorInvalido("cep", c.cep);
+            c.endereco = resposta::Texto("endereco", campo("endereco"));
+            c.uf = resposta::Codigo("uf", campo("uf"));
+            if (!c.uf.empty() &&
+                (c.uf.size() != 2 || c.uf.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != String::npos))
+                throw resposta::EValorInvalido("uf", c.uf);
+            c.nome_munic = resposta::Texto("nome_munic", campo("nome_munic"));
+            c.bairro = resposta::Texto("bairro", campo("bairro"));
+            r.push_back(std::move(c));
+        }
+    } catch (const resposta::EValorInvalido& e) {
+        if (e.Nome == "cep")
+            throw Exception("O serviço de CEP respondeu um CEP inválido (\"" + e.Valor +
                             "\"): um CEP tem 8 dígitos. A resposta foi recusada; tente consultar novamente.");
-        r.push_back(std::move(c));
+        throw Exception("O serviço de CEP respondeu em " + e.Nome + " \"" + e.Valor +
+                        "\", que não é do seu tipo. A resposta foi recusada; tente consultar novamente.");
     }
     return r;
 }
@@ -101,8 +107,15 @@ CepStructArray LeLista(const soap::Value& v) {
 }  // namespace WS_CEP
 
 CepStructArray IVTQCep::ConsultaCep(const String& pHashAut, const String& cep, const String& pInfo) {
-    return WS_CEP::LeLista(soap::InvokeRpc(*http_, WS_CEP::IVTQCep_Table, "ConsultaCep",
-                                           soap::MakeList(String(pHashAut), String(cep), String(pInfo))));
+    CepStructArray r =
+        WS_CEP::LeLista(soap::InvokeRpc(*http_, WS_CEP::IVTQCep_Table, "ConsultaCep",
+                                        soap::MakeList(String(pHashAut), String(cep), String(pInfo))));
+    // an answer about another postal code than the one asked is not this one's
+    for (const CepStruct& c : r)
+        if (c.cep != cep)
+            throw Exception("O serviço de CEP respondeu pelo CEP " + c.cep + " à consulta do CEP " + cep +
+                            ". A resposta foi recusada; tente consultar novamente.");
+    return r;
 }
 
 CepStructArray IVTQCep::ConsultaEndereco(const String& pHashAut, const String& endereco, const String& bairro,

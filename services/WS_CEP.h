@@ -35,7 +35,8 @@ struct CepStruct {
 using CepStructArray = std::vector<CepStruct>;
 
 // The client of one service address. Raises soap::ESOAPHTTPException for transport failures and
-// statuses, soap::ERemotableException for a Fault.
+// statuses, soap::ERemotableException for a Fault, Exception for an answer holding a value not of its
+// kind (resposta::) or, from ConsultaCep, an answer about another code than the one asked.
 class IVTQCep {
   public:
     explicit IVTQCep(std::unique_ptr<soap::THTTPReqResp> http) : http_(std::move(http)) {}

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <ostream>
-#include <random>
 
 #include "db/DBTables.h"
 #include "framework/U_DataModule_Library.h"
@@ -30,14 +29,6 @@ namespace torvahost {
 
 namespace {
 
-String Aleatorio(int n) {
-    static const char k[] = "abcdefghijkmnpqrstuvwxyz23456789";
-    std::random_device r;
-    String s;
-    for (int i = 0; i < n; ++i) s += k[r() % (sizeof k - 1)];
-    return s;
-}
-
 String Texto(ora::Session& s, const char* sql) {
     ora::Result r = s.Execute(sql);
     if (r.Rows.empty() || r.Rows[0].empty() || r.Rows[0][0].IsNull()) return "(vazio)";
@@ -48,97 +39,6 @@ String Texto(ora::Session& s, const char* sql) {
 }
 
 }  // namespace
-
-LoopbackServices::LoopbackServices() {
-    Checkout.Usuario = "loja-" + Aleatorio(6);
-    Checkout.Senha = Aleatorio(24);
-    Checkout.StatusPagamento = "Authorized";
-    Registro.Respostas["23456789000101"] = hostsim::servicos::TRegistroLoopback::Resposta111(
-        "23456789000101", "GO", "1", "SUPERMERCADO BOM PRECO LTDA", "102345678", "74043010", "Goiânia",
-        "5208707");
-    Cep.HashAut = Aleatorio(32);
-    Cep.Ceps = {{"5208707", "74043010", "Avenida Anhanguera", "GO", "Goiânia", "Setor Central"},
-                {"5201108", "75020010", "Rua Barão do Rio Branco", "GO", "Anápolis", "Centro"},
-                {"3550308", "01001000", "Praça da Sé", "SP", "São Paulo", "Sé"}};
-    Checkout.Start();
-    Registro.Start();
-    Cep.Start();
-}
-
-LoopbackServices::~LoopbackServices() {
-    Checkout.Server().Stop();
-    Registro.Server().Stop();
-    Cep.Server().Stop();
-}
-
-void LoopbackServices::PointSettingsAt(ora::Database& db) {
-    auto admin = db.ConnectAs("TORVA");
-    auto linha = [&admin](const char* sql) {
-        ora::Result r = admin->Execute(sql);
-        return r.Rows.empty() ? std::vector<Variant>() : r.Rows[0];
-    };
-    integracao_ = linha(
-        "SELECT URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE "
-        "ID_INTEGRACAO_API = 1");
-    empresa_ = linha("SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
-    cache_ = admin->Execute("SELECT CNPJ, UF, XML, DATA FROM TORVA.CACHE_CADASTRO").Rows;
-    pointed_ = true;
-    std::vector<ora::Bind> u{{"URL", String(Checkout.BaseUrl())},
-                             {"USUARIO", String(Checkout.Usuario)},
-                             {"SENHA", String(Checkout.Senha)}};
-    admin->Execute(
-        "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA, TOKEN = "
-        "NULL, "
-        "VALIDADE_TOKEN = NULL WHERE ID_INTEGRACAO_API = 1",
-        u);
-    std::vector<ora::Bind> e{{"PORTA", Int64{Registro.Port()}}};
-    admin->Execute(
-        "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :PORTA WHERE CODIGO_EMPRESA "
-        "= 1",
-        e);
-    admin->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
-}
-
-void LoopbackServices::RestoreSettings(ora::Database& db) {
-    if (!pointed_) return;
-    auto admin = db.ConnectAs("TORVA");
-    admin->BeginWork();
-    try {
-        if (integracao_.size() == 5) {
-            std::vector<ora::Bind> u{{"URL", integracao_[0]},
-                                     {"USUARIO", integracao_[1]},
-                                     {"SENHA", integracao_[2]},
-                                     {"TOKEN", integracao_[3]},
-                                     {"VALIDADE", integracao_[4]}};
-            admin->Execute(
-                "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = :USUARIO, SENHA = :SENHA, TOKEN = "
-                ":TOKEN, VALIDADE_TOKEN = :VALIDADE WHERE ID_INTEGRACAO_API = 1",
-                u);
-        }
-        if (empresa_.size() == 2) {
-            std::vector<ora::Bind> e{{"HOST", empresa_[0]}, {"PORTA", empresa_[1]}};
-            admin->Execute(
-                "UPDATE TORVA_FIS.EMPRESA SET EDOC_HOST = :HOST, EDOC_PORTA = :PORTA WHERE CODIGO_EMPRESA = 1",
-                e);
-        }
-        admin->Execute("DELETE FROM TORVA.CACHE_CADASTRO");
-        for (const std::vector<Variant>& c : cache_) {
-            std::vector<ora::Bind> b{{"CNPJ", c[0]}, {"UF", c[1]}, {"XML", c[2]}, {"DATA", c[3]}};
-            admin->Execute(
-                "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML, DATA) VALUES (:CNPJ, :UF, :XML, :DATA)", b);
-        }
-        admin->Commit();
-    } catch (...) {
-        admin->Rollback();
-        throw;
-    }
-    pointed_ = false;
-}
-
-void LoopbackServices::Announce(std::ostream& out) const {
-    out << "services: checkout at " << Checkout.BaseUrl() << ", registry at " << Registro.BaseUrl()
-        << ", postal codes at " << Cep.BaseUrl() << "\n";
-}
 
 int Services(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     CommandLine cl(args, {}, {"--user", "--wait"});

@@ -1,43 +1,11 @@
-// The loopback stand-ins of the outside services (card checkout, taxpayer registry, postal codes) as
-// torva-host runs them: started on 127.0.0.1 with credentials made afresh (never printed), and the
-// database's settings rows pointed at them. They stop when the object goes.
+// The loopback stand-ins of the outside services as torva-host runs them (services, run --services):
+// hostsim/servicos/ServicosApontados.h.
 #pragma once
 
-#include <iosfwd>
-#include <vector>
-
-#include "hostsim/servicos/ServicosLoopback.h"
-#include "oracle/Engine.h"
+#include "hostsim/servicos/ServicosApontados.h"
 
 namespace torvahost {
 
-class LoopbackServices {
-  public:
-    LoopbackServices();
-    ~LoopbackServices();
-    LoopbackServices(const LoopbackServices&) = delete;
-    LoopbackServices& operator=(const LoopbackServices&) = delete;
-
-    // The checkout integration's address and credentials (its token forgotten), company 1's
-    // registry server, and an empty registry cache, so that every consultation reaches the stand-in.
-    // What the rows held before is kept for RestoreSettings.
-    void PointSettingsAt(ora::Database& db);
-    // The rows PointSettingsAt changed as they were before it (the integration row's address,
-    // credentials and token, company 1's registry host and port, the cache's rows), in one
-    // transaction; nothing when the settings were not pointed.
-    void RestoreSettings(ora::Database& db);
-    // "services: checkout at URL, registry at URL, postal codes at URL"
-    void Announce(std::ostream& out) const;
-
-    hostsim::servicos::TCheckoutLoopback Checkout;
-    hostsim::servicos::TRegistroLoopback Registro;
-    hostsim::servicos::TCepLoopback Cep;
-
-  private:
-    bool pointed_ = false;
-    std::vector<Variant> integracao_;          // URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN
-    std::vector<Variant> empresa_;             // EDOC_HOST, EDOC_PORTA
-    std::vector<std::vector<Variant>> cache_;  // CNPJ, UF, XML, DATA
-};
+using LoopbackServices = hostsim::servicos::LoopbackServices;
 
 }  // namespace torvahost

@@ -1,5 +1,7 @@
 #include "soap/Transport.h"
 
+#include "net/Charset.h"
+
 namespace soap {
 
 namespace {
@@ -45,7 +47,9 @@ String THTTPReqResp::Execute(const String& soapAction, const String& request) {
     if (a.Status != 200 && !faultEnvelope)
         throw ESOAPHTTPException("The SOAP service answered with HTTP status " + std::to_string(a.Status),
                                  a.Status, net::TTransportError::None);
-    return std::move(a.Body);
+    // the envelope in the charset the answer declares (its Content-Type, its byte order mark, its
+    // declaration), as UTF-8 for the envelope reader
+    return net::BodyText(a.Body, a.Header("Content-Type"));
 }
 
 }  // namespace soap

@@ -5,7 +5,9 @@
 // without one) with the SOAPAction header (the action in quotes). An answer of status 200, or of status 500
 // holding an envelope (where SOAP 1.1 puts its Faults), is handed back for the envelope reader; any other
 // answer, and every transport failure (refused, time-out, TLS ...), raise ESOAPHTTPException with the status
-// (0 when no answer came). Messages name neither the password nor the certificate's password.
+// (0 when no answer came). The answer is handed back as UTF-8, decoded by the charset it declares
+// (net::BodyText: a body not of its charset raises net::ECharsetError). Messages name neither the
+// password nor the certificate's password.
 #pragma once
 
 #include "net/Http.h"

@@ -17,7 +17,9 @@
 #include <memory>
 #include <sstream>
 
+#include "hostsim/servicos/ServicosApontados.h"
 #include "hostsim/servicos/ServicosLoopback.h"
+#include "oracle/Engine.h"
 
 namespace fs = std::filesystem;
 
@@ -1845,6 +1847,64 @@ TEST_F(TorvaHostScriptTest, ACardOrderClosesUnderRunWithTheLoopbackServices) {
         "H.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND P.NUMERO_PEDIDO = 1003;");
     EXPECT_NE(link.find("https://cielolink.com.br/"), std::string::npos) << link;
     EXPECT_EQ(o.Out.find("loja-"), std::string::npos) << o.Out;
+    EXPECT_EQ(Sql(kConfiguracoesDosServicos), antes);
+}
+
+// While `run --services` is on, a second process sets a new checkout user and password (and the token
+// it had with them), and caches a registry answer of its own: the run's put-back restores only what
+// still holds what the run wrote (the checkout's address, the registry's host and port, the rows of the
+// cache before the run, the stand-in's answer gone) and leaves that process's settings as it set them.
+TEST_F(TorvaHostTest, ThePutBackOfTheServicesLeavesWhatAnotherProcessSetMeanwhile) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(
+        Host(
+            {"sql", Db(), "--exit-on-error", "--command",
+             "UPDATE TORVA_MAT.INTEGRACAO_API SET URL = 'https://checkout.example/api/', USUARIO = 'loja', "
+             "SENHA = 'antiga', TOKEN = 'tk-antigo' WHERE ID_INTEGRACAO_API = 1;"
+             "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('11111111000111', 'GO', '<antes/>');"
+             "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('22222222000122', 'SP', '<antes/>');"})
+            .Code,
+        0);
+    const std::string empresa =
+        Sql("SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1;");
+    {
+        auto db = ora::Database::Open(Db());
+        hostsim::servicos::LoopbackServices servicos;
+        servicos.PointSettingsAt(*db);
+        // the run's consultation caches the stand-in's answer
+        std::vector<ora::Bind> b{{"XML", String(servicos.Registro.Respostas.at("23456789000101"))}};
+        db->ConnectAs("TORVA")->Execute(
+            "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('23456789000101', 'GO', :XML)", b);
+        // the second process
+        ASSERT_EQ(Host({"sql", Db(), "--exit-on-error", "--command",
+                        "UPDATE TORVA_MAT.INTEGRACAO_API SET USUARIO = 'loja-nova', SENHA = 'nova', TOKEN = "
+                        "'tk-novo' WHERE ID_INTEGRACAO_API = 1;"
+                        "INSERT INTO TORVA.CACHE_CADASTRO (CNPJ, UF, XML) VALUES ('22222222000122', 'SP', "
+                        "'<do outro processo/>');"})
+                      .Code,
+                  0);
+        servicos.RestoreSettings(*db);
+    }
+    EXPECT_EQ(
+        Sql("SELECT URL, USUARIO, SENHA, TOKEN FROM TORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1;"),
+        "URL | USUARIO | SENHA | TOKEN\nhttps://checkout.example/api/ | loja-nova | nova | tk-novo\n(1 row)\n");
+    EXPECT_EQ(Sql("SELECT EDOC_HOST, EDOC_PORTA FROM TORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1;"), empresa);
+    EXPECT_EQ(Sql("SELECT CNPJ, XML FROM TORVA.CACHE_CADASTRO ORDER BY CNPJ;"),
+              "CNPJ | XML\n11111111000111 | <antes/>\n22222222000122 | <do outro processo/>\n(2 rows)\n");
+
+    // nobody else wrote: everything is put back, the token the run had from the stand-in too
+    ASSERT_EQ(Host({"sql", Db(), "--exit-on-error", "--command", "DELETE FROM TORVA.CACHE_CADASTRO;"}).Code,
+              0);
+    const std::string antes = Sql(kConfiguracoesDosServicos);
+    {
+        auto db = ora::Database::Open(Db());
+        hostsim::servicos::LoopbackServices servicos;
+        servicos.PointSettingsAt(*db);
+        db->ConnectAs("TORVA")->Execute(
+            "UPDATE TORVA_MAT.INTEGRACAO_API SET TOKEN = 'do-stand-in', VALIDADE_TOKEN = SYSDATE + 1 WHERE "
+            "ID_INTEGRACAO_API = 1");
+        servicos.RestoreSettings(*db);
+    }
     EXPECT_EQ(Sql(kConfiguracoesDosServicos), antes);
 }
 

@@ -215,11 +215,12 @@ class RespostaCepTest : public ServicosTest {
         servico.Routes().Post(WS_CEP::kCaminhoSoap, [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             res.set_content(
-                R"(<?xml version="1.0"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
-                R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
-                R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body>)" +
+                declaracao_ +
+                    R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
+                    R"(xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
+                    R"(xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body>)" +
                     corpo_ + "</SOAP-ENV:Body></SOAP-ENV:Envelope>",
-                "text/xml; charset=utf-8");
+                tipo_);
         });
         servico.Start();
         ConfiguracaoServicos().EnderecoCep = servico.BaseUrl();
@@ -227,9 +228,21 @@ class RespostaCepTest : public ServicosTest {
         form = New<TF_CEP>(nullptr);
     }
     ~RespostaCepTest() override { form->Free(); }
-    void Responde(std::string corpo) {
+    void Responde(std::string corpo, std::string tipo = "text/xml; charset=utf-8",
+                  std::string declaracao = R"(<?xml version="1.0"?>)") {
         std::lock_guard lock(mutex_);
         corpo_ = std::move(corpo);
+        tipo_ = std::move(tipo);
+        declaracao_ = std::move(declaracao);
+    }
+    // The answer's array of one entry of these elements' contents, as written.
+    static std::string Item(const std::string& cod, const std::string& cep, const std::string& endereco,
+                            const std::string& uf, const std::string& municipio, const std::string& bairro) {
+        return R"(<NS1:ConsultaCepResponse xmlns:NS1="urn:U_VTQ-IVTQCep"><return xsi:type="SOAP-ENC:Array" )"
+               R"(xmlns:NS2="urn:ActionWebService"><item xsi:type="NS2:CepStruct"><cod_munic>)" +
+               cod + "</cod_munic><cep>" + cep + "</cep><endereco>" + endereco + "</endereco><uf>" + uf +
+               "</uf><nome_munic>" + municipio + "</nome_munic><bairro>" + bairro +
+               "</bairro></item></return></NS1:ConsultaCepResponse>";
     }
     // The answer's array of the codes given, each with the rest of a real entry.
     static std::string Lista(std::initializer_list<std::string> ceps) {
@@ -255,8 +268,84 @@ class RespostaCepTest : public ServicosTest {
   private:
     std::mutex mutex_;
     std::string corpo_;
+    std::string tipo_ = "text/xml; charset=utf-8";
+    std::string declaracao_ = R"(<?xml version="1.0"?>)";
 };
 }  // namespace
+
+// Hostile answers to a lookup, each read by its kind or refused whole (9, nothing written): an answer
+// about another code than the one asked, an IBGE code that is not seven digits, the blanks a
+// pretty-printer puts around every value (dropped), the charset the header names (over a stale
+// declaration, or alone), decomposed accents (composed: the city stored composed is found), and a
+// street past its column (the city inserted before it undone). The rows stored read back after each.
+TEST_F(RespostaCepTest, HostileAnswersAreReadByTheirKindOrRefusedWholeWithNothingLeft) {
+    const std::string utf8 = "text/xml; charset=utf-8";
+    const std::string decomposto = "Sa\xCC\x83o Paulo";  // "a" + U+0303
+    struct Caso {
+        const char* Nome;
+        String Pergunta;
+        std::string Corpo;
+        std::string Tipo;
+        std::string Declaracao;
+        int Resultado;
+        const char* Cep;  // the postal code's row as stored: CEP/LOGRADOURO/BAIRRO/CIDADE/UF/IBGE ("" none)
+    } casos[] = {
+        {"another code answered", "01001-000", Item("3550308", "99999999", "Rua X", "SP", "São Paulo", "Sé"),
+         utf8, "", 9, ""},
+        {"an IBGE code with a sign", "01001-000",
+         Item("-3550308", "01001000", "Rua X", "SP", "São Paulo", "Sé"), utf8, "", 9, ""},
+        {"an IBGE code with an exponent", "01001-000",
+         Item("1e3", "01001000", "Rua X", "SP", "São Paulo", "Sé"), utf8, "", 9, ""},
+        {"a state that is no code", "01001-000",
+         Item("3550308", "01001000", "Rua X", "S P", "São Paulo", "Sé"), utf8, "", 9, ""},
+        {"blanks around every value", "01001-000",
+         Item("\n  3550308\n", "\n  01001000\n", "\n  Praça  da Sé\n", " SP ", "\n\tSão Paulo\n", " Sé "),
+         utf8, "", 0, "01001-000/Praça da Sé/Sé/São Paulo/SP/3550308"},
+        {"ISO-8859-1 named only by the header", "01002-000",
+         Item("3550308", "01002000", "Rua Dire\xE7\xE3o", "SP", "S\xE3o Paulo", "S\xE9"),
+         "text/xml; charset=ISO-8859-1", "", 0, "01002-000/Rua Direção/Sé/São Paulo/SP/3550308"},
+        {"a stale ISO-8859-1 declaration over UTF-8", "01003-000",
+         Item("3550308", "01003000", "Rua Boa Vista", "SP", "São Paulo", "Sé"), utf8,
+         R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", 0,
+         "01003-000/Rua Boa Vista/Sé/São Paulo/SP/3550308"},
+        {"decomposed accents", "01004-000",
+         Item("3550308", "01004000", "Rua Sa\xCC\x83o Bento", "SP", decomposto, "Se\xCC\x81"), utf8, "", 0,
+         "01004-000/Rua São Bento/Sé/São Paulo/SP/3550308"},
+        {"a street past its column", "74900-000",
+         Item("5201405", "74900000", std::string(101, 'R'), "GO", "Aparecida de Goiânia", "Centro"), utf8, "",
+         9, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Responde(c.Corpo, c.Tipo, c.Declaracao);
+        const int antes = Linhas();
+        EXPECT_EQ(form->Consulta(c.Pergunta), c.Resultado);
+        const String guardado =
+            Value(
+                "SELECT MAX(P.CEP || '/' || P.LOGRADOURO || '/' || P.BAIRRO || '/' || C.DESCRICAO || '/' || C.UF || "
+                "'/' || C.CODIGO_MUNICIPIO_IBGE) FROM TORVA_FIN.CEP P, TORVA_FIN.CIDADE C WHERE C.ID_CIDADE = "
+                "P.CODIGO_CIDADE AND P.CEP = :CEP",
+                {{"CEP", c.Pergunta}})
+                .AsString();
+        EXPECT_EQ(guardado, c.Cep);
+        if (c.Resultado != 0) {
+            EXPECT_EQ(Linhas(), antes);
+        }
+    }
+    // one city of São Paulo, stored composed, whatever form its name came in
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE UF = 'SP'").AsInteger(), 1);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_FIN.CIDADE WHERE DESCRICAO LIKE 'Aparecida%'").AsInteger(),
+              0);
+
+    // the search's grid shows the answer as read: composed, between no blanks
+    Responde(Item(" 3550308 ", "\n01005000\n", "Rua Sa\xCC\x83o Bento", " SP ", decomposto, "Se\xCC\x81"));
+    form->B_LocalizaClick(nullptr);
+    ASSERT_EQ(form->CDS->RecordCount(), 1);
+    EXPECT_EQ(form->CDS->FieldByName("Cep")->AsString(), "01005-000");
+    EXPECT_EQ(form->CDS->FieldByName("Endereco")->AsString(), "Rua São Bento");
+    EXPECT_EQ(form->CDS->FieldByName("Municipio")->AsString(), "São Paulo");
+    EXPECT_EQ(form->CDS->FieldByName("Uf")->AsString(), "SP");
+}
 
 // What the service answers is checked before anything is written: every code is eight digits, and
 // references that would multiply a small answer are refused by the reader.

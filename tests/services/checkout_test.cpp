@@ -823,7 +823,7 @@ class RespostaCheckoutTest : public CieloTest {
             std::lock_guard lock(mutex_);
             alvos_.push_back(req.method + " " + req.target);
             res.status = status_;
-            res.set_content(corpo_, "application/json");
+            res.set_content(corpo_, tipo_);
         };
         auto& r = servico.Routes();
         r.Get(".*", responde);
@@ -839,10 +839,11 @@ class RespostaCheckoutTest : public CieloTest {
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1', ORDER_NUMBER_LINK = 'N-1', CARTAO_SITUACAO = 'P' "
             "WHERE SEQUENCIAL_PEDIDO = 3");
     }
-    void Responde(std::string corpo, int status = 200) {
+    void Responde(std::string corpo, int status = 200, std::string tipo = "application/json") {
         std::lock_guard lock(mutex_);
         corpo_ = std::move(corpo);
         status_ = status;
+        tipo_ = std::move(tipo);
     }
     int Logs() { return Value("SELECT COUNT(*) FROM TORVA_MAT.INTEGRACAO_LOG").AsInteger(); }
     // The method and target (path and query, as sent) of every request so far.
@@ -857,6 +858,7 @@ class RespostaCheckoutTest : public CieloTest {
     std::mutex mutex_;
     std::string corpo_;
     int status_ = 200;
+    std::string tipo_ = "application/json";
     std::vector<std::string> alvos_;
 };
 }  // namespace
@@ -1260,6 +1262,14 @@ TEST_F(RespostaCheckoutTest, ALinkIsKeptOnlyAsAnHttpsAddressAndNoTextWithAContro
         {"a port that is no number", criar, link("https://cielo.example:80a/pay")},
         {"a host that is no name", criar, link("https://-/pay")},
         {"a host with an empty label", criar, link("https://cielo..example/pay")},
+        {"empty brackets", criar, link("https://[]/pagar")},
+        {"a name in brackets", criar, link("https://[javascript]/x")},
+        {"brackets around a host name", criar, link("https://[cielolink.com.br]/x")},
+        {"an IPv6 address with a zone", criar, link("https://[fe80::1%25eth0]/x")},
+        {"an IPv6 address of too many groups", criar, link("https://[1:2:3:4:5:6:7:8:9]/x")},
+        {"two double colons", criar, link("https://[1::2::3]/x")},
+        {"brackets never closed", criar, link("https://[::1/x")},
+        {"plain http on an IPv6 address elsewhere", criar, link("http://[2001:db8::1]/x")},
         {"a brand with a NUL", pedido, pagamento(R"(Visa\u0000)", "123")},
         {"a brand with a tab", pedido, pagamento(R"(Vi\tsa)", "123")},
         {"an authorisation code with a line break", pedido, pagamento("Visa", R"(12\n3)")},
@@ -1274,7 +1284,8 @@ TEST_F(RespostaCheckoutTest, ALinkIsKeptOnlyAsAnHttpsAddressAndNoTextWithAContro
         EXPECT_EQ(Historicos(), historicos);
     }
     for (const char* url : {"https://cielolink.com.br/x", "HTTPS://cielolink.com.br:8443/x?a=1",
-                            "http://127.0.0.1:8080/x", "http://localhost/x", "http://[::1]:9/x"}) {
+                            "http://127.0.0.1:8080/x", "http://localhost/x", "http://[::1]:9/x",
+                            "https://[2001:db8::1]/x", "https://[::ffff:192.0.2.1]:8443/x"}) {
         SCOPED_TRACE(url);
         Responde(link(url));
         EXPECT_EQ(Opera(criar), "OK") << retorno;
@@ -1283,6 +1294,117 @@ TEST_F(RespostaCheckoutTest, ALinkIsKeptOnlyAsAnHttpsAddressAndNoTextWithAContro
     Responde(pagamento("Visa", "123"));
     EXPECT_EQ(Opera(pedido), "OK") << retorno;
     EXPECT_EQ(UltimoHistorico()[5], "Visa");
+}
+
+// The checkout's answers read as every client reads them: the blanks a writer puts around an id, a
+// link or an amount dropped, the charset the answer's header names, a text composed; an amount not
+// written as digits, or bytes not of the charset, refuse the answer whole. The order and its card
+// history read back after each.
+TEST_F(RespostaCheckoutTest, HostileAnswersAreReadByTheirKindOrRefusedWhole) {
+    using TOp = String (TCieloCheckout::*)(const String&, String&);
+    const TOp criar = &TCieloCheckout::CriarLinkPagamento;
+    const TOp pedido = &TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber;
+    const String vazio = "Retorno da API vazio. Por favor verifique.";
+    auto pagamento = [](const std::string& preco, const std::string& bandeira) {
+        return R"({"cart":{"items":[{"unitPrice":)" + preco +
+               R"(}]},"payment":{"status":" Paid ","brand":")" + bandeira +
+               R"(","authorizationCode":" A1 "}})";
+    };
+    struct Caso {
+        const char* Nome;
+        TOp Op;
+        std::string Corpo;
+        std::string Tipo;
+        String Resultado;
+        std::vector<String> Pedido;     // ID_LINK, URL_LINK after it ({}: not a link's answer)
+        std::vector<String> Historico;  // the newest row's VALOR and BANDEIRA ({} for none added)
+    } casos[] = {
+        {"blanks around the id, the link and the price",
+         criar,
+         "{\"id\":\" \\n L-7 \\n\",\"shortUrl\":\"  https://cielolink.com.br/y\\n\",\"price\":\" 12345 \"}",
+         "application/json",
+         "OK",
+         {"L-7", "https://cielolink.com.br/y"},
+         {"123,45", ""}},
+        {"a price with an exponent",
+         criar,
+         R"({"id":"L-8","shortUrl":"https://cielolink.com.br/z","price":"1e3"})",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a price with a point",
+         criar,
+         R"({"id":"L-8","shortUrl":"https://cielolink.com.br/z","price":"12.5"})",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a price with a blank inside",
+         criar,
+         R"({"id":"L-8","shortUrl":"https://cielolink.com.br/z","price":"12 345"})",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a bracketed host that is no address",
+         criar,
+         R"({"id":"L-8","shortUrl":"https://[]/pagar","price":1})",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a brand in ISO-8859-1, named by the header",
+         pedido,
+         pagamento("\" 100 \"", "Visa El\xE9tron"),
+         "application/json; charset=ISO-8859-1",
+         "OK",
+         {},
+         {"1", "Visa Elétron"}},
+        {"the same bytes without the header's charset",
+         pedido,
+         pagamento("100", "Visa El\xE9tron"),
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a decomposed brand with blanks around",
+         pedido,
+         pagamento("250", R"(  Visa Ele\u0301tron )"),
+         "application/json",
+         "OK",
+         {},
+         {"2,5", "Visa Elétron"}},
+        {"a unit price with a sign and an exponent",
+         pedido,
+         pagamento("\"-1E2\"", "Visa"),
+         "application/json",
+         vazio,
+         {},
+         {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Responde(c.Corpo, 200, c.Tipo);
+        const std::vector<String> antes = Pedido();
+        const int historicos = Historicos();
+        EXPECT_EQ(Opera(c.Op), c.Resultado) << retorno;
+        const std::vector<String> depois = Pedido();
+        if (c.Resultado != "OK") {
+            EXPECT_EQ(depois, antes);
+        } else if (!c.Pedido.empty()) {
+            EXPECT_EQ(depois[0], c.Pedido[0]);
+            EXPECT_EQ(depois[1], c.Pedido[1]);
+        }
+        if (c.Historico.empty()) {
+            EXPECT_EQ(Historicos(), historicos);
+        } else {
+            ASSERT_EQ(Historicos(), historicos + 1);
+            const std::vector<String> h = UltimoHistorico();
+            EXPECT_EQ(FormatFloat("0.##", StrToFloat(h[1])), c.Historico[0]);
+            EXPECT_EQ(h[5], c.Historico[1]);
+        }
+    }
 }
 
 // An answer larger than a payment answer can be is not read at all: the call fails as a transport

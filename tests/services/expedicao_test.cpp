@@ -225,3 +225,45 @@ TEST_F(ExpedicaoTest, TheConfirmingLoginNeedsAnAccountHoldingTheRight) {
     EXPECT_FALSE(tenta("BRUNO", "bruno2024"));
     EXPECT_TRUE(ui.AllMessagesShown());
 }
+
+// Registry answers as an XML pretty-printer writes them (blanks and line breaks around each value) are
+// read as the registry means them; a status or situation that is not a code of digits refuses the
+// answer (the customer recorded as not consulted, "N", nothing blocked). The orders' columns, the block rows
+// and the cache read back after each.
+TEST_F(ExpedicaoTest, PrettyPrintedAndMalformedAnswersAreReadByTheirKind) {
+    auto resposta = [](const char* cnpj, const char* uf, const char* cStat, const char* cSit) {
+        std::string r = TRegistroLoopback::Resposta111(cnpj, uf, "X", "CLIENTE");
+        r.replace(r.find("<cStat>111</cStat>"), 18, std::string("<cStat>") + cStat + "</cStat>");
+        r.replace(r.find("<cSit>X</cSit>"), 14, std::string("<cSit>") + cSit + "</cSit>");
+        return r;
+    };
+    struct Caso {
+        const char* Nome;
+        const char* cStat;
+        const char* cSit;  // of customer 102's registration
+        const char* Situacao;
+        int Bloqueios;  // customer 102's block rows
+        int Cache;      // cached answers of 102 (its state's)
+    } casos[] = {
+        {"a status and a situation between line breaks, not enabled", "\n 111\n", "\n  0\n", "B", 1, 1},
+        {"a status and a situation between line breaks, enabled", "\n\t111 \n", " \n 1\n", "H", 0, 1},
+        {"a status that is no code", "11 1", "1", "N", 0, 0},
+        {"a situation that is no code", "111", "1a", "N", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+        Exec("DELETE FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 102");
+        Exec("UPDATE TORVA_VEN.PEDIDO SET SITUACAO_SEFAZ_EXPEDICAO = NULL WHERE SEQUENCIAL_PEDIDO IN (1, 3)");
+        registro.Respostas["23456789000101"] = resposta("23456789000101", "GO", "\n  111\n", "\n  1\n");
+        registro.Respostas["45678901000123"] = resposta("45678901000123", "DF", c.cStat, c.cSit);
+        Consulta();
+        EXPECT_EQ(Situacao(1), "H");  // customer 100, enabled
+        EXPECT_EQ(Situacao(3), c.Situacao);
+        EXPECT_EQ(
+            Conta("SELECT COUNT(*) FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 102"),
+            c.Bloqueios);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TORVA.CACHE_CADASTRO WHERE UF = 'DF'"), c.Cache);
+        EXPECT_EQ(form->bloqueado, c.Bloqueios > 0);
+    }
+}

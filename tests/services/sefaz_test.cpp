@@ -10,6 +10,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "hostsim/servicos/ServicosLoopback.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "rtl/Unicode.h"
 #include "services/ConsultaCadastroSefaz.h"
 #include "services/U_SEFAZ.h"
 #include "tests/support/xml/XmlLint.h"
@@ -196,6 +197,69 @@ TEST_F(SefazTest, AnAnswerThatCannotBeDecodedIsRefusedAndNotCached) {
     registro.Respostas[kCliente] = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AB&#1;");
     EXPECT_EQ(Consulta(), 0);
     EXPECT_EQ(sefaz->XMLCadastro.Nome, "AB&#1;");
+}
+
+// Hostile registry answers, read as every client reads its answers: the header's charset wins over a
+// stale declaration, a byte order mark says the rest, a mark of another charset than the header's is
+// refused; names come composed, and the documents and the postal code between blanks are the ones asked.
+// What is cached read back after each.
+TEST_F(SefazTest, HostileAnswersAreReadByTheirCharsetAndKind) {
+    auto utf16le = [](const std::string& utf8) {
+        std::string r = "\xFF\xFE";
+        for (char32_t c : unicode::ToCodePoints(utf8)) {
+            r += static_cast<char>(c & 0xFF);
+            r += static_cast<char>(c >> 8);
+        }
+        return r;
+    };
+    const std::string comum = TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AÇOUGUE SÃO JOÃO");
+    std::string espacado = comum;
+    for (const char* tag : {"CNPJ", "UF", "CEP", "IE"})
+        for (size_t at = espacado.find(std::string("<") + tag + ">"); at != std::string::npos;
+             at = espacado.find(std::string("<") + tag + ">", at + 1))
+            espacado.insert(at + std::string(tag).size() + 2, "\n   ");
+    struct Caso {
+        const char* Nome;
+        std::string Corpo;
+        std::string Charset;
+        int Resultado;
+        String Nome_;
+        String Cidade;
+        int Cache;
+    } casos[] = {
+        {"UTF-8 under a stale ISO-8859-1 declaration, the header saying UTF-8",
+         R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + comum, "utf-8", 0, "AÇOUGUE SÃO JOÃO", "Goiânia",
+         1},
+        {"a UTF-16 answer with its byte order mark", utf16le(comum), "", 0, "AÇOUGUE SÃO JOÃO", "Goiânia", 1},
+        {"a UTF-8 byte order mark under an ISO-8859-1 header", "\xEF\xBB\xBF" + comum, "ISO-8859-1", -1, "",
+         "", 0},
+        {"decomposed accents",
+         TRegistroLoopback::Resposta111(kCliente, "GO", "1", "AC\xCC\xA7OUGUE SA\xCC\x83O", "123456789",
+                                        "74043010", "Goia\xCC\x82nia"),
+         "utf-8", 0, "AÇOUGUE SÃO", "Goiânia", 1},
+        {"the documents, the state and the postal code between blanks", espacado, "utf-8", 0,
+         "AÇOUGUE SÃO JOÃO", "Goiânia", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec("DELETE FROM TORVA.CACHE_CADASTRO");
+        registro.Respostas[kCliente] = c.Corpo;
+        registro.Charset = c.Charset;
+        EXPECT_EQ(Consulta(), c.Resultado) << sefaz->XMLCadastro.MotivoRetorno;
+        EXPECT_EQ(sefaz->XMLCadastro.Nome, c.Nome_);
+        EXPECT_EQ(sefaz->XMLCadastro.Cidade, c.Cidade);
+        EXPECT_EQ(Cache(), c.Cache);
+        if (c.Resultado == 0) {
+            EXPECT_EQ(sefaz->XMLCadastro.CNPJ, kCliente);
+            EXPECT_EQ(sefaz->XMLCadastro.UF, "GO");
+            EXPECT_EQ(sefaz->XMLCadastro.CEP, "74043-010");
+            EXPECT_EQ(sefaz->XMLCadastro.IE, "123456789");
+            // kept as the UTF-8 text it was read as
+            const String guardado = Value("SELECT XML FROM TORVA.CACHE_CADASTRO").AsString();
+            EXPECT_NE(guardado.find("<xMun>Goi"), String::npos);
+            EXPECT_EQ(guardado.find("encoding=\"ISO-8859-1\""), String::npos);
+        }
+    }
 }
 
 TEST_F(SefazTest, AnHttpErrorIsAFailedConsultationWhateverItsBody) {
@@ -450,6 +514,21 @@ TEST_F(SefazKitTest, TheStatesServiceIsAskedWithTheCompanysClientCertificate) {
     Exec("UPDATE TORVA_FIS.EMPRESA SET CAMINHO_CERTIFICADO = NULL WHERE CODIGO_EMPRESA = 1");
     EXPECT_EQ(Consulta(), -1);
     EXPECT_EQ(seguro.Requisicoes.Quantas(), 1u);
+}
+
+// The state's service is read through the same reader: an answer pretty-printed (line breaks and
+// indentation around its status and its situation) is the registration it says, not enabled here,
+// and is kept for the day.
+TEST_F(SefazKitTest, APrettyPrintedAnswerOfTheStatesServiceIsTheRegistrationItSays) {
+    EscreveConfiguracao();
+    std::string r = TRegistroLoopback::Resposta111(kCliente, "GO", "0", "PELA SEFAZ");
+    r.replace(r.find("<cStat>111</cStat>"), 18, "<cStat>\n      111\n    </cStat>");
+    r.replace(r.find("<cSit>0</cSit>"), 14, "<cSit>\n      0\n    </cSit>");
+    seguro.Respostas[kCliente] = r;
+    EXPECT_EQ(Consulta(), 1);
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "111");
+    EXPECT_EQ(sefaz->XMLCadastro.SituacaoCadastro, "0");
+    EXPECT_EQ(Cache(), 1);
 }
 
 // The request is the public layout's: checked against its schema (ConsCad, version 2.00, infCons with

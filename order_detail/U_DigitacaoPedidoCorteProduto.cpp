@@ -9,6 +9,8 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/Confirmacao.h"
+#include "order_detail/regras/Corte.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -139,10 +141,15 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     TDataSet* it = Item();
     const Int64 item = it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt();
     // The cut is checked against the item as stored when it is written, in one unit of work: another
-    // session may have lowered or cut the item since this dialog read it.
+    // session may have lowered or cut the item since this dialog read it, or put it on a pick batch
+    // (the opener's own condition, read again: an item in expedition is not cut).
     bool cabe = false, gravadoItem = false;
     {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"});
+        if (regras::VerificaCorteItemExpedido(item))
+            regras::MudouPorOutro("o item do produto " + it->FieldByName("CODIGO_PRODUTO")->AsString() +
+                                      " deste pedido",
+                                  "posto em expedição");
         TOwned<TQuery> gravado = dados::Abre(
             "SELECT /*PRG #8960*/ QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
             "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",

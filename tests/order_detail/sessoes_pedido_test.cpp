@@ -449,6 +449,45 @@ TEST_F(DuasSessoes, ACutIsCheckedOnTheItemAsStored) {
     EXPECT_EQ(Item("QUANTIDADE_CORTE").AsFloat(), 10);
 }
 
+// Ana's cut dialog is open on item 5 when another session puts the item on a pick batch: her cut is
+// refused as a stale save (the opener's own condition, read again when the cut is written), nothing is
+// cut; with the dialog alone the same cut is written.
+TEST_F(DuasSessoes, ACutIsNotWrittenOnAnItemAnotherSessionPutOnAPickBatch) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_ORIGINAL = 50 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    for (const bool outraExpede : {true, false}) {
+        SCOPED_TRACE(outraExpede ? "another session ships the item" : "alone");
+        Altera([&] {
+            ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& c) {
+                ui.Type(Ui(c).nedtQtdeCortar, "10");
+                ui.Type(Ui(c).mmJustificativa, "Sem estoque");
+                if (outraExpede)
+                    outra->Execute(
+                        "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
+                        "ID_LOTE_ENTRADA, QUANTIDADE) VALUES (900, 5, 1, 10)");
+                const size_t erros = ui.Errors().size();
+                ui.Click(Ui(c).btnCortarProduto);
+                if (outraExpede) {
+                    ASSERT_EQ(ui.Errors().size(), erros + 1);
+                    EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o item do produto 1003 "
+                                                       "deste pedido (posto em expedição) depois que esta tela "
+                                                       "leu os dados.",
+                                                       0),
+                              0u)
+                        << ui.Errors().back();
+                    ui.Click(c.B_Sair);
+                } else {
+                    EXPECT_EQ(ui.Errors().size(), erros);
+                }
+            });
+            ui.Click(Ui(*D).btnCortarProdutoPedido);
+        });
+        EXPECT_EQ(Item("QUANTIDADE").AsFloat(), outraExpede ? 50 : 40);
+        EXPECT_EQ(dados::Real(Item("QUANTIDADE_CORTE")), outraExpede ? 0 : 10);
+        outra->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE");
+    }
+}
+
 // Another session changes item 5 (its price and observation) while Ana has the order open: her
 // delete of the item is refused as its save would be, the item stays with the other's change and what
 // hangs on it (a box reservation) stays too.

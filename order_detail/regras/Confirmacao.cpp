@@ -14,6 +14,17 @@ void MudouPorOutro(const String& Oque, const String& Mudou) {
     throw EChangedByOthers(TextoMudouPorOutro(Oque, Mudou));
 }
 
+void ItemExcluidoPorOutro(const String& CodigoProduto) {
+    MudouPorOutro("o item do produto " + CodigoProduto + " deste pedido");
+}
+
+void ConfereItemGravado(const Variant& Item, const String& CodigoProduto) {
+    if (!dados::Existe(
+            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+            {{"SEQUENCIAL_ITEM_PEDIDO", Item}}))
+        ItemExcluidoPorOutro(CodigoProduto);
+}
+
 bool MesmoValor(const Variant& A, const Variant& B) {
     const bool vazioA = A.IsNull() || A.IsEmpty(), vazioB = B.IsNull() || B.IsEmpty();
     if (vazioA || vazioB) return vazioA == vazioB;

@@ -24,6 +24,12 @@ namespace regras {
 // The text of that refusal.
 String TextoMudouPorOutro(const String& Oque, const String& Mudou = "");
 
+// What hangs on an item (a cut, a reservation, a shipping criterion, a price release) is written only
+// while the item is stored: one another session deleted since the form read it refuses the write as a
+// stale save is refused (EChangedByOthers), naming the item by its product.
+[[noreturn]] void ItemExcluidoPorOutro(const String& CodigoProduto);
+void ConfereItemGravado(const Variant& Item, const String& CodigoProduto);
+
 // A column of a row as the screen showed it: its name in the offer's query and the value shown.
 using TMostrado = std::pair<const char*, Variant>;
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -570,5 +571,66 @@ TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
     });
     EXPECT_EQ(desfeitos, (std::vector<String>{"3 L-ANA https://pagamento.example/L-ANA"}));
     EXPECT_EQ(Pedido("ID_LINK").AsString(), "L-BRUNO");
+    EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+}
+
+// Ana and Bruno close card order 1003 at the same moment, the checkout answering in seconds: Bruno's
+// close checks the order under the lock while Ana's link is still being made at the checkout. The
+// order was taken for Ana's link before she asked for it, so Bruno's close is refused there as a stale
+// save and asks for no link: the checkout makes one link, which the closed order holds. (Bruno's
+// detail stands in as his form's order row, read before the closes, on a connection of his own.)
+TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
+    outra->Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2, SITUACAO = 'A', CARTAO_SITUACAO = NULL, ID_LINK "
+        "= NULL, TIPO_FRETE = 'C', ID_SECAO_COMERCIAL = NULL WHERE SEQUENCIAL_PEDIDO = 3");  // as both forms save it
+    TOwned<TDatabase> banco = NewOwned<TDatabase>(nullptr);
+    banco->SetDatabaseName("Bruno");
+    banco->SetHandle(outra.get());
+    TOwned<TQuery> bruno = NewOwned<TQuery>(nullptr);
+    bruno->SetDatabaseName("Bruno");
+    bruno->SQL().SetText("SELECT P.* FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 3");
+    TUpdateSQL* gravacao = New<TUpdateSQL>(bruno.get());
+    gravacao->ModifySQL().SetText(
+        "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = :SITUACAO, CARTAO_SITUACAO = :CARTAO_SITUACAO, FECHADO = "
+        ":FECHADO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
+    bruno->SetCachedUpdates(true);
+    bruno->SetUpdateObject(gravacao);
+    bruno->Open();
+    std::vector<String> criados;
+    TLinkPagamentoPedido link;
+    link.Criar = [&](const String&, String& json) {
+        // Bruno's close checks the order before it asks the checkout for a link of its own
+        bool brunoPede = true;
+        try {
+            bruno->WriteRowAsRead();
+        } catch (const EChangedByOthers&) {
+            brunoPede = false;
+        }
+        if (brunoPede) {
+            criados.push_back("L-BRUNO");
+            outra->Execute(
+                "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-BRUNO', URL_LINK = 'https://pagamento.example/L-BRUNO', "
+                "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        }
+        // Ana's link, stored by her client on its own connection
+        criados.push_back("L-ANA");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
+            "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        json = R"({"id":"L-ANA","shortUrl":"https://pagamento.example/L-ANA","price":270000})";
+        return String("OK");
+    };
+    link.Atualizar = [&](const String&, String&) { return String("OK"); };
+    link.Desfazer = [&](const String&, const String& id, const String&, String&) {
+        criados.erase(std::remove(criados.begin(), criados.end(), id), criados.end());
+        return String("OK");
+    };
+    Altera([&] {
+        D->LinkPagamento = link;
+        ui.Click(Ui(*D).B_FecharPedido);
+        SemErros();
+    });
+    EXPECT_EQ(criados, (std::vector<String>{"L-ANA"}));
+    EXPECT_EQ(Pedido("ID_LINK").AsString(), "L-ANA");
     EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
 }

@@ -50,7 +50,6 @@ END;)SQL";
 const char* const SqlReabrir = R"SQL(BEGIN
   UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO_PRODUCAO = NULL
    WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
-  COMMIT;
 END;)SQL";
 
 String Chamada(const TLinkPagamentoPedido& link, bool atualiza, const String& pedido, String& json) {
@@ -314,12 +313,16 @@ void TFechamentoPedido::ReabrirPedido() {
         });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
     } else {
-        linha->WriteRowAsRead([&] { dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}}); });
+        // the order to validate again is marked in the same piece of work as the reopen
+        linha->WriteRowAsRead([&] {
+            dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
+            regras::ConfereTocadas(dados::Executa("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 "
+                                                  "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                                                  {{"PEDIDO", pedido}}),
+                                   1, "o pedido " + numero);
+        });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
         HabilitaPedidoReaberto();
-        dados::Executa(
-            "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-            {{"PEDIDO", pedido}});
         if (!dados::EmEdicao(Pedido())) linha->Edit();
     }
     c_.btnCalcular->SetEnabled(false);

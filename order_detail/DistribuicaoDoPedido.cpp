@@ -58,9 +58,10 @@ void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
         "   AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D "
         "                    WHERE D.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO)",
         {{"SEQUENCIAL_PEDIDO", pedido}});
-    const bool cancelado = dados::Valor<String>("SELECT /*PRG#270*/ SITUACAO FROM TORVA_VEN.PEDIDO "
-                                                "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-                                                {{"SEQUENCIAL_PEDIDO", pedido}})
+    const bool cancelado = dados::Valor<String>(
+                               "SELECT /*PRG#270*/ SITUACAO FROM TORVA_VEN.PEDIDO "
+                               "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                               {{"SEQUENCIAL_PEDIDO", pedido}})
                                .value_or("") == "C";
     if (!cancelado) {
         c_.Q_LocalizaColuna->Close();

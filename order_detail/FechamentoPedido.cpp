@@ -316,10 +316,11 @@ void TFechamentoPedido::ReabrirPedido() {
         // the order to validate again is marked in the same piece of work as the reopen
         linha->WriteRowAsRead([&] {
             dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
-            regras::ConfereTocadas(dados::Executa("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 "
-                                                  "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-                                                  {{"PEDIDO", pedido}}),
-                                   1, "o pedido " + numero);
+            regras::ConfereTocadas(
+                dados::Executa("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 "
+                               "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                               {{"PEDIDO", pedido}}),
+                1, "o pedido " + numero);
         });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
         HabilitaPedidoReaberto();

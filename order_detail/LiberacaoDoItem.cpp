@@ -78,7 +78,8 @@ void TLiberacaoDoItem::LiberaItem(TListaLiberacaoPreco& lista) {
     Q_LiberacaoPreco->ParamByName("QUANTIDADE")->SetAsFloat(oferta.Quantidade);
     Q_LiberacaoPreco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")->SetValue(oferta.Item);
     Q_LiberacaoPreco->Open();
-    if (!Q_LiberacaoPreco->IsEmpty()) oferta.Id = Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value();
+    if (!Q_LiberacaoPreco->IsEmpty())
+        oferta.Id = Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value();
     // the release list on the order's company, and one release record for this item
     TLiberacaoTelaPedido r;
     lista.MostraLiberacoesDaEmpresa(pedido("CODIGO_EMPRESA")->Value());

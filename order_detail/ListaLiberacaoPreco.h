@@ -49,7 +49,8 @@ class TListaLiberacaoPreco {
     // or on a new release filled from Item with its keys locked. Each returns once the editor has
     // closed (the release saved or abandoned), the editor holding the item no longer, also when it
     // fails. Oferta is what the detail found for the item: its save confirms it under the write lock.
-    virtual void AlteraLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta) = 0;
+    virtual void AlteraLiberacao(const TLiberacaoTelaPedido& Item,
+                                 const regras::TOfertaLiberacao& Oferta) = 0;
     virtual void NovaLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta) = 0;
 };
 

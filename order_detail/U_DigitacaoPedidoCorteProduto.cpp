@@ -147,9 +147,9 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     {
         auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"});
         if (regras::VerificaCorteItemExpedido(item))
-            regras::MudouPorOutro("o item do produto " + it->FieldByName("CODIGO_PRODUTO")->AsString() +
-                                      " deste pedido",
-                                  "posto em expedição");
+            regras::MudouPorOutro(
+                "o item do produto " + it->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido",
+                "posto em expedição");
         TOwned<TQuery> gravado = dados::Abre(
             "SELECT /*PRG #8960*/ QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
             "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",

@@ -209,9 +209,10 @@ void TF_DigitacaoPedidoDetalheReservaBase::FormKeyPress(TObject*, TKeyChar&) {}
 
 // The marked rows reserved in one unit of work, each checked by the selection's own conditions as
 // stored when it is written: a box or pallet another session reserved, shipped or cancelled since this
-// dialog read them (or a clash the schema's one reservation a box or pallet refuses) undoes them all; the user is told which, the free ones are read
-// again and the dialog stays. An item another session deleted meanwhile gets nothing: its delete took
-// its reservations with it. Otherwise the item's reservations are read again and the dialog closes.
+// dialog read them (or a clash the schema's one reservation a box or pallet refuses) undoes them all; the
+// user is told which, the free ones are read again and the dialog stays. An item another session deleted
+// meanwhile gets nothing: its delete took its reservations with it. Otherwise the item's reservations are
+// read again and the dialog closes.
 void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(String& Tomada)>& Marcados) {
     String tomada;
     TQuery* item = ItemForm()->ItemDoFormulario();
@@ -252,10 +253,10 @@ bool TF_DigitacaoPedidoDetalheReservaBase::CaixaLivre(const Variant& Caixa) {
 // it now: neither it nor a box of it reserved, and its qualifying boxes (none shipped or cancelled
 // since) the same units.
 bool TF_DigitacaoPedidoDetalheReservaBase::PalletLivre(const Variant& Pallet, const Variant& Endereco,
-                                                      const Variant& Quantidade) {
-    TOwned<TQuery> agora =
-        dados::Abre(SqlPallets() + " WHERE TMP.ID_PALLET = :PALLET AND TMP.ID_ENDERECO_ALMOXARIFADO = :ENDERECO",
-                    {{"SEQUENCIAL_PRODUTO", SequencialProduto}, {"PALLET", Pallet}, {"ENDERECO", Endereco}});
+                                                       const Variant& Quantidade) {
+    TOwned<TQuery> agora = dados::Abre(
+        SqlPallets() + " WHERE TMP.ID_PALLET = :PALLET AND TMP.ID_ENDERECO_ALMOXARIFADO = :ENDERECO",
+        {{"SEQUENCIAL_PRODUTO", SequencialProduto}, {"PALLET", Pallet}, {"ENDERECO", Endereco}});
     return !agora->IsEmpty() && regras::MesmoValor(agora->FieldByName("QUANTIDADE")->Value(), Quantidade);
 }
 

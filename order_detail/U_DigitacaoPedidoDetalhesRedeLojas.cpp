@@ -185,11 +185,12 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::ConfereLojasMostradas(const Variant& P
     for (Q_RedesLojas->First(); !Q_RedesLojas->Eof(); Q_RedesLojas->Next())
         if (Q_RedesLojas->FieldByName("OLD_SELECAO")->AsInteger() == 1)
             mostradas.insert(Q_RedesLojas->FieldByName("CODIGO_CLIENTE")->AsString());
-    TOwned<TQuery> gravadas = dados::Prepara("SELECT /*PRG#270*/ DISTINCT X.CODIGO_CLIENTE FROM (" +
-                                             SqlColunasLojas() + ") X");
+    TOwned<TQuery> gravadas =
+        dados::Prepara("SELECT /*PRG#270*/ DISTINCT X.CODIGO_CLIENTE FROM (" + SqlColunasLojas() + ") X");
     gravadas->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
     gravadas->Open();
-    for (; !gravadas->Eof(); gravadas->Next()) agora.insert(gravadas->FieldByName("CODIGO_CLIENTE")->AsString());
+    for (; !gravadas->Eof(); gravadas->Next())
+        agora.insert(gravadas->FieldByName("CODIGO_CLIENTE")->AsString());
     if (agora != mostradas) regras::MudouPorOutro("as lojas da distribuição deste pedido");
 }
 

@@ -470,7 +470,8 @@ TVeredito TF_DigitacaoPedidoListaCortesProdutos::ResgataCortes(const std::vector
         recusa = d->LimitesComPendente(Pendente);
         if (recusa || Marcados == 0) return;
         ConfereEListaCortes(Cortes);
-        dados::Executa(SqlResgate, {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+        dados::Executa(SqlResgate,
+                       {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
         trabalho.Commit();
     };
     if (Marcados == 0)

@@ -266,11 +266,13 @@ void TF_LiberacaoPreco::LiberaItemDoPedido(const TLiberacaoTelaPedido& Item,
     B_NovoClick(Sender);
 }
 
-void TF_LiberacaoPreco::AlteraLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta) {
+void TF_LiberacaoPreco::AlteraLiberacao(const TLiberacaoTelaPedido& Item,
+                                        const regras::TOfertaLiberacao& Oferta) {
     LiberaItemDoPedido(Item, Oferta, B_Altera);
 }
 
-void TF_LiberacaoPreco::NovaLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta) {
+void TF_LiberacaoPreco::NovaLiberacao(const TLiberacaoTelaPedido& Item,
+                                      const regras::TOfertaLiberacao& Oferta) {
     LiberaItemDoPedido(Item, Oferta, B_Novo);
 }
 

@@ -77,8 +77,8 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
         if (dados::Existe("SELECT 1 FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = "
                           ":SEQUENCIAL_PRODUTO",
                           {{"SEQUENCIAL_PRODUTO", Variant(produto.AsInt64())}}))
-            regras::MudouPorOutro("os produtos padrão da liberação", "o produto " + VarToStr(codigo) +
-                                                                         " já incluído");
+            regras::MudouPorOutro("os produtos padrão da liberação",
+                                  "o produto " + VarToStr(codigo) + " já incluído");
         dados::Executa(
             "INSERT INTO TORVA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) "
             "VALUES (TORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO.NEXTVAL, :SEQUENCIAL_PRODUTO)",

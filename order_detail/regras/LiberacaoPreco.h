@@ -83,8 +83,8 @@ struct TOfertaLiberacao {
     Variant Cliente, Representante, Tabela, Produto, Empresa;
     TDateTime Data;
     double Quantidade = 0;
-    Variant Item;              // SEQUENCIAL_ITEM_PEDIDO
-    String CodigoProduto;      // the item's product, to name it
+    Variant Item;               // SEQUENCIAL_ITEM_PEDIDO
+    String CodigoProduto;       // the item's product, to name it
     std::optional<Variant> Id;  // the release offered, nothing for a new one
 };
 // The offer's query (binds CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO,

@@ -23,7 +23,6 @@ namespace regras {
 
 using dados::Chave;
 
-
 // The item row as the user left it.
 struct TItemPedido {
     bool Novo = false;                     // being inserted

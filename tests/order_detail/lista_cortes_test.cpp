@@ -160,8 +160,9 @@ TEST_P(ResgateDisputado, ARedeemIntoAnOrderOrOfACutAnotherSessionChangedMeanwhil
         "VALOR_UNITARIO_TABELA, EXPEDIDO, PESO_MEDIO_ESTOQUE, MODO_EMBARQUE, QUANTIDADE_CORTE, DATA_CORTE, "
         "USUARIO_CORTE) VALUES (121, 11, 6, 2, 6, 10, 'U', 145, 145, 0, 2.3, 'C', 4, SYSDATE, 'ANA')");
     Estoque(6, 20, 46);
-    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET DATA_DESCARTE = SYSDATE, USUARIO_DESCARTE = 'ANA' WHERE "
-         "SEQUENCIAL_ITEM_PEDIDO <> 121 AND QUANTIDADE_CORTE > 0");  // only this cut pending
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET DATA_DESCARTE = SYSDATE, USUARIO_DESCARTE = 'ANA' WHERE "
+        "SEQUENCIAL_ITEM_PEDIDO <> 121 AND QUANTIDADE_CORTE > 0");  // only this cut pending
     String erro;
     Altera([&] {
         ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
@@ -177,7 +178,8 @@ TEST_P(ResgateDisputado, ARedeemIntoAnOrderOrOfACutAnotherSessionChangedMeanwhil
         Application->ClearErrorLog();
     });
     const int resgatados =
-        Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND SEQUENCIAL_PRODUTO = 6")
+        Value(
+            "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND SEQUENCIAL_PRODUTO = 6")
             .AsInteger();
     if (c.Recusa != nullptr) {
         EXPECT_EQ(erro.rfind(c.Recusa, 0), 0u) << erro;
@@ -202,10 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "WHERE SEQUENCIAL_ITEM_PEDIDO = 121",
                        "Outro usuário alterou ou excluiu o corte do produto 2002 do pedido 998 depois que "
                        "esta tela leu os dados."},
-        OutraNoResgate{"UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_RESGATADA = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = "
-                       "121",
-                       "Outro usuário alterou ou excluiu o corte do produto 2002 do pedido 998 depois que "
-                       "esta tela leu os dados."},
+        OutraNoResgate{
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_RESGATADA = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = "
+            "121",
+            "Outro usuário alterou ou excluiu o corte do produto 2002 do pedido 998 depois que "
+            "esta tela leu os dados."},
         OutraNoResgate{nullptr, nullptr}));
 
 // Nothing ticked: both actions say so and change nothing; a discard asked and confirmed moves the

@@ -1289,10 +1289,11 @@ TEST_F(Reservas, ABoxAnotherSessionReservedShippedOrCancelledMeanwhileIsNotReser
                 const String caixa = Ui(d).Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString();
                 Exec(outra);
                 ui.ExpectMessage("Deseja incluir as Caixas selecionados na reserva?", mrYes);
-                ui.ExpectMessage("A caixa " + caixa +
-                                 " foi reservada, expedida ou cancelada por outro usuário depois que esta tela "
-                                 "leu os dados. Nada foi reservado: a seleção foi lida de novo, marque outra "
-                                 "vez o que deseja reservar.");
+                ui.ExpectMessage(
+                    "A caixa " + caixa +
+                    " foi reservada, expedida ou cancelada por outro usuário depois que esta tela "
+                    "leu os dados. Nada foi reservado: a seleção foi lida de novo, marque outra "
+                    "vez o que deseja reservar.");
                 ui.Click(d.B_Grava);
                 EXPECT_TRUE(ui.AllMessagesShown());
                 EXPECT_TRUE(d.Visible());
@@ -1310,7 +1311,8 @@ TEST_F(Reservas, ABoxAnotherSessionReservedShippedOrCancelledMeanwhileIsNotReser
         Exec("DELETE FROM TORVA_VEN.ITEM_RESERVA_CAIXA");
         Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET EXPEDIDO = 0, CANCELADO = 0 WHERE ID_LOTE_ENTRADA = 104");
     }
-    Exec("INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (3, 104)");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (3, 104)");
     Exec("INSERT INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET) VALUES (3, 10)");
     for (
         const char* segunda :

@@ -470,11 +470,12 @@ TEST_F(DuasSessoes, ACutIsNotWrittenOnAnItemAnotherSessionPutOnAPickBatch) {
                 ui.Click(Ui(c).btnCortarProduto);
                 if (outraExpede) {
                     ASSERT_EQ(ui.Errors().size(), erros + 1);
-                    EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o item do produto 1003 "
-                                                       "deste pedido (posto em expedição) depois que esta tela "
-                                                       "leu os dados.",
-                                                       0),
-                              0u)
+                    EXPECT_EQ(
+                        ui.Errors().back().rfind("Outro usuário alterou ou excluiu o item do produto 1003 "
+                                                 "deste pedido (posto em expedição) depois que esta tela "
+                                                 "leu os dados.",
+                                                 0),
+                        0u)
                         << ui.Errors().back();
                     ui.Click(c.B_Sair);
                 } else {
@@ -582,7 +583,8 @@ TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
 TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
     outra->Execute(
         "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2, SITUACAO = 'A', CARTAO_SITUACAO = NULL, ID_LINK "
-        "= NULL, TIPO_FRETE = 'C', ID_SECAO_COMERCIAL = NULL WHERE SEQUENCIAL_PEDIDO = 3");  // as both forms save it
+        "= NULL, TIPO_FRETE = 'C', ID_SECAO_COMERCIAL = NULL WHERE SEQUENCIAL_PEDIDO = 3");  // as both forms
+                                                                                             // save it
     TOwned<TDatabase> banco = NewOwned<TDatabase>(nullptr);
     banco->SetDatabaseName("Bruno");
     banco->SetHandle(outra.get());

@@ -1358,6 +1358,35 @@ TEST_F(Reservas, APalletWhoseBoxShippedMeanwhileIsNotReservedForWhatItNoLongerHo
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_PALLET").AsInteger(), 0);
 }
 
+// Ana's item shows box 104 reserved for it when another session gives that reservation to another
+// item: her removal is refused as a stale save and deletes nothing, the other item keeps the box.
+TEST_F(Reservas, ARemovalOfAReservationAnotherSessionChangedDeletesNothing) {
+    ItemDeCaixas(7);
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, 104)");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        ASSERT_EQ(Ui(f).Q_ReservaCaixa->RecordCount(), 1);
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_RESERVA_CAIXA SET SEQUENCIAL_ITEM_PEDIDO = 3 WHERE ID_LOTE_ENTRADA = 104");
+        const size_t erros = ui.Errors().size();
+        ui.ExpectMessage("Deseja excluir a Caixa da reserva?", mrYes);
+        ui.Click(Ui(f).btnExcluiReservaCaixa);
+        ASSERT_EQ(ui.Errors().size(), erros + 1);
+        EXPECT_EQ(
+            ui.Errors().back().rfind(
+                "Outro usuário alterou ou excluiu a reserva da caixa 104 deste item depois que esta tela", 0),
+            0u)
+            << ui.Errors().back();
+        Application->ClearErrorLog();
+        Sai(f);
+    });
+    EXPECT_EQ(
+        Value("SELECT SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_LOTE_ENTRADA = 104")
+            .AsInteger(),
+        3);
+}
+
 // Pallets: 100 units with 30 boxes reserved miss 70; pallets of 40, 50 and 60 units, all selected in
 // that order, reserve 40 and 30 and stop; nothing is missing afterwards.
 TEST_F(Reservas, PalletsReserveUpToWhatTheItemMisses) {

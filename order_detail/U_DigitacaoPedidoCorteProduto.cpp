@@ -127,6 +127,33 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
     nedtQtdeCortar->Clear();
 }
 
+// The cut of Q on the item, in one unit of work, checked against the item as stored when it is
+// written: another session may have lowered or cut the item since this dialog read it, or put it on a
+// pick batch (the opener's own condition, read again: an item in expedition is not cut, the stale
+// refusal). Whether the cut fits the item (and was written); Gravado tells whether the item is stored.
+bool TF_DigitacaoPedidoCorteProduto::CortaItem(Int64 Item, const String& Produto, double Q, bool& Gravado) {
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"});
+    if (regras::VerificaCorteItemExpedido(Item))
+        regras::MudouPorOutro("o item do produto " + Produto + " deste pedido", "posto em expedição");
+    TOwned<TQuery> gravado = dados::Abre(
+        "SELECT /*PRG #8960*/ QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
+        "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+        {{"SEQUENCIAL_ITEM_PEDIDO", Item}});
+    // Compared in thousandths: the quantities are stored with three decimals, and the binary
+    // difference of two of them must not refuse the exact remainder.
+    const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
+    Gravado = !gravado->IsEmpty();
+    if (!Gravado) return false;
+    const double original = gravado->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
+    const double cortado = gravado->FieldByName("QUANTIDADE_CORTE")->AsFloat();
+    if (milesimos(Q) > milesimos(original) - milesimos(cortado)) return false;
+    dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", Q},
+                              {"JUSTIFICATIVA", mmJustificativa->Text()},
+                              {"SEQUENCIAL_ITEM_PEDIDO", Item}});
+    trabalho.Commit();
+    return true;
+}
+
 void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     const double q = nedtQtdeCortar->Value();
     if (q <= 0) {
@@ -140,36 +167,8 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     }
     TDataSet* it = Item();
     const Int64 item = it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt();
-    // The cut is checked against the item as stored when it is written, in one unit of work: another
-    // session may have lowered or cut the item since this dialog read it, or put it on a pick batch
-    // (the opener's own condition, read again: an item in expedition is not cut).
-    bool cabe = false, gravadoItem = false;
-    {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"});
-        if (regras::VerificaCorteItemExpedido(item))
-            regras::MudouPorOutro(
-                "o item do produto " + it->FieldByName("CODIGO_PRODUTO")->AsString() + " deste pedido",
-                "posto em expedição");
-        TOwned<TQuery> gravado = dados::Abre(
-            "SELECT /*PRG #8960*/ QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
-            "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-            {{"SEQUENCIAL_ITEM_PEDIDO", item}});
-        // Compared in thousandths: the quantities are stored with three decimals, and the binary
-        // difference of two of them must not refuse the exact remainder.
-        const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
-        gravadoItem = !gravado->IsEmpty();
-        if (gravadoItem) {
-            const double original = gravado->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
-            const double cortado = gravado->FieldByName("QUANTIDADE_CORTE")->AsFloat();
-            cabe = milesimos(q) <= milesimos(original) - milesimos(cortado);
-        }
-        if (cabe) {
-            dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", q},
-                                      {"JUSTIFICATIVA", mmJustificativa->Text()},
-                                      {"SEQUENCIAL_ITEM_PEDIDO", item}});
-            trabalho.Commit();
-        }
-    }
+    bool gravadoItem = false;
+    const bool cabe = CortaItem(item, it->FieldByName("CODIGO_PRODUTO")->AsString(), q, gravadoItem);
     if (!gravadoItem) regras::ItemExcluidoPorOutro(it->FieldByName("CODIGO_PRODUTO")->AsString());
     if (!cabe) {
         MessageDlg(

@@ -38,6 +38,7 @@ class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5, private Ui_TF_Dig
   private:
     void FormShow(TObject* Sender) override;
     void btnCortarProdutoClick(TObject* Sender);
+    bool CortaItem(Int64 Item, const String& Produto, double Q, bool& Gravado);
     // Enter or Tab with a quantity and a justification cuts.
     void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
 

@@ -211,6 +211,33 @@ INSTANTIATE_TEST_SUITE_P(
             "esta tela leu os dados."},
         OutraNoResgate{nullptr, nullptr}));
 
+// Ana's list shows item 5's cut of 25 kg ticked to discard when another session redeems part of it:
+// her discard is refused as a stale save and the cut stays pending, not discarded.
+TEST_F(ListaCortes, ADiscardOfACutAnotherSessionRedeemedMeanwhileIsRefused) {
+    CorteDePeso();
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    String erro;
+    Altera([&] {
+        ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            ui.Click(Ui(l).btnSelecionarTodos);
+            outra->Execute(
+                "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_RESGATADA = 10 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+            ui.ExpectMessage(
+                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
+                mrYes);
+            ui.Click(Ui(l).btnDescartar);
+            ui.Click(l.B_Sair);
+        });
+        ui.Click(Ui(*D).btnListaCortesProdutos);
+        const auto erros = Application->ErrorLog();
+        if (!erros.empty()) erro = erros.front();
+        Application->ClearErrorLog();
+    });
+    EXPECT_EQ(erro.rfind("Outro usuário alterou ou excluiu o corte do produto 1003 do pedido 1003", 0), 0u)
+        << erro;
+    EXPECT_TRUE(Item(5, "DATA_DESCARTE").IsNull());
+}
+
 // Nothing ticked: both actions say so and change nothing; a discard asked and confirmed moves the
 // ticked cut to "Descartados".
 TEST_F(ListaCortes, DiscardsTheTickedCutsAfterConfirming) {

@@ -13,6 +13,7 @@
 #include "order_detail/PesquisasDoCabecalho.h"
 #include "order_detail/regras/CascataCliente.h"
 #include "order_detail/regras/CondicaoPagamento.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "order_detail/regras/Pesquisa.h"
 #include "order_detail/regras/Representante.h"
@@ -947,11 +948,16 @@ void TCabecalhoDoPedido::EspecieCobrancaPermitida(Integer Busca) {
 void TCabecalhoDoPedido::DBEdit12Exit(TObject*) {
     TField* pedidoCliente = pedido::Campo(Pedido(), "PEDIDO_CLIENTE");
     if (!d_.PedidoFilhoSemNotaAutorizada() || pedidoCliente->IsNull()) return;
-    dados::Executa(
-        "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE WHERE SEQUENCIAL_PEDIDO = "
-        ":SEQUENCIAL_PEDIDO",
-        {{"PEDIDO_CLIENTE", pedidoCliente->AsString()},
-         {"SEQUENCIAL_PEDIDO", pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value()}});
+    GravaPedidoClienteDoFilho(pedidoCliente->AsString());
+}
+
+// The child order's purchase order written at once, in one unit of work, only while the order is
+// stored as this form read it, and as the form's own value: its later save and checks see it as theirs.
+void TCabecalhoDoPedido::GravaPedidoClienteDoFilho(const String& PedidoCliente) {
+    Pedido()->WriteRowAsRead([&] {
+        regras::ConfereTocadas(Pedido()->WriteValuesAsOwn({{"PEDIDO_CLIENTE", PedidoCliente}}), 1,
+                               "o pedido " + pedido::Campo(Pedido(), "NUMERO_PEDIDO")->AsString());
+    });
 }
 
 void TCabecalhoDoPedido::b_secaoClick(TObject* Sender) {

@@ -228,6 +228,7 @@ class TCabecalhoDoPedido : public TComponent, private TControlesCabecalho {
     Integer especie_pagamento_cliente_padrao = 0;
 
     TQuery* Pedido() const { return d_.Pedido(); }
+    void GravaPedidoClienteDoFilho(const String& PedidoCliente);
     TParametrosVenda ParametrosDaLista() const;
     Int64 EmpresaDaLista() const;
     bool EmEdicaoOuInsercao() const;

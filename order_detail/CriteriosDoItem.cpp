@@ -10,6 +10,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoItem.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "ui/Dialogs.h"
@@ -253,12 +254,32 @@ void TCriteriosDoItem::ReservaPallets() {
                          dados::ChaveDe(item_pedido::Campo(v_.Item(), "SEQUENCIAL_PRODUTO")).value_or(0));
 }
 
+namespace {
+
+// The reservation the grid shows deleted in one unit of work, keyed by what the grid showed of it (its
+// item, its box or pallet, the units it reserves): one another session deleted or changed meanwhile is
+// the stale refusal, and nothing is deleted.
+void ExcluiReservaMostrada(const char* Sql, dados::Vinculos Binds, const String& Oque) {
+    auto trabalho =
+        dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"});
+    regras::ConfereTocadas(dados::Executa(Sql, Binds), 1, Oque);
+    trabalho.Commit();
+}
+
+}  // namespace
+
 bool TCriteriosDoItem::ExcluiReservaCaixa() {
     if (!Q_ReservaCaixa->Active() || Q_ReservaCaixa->IsEmpty()) return false;
     if (MessageDlg("Deseja excluir a Caixa da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return false;
-    dados::Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID",
-                   {{"ID", Q_ReservaCaixa->FieldByName("ID_ITEM_RESERVA_CAIXA")->Value()}});
+    auto campo = [this](const char* nome) { return Q_ReservaCaixa->FieldByName(nome)->Value(); };
+    ExcluiReservaMostrada(
+        "DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID "
+        "AND SEQUENCIAL_ITEM_PEDIDO = :ITEM AND ID_LOTE_ENTRADA = :CAIXA",
+        {{"ID", campo("ID_ITEM_RESERVA_CAIXA")},
+         {"ITEM", campo("SEQUENCIAL_ITEM_PEDIDO")},
+         {"CAIXA", campo("ID_LOTE_ENTRADA")}},
+        "a reserva da caixa " + VarToStr(campo("ID_LOTE_ENTRADA")) + " deste item");
     return true;
 }
 
@@ -266,7 +287,15 @@ bool TCriteriosDoItem::ExcluiReservaPallet() {
     if (!Q_ReservaPallet->Active() || Q_ReservaPallet->IsEmpty()) return false;
     if (MessageDlg("Deseja excluir o Pallet da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return false;
-    dados::Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID",
-                   {{"ID", Q_ReservaPallet->FieldByName("ID_ITEM_RESERVA_PALLET")->Value()}});
+    auto campo = [this](const char* nome) { return Q_ReservaPallet->FieldByName(nome)->Value(); };
+    ExcluiReservaMostrada(
+        "DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID "
+        "AND SEQUENCIAL_ITEM_PEDIDO = :ITEM AND ID_PALLET = :PALLET "
+        "AND NVL(QUANTIDADE_RESERVADA, -1) = NVL(:QUANTIDADE, -1)",
+        {{"ID", campo("ID_ITEM_RESERVA_PALLET")},
+         {"ITEM", campo("SEQUENCIAL_ITEM_PEDIDO")},
+         {"PALLET", campo("ID_PALLET")},
+         {"QUANTIDADE", campo("QUANTIDADE_RESERVADA")}},
+        "a reserva do pallet " + VarToStr(campo("ID_PALLET")) + " deste item");
     return true;
 }

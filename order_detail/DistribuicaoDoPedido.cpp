@@ -43,35 +43,41 @@ void TDistribuicaoDoPedido::ckbDistribuicaoRedeClick(TObject*) {
     }
 }
 
-// Every item gets its row (committed at once: the grid updates these rows right after), then every
-// store column in use is spread over all the order's rows, unless the order is cancelled.
+// In one unit of work, committed at once (the grid updates these rows right after): every item gets
+// its row, then every store column in use is spread over all the order's rows, unless the order is
+// cancelled as stored.
 void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
     const Variant pedido = pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value();
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE"});
     dados::Executa(
-        "BEGIN\n"
-        "  INSERT INTO /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
-        "SEQUENCIAL_ITEM_PEDIDO)\n"
-        "  SELECT TORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, IP.SEQUENCIAL_ITEM_PEDIDO\n"
-        "    FROM TORVA_VEN.ITEM_PEDIDO IP\n"
-        "   WHERE IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-        "     AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
-        "                      WHERE D.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO);\n"
-        "  COMMIT;\n"
-        "END;",
+        "INSERT INTO /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
+        "SEQUENCIAL_ITEM_PEDIDO) "
+        "SELECT TORVA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, IP.SEQUENCIAL_ITEM_PEDIDO "
+        "  FROM TORVA_VEN.ITEM_PEDIDO IP "
+        " WHERE IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO "
+        "   AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE D "
+        "                    WHERE D.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO)",
         {{"SEQUENCIAL_PEDIDO", pedido}});
-    c_.Q_LocalizaColuna->Close();
-    c_.Q_LocalizaColuna->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
-    c_.Q_LocalizaColuna->Open();
-    TFinally fecha([this] { c_.Q_LocalizaColuna->Close(); });
-    if (pedido::Campo(Pedido(), "SITUACAO")->AsString() == "C") return;
-    for (c_.Q_LocalizaColuna->First(); !c_.Q_LocalizaColuna->Eof(); c_.Q_LocalizaColuna->Next()) {
-        const int coluna = c_.Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
-        if (coluna < 1 || coluna > 50) continue;
-        dados::Executa("BEGIN\n  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
-                           N(coluna) + " = :CODIGO_CLIENTE WHERE " + ItensDoPedido() + ";\n  COMMIT;\nEND;",
-                       {{"CODIGO_CLIENTE", c_.Q_LocalizaColuna->FieldByName("CODIGO_CLIENTE")->Value()},
-                        {"SEQUENCIAL_PEDIDO", pedido}});
+    const bool cancelado = dados::Valor<String>(
+                               "SELECT /*PRG#270*/ SITUACAO FROM TORVA_VEN.PEDIDO "
+                               "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                               {{"SEQUENCIAL_PEDIDO", pedido}})
+                               .value_or("") == "C";
+    if (!cancelado) {
+        c_.Q_LocalizaColuna->Close();
+        c_.Q_LocalizaColuna->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
+        c_.Q_LocalizaColuna->Open();
+        TFinally fecha([this] { c_.Q_LocalizaColuna->Close(); });
+        for (c_.Q_LocalizaColuna->First(); !c_.Q_LocalizaColuna->Eof(); c_.Q_LocalizaColuna->Next()) {
+            const int coluna = c_.Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
+            if (coluna < 1 || coluna > 50) continue;
+            dados::Executa("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
+                               N(coluna) + " = :CODIGO_CLIENTE WHERE " + ItensDoPedido(),
+                           {{"CODIGO_CLIENTE", c_.Q_LocalizaColuna->FieldByName("CODIGO_CLIENTE")->Value()},
+                            {"SEQUENCIAL_PEDIDO", pedido}});
+        }
     }
+    trabalho.Commit();
 }
 
 void TDistribuicaoDoPedido::MontaColunasDistribuicaoRede() {

@@ -7,6 +7,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/EstadoDoDetalhe.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
 #include "services/Cielo.API.Checkout.h"
@@ -49,7 +50,6 @@ END;)SQL";
 const char* const SqlReabrir = R"SQL(BEGIN
   UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO_PRODUCAO = NULL
    WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
-  COMMIT;
 END;)SQL";
 
 String Chamada(const TLinkPagamentoPedido& link, bool atualiza, const String& pedido, String& json) {
@@ -229,16 +229,15 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
         especie->FieldByName("TIPO_INTEGRACAO_API")->AsInteger() != 1)
         return;
     const String sequencial = pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsString();
-    const bool temLink =
-        !dados::Primeiro("SELECT /*PRG#270*/ ID_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-                         {{"PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}})
-             .IsNull();
+    const std::optional<TReservaLink> reserva = ReservaParaLink();
     String resposta, json;
     try {
-        resposta = Chamada(link_, temLink, sequencial, json);
+        resposta = Chamada(link_, !reserva, sequencial, json);
     } catch (const EAbort&) {
+        if (reserva) DesfazReservaParaLink(*reserva);
         throw;
     } catch (const Exception& e) {
+        if (reserva) DesfazReservaParaLink(*reserva);
         throw Exception("Erro ao comunicar com a Cielo \r" + e.Message);
     }
     // What the link's client stored on the order is this form's own doing, as the service answered
@@ -246,14 +245,50 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
     // change or link stored meanwhile is not.
     const String criado = TCieloCheckout::getCamposJsonString(json, "id");
     const String endereco = TCieloCheckout::getCamposJsonString(json, "shortUrl");
-    if (resposta == "OK" && !criado.empty())
+    if (resposta == "OK" && !criado.empty()) {
         pedido->TakeValuesAsOwn(
             {{"ID_LINK", criado}, {"URL_LINK", endereco}, {"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}});
-    else
+    } else {
+        if (reserva) DesfazReservaParaLink(*reserva);
         pedido->TakeStoredRowAsOwn({"ID_LINK", "URL_LINK", "SITUACAO", "CARTAO_SITUACAO"});
+    }
     if (resposta != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta);
     // the link this attempt created, as the service answered it
-    if (!temLink && !criado.empty()) linkCriado_.emplace(criado, endereco);
+    if (reserva && !criado.empty()) linkCriado_.emplace(criado, endereco);
+}
+
+// A link is made at the service only after the checks under the write lock: there, the order is
+// confirmed as this form read it and, when it holds no link yet, taken for the link this close asks for
+// (waiting for the payment, as the link's client leaves it), in the same piece of work. Another
+// session's close that checks the order after that is refused as a stale save before it asks the
+// service for a second link, whatever time the service takes to answer. Nothing when the order holds
+// a link (it is updated, no new one is made).
+std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLink() {
+    TQuery* pedido = Pedido();
+    const Variant chave = pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    std::optional<TReservaLink> reserva;
+    pedido->WriteRowAsRead([&] {
+        TOwned<TQuery> gravado = dados::Abre(
+            "SELECT /*PRG#270*/ ID_LINK, SITUACAO, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
+            "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+            {{"PEDIDO", chave}});
+        if (gravado->IsEmpty() || !gravado->FieldByName("ID_LINK")->IsNull()) return;
+        reserva = TReservaLink{gravado->FieldByName("SITUACAO")->Value(),
+                               gravado->FieldByName("CARTAO_SITUACAO")->Value()};
+        regras::ConfereTocadas(
+            pedido->WriteValuesAsOwn({{"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}}, "ID_LINK IS NULL"), 1,
+            "o pedido " + pedido->FieldByName("NUMERO_PEDIDO")->AsString());
+    });
+    return reserva;
+}
+
+// No link was made: the order goes back to what it held before it was taken for one, where it still
+// holds what taking it left (and no link).
+void TFechamentoPedido::DesfazReservaParaLink(const TReservaLink& Reserva) {
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+    Pedido()->WriteValuesAsOwn({{"SITUACAO", Reserva.Situacao}, {"CARTAO_SITUACAO", Reserva.CartaoSituacao}},
+                               "ID_LINK IS NULL AND SITUACAO = 'E' AND CARTAO_SITUACAO = 'P'");
+    trabalho.Commit();
 }
 
 // The refusals leave the caption as it was ("&Reabrir"), so that it keeps following the row's FECHADO.
@@ -278,12 +313,17 @@ void TFechamentoPedido::ReabrirPedido() {
         });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
     } else {
-        linha->WriteRowAsRead([&] { dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}}); });
+        // the order to validate again is marked in the same piece of work as the reopen
+        linha->WriteRowAsRead([&] {
+            dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
+            regras::ConfereTocadas(
+                dados::Executa("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 "
+                               "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+                               {{"PEDIDO", pedido}}),
+                1, "o pedido " + numero);
+        });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
         HabilitaPedidoReaberto();
-        dados::Executa(
-            "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-            {{"PEDIDO", pedido}});
         if (!dados::EmEdicao(Pedido())) linha->Edit();
     }
     c_.btnCalcular->SetEnabled(false);

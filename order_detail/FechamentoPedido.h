@@ -18,6 +18,7 @@
 #include "framework/Recusa.h"
 #include "rtl/Component.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Variants.h"
 
 class TButton;
 class TCustomForm;
@@ -111,6 +112,12 @@ class TFechamentoPedido : public TComponent {
     const TLinkPagamentoPedido& link_;
     // The link this close attempt created (id, address), until the close ends.
     std::optional<std::pair<String, String>> linkCriado_;
+    // The order taken for a new link: what it held before (SITUACAO, CARTAO_SITUACAO).
+    struct TReservaLink {
+        Variant Situacao, CartaoSituacao;
+    };
+    std::optional<TReservaLink> ReservaParaLink();
+    void DesfazReservaParaLink(const TReservaLink& Reserva);
 
     TQuery* Pedido() const { return detalhe_.PedidoDoDetalhe(); }
     // Whether the minimum order's message applies when the form closes.

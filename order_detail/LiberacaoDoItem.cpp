@@ -11,27 +11,10 @@
 
 using dados::Real;
 
-namespace {
-
-// A release tied to the item comes before a general one (nulls sort after values).
-const char* const SqlLiberacaoPreco = R"SQL(SELECT ID_LIBERACAO_PRECO
-  FROM TORVA_VEN.LIBERACAO_PRECO L
- WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE
-   AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
-   AND L.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
-   AND L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
-   AND L.CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND L.DATA_VENCIMENTO = :DATA_VENCIMENTO
-   AND L.PESO_MINIMO_LIBERACAO = :QUANTIDADE
-   AND (L.SEQUENCIAL_ITEM_PEDIDO IS NULL OR L.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)
- ORDER BY L.SEQUENCIAL_ITEM_PEDIDO)SQL";
-
-}  // namespace
-
 TLiberacaoDoItem::TLiberacaoDoItem(TComponent* Detalhe, TItensDoDetalhe& Itens,
                                    const TControlesLiberacao& Controles)
     : TComponent(Detalhe), itens_(Itens), c_(Controles) {
-    c_.Q_LiberacaoPreco->SQL().SetText(SqlLiberacaoPreco);
+    c_.Q_LiberacaoPreco->SQL().SetText(regras::SqlLiberacaoDoItem);
 }
 
 void TLiberacaoDoItem::CriaLista() {
@@ -73,20 +56,30 @@ void TLiberacaoDoItem::LiberaItem(TListaLiberacaoPreco& lista) {
     TQuery* itens = itens_.ItensDoDetalhe();
     auto pedido = [linha](const char* nome) { return linha->FieldByName(nome); };
     auto item = [itens](const char* nome) { return itens->FieldByName(nome); };
+    // an existing release for the item's conditions: the offer, which the release's save confirms
+    regras::TOfertaLiberacao oferta;
+    oferta.Cliente = pedido("CODIGO_CLIENTE")->Value();
+    oferta.Representante = pedido("CODIGO_REPRESENTANTE")->Value();
+    oferta.Tabela = pedido("SEQUENCIAL_TABELA_PRECO")->Value();
+    oferta.Produto = item("SEQUENCIAL_PRODUTO")->Value();
+    oferta.Empresa = pedido("CODIGO_EMPRESA")->Value();
+    oferta.Data = DateOf(pedido("DATA_EMISSAO")->AsDateTime());
+    oferta.Quantidade = Real(pedido("QUANTIDADE_PREVISTA")->Value());
+    oferta.Item = item("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    oferta.CodigoProduto = item("CODIGO_PRODUTO")->AsString();
     TQuery* Q_LiberacaoPreco = c_.Q_LiberacaoPreco;
-    // an existing release for the item's conditions
     Q_LiberacaoPreco->Close();
-    Q_LiberacaoPreco->ParamByName("CODIGO_CLIENTE")->SetValue(pedido("CODIGO_CLIENTE")->Value());
-    Q_LiberacaoPreco->ParamByName("CODIGO_REPRESENTANTE")->SetValue(pedido("CODIGO_REPRESENTANTE")->Value());
-    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_TABELA_PRECO")
-        ->SetValue(pedido("SEQUENCIAL_TABELA_PRECO")->Value());
-    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_PRODUTO")->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
-    Q_LiberacaoPreco->ParamByName("CODIGO_EMPRESA")->SetValue(pedido("CODIGO_EMPRESA")->Value());
-    Q_LiberacaoPreco->ParamByName("DATA_VENCIMENTO")->SetAsDate(DateOf(pedido("DATA_EMISSAO")->AsDateTime()));
-    Q_LiberacaoPreco->ParamByName("QUANTIDADE")->SetAsFloat(Real(pedido("QUANTIDADE_PREVISTA")->Value()));
-    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-        ->SetValue(item("SEQUENCIAL_ITEM_PEDIDO")->Value());
+    Q_LiberacaoPreco->ParamByName("CODIGO_CLIENTE")->SetValue(oferta.Cliente);
+    Q_LiberacaoPreco->ParamByName("CODIGO_REPRESENTANTE")->SetValue(oferta.Representante);
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetValue(oferta.Tabela);
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_PRODUTO")->SetValue(oferta.Produto);
+    Q_LiberacaoPreco->ParamByName("CODIGO_EMPRESA")->SetValue(oferta.Empresa);
+    Q_LiberacaoPreco->ParamByName("DATA_VENCIMENTO")->SetAsDate(oferta.Data);
+    Q_LiberacaoPreco->ParamByName("QUANTIDADE")->SetAsFloat(oferta.Quantidade);
+    Q_LiberacaoPreco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")->SetValue(oferta.Item);
     Q_LiberacaoPreco->Open();
+    if (!Q_LiberacaoPreco->IsEmpty())
+        oferta.Id = Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value();
     // the release list on the order's company, and one release record for this item
     TLiberacaoTelaPedido r;
     lista.MostraLiberacoesDaEmpresa(pedido("CODIGO_EMPRESA")->Value());
@@ -94,7 +87,7 @@ void TLiberacaoDoItem::LiberaItem(TListaLiberacaoPreco& lista) {
     if (!Q_LiberacaoPreco->IsEmpty() &&
         lista.LocalizaLiberacao(Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
         r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
-        lista.AlteraLiberacao(r);
+        lista.AlteraLiberacao(r, oferta);
         return;
     }
     // a new release filled from the item
@@ -116,5 +109,5 @@ void TLiberacaoDoItem::LiberaItem(TListaLiberacaoPreco& lista) {
     r.SEQUENCIAL_CONDICAO_PAGAMENTO = chave(pedido("SEQUENCIAL_CONDICAO_PAGAMENTO"));
     r.CODIGO_CONDICAO_PAGAMENTO = pedido("CODIGO_CONDICAO_PAGAMENTO")->AsString();
     r.SEQUENCIAL_ITEM_PEDIDO = chave(item("SEQUENCIAL_ITEM_PEDIDO"));
-    lista.NovaLiberacao(r);
+    lista.NovaLiberacao(r, oferta);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/Dados.h"
+#include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Variants.h"
 
@@ -47,9 +48,10 @@ class TListaLiberacaoPreco {
     // Opens the release editor, modal, on the current release (of Item it reads only PRECO_LIBERADO),
     // or on a new release filled from Item with its keys locked. Each returns once the editor has
     // closed (the release saved or abandoned), the editor holding the item no longer, also when it
-    // fails.
-    virtual void AlteraLiberacao(const TLiberacaoTelaPedido& Item) = 0;
-    virtual void NovaLiberacao(const TLiberacaoTelaPedido& Item) = 0;
+    // fails. Oferta is what the detail found for the item: its save confirms it under the write lock.
+    virtual void AlteraLiberacao(const TLiberacaoTelaPedido& Item,
+                                 const regras::TOfertaLiberacao& Oferta) = 0;
+    virtual void NovaLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta) = 0;
 };
 
 // A price-release list, not shown, owned by Owner (which frees it with itself).

@@ -1,5 +1,6 @@
 #include "order_detail/PainelCredito.h"
 
+#include <optional>
 #include <thread>
 
 #include "db/DBTables.h"
@@ -603,16 +604,20 @@ void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
     }
     const String legenda = c_.txtSituacaoConsultaSefaz->Caption();
     TDatabase* db = c_.Q_Credito_Cliente->Database();
+    // the occurrence and the order's save in one unit of work
+    std::optional<TUnitOfWork> trabalho;
     try {
         if (confirmou) {
             if (!dados::EmEdicao(pedido)) pedido->Edit();
-            db->StartTransaction();
+            trabalho.emplace(db, std::initializer_list<const char*>{});
             situacao->SetAsString("F");
             c_.txtSituacaoConsultaSefaz->SetCaption("HABILITADO PELO USUÁRIO");
             RegistraOcorrenciaCliente(motivo, pedido->FieldByName("CODIGO_CLIENTE")->AsLargeInt());
         }
         detalhe_.GravaPedido();  // commits the occurrence with the order
+        if (trabalho) trabalho->Commit();
     } catch (...) {
+        trabalho.reset();
         if (db->InTransaction()) db->Rollback();
         if (confirmou) {
             if (!dados::EmEdicao(pedido)) pedido->Edit();

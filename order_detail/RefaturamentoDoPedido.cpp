@@ -104,11 +104,14 @@ void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
     if (dados::Valor<Int64>("SELECT /*PRG# 8339*/ NVL(RASTREABILIDADE_REFATURAMENTO, 0) FROM "
                             "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID",
                             {{"ID", idBoletim}})
-            .value_or(0) == 0)
+            .value_or(0) == 0) {
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
         dados::Executa(
             "UPDATE /*PRG #270*/ TORVA_VEN.PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = "
             ":SEQUENCIAL_PEDIDO",
             {{"SEQUENCIAL_PEDIDO", pedido}});
+        trabalho.Commit();
+    }
     pedido_.AbreItens();
     if (erro) std::rethrow_exception(erro);
 }

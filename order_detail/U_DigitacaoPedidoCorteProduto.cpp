@@ -9,6 +9,8 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/Confirmacao.h"
+#include "order_detail/regras/Corte.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/ValidacaoItem.h"
@@ -134,6 +136,48 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
     nedtQtdeCortar->Clear();
 }
 
+// The cut of Q on the item, in one unit of work, checked against the item as stored when it is
+// written: another session may have lowered or cut the item since this dialog read it, or put it on a
+// pick batch (the opener's own condition, read again: an item in expedition is not cut, the stale
+// refusal). Whether the cut fits the item (and was written); Gravado tells whether the item is stored.
+bool TF_DigitacaoPedidoCorteProduto::CortaItem(Int64 Item, const String& Produto, double Q, bool& Gravado,
+                                              TVeredito& Pendurado) {
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"});
+    if (regras::VerificaCorteItemExpedido(Item))
+        regras::MudouPorOutro("o item do produto " + Produto + " deste pedido", "posto em expedição");
+    TOwned<TQuery> gravado = dados::Abre(
+        "SELECT /*PRG #8960*/ QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
+        "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+        {{"SEQUENCIAL_ITEM_PEDIDO", Item}});
+    // Compared in thousandths: the quantities are stored with three decimals, and the binary
+    // difference of two of them must not refuse the exact remainder.
+    const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
+    Gravado = !gravado->IsEmpty();
+    if (!Gravado) return false;
+    const double quantidade = gravado->FieldByName("QUANTIDADE")->AsFloat();
+    const double original = gravado->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
+    const double cortado = gravado->FieldByName("QUANTIDADE_CORTE")->AsFloat();
+    // Nor more than the item holds now: an item lowered since it was ordered (its original kept) has
+    // only what is left of it to cut.
+    if (milesimos(Q) > milesimos(original) - milesimos(cortado) || milesimos(Q) > milesimos(quantidade))
+        return false;
+    const double restante = static_cast<double>(milesimos(quantidade) - milesimos(Q)) / 1000;
+    // What hangs on the item's quantity stays covered: the stores of a distributed order, its
+    // reservations, the units its shipping criteria cover.
+    TDataSet* it = this->Item();
+    if (DistribuidoNoPedido()) Pendurado = regras::DistribuicaoCoberta(Item, restante);
+    if (!Pendurado) Pendurado = regras::ReservasCobertas(Item, restante);
+    const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    if (!Pendurado && (unidade == "U" || unidade == "UN"))
+        Pendurado = regras::CriteriosCobertos(Item, dados::ChaveDe(it->FieldByName("SEQUENCIAL_PRODUTO")), restante);
+    if (Pendurado) return true;
+    dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", Q},
+                              {"JUSTIFICATIVA", mmJustificativa->Text()},
+                              {"SEQUENCIAL_ITEM_PEDIDO", Item}});
+    trabalho.Commit();
+    return true;
+}
+
 void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     const double q = nedtQtdeCortar->Value();
     if (q <= 0) {
@@ -147,46 +191,9 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     }
     TDataSet* it = Item();
     const Int64 item = it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt();
-    // The cut is checked against the item as stored when it is written, in one unit of work: another
-    // session may have lowered or cut the item since this dialog read it.
-    bool cabe = false, gravadoItem = false;
+    bool gravadoItem = false;
     TVeredito pendurado;
-    {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
-        TOwned<TQuery> gravado = dados::Abre(
-            "SELECT /*PRG #8960*/ QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE FROM TORVA_VEN.ITEM_PEDIDO "
-            "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-            {{"SEQUENCIAL_ITEM_PEDIDO", item}});
-        // Compared in thousandths: the quantities are stored with three decimals, and the binary
-        // difference of two of them must not refuse the exact remainder.
-        const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
-        gravadoItem = !gravado->IsEmpty();
-        double restante = 0;
-        if (gravadoItem) {
-            const double quantidade = gravado->FieldByName("QUANTIDADE")->AsFloat();
-            const double original = gravado->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
-            const double cortado = gravado->FieldByName("QUANTIDADE_CORTE")->AsFloat();
-            // Nor more than the item holds now: an item lowered since it was ordered (its original
-            // kept) has only what is left of it to cut.
-            cabe = milesimos(q) <= milesimos(original) - milesimos(cortado) &&
-                   milesimos(q) <= milesimos(quantidade);
-            restante = static_cast<double>(milesimos(quantidade) - milesimos(q)) / 1000;
-        }
-        // What hangs on the item's quantity stays covered: the stores of a distributed order, its
-        // reservations, the units its shipping criteria cover.
-        if (cabe && DistribuidoNoPedido()) pendurado = regras::DistribuicaoCoberta(item, restante);
-        if (cabe && !pendurado) pendurado = regras::ReservasCobertas(item, restante);
-        const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
-        if (cabe && !pendurado && (unidade == "U" || unidade == "UN"))
-            pendurado = regras::CriteriosCobertos(item, dados::ChaveDe(it->FieldByName("SEQUENCIAL_PRODUTO")),
-                                                  restante);
-        if (cabe && !pendurado) {
-            dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", q},
-                                      {"JUSTIFICATIVA", mmJustificativa->Text()},
-                                      {"SEQUENCIAL_ITEM_PEDIDO", item}});
-            trabalho.Commit();
-        }
-    }
+    const bool cabe = CortaItem(item, it->FieldByName("CODIGO_PRODUTO")->AsString(), q, gravadoItem, pendurado);
     if (!gravadoItem) regras::ItemExcluidoPorOutro(it->FieldByName("CODIGO_PRODUTO")->AsString());
     if (pendurado) {
         MessageDlg(pendurado->Mensagem, mtWarning, {mbOK}, 0);

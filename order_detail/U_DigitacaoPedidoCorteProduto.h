@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/C_Single_Form5.h"
+#include "framework/Recusa.h"
 
 class TNumEdit;
 class TMemo;
@@ -38,6 +39,7 @@ class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5, private Ui_TF_Dig
   private:
     void FormShow(TObject* Sender) override;
     void btnCortarProdutoClick(TObject* Sender);
+    bool CortaItem(Int64 Item, const String& Produto, double Q, bool& Gravado, TVeredito& Pendurado);
     // Enter or Tab with a quantity and a justification cuts.
     void FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
 

@@ -8,6 +8,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "order_detail/DialogosDoItem.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "ui/Buttons.h"
 #include "ui/DBGrids.h"
@@ -206,11 +207,12 @@ void TF_DigitacaoPedidoDetalheReservaBase::ParaCadaMarcado(const std::function<b
 // Enter does not move the focus here as it does in other record editors.
 void TF_DigitacaoPedidoDetalheReservaBase::FormKeyPress(TObject*, TKeyChar&) {}
 
-// The marked rows reserved in one unit of work, each checked free as stored when it is written: a box
-// or pallet another session reserved since this dialog read them (or a clash the schema's one
-// reservation a box or pallet refuses) undoes them all; the user is told which, the free ones are read
-// again and the dialog stays. An item another session deleted meanwhile gets nothing: its delete took
-// its reservations with it. Otherwise the item's reservations are read again and the dialog closes.
+// The marked rows reserved in one unit of work, each checked by the selection's own conditions as
+// stored when it is written: a box or pallet another session reserved, shipped or cancelled since this
+// dialog read them (or a clash the schema's one reservation a box or pallet refuses) undoes them all; the
+// user is told which, the free ones are read again and the dialog stays. An item another session deleted
+// meanwhile gets nothing: its delete took its reservations with it. Otherwise the item's reservations are
+// read again and the dialog closes.
 void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(String& Tomada)>& Marcados) {
     String tomada;
     TQuery* item = ItemForm()->ItemDoFormulario();
@@ -239,23 +241,23 @@ void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(Stri
     Close();
 }
 
-// Neither the box nor its pallet is reserved.
+// The box is still offered, as the selection's own conditions read it now: of the product, free
+// (neither it nor its pallet reserved), neither shipped nor cancelled, on a pallet and in a chamber
+// that still sell.
 bool TF_DigitacaoPedidoDetalheReservaBase::CaixaLivre(const Variant& Caixa) {
-    return !dados::Existe(
-        "SELECT /*PRG#271*/ 1 FROM TORVA_PCP.LOTE_ENTRADA L WHERE L.ID_LOTE_ENTRADA = :CAIXA "
-        "   AND (EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA) "
-        "     OR EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = L.ID_PALLET))",
-        {{"CAIXA", Caixa}});
+    return dados::Existe(String("SELECT /*PRG#271*/ 1 ") + CondicoesCaixa + " AND L.ID_LOTE_ENTRADA = :CAIXA",
+                         {{"SEQUENCIAL_PRODUTO", SequencialProduto}, {"CAIXA", Caixa}});
 }
 
-// Neither the pallet nor a box of it is reserved.
-bool TF_DigitacaoPedidoDetalheReservaBase::PalletLivre(const Variant& Pallet) {
-    return !dados::Existe(
-        "SELECT /*PRG#271*/ 1 FROM DUAL "
-        " WHERE EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = :PALLET) "
-        "    OR EXISTS (SELECT 1 FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC JOIN TORVA_PCP.LOTE_ENTRADA L "
-        "                 ON L.ID_LOTE_ENTRADA = RC.ID_LOTE_ENTRADA WHERE L.ID_PALLET = :PALLET)",
-        {{"PALLET", Pallet}});
+// The pallet is still offered with the units the selection showed, as the selection's own query reads
+// it now: neither it nor a box of it reserved, and its qualifying boxes (none shipped or cancelled
+// since) the same units.
+bool TF_DigitacaoPedidoDetalheReservaBase::PalletLivre(const Variant& Pallet, const Variant& Endereco,
+                                                       const Variant& Quantidade) {
+    TOwned<TQuery> agora = dados::Abre(
+        SqlPallets() + " WHERE TMP.ID_PALLET = :PALLET AND TMP.ID_ENDERECO_ALMOXARIFADO = :ENDERECO",
+        {{"SEQUENCIAL_PRODUTO", SequencialProduto}, {"PALLET", Pallet}, {"ENDERECO", Endereco}});
+    return !agora->IsEmpty() && regras::MesmoValor(agora->FieldByName("QUANTIDADE")->Value(), Quantidade);
 }
 
 // What the item's boxes and pallets reserve, as stored.
@@ -289,7 +291,8 @@ void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
         ParaCadaMarcado([&] {
             const Variant caixa = Q_Selecao->FieldByName("ID_LOTE_ENTRADA")->Value();
             if (!CaixaLivre(caixa)) {
-                tomada = "A caixa " + Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString() + " foi reservada";
+                tomada = "A caixa " + Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString() +
+                         " foi reservada, expedida ou cancelada";
                 return false;
             }
             dados::Executa(
@@ -330,8 +333,10 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
         if (falta <= 0) return;
         ParaCadaMarcado([&] {
             const Variant pallet = Q_Selecao->FieldByName("ID_PALLET")->Value();
-            if (!PalletLivre(pallet)) {
-                tomado = "O pallet " + Q_Selecao->FieldByName("ID_PALLET")->AsString() + " foi reservado";
+            if (!PalletLivre(pallet, Q_Selecao->FieldByName("ID_ENDERECO_ALMOXARIFADO")->Value(),
+                             Q_Selecao->FieldByName("QUANTIDADE")->Value())) {
+                tomado = "O pallet " + Q_Selecao->FieldByName("ID_PALLET")->AsString() +
+                         " foi reservado, ou uma caixa dele reservada, expedida ou cancelada,";
                 return false;
             }
             const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();

@@ -52,8 +52,10 @@ class TF_DigitacaoPedidoDetalheReservaBase : public TF_DetailGrid5,
     void ParaCadaMarcado(const std::function<bool()>& Reserva);
     // The marked rows written in one unit of work; Marcados names in Tomada what another session took.
     void Reserva(const std::function<void(String& Tomada)>& Marcados);
-    static bool CaixaLivre(const Variant& Caixa);
-    static bool PalletLivre(const Variant& Pallet);
+    // Whether the box, or the pallet with the units the selection showed at that address, is still
+    // offered: the selection's own conditions, read now (in the reservation's unit of work).
+    bool CaixaLivre(const Variant& Caixa);
+    bool PalletLivre(const Variant& Pallet, const Variant& Endereco, const Variant& Quantidade);
     static double TotalReservadoGravado(const Variant& Item);
     dados::Chave SequencialProduto = 0;
 

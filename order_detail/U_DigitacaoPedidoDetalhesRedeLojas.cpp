@@ -1,12 +1,15 @@
 // The store dialog of a chain-store distribution.
 #include "order_detail/U_DigitacaoPedidoDetalhesRedeLojas.h"
 
+#include <set>
+
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "ui/Dialogs.h"
 #include "ui/cxGrid.h"
@@ -58,8 +61,9 @@ String SqlRedesLojas() {
            "ORDER BY NVL(X.COLUNA, 9999), CL.RAZAO_SOCIAL, CL.CODIGO_CLIENTE";
 }
 
+// One statement of the dialog's unit of work.
 void Bloco(const String& Sql, dados::Vinculos Vinculos) {
-    dados::Executa("BEGIN\n  " + Sql + ";\n  COMMIT;\nEND;", Vinculos);
+    dados::Executa(Sql, Vinculos);
 }
 
 }  // namespace
@@ -174,12 +178,35 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::B_AdicionarClick(TObject*) {
     B_Sair->Click();
 }
 
-// Each statement commits on its own. Unticked stores give their column back first (the store
-// cleared, its quantities kept), then each new store takes the lowest column free on all the
-// order's rows, its quantities empty.
+// The stores placed on the order's rows as stored now against those the dialog showed placed: one
+// another session placed or took off meanwhile is the stale refusal. Run in the dialog's unit of work.
+void TF_DigitacaoPedidoDetalhesRedeLojas::ConfereLojasMostradas(const Variant& Pedido) {
+    std::set<String> mostradas, agora;
+    for (Q_RedesLojas->First(); !Q_RedesLojas->Eof(); Q_RedesLojas->Next())
+        if (Q_RedesLojas->FieldByName("OLD_SELECAO")->AsInteger() == 1)
+            mostradas.insert(Q_RedesLojas->FieldByName("CODIGO_CLIENTE")->AsString());
+    TOwned<TQuery> gravadas =
+        dados::Prepara("SELECT /*PRG#270*/ DISTINCT X.CODIGO_CLIENTE FROM (" + SqlColunasLojas() + ") X");
+    gravadas->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
+    gravadas->Open();
+    for (; !gravadas->Eof(); gravadas->Next())
+        agora.insert(gravadas->FieldByName("CODIGO_CLIENTE")->AsString());
+    if (agora != mostradas) regras::MudouPorOutro("as lojas da distribuição deste pedido");
+}
+
+// In one unit of work, over the stores as the dialog showed them placed: unticked stores give their
+// column back first (the store cleared, its quantities kept), then each new store takes the lowest
+// column free on all the order's rows, its quantities empty.
 void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasSelecionadas() {
     if (Q_RedesLojas->State() == dsEdit) Q_RedesLojas->Post();
     const Variant pedido = Pedido();
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE"});
+    ConfereLojasMostradas(pedido);
+    GravaLojas(pedido);
+    trabalho.Commit();
+}
+
+void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojas(const Variant& pedido) {
     const String itens = ItensDoPedido();
     if (qtdeAdicionada <= 0) {
         Bloco("DELETE /*PRG#270*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE " + itens,

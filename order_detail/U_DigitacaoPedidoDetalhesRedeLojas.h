@@ -47,6 +47,8 @@ class TF_DigitacaoPedidoDetalhesRedeLojas : public TF_Single_Form5,
     void cxGridRedesLojasDBTVSELECIONADOPropertiesChange(TObject* Sender);
     void B_AdicionarClick(TObject* Sender);
     void GravaLojasSelecionadas();
+    void ConfereLojasMostradas(const Variant& Pedido);
+    void GravaLojas(const Variant& Pedido);
     void cxGridRedesLojasDBTVCustomDrawCell(TcxGridTableView* Sender, TcxCanvas* ACanvas,
                                             TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
 

@@ -8,6 +8,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/FormatosExibicao.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -82,12 +83,16 @@ const char* const SqlDescartados =
     "   AND IP.DATA_DESCARTE IS NOT NULL AND IP.USUARIO_DESCARTE IS NOT NULL " SELECAO_CORTES
     " ORDER BY TO_NUMBER(PR.CODIGO_PRODUTO), IP.DATA_DESCARTE DESC";
 
+// Only a cut still pending is discarded: the count of what it touched is checked against the ticks.
 const char* const SqlDescarte =
-    "BEGIN "
-    "  UPDATE /*PRG #8959*/ TORVA_VEN.ITEM_PEDIDO SET DATA_DESCARTE = SYSDATE, USUARIO_DESCARTE = USER "
-    "   WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 19); "
-    "  COMMIT; "
-    "END;";
+    "UPDATE /*PRG #8959*/ TORVA_VEN.ITEM_PEDIDO SET DATA_DESCARTE = SYSDATE, USUARIO_DESCARTE = USER "
+    " WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 19) "
+    "   AND DATA_DESCARTE IS NULL AND USUARIO_DESCARTE IS NULL";
+
+// One pending cut as the list's own query reads it now.
+String SqlPendenteAgora() {
+    return String("SELECT * FROM (") + SqlPendentes + ") P WHERE P.SEQUENCIAL_ITEM_PEDIDO = :ITEM";
+}
 
 // Each ticked cut is redeemed as far as the stock serves it, in its own unit: kilograms of a weight
 // item, boxes of a unit item. The open order's items of the product grow by that (converted to their
@@ -393,19 +398,88 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnInverterSelecaoClick(TObject*) {
     Marca(-1);
 }
 
-void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
-    if (!btnDescartar->Enabled()) return;
+std::vector<TF_DigitacaoPedidoListaCortesProdutos::TCorteMostrado>
+TF_DigitacaoPedidoListaCortesProdutos::CortesMarcados(bool SoComEstoque, int& Quantos, double& Pendente) {
     if (Q_Pendentes->State() == dsEdit) Q_Pendentes->Post();
     const Variant atual =
         Q_Pendentes->IsEmpty() ? Variant() : Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
-    LimpaClausulaIn(ChaveItensCorte);
-    int marcados = 0;
+    std::vector<TCorteMostrado> cortes;
+    Quantos = 0;
+    Pendente = 0;
     for (Q_Pendentes->First(); !Q_Pendentes->Eof(); Q_Pendentes->Next()) {
         if (Q_Pendentes->FieldByName("FLAG")->AsInteger() != 1) continue;
-        InsereClausulaIn(ChaveItensCorte, Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
-        ++marcados;
+        ++Quantos;
+        if (SoComEstoque && !(Q_Pendentes->FieldByName("DISPONIVEL_PESO")->AsFloat() > 0 &&
+                              Q_Pendentes->FieldByName("DISPONIVEL_CAIXA")->AsFloat() > 0))
+            continue;
+        cortes.push_back({Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
+                          Q_Pendentes->FieldByName("CODIGO_PRODUTO")->AsString(),
+                          Q_Pendentes->FieldByName("NUMERO_PEDIDO")->AsString(),
+                          Q_Pendentes->FieldByName("PESO_CORTE")->Value(),
+                          Q_Pendentes->FieldByName("QTDE_CORTE")->Value()});
+        Pendente += Q_Pendentes->FieldByName("VALOR_TOTAL_ITEM")->AsFloat();
     }
     if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
+    return cortes;
+}
+
+// The cuts carried to the discard and redeem blocks (the IN list of key 19), each first confirmed as
+// the list showed it by the list's own query: still pending, not discarded, of the same weight and
+// boxes. One another session redeemed, discarded or changed meanwhile is the stale refusal. Run in the
+// action's unit of work.
+void TF_DigitacaoPedidoListaCortesProdutos::ConfereEListaCortes(const std::vector<TCorteMostrado>& Cortes) {
+    LimpaClausulaIn(ChaveItensCorte);
+    for (const TCorteMostrado& c : Cortes) {
+        regras::ConfereComoMostrado(
+            "o corte do produto " + c.Produto + " do pedido " + c.Pedido, SqlPendenteAgora(),
+            {{"CODIGO_CLIENTE", Q_Pendentes->ParamByName("CODIGO_CLIENTE")->Value()},
+             {"SEQUENCIAL_PEDIDO", Q_Pendentes->ParamByName("SEQUENCIAL_PEDIDO")->Value()},
+             {"LISTA_PEDIDOS", Q_Pendentes->ParamByName("LISTA_PEDIDOS")->Value()},
+             {"ITEM", c.Item}},
+            {{"PESO_CORTE", c.Peso}, {"QTDE_CORTE", c.Caixas}});
+        InsereClausulaIn(ChaveItensCorte, c.Item);
+    }
+}
+
+// The ticked cuts discarded in one unit of work, each as the list showed it.
+void TF_DigitacaoPedidoListaCortesProdutos::DescartaCortes(const std::vector<TCorteMostrado>& Cortes) {
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+    ConfereEListaCortes(Cortes);
+    regras::ConfereTocadas(dados::Executa(SqlDescarte, {}), static_cast<int>(Cortes.size()),
+                           "os cortes marcados");
+    trabalho.Commit();
+}
+
+// The customer's limits with what the order takes on, then the ticked cuts back into the order, in one
+// unit of work: each cut as the list showed it, into the order only while it is stored as the detail
+// read it (another session's cancel, close, change or delete of it meanwhile is the stale refusal);
+// the order's value is its items' then. Nothing ticked: only the limits.
+TVeredito TF_DigitacaoPedidoListaCortesProdutos::ResgataCortes(const std::vector<TCorteMostrado>& Cortes,
+                                                               int Marcados, double Pendente) {
+    TItensDoDetalhe* d = Detalhe();
+    TQuery* pedido = d->PedidoDoDetalhe();
+    TVeredito recusa;
+    auto resgata = [&] {
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+        recusa = d->LimitesComPendente(Pendente);
+        if (recusa || Marcados == 0) return;
+        ConfereEListaCortes(Cortes);
+        dados::Executa(SqlResgate,
+                       {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+        trabalho.Commit();
+    };
+    if (Marcados == 0)
+        resgata();
+    else
+        pedido->WriteRowAsRead(resgata);
+    return recusa;
+}
+
+void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
+    if (!btnDescartar->Enabled()) return;
+    int marcados = 0;
+    double pendente = 0;
+    const std::vector<TCorteMostrado> cortes = CortesMarcados(false, marcados, pendente);
     if (marcados == 0) {
         MessageDlg("Não há itens selecionados para realizar o descarte!", mtWarning, {mbOK}, 0);
         return;
@@ -414,45 +488,17 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
             "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
             mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return;
-    dados::Executa(SqlDescarte, {});
+    DescartaCortes(cortes);
     AbreListas();
 }
 
+// The ticked cuts that have stock are redeemed; their value is what the order takes on.
 void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick(TObject*) {
     if (!btnRecuperar->Enabled()) return;
-    TItensDoDetalhe* d = Detalhe();
-    if (Q_Pendentes->State() == dsEdit) Q_Pendentes->Post();
-    // the ticked cuts that have stock go into the IN list; their value is what the order takes on
-    const Variant atual =
-        Q_Pendentes->IsEmpty() ? Variant() : Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
-    LimpaClausulaIn(ChaveItensCorte);
     int marcados = 0;
     double pendente = 0;
-    for (Q_Pendentes->First(); !Q_Pendentes->Eof(); Q_Pendentes->Next()) {
-        if (Q_Pendentes->FieldByName("FLAG")->AsInteger() != 1) continue;
-        ++marcados;
-        if (Q_Pendentes->FieldByName("DISPONIVEL_PESO")->AsFloat() > 0 &&
-            Q_Pendentes->FieldByName("DISPONIVEL_CAIXA")->AsFloat() > 0) {
-            InsereClausulaIn(ChaveItensCorte, Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
-            pendente += Q_Pendentes->FieldByName("VALOR_TOTAL_ITEM")->AsFloat();
-        }
-    }
-    if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
-    // The customer's limits with what the order takes on, then the ticked cuts back into the order,
-    // in one unit of work: the cuts are redeemed as stored when they are written (one another user
-    // redeemed or discarded meanwhile gives nothing again), and the order's value is its items' then.
-    TDataSet* pedido = d->PedidoDoDetalhe();
-    TVeredito recusa;
-    {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
-        recusa = d->LimitesComPendente(pendente);
-        if (!recusa && marcados > 0) {
-            dados::Executa(SqlResgate,
-                           {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
-            trabalho.Commit();
-        }
-    }
-    if (recusa) {
+    const std::vector<TCorteMostrado> cortes = CortesMarcados(true, marcados, pendente);
+    if (TVeredito recusa = ResgataCortes(cortes, marcados, pendente)) {
         MessageBox(0, recusa->Mensagem, ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
         Abort();
     }

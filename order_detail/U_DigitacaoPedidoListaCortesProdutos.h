@@ -4,7 +4,10 @@
 // apart. The dialog reads the open order through the detail form that opened it.
 #pragma once
 
+#include <vector>
+
 #include "framework/C_Single_Form5.h"
+#include "framework/Recusa.h"
 
 class TQuery;
 class TUpdateSQL;
@@ -75,6 +78,20 @@ class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5,
     void AbreLista(TQuery* Q);
     // Sets FLAG of every row of the pending grid, in grid order: 1, 0, or its opposite (-1).
     void Marca(int Valor);
+
+    // A ticked cut as the list shows it: its item, product and order, and its weight and boxes.
+    struct TCorteMostrado {
+        Variant Item;
+        String Produto, Pedido;
+        Variant Peso, Caixas;
+    };
+    // The ticked cuts (only those with stock when SoComEstoque), how many are ticked (Quantos) and the
+    // value of those returned.
+    std::vector<TCorteMostrado> CortesMarcados(bool SoComEstoque, int& Quantos, double& Pendente);
+    void ConfereEListaCortes(const std::vector<TCorteMostrado>& Cortes);
+    // The discard and the redeem, each one unit of work.
+    void DescartaCortes(const std::vector<TCorteMostrado>& Cortes);
+    TVeredito ResgataCortes(const std::vector<TCorteMostrado>& Cortes, int Marcados, double Pendente);
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoListaCortesProdutos& Ui(TF_DigitacaoPedidoListaCortesProdutos& F) {

@@ -10,6 +10,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/EditorLiberacaoPreco.h"
 #include "order_detail/PlanilhaLiberacao.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
@@ -250,23 +251,29 @@ bool TF_LiberacaoPreco::LocalizaLiberacao(const Variant& IdLiberacao) {
     return MainTable->Locate("ID_LIBERACAO_PRECO", IdLiberacao);
 }
 
-// The editor holds the order item from before it opens until it has closed, whatever happens.
-void TF_LiberacaoPreco::LiberaItemDoPedido(const TLiberacaoTelaPedido& Item, TObject* Sender) {
+// The editor holds the order item, and the list its offer, from before it opens until it has closed,
+// whatever happens.
+void TF_LiberacaoPreco::LiberaItemDoPedido(const TLiberacaoTelaPedido& Item,
+                                           const regras::TOfertaLiberacao& Oferta, TObject* Sender) {
     TEditorLiberacaoPreco* editor = Editor();
     if (editor == nullptr) return;
     editor->DefineItemDoPedido(&Item);
+    oferta_ = &Oferta;
     TFinally solta([this] {
+        oferta_ = nullptr;
         if (TEditorLiberacaoPreco* e = Editor()) e->DefineItemDoPedido(nullptr);
     });
     B_NovoClick(Sender);
 }
 
-void TF_LiberacaoPreco::AlteraLiberacao(const TLiberacaoTelaPedido& Item) {
-    LiberaItemDoPedido(Item, B_Altera);
+void TF_LiberacaoPreco::AlteraLiberacao(const TLiberacaoTelaPedido& Item,
+                                        const regras::TOfertaLiberacao& Oferta) {
+    LiberaItemDoPedido(Item, Oferta, B_Altera);
 }
 
-void TF_LiberacaoPreco::NovaLiberacao(const TLiberacaoTelaPedido& Item) {
-    LiberaItemDoPedido(Item, B_Novo);
+void TF_LiberacaoPreco::NovaLiberacao(const TLiberacaoTelaPedido& Item,
+                                      const regras::TOfertaLiberacao& Oferta) {
+    LiberaItemDoPedido(Item, Oferta, B_Novo);
 }
 
 void TF_LiberacaoPreco::B_PrintClick(TObject* Sender) {
@@ -336,6 +343,13 @@ regras::TLiberacao TF_LiberacaoPreco::LeLiberacao() const {
 // The release check (order_detail/regras/LiberacaoPreco): the columns it completes are written, its
 // refusal shown on the editor.
 void TF_LiberacaoPreco::MainTableBeforePost(TDataSet*) {
+    // A release of an order item confirms what the detail offered for it, as stored now (the save's
+    // write lock is held): the item is still there, and no other release was stored for it meanwhile.
+    if (oferta_ != nullptr && MainTable->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat() != 0 &&
+        (MainTable->State() == dsInsert ||
+         regras::MesmoValor(MainTable->FieldByName("ID_LIBERACAO_PRECO")->Value(),
+                            oferta_->Id.value_or(Variant()))))
+        regras::ConfereOfertaLiberacao(*oferta_);
     regras::TLiberacaoCompletada completada;
     const TVeredito recusa = regras::VerificaLiberacao(LeLiberacao(), completada);
     for (const auto& [coluna, valor] : completada.Colunas) MainTable->FieldByName(coluna)->SetValue(valor);

@@ -55,8 +55,8 @@ class TF_LiberacaoPreco : public TCF_LiberacaoPreco,
     // ---- what the order detail asks of the list (TListaLiberacaoPreco) ----
     void MostraLiberacoesDaEmpresa(const Variant& Empresa) override;
     bool LocalizaLiberacao(const Variant& IdLiberacao) override;
-    void AlteraLiberacao(const TLiberacaoTelaPedido& Item) override;
-    void NovaLiberacao(const TLiberacaoTelaPedido& Item) override;
+    void AlteraLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta) override;
+    void NovaLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta) override;
 
     // ---- what the editor reads of the list (TListaDoEditorLiberacao) ----
     TDataSource* FonteLiberacoes() const override;
@@ -82,8 +82,11 @@ class TF_LiberacaoPreco : public TCF_LiberacaoPreco,
 
     // The record editor the list made (one of its components), or null.
     TEditorLiberacaoPreco* Editor() const;
-    // Opens the editor through Sender (B_NovoClick) on the order item Item.
-    void LiberaItemDoPedido(const TLiberacaoTelaPedido& Item, TObject* Sender);
+    // Opens the editor through Sender (B_NovoClick) on the order item Item, whose release the detail
+    // offered as Oferta: the release's save confirms the offer (while the editor is open).
+    void LiberaItemDoPedido(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao& Oferta,
+                            TObject* Sender);
+    const regras::TOfertaLiberacao* oferta_ = nullptr;
     void AbreParametros();
     regras::TLiberacao LeLiberacao() const;
 

@@ -751,7 +751,9 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
     p("DATA_VENCIMENTO_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
     p("REDE")->SetAsInteger(CheckBox1->Checked() ? 1 : 0);
     p("LIBERADO_PRECO_FORA_ALCADA")->SetAsInteger(foraAlcada);
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO"});
     Q_Atualiza->ExecSQL();
+    trabalho.Commit();
 }
 
 void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
@@ -759,6 +761,7 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
     if (Q_Produtos->State() == dsInsert) Q_Produtos->Cancel();
     if (Q_Produtos->State() == dsEdit) Q_Produtos->Post();
+    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO"});
     dados::Executa(R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
  WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
    AND CODIGO_EMPRESA = :CODIGO_EMPRESA
@@ -776,5 +779,6 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
                     {"SEQUENCIAL_CONDICAO_PAGAMENTO", v_sequencial_condicao_pagamento},
                     {"DATA_INICIAL", AdrockDateTimeEdit1->Date()},
                     {"DATA_FINAL", AdrockDateTimeEdit2->Date()}});
+    trabalho.Commit();
     AbreProdutos();
 }

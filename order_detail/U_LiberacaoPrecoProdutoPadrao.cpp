@@ -6,6 +6,7 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/ProdutosPadraoLiberacao.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
 
@@ -70,10 +71,20 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
     const Variant produto =
         BuscaValor("torva_ven.produto", "sequencial_produto", "codigo_produto", "", codigo);
     if (produto.IsNull()) return;
-    dados::Executa(
-        "INSERT INTO TORVA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) "
-        "VALUES (TORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO.NEXTVAL, :SEQUENCIAL_PRODUTO)",
-        {{"SEQUENCIAL_PRODUTO", Variant(produto.AsInt64())}});
+    // in one unit of work, while the product is still one the search offered (not yet a default)
+    {
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO_PRODUTO"});
+        if (dados::Existe("SELECT 1 FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = "
+                          ":SEQUENCIAL_PRODUTO",
+                          {{"SEQUENCIAL_PRODUTO", Variant(produto.AsInt64())}}))
+            regras::MudouPorOutro("os produtos padrão da liberação",
+                                  "o produto " + VarToStr(codigo) + " já incluído");
+        dados::Executa(
+            "INSERT INTO TORVA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) "
+            "VALUES (TORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO.NEXTVAL, :SEQUENCIAL_PRODUTO)",
+            {{"SEQUENCIAL_PRODUTO", Variant(produto.AsInt64())}});
+        trabalho.Commit();
+    }
     Q_ProdutosPadrao->Close();
     Q_ProdutosPadrao->Open();
 }
@@ -81,9 +92,16 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
 void TF_LiberacaoPrecoProdutoPadrao::B_ExcluiClick(TObject*) {
     if (!Q_ProdutosPadrao->Active() || Q_ProdutosPadrao->IsEmpty()) return;
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
-    dados::Executa(
-        "DELETE FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
-        {{"SEQUENCIAL_PRODUTO", Variant(Q_ProdutosPadrao->FieldByName("SEQUENCIAL_PRODUTO")->AsLargeInt())}});
+    {
+        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO_PRODUTO"});
+        regras::ConfereTocadas(
+            dados::Executa("DELETE FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = "
+                           ":SEQUENCIAL_PRODUTO",
+                           {{"SEQUENCIAL_PRODUTO",
+                             Variant(Q_ProdutosPadrao->FieldByName("SEQUENCIAL_PRODUTO")->AsLargeInt())}}),
+            1, "os produtos padrão da liberação");
+        trabalho.Commit();
+    }
     Q_ProdutosPadrao->Close();
     Q_ProdutosPadrao->Open();
 }

@@ -95,9 +95,11 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
         "VALOR_SOLICITADO, SITUACAO, ORIGEM) VALUES (:ID_LIMITE_SOLICITACAO, :CODIGO_CLIENTE, :DATA, "
         ":USUARIO, :MOTIVO, "
         ":VALOR_SOLICITADO, :SITUACAO, :ORIGEM)");
+    // The request's situation is written back as the editor read it (it never changes it), so that the
+    // save confirms it: a request another user evaluated or approved meanwhile is the stale refusal.
     UPD_MainTable->ModifySQL().SetText(
-        "UPDATE TORVA_FIN.LIMITE_SOLICITACAO SET MOTIVO = :MOTIVO, VALOR_SOLICITADO = :VALOR_SOLICITADO "
-        "WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO");
+        "UPDATE TORVA_FIN.LIMITE_SOLICITACAO SET MOTIVO = :MOTIVO, VALOR_SOLICITADO = :VALOR_SOLICITADO, "
+        "SITUACAO = :SITUACAO WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO");
     UPD_MainTable->DeleteSQL().SetText(
         "DELETE FROM TORVA_FIN.LIMITE_SOLICITACAO WHERE ID_LIMITE_SOLICITACAO = :OLD_ID_LIMITE_SOLICITACAO");
     MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };

@@ -2,6 +2,7 @@
 
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "orders/regras/CondicaoTabela.h"
 
 using dados::Real;
@@ -246,6 +247,42 @@ TVeredito VerificaLiberacao(const TLiberacao& l, TLiberacaoCompletada& c) {
         c.Escreve("LIBERADO_PRECO_FORA_ALCADA", 1);
     }
     return VerificaTabelaCondicaoQuantidade(l, c);
+}
+
+// A release tied to the item comes before a general one (nulls sort after values).
+const char* const SqlLiberacaoDoItem = R"SQL(SELECT ID_LIBERACAO_PRECO
+  FROM TORVA_VEN.LIBERACAO_PRECO L
+ WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+   AND L.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO
+   AND L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+   AND L.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND L.DATA_VENCIMENTO = :DATA_VENCIMENTO
+   AND L.PESO_MINIMO_LIBERACAO = :QUANTIDADE
+   AND (L.SEQUENCIAL_ITEM_PEDIDO IS NULL OR L.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)
+ ORDER BY L.SEQUENCIAL_ITEM_PEDIDO)SQL";
+
+std::optional<Variant> LiberacaoOferecida(const TOfertaLiberacao& o) {
+    TOwned<TQuery> q = dados::Prepara(SqlLiberacaoDoItem);
+    q->ParamByName("CODIGO_CLIENTE")->SetValue(o.Cliente);
+    q->ParamByName("CODIGO_REPRESENTANTE")->SetValue(o.Representante);
+    q->ParamByName("SEQUENCIAL_TABELA_PRECO")->SetValue(o.Tabela);
+    q->ParamByName("SEQUENCIAL_PRODUTO")->SetValue(o.Produto);
+    q->ParamByName("CODIGO_EMPRESA")->SetValue(o.Empresa);
+    q->ParamByName("DATA_VENCIMENTO")->SetAsDate(o.Data);
+    q->ParamByName("QUANTIDADE")->SetAsFloat(o.Quantidade);
+    q->ParamByName("SEQUENCIAL_ITEM_PEDIDO")->SetValue(o.Item);
+    q->Open();
+    if (q->IsEmpty()) return std::nullopt;
+    return q->FieldByName("ID_LIBERACAO_PRECO")->Value();
+}
+
+void ConfereOfertaLiberacao(const TOfertaLiberacao& o) {
+    ConfereItemGravado(o.Item, o.CodigoProduto);
+    const std::optional<Variant> agora = LiberacaoOferecida(o);
+    if (agora.has_value() != o.Id.has_value() || (agora && !MesmoValor(*agora, *o.Id)))
+        MudouPorOutro("as liberações de preço do item do produto " + o.CodigoProduto + " deste pedido",
+                      agora ? "outra liberação gravada para ele" : "a liberação aberta excluída");
 }
 
 }  // namespace regras

@@ -75,6 +75,29 @@ struct TLiberacaoCompletada {
 // the field "Preço Liberado".
 TVeredito PrecoLiberadoPositivo(double PrecoLiberado);
 
+// The release the order detail offers for one of its items: the existing release for the item's
+// conditions (customer and agent codes, table, product, company, the order's emission date and planned
+// quantity; tied to the item, or to none), the one tied to the item first, or a new one when none is
+// found. The offer's query and its confirmation at the save are this one predicate.
+struct TOfertaLiberacao {
+    Variant Cliente, Representante, Tabela, Produto, Empresa;
+    TDateTime Data;
+    double Quantidade = 0;
+    Variant Item;               // SEQUENCIAL_ITEM_PEDIDO
+    String CodigoProduto;       // the item's product, to name it
+    std::optional<Variant> Id;  // the release offered, nothing for a new one
+};
+// The offer's query (binds CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO,
+// SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, DATA_VENCIMENTO, QUANTIDADE, SEQUENCIAL_ITEM_PEDIDO): the
+// releases' ID_LIBERACAO_PRECO, the one tied to the item first.
+extern const char* const SqlLiberacaoDoItem;
+// The release the offer's query finds now for Oferta's conditions (its Id is not read).
+std::optional<Variant> LiberacaoOferecida(const TOfertaLiberacao& Oferta);
+// The offer confirmed at the save of its release, under the write lock: the item is still stored and
+// the query still finds the release it offered (none, for a new one). Another session's release
+// stored for the item meanwhile, or the item deleted, is the stale refusal (EChangedByOthers).
+void ConfereOfertaLiberacao(const TOfertaLiberacao& Oferta);
+
 // The release check: active customer and agent, a product and a released price, the table price of a
 // new product or table, a released price above zero, the user's bands on a reduction (a release within them
 // ends the check), the table of the company, the payment condition (cleared for a 'UN' table) and the planned

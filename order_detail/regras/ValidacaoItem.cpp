@@ -12,17 +12,6 @@ using dados::Real;
 
 namespace regras {
 
-void ItemExcluidoPorOutro(const String& CodigoProduto) {
-    throw EChangedByOthers(ChangedByOthersText("o item do produto " + CodigoProduto + " deste pedido"));
-}
-
-void ConfereItemGravado(const Variant& Item, const String& CodigoProduto) {
-    if (!dados::Existe(
-            "SELECT /*PRG#271*/ 1 FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-            {{"SEQUENCIAL_ITEM_PEDIDO", Item}}))
-        ItemExcluidoPorOutro(CodigoProduto);
-}
-
 const char* const SqlPrecoTabela = R"SQL(SELECT /*PRG#270*/ PPL.*
   FROM TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(:SEQ_TABELA_PRECO, :SEQ_PRODUTO, :CODIGO_EMPRESA,
              :CODIGO_CLIENTE, :SEQ_CONDICAO_PAGAMENTO, :DATA, :SEQUENCIAL_LINHA, :SEQUENCIAL_REGIAO_VENDA,

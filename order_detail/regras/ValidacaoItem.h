@@ -15,18 +15,13 @@
 
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/TotalItem.h"
 #include "rtl/SysUtils.h"
 
 namespace regras {
 
 using dados::Chave;
-
-// What hangs on an item (a cut, a reservation, a shipping criterion) is written only while the item is
-// stored: one another session deleted since the form read it refuses the write as a stale save is
-// refused (EChangedByOthers), naming the item by its product.
-[[noreturn]] void ItemExcluidoPorOutro(const String& CodigoProduto);
-void ConfereItemGravado(const Variant& Item, const String& CodigoProduto);
 
 // The item row as the user left it.
 struct TItemPedido {

@@ -1304,6 +1304,34 @@ void TQuery::TakeValuesAsOwn(const std::vector<std::pair<String, Variant>>& valu
     for (const auto& [column, value] : values) db->NoteValueLeft(table, rowId, UpperCase(column), value);
 }
 
+int TQuery::WriteValuesAsOwn(const std::vector<std::pair<String, Variant>>& values, const String& condition) {
+    WrittenRow w;
+    if (values.empty() || updateObject_ == nullptr || !MasterRowOf(this, w) || !HasStoredRow(this)) return 0;
+    TDatabase* db = OpenDatabase();
+    ora::Session& s = db->CheckSession();
+    const String find = "SELECT ROWID FROM " + w.Table + " WHERE " + w.Where;
+    std::vector<ora::Bind> binds;
+    if (!BindsFor(this, find, true, AsRead, binds)) return 0;
+    const ora::Result r = s.Execute(find, binds);
+    if (r.Rows.size() != 1) return 0;
+    const String table = TableNamed(w.Table), rowId = r.Rows[0][0].AsString();
+    // the column names are the caller's constants, the values bound
+    String set;
+    std::vector<ora::Bind> sets;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const String name = "TORVA_V" + std::to_string(i);
+        set += (set.empty() ? "" : ", ") + values[i].first + " = :" + name;
+        sets.emplace_back(name, values[i].second);
+    }
+    sets.emplace_back("TORVA_ROWID", rowId);
+    const ora::Result u = s.Execute("UPDATE " + w.Table + " SET " + set + " WHERE ROWID = :TORVA_ROWID" +
+                                        (condition.empty() ? String() : " AND (" + condition + ")"),
+                                    sets);
+    if (u.RowsAffected != 1) return 0;
+    for (const auto& [column, value] : values) db->NoteValueLeft(table, rowId, UpperCase(column), value);
+    return 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TUpdateSQL
 

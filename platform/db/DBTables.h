@@ -283,6 +283,13 @@ class TQuery : public TDBDataSet {
     // row: what a connection of its own wrote there, as that connection says it wrote it (whatever
     // another session wrote over it since).
     void TakeValuesAsOwn(const std::vector<std::pair<String, Variant>>& values);
+    // Writes values (column upper case, value) into the current row as stored, where `condition` (the
+    // caller's own SQL on the row's columns; empty for none) holds, and takes them as this session's
+    // own (TakeValuesAsOwn): a write of the form's own row by a statement of its own that later checks
+    // of the row (WriteRowAsRead, a detail's save) still make on every other column, as they do not
+    // after a statement whose writes the session cannot tell. Run inside the caller's unit of work;
+    // the number of rows written (0 or 1).
+    int WriteValuesAsOwn(const std::vector<std::pair<String, Variant>>& values, const String& condition = "");
 
     bool RequestLive = false;
     // Forward-only from the next open: the rows are fetched one at a time as the query moves on.

@@ -1166,6 +1166,29 @@ TEST_F(MasterRowTest, TheRowsOwnSavesAndWhatItTakesAsOwnPass) {
     EXPECT_NO_THROW(master->WriteRowAsRead());
 }
 
+// A write of the form's own row by a statement of its own, values taken as the session's: written only
+// where its condition holds, the checks after it pass over those values and still refuse another
+// session's change of any other column (a statement the session cannot tell would leave the row
+// unchecked from then on).
+TEST_F(MasterRowTest, ValuesWrittenAsOwnPassTheChecksThatStillSeeOtherChanges) {
+    master->Open();
+    OpenLines();
+    int escritas = -1;
+    master->WriteRowAsRead([&] { escritas = master->WriteValuesAsOwn({{"SITUACAO", "P"}}, "FECHADO = 7"); });
+    EXPECT_EQ(escritas, 0);
+    master->WriteRowAsRead([&] { escritas = master->WriteValuesAsOwn({{"SITUACAO", "P"}}); });
+    EXPECT_EQ(escritas, 1);
+    EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA.ORDEM WHERE ID = 1").AsString(), "P");
+    EXPECT_NO_THROW(master->WriteRowAsRead());
+    other->Execute("UPDATE TORVA.ORDEM SET CLIENTE = 'JOAO' WHERE ID = 1");
+    try {
+        master->WriteRowAsRead();
+        ADD_FAILURE() << "passed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(String(e.Message).rfind(kOrderChanged, 0), 0u) << e.Message;
+    }
+}
+
 // A forward-only query holds its current row alone: each row is computed as Next reaches it, the
 // last stays current at the end, First runs the query again, a filter skips rows as they come, and
 // what needs other rows is refused, the query staying where it was. It walks the rows, fields and

@@ -598,6 +598,54 @@ TEST_F(Solicitacoes, TheGridShowsTheRequestsFoundAndTheEditorTheirFigures) {
     SemErros();
 }
 
+// Ana's editor shows pending request 2 when another session approves it: her new value is refused as
+// a stale save, and the request stays approved with the value it was approved for; alone, the same
+// change of a pending request saves.
+TEST_F(Solicitacoes, ARequestAnotherSessionApprovedMeanwhileIsNotChanged) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+    Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
+    Exec(
+        "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
+        "(1, 'ANA', 1)");
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    for (const bool aprova : {true, false}) {
+        SCOPED_TRACE(aprova ? "approved meanwhile" : "alone");
+        Exec("DELETE FROM TORVA_FIN.LIMITE_SOLICITACAO");
+        Exec(
+            "INSERT INTO TORVA_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, "
+            "VALOR_SOLICITADO, SITUACAO, ORIGEM, MOTIVO) VALUES (2, 102, TO_DATE('15/03/2024 10:00', "
+            "'DD/MM/YYYY HH24:MI'), 'ANA', 30000, 'P', 'PD', 'TEMPORADA')");
+        TF_Solicita_Alteracao_Limite_Credito* f = Lista();
+        f->Show();
+        ui.Keys("F9");
+        ui.OnModal<
+            TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe&
+                                                                  e) {
+            if (aprova)
+                outra->Execute(
+                    "UPDATE TORVA_FIN.LIMITE_SOLICITACAO SET SITUACAO = 'A', VALOR_APROVADO = 30000 WHERE "
+                    "ID_LIMITE_SOLICITACAO = 2");
+            ui.Type(Ui(e).DBE_LimiteSolicitado, "\b\b\b\b\b\b\b\b\b45000");
+            const size_t erros = ui.Errors().size();
+            ui.Click(e.B_Grava);
+            if (aprova) {
+                ASSERT_EQ(ui.Errors().size(), erros + 1);
+                EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu", 0), 0u)
+                    << ui.Errors().back();
+                Application->ClearErrorLog();
+                ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+                ui.Click(e.B_Sair);
+            }
+        });
+        ui.DblClickCell(Ui(*f).gridManutencaoCredito, 0);
+        EXPECT_EQ(Value("SELECT VALOR_SOLICITADO FROM TORVA_FIN.LIMITE_SOLICITACAO").AsFloat(),
+                  aprova ? 30000 : 45000);
+        EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA_FIN.LIMITE_SOLICITACAO").AsString(), aprova ? "A" : "P");
+        f->Free();
+    }
+    SemErros();
+}
+
 // ---- card-payment history
 // ----------------------------------------------------------------------------------
 

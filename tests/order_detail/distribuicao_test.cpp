@@ -231,6 +231,38 @@ TEST_F(Distribuicao, UntickingAPlacedStoreKeepsItsQuantities) {
     EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(6));
 }
 
+// Ana's store dialog shows no store placed when another session places store 201 and types its
+// quantity: her confirmation with nothing ticked would delete the order's distribution as she saw it
+// (none), his with it. It is refused as a stale save, the dialog stays, and his store and quantity stay.
+TEST_F(Distribuicao, TheStoreDialogDoesNotUndoStoresAnotherSessionPlacedMeanwhile) {
+    Exec(
+        "INSERT INTO TORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, "
+        "CGC_MATRIZ, SEQUENCIAL_SITUACAO_CLIENTE) VALUES (201, 1003, 'Loja 201', 'LOJA 201', "
+        "'45.678.901/0002-04', '45.678.901/0001-23', 1)");
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    Altera([&] {
+        AbreAba();
+        ui.OnModal<TF_DigitacaoPedidoDetalhesRedeLojas>([&](TF_DigitacaoPedidoDetalhesRedeLojas& f) {
+            EXPECT_EQ(f.LojasEscolhidas(), 0);
+            outra->Execute(
+                "UPDATE TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_1 = 201, QUANTIDADE_1 = 6 WHERE "
+                "SEQUENCIAL_ITEM_PEDIDO = 5");
+            const size_t erros = ui.Errors().size();
+            ui.Click(Ui(f).B_Adicionar);
+            ASSERT_EQ(ui.Errors().size(), erros + 1);
+            EXPECT_EQ(ui.Errors().back().rfind(
+                          "Outro usuário alterou ou excluiu as lojas da distribuição deste pedido depois", 0),
+                      0u)
+                << ui.Errors().back();
+            Application->ClearErrorLog();
+            ui.Click(f.B_Sair);
+        });
+        ui.Click(Ui(*D).btnDestinos);
+    });
+    EXPECT_EQ(Linha("CODIGO_CLIENTE_1"), Variant(201));
+    EXPECT_EQ(Linha("QUANTIDADE_1"), Variant(6));
+}
+
 // Hovering along the "Nº Itens" cells of a row shows the hint once; elsewhere it goes.
 TEST_F(Distribuicao, TheUnitsHintShowsOncePerRow) {
     Altera([&] {

@@ -20,8 +20,12 @@ class TListaDupla : public TComponent, public TListaLiberacaoPreco {
         procurada = Id;
         return mostra;
     }
-    void AlteraLiberacao(const TLiberacaoTelaPedido& Item) override { Abre(Item, true); }
-    void NovaLiberacao(const TLiberacaoTelaPedido& Item) override { Abre(Item, false); }
+    void AlteraLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao&) override {
+        Abre(Item, true);
+    }
+    void NovaLiberacao(const TLiberacaoTelaPedido& Item, const regras::TOfertaLiberacao&) override {
+        Abre(Item, false);
+    }
 
     Variant empresa, procurada;
     bool mostra = true, falha = false;

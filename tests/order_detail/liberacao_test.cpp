@@ -285,6 +285,56 @@ TEST_F(LiberacaoDoPedido, AnItemOfOrder1003IsReleasedWithinTheFirstBand) {
     EXPECT_EQ(r.Rows[0][7].AsInteger(), 3);
 }
 
+// Ana's editor is open on a new release of item 5 when another session stores its own release of that
+// item (Bruno released it at the same moment) or deletes the item: her save is refused as a stale one,
+// the editor stays with what she typed, and the item keeps one release, or none for an item that is
+// gone; alone, the same save stores hers (above).
+TEST_F(LiberacaoDoPedido, AReleaseAnotherSessionStoredForTheItemOrAnItemItDeletedIsNotReleasedAgain) {
+    struct Caso {
+        const char* Outra;
+        const char* Recusa;
+        int Liberacoes;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+         "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_PRODUTO, "
+         "PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO, PESO_MINIMO_LIBERACAO, SEQUENCIAL_ITEM_PEDIDO) "
+         "VALUES (900, 102, 1, 10, 2, 2, 3, 54, 53, TO_DATE('15/03/2024', 'DD/MM/YYYY'), 0, 5)",
+         "Outro usuário alterou ou excluiu as liberações de preço do item do produto 1003 deste pedido "
+         "(outra liberação gravada para ele) depois que esta tela leu os dados.",
+         1},
+        {"DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 5",
+         "Outro usuário alterou ou excluiu o item do produto 1003 deste pedido depois que esta tela leu os "
+         "dados.",
+         0},
+    };
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Outra);
+        Exec("DELETE FROM TORVA_VEN.LIBERACAO_PRECO");
+        if (D) D->Free();
+        Altera(1003, [&] {
+            ui.OnModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& f) {
+                ASSERT_EQ(F_LiberacaoPreco->MainTable->State(), dsInsert);
+                ui.Type(Ui(f).DBEdit4, "51,5");
+                outra->Execute(c.Outra);
+                const size_t erros = ui.Errors().size();
+                ui.Click(f.B_Grava);
+                ASSERT_EQ(ui.Errors().size(), erros + 1);
+                EXPECT_EQ(ui.Errors().back().rfind(c.Recusa, 0), 0u) << ui.Errors().back();
+                EXPECT_TRUE(f.Visible());
+                EXPECT_EQ(F_LiberacaoPreco->MainTable->State(), dsInsert);
+                ui.ExpectMessage("Dados alterados. Deseja gravar o registro?", mrNo);
+                ui.Click(f.B_Sair);
+            });
+            ui.Click(Ui(*D).btnLiberarPrecoVenda);
+            ui.Click(D->B_Sair);
+        });
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.LIBERACAO_PRECO").AsInteger(), c.Liberacoes);
+        Application->ClearErrorLog();
+    }
+}
+
 // A product code is text: one that is no number is refused when the item is released, never taken for
 // product 0 in a release of its own.
 TEST_F(LiberacaoDoPedido, AProductCodeThatIsNoNumberIsRefusedNotReleasedAsProductZero) {

@@ -140,6 +140,104 @@ TEST_F(ListaCortes, ACutOfAnotherOrderBecomesANewItemOfTheOpenOrder) {
               Variant(0));
 }
 
+// Ana's cut list shows the cut of item 121 (order 998) ticked to redeem into order 1003 when another
+// session cancels or deletes order 1003, or discards or redeems that cut: her redeem is refused as a
+// stale save, nothing is redeemed and no item hangs on a cancelled or missing order; alone, the same
+// redeem goes through.
+struct OutraNoResgate {
+    const char* Outra;   // what the other session commits while the list is open, nothing alone
+    const char* Recusa;  // the beginning of the refusal, nothing when the redeem goes through
+};
+
+class ResgateDisputado : public ListaCortes, public ::testing::WithParamInterface<OutraNoResgate> {};
+
+TEST_P(ResgateDisputado, ARedeemIntoAnOrderOrOfACutAnotherSessionChangedMeanwhileIsRefused) {
+    const OutraNoResgate& c = GetParam();
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO, "
+        "VALOR_UNITARIO_TABELA, EXPEDIDO, PESO_MEDIO_ESTOQUE, MODO_EMBARQUE, QUANTIDADE_CORTE, DATA_CORTE, "
+        "USUARIO_CORTE) VALUES (121, 11, 6, 2, 6, 10, 'U', 145, 145, 0, 2.3, 'C', 4, SYSDATE, 'ANA')");
+    Estoque(6, 20, 46);
+    Exec(
+        "UPDATE TORVA_VEN.ITEM_PEDIDO SET DATA_DESCARTE = SYSDATE, USUARIO_DESCARTE = 'ANA' WHERE "
+        "SEQUENCIAL_ITEM_PEDIDO <> 121 AND QUANTIDADE_CORTE > 0");  // only this cut pending
+    String erro;
+    Altera([&] {
+        ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            ASSERT_TRUE(Ui(l).Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", 121));
+            ui.Click(Ui(l).btnSelecionarTodos);
+            if (c.Outra != nullptr) outra->Execute(c.Outra);
+            ui.Click(Ui(l).btnRecuperar);
+            if (c.Recusa != nullptr) ui.Click(l.B_Sair);
+        });
+        ui.Click(Ui(*D).btnListaCortesProdutos);
+        const auto erros = Application->ErrorLog();
+        if (!erros.empty()) erro = erros.front();
+        Application->ClearErrorLog();
+    });
+    const int resgatados =
+        Value(
+            "SELECT COUNT(*) FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3 AND SEQUENCIAL_PRODUTO = 6")
+            .AsInteger();
+    if (c.Recusa != nullptr) {
+        EXPECT_EQ(erro.rfind(c.Recusa, 0), 0u) << erro;
+        EXPECT_EQ(resgatados, 0);
+    } else {
+        EXPECT_EQ(erro, "");
+        EXPECT_EQ(resgatados, 1);
+        EXPECT_EQ(Item(121, "QUANTIDADE_RESGATADA"), Variant(4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListaCortes, ResgateDisputado,
+    ::testing::Values(
+        OutraNoResgate{
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE WHERE SEQUENCIAL_PEDIDO = 3",
+            "Outro usuário alterou ou excluiu o pedido 1003 depois que esta tela leu os dados."},
+        OutraNoResgate{"BEGIN DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 3; DELETE FROM "
+                       "TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3; END;",
+                       "Outro usuário alterou ou excluiu o pedido 1003 depois que esta tela leu os dados."},
+        OutraNoResgate{"UPDATE TORVA_VEN.ITEM_PEDIDO SET DATA_DESCARTE = SYSDATE, USUARIO_DESCARTE = 'BRUNO' "
+                       "WHERE SEQUENCIAL_ITEM_PEDIDO = 121",
+                       "Outro usuário alterou ou excluiu o corte do produto 2002 do pedido 998 depois que "
+                       "esta tela leu os dados."},
+        OutraNoResgate{
+            "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_RESGATADA = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = "
+            "121",
+            "Outro usuário alterou ou excluiu o corte do produto 2002 do pedido 998 depois que "
+            "esta tela leu os dados."},
+        OutraNoResgate{nullptr, nullptr}));
+
+// Ana's list shows item 5's cut of 25 kg ticked to discard when another session redeems part of it:
+// her discard is refused as a stale save and the cut stays pending, not discarded.
+TEST_F(ListaCortes, ADiscardOfACutAnotherSessionRedeemedMeanwhileIsRefused) {
+    CorteDePeso();
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    String erro;
+    Altera([&] {
+        ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+            ui.Click(Ui(l).btnSelecionarTodos);
+            outra->Execute(
+                "UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_RESGATADA = 10 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+            ui.ExpectMessage(
+                "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
+                mrYes);
+            ui.Click(Ui(l).btnDescartar);
+            ui.Click(l.B_Sair);
+        });
+        ui.Click(Ui(*D).btnListaCortesProdutos);
+        const auto erros = Application->ErrorLog();
+        if (!erros.empty()) erro = erros.front();
+        Application->ClearErrorLog();
+    });
+    EXPECT_EQ(erro.rfind("Outro usuário alterou ou excluiu o corte do produto 1003 do pedido 1003", 0), 0u)
+        << erro;
+    EXPECT_TRUE(Item(5, "DATA_DESCARTE").IsNull());
+}
+
 // Nothing ticked: both actions say so and change nothing; a discard asked and confirmed moves the
 // ticked cut to "Descartados".
 TEST_F(ListaCortes, DiscardsTheTickedCutsAfterConfirming) {

@@ -1268,44 +1268,52 @@ TEST_F(Reservas, BoxesFoundBySearchAreReservedAtOnce) {
     EXPECT_EQ(Value("SELECT USUARIO_RESERVA FROM TORVA_VEN.ITEM_RESERVA_CAIXA").AsString(), "ANA");
 }
 
-// While Ana's selection shows box 104 free and ticked, another session reserves it for another item:
-// her reservation is checked on the reservations as stored, refused with which box and what to do,
-// nothing of her selection is reserved and the free boxes are read again; the schema keeps a box to
-// one reservation whatever road a second one takes.
-TEST_F(Reservas, ABoxAnotherSessionReservedMeanwhileIsNotReservedTwice) {
+// While Ana's selection shows box 104 free and ticked, another session reserves it for another item,
+// ships it or cancels it: her reservation is checked by the selection's own conditions on the box as
+// stored, refused with which box and what to do, nothing of her selection is reserved and the free
+// boxes are read again; the schema keeps a box to one reservation whatever road a second one takes.
+TEST_F(Reservas, ABoxAnotherSessionReservedShippedOrCancelledMeanwhileIsNotReserved) {
+    const char* const outras[] = {
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (3, 104)",
+        "UPDATE TORVA_PCP.LOTE_ENTRADA SET EXPEDIDO = 1 WHERE ID_LOTE_ENTRADA = 104",
+        "UPDATE TORVA_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE ID_LOTE_ENTRADA = 104"};
     ItemDeCaixas(7);
-    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
-        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
-        ui.OnModal("F_DigitacaoPedidoDetalheReservaCaixa", [&](TCustomForm& form) {
-            auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaCaixa&>(form);
-            const int livres = Ui(d).Q_Selecao->RecordCount();
-            ui.Click(Ui(d).b_SelecionarTodos);
-            ASSERT_TRUE(Ui(d).Q_Selecao->Locate("ID_LOTE_ENTRADA", 104));
-            const String caixa = Ui(d).Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString();
-            Exec(
-                "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (3, 104)");
-            ui.ExpectMessage("Deseja incluir as Caixas selecionados na reserva?", mrYes);
-            ui.ExpectMessage(
-                "A caixa " + caixa +
-                " foi reservada por outro usuário depois que esta tela leu os dados. Nada foi "
-                "reservado: a seleção foi lida de novo, marque outra vez o que deseja reservar.");
-            ui.Click(d.B_Grava);
-            EXPECT_TRUE(ui.AllMessagesShown());
-            EXPECT_TRUE(d.Visible());
-            EXPECT_EQ(Ui(d).Q_Selecao->RecordCount(), livres - 1);
-            EXPECT_FALSE(Ui(d).Q_Selecao->Locate("ID_LOTE_ENTRADA", 104));
-            ui.Click(d.B_Sair);
+    for (const char* outra : outras) {
+        SCOPED_TRACE(outra);
+        NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+            ui.OnModal("F_DigitacaoPedidoDetalheReservaCaixa", [&](TCustomForm& form) {
+                auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaCaixa&>(form);
+                const int livres = Ui(d).Q_Selecao->RecordCount();
+                ui.Click(Ui(d).b_SelecionarTodos);
+                ASSERT_TRUE(Ui(d).Q_Selecao->Locate("ID_LOTE_ENTRADA", 104));
+                const String caixa = Ui(d).Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString();
+                Exec(outra);
+                ui.ExpectMessage("Deseja incluir as Caixas selecionados na reserva?", mrYes);
+                ui.ExpectMessage(
+                    "A caixa " + caixa +
+                    " foi reservada, expedida ou cancelada por outro usuário depois que esta tela "
+                    "leu os dados. Nada foi reservado: a seleção foi lida de novo, marque outra "
+                    "vez o que deseja reservar.");
+                ui.Click(d.B_Grava);
+                EXPECT_TRUE(ui.AllMessagesShown());
+                EXPECT_TRUE(d.Visible());
+                EXPECT_EQ(Ui(d).Q_Selecao->RecordCount(), livres - 1);
+                EXPECT_FALSE(Ui(d).Q_Selecao->Locate("ID_LOTE_ENTRADA", 104));
+                ui.Click(d.B_Sair);
+            });
+            ui.Click(Ui(f).btnReservaCaixa);
+            Sai(f);
         });
-        ui.Click(Ui(f).btnReservaCaixa);
-        Sai(f);
-    });
-    SemErros();
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
-                  .AsInteger(),
-              0);
-    EXPECT_EQ(
-        Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_LOTE_ENTRADA = 104").AsInteger(),
-        1);
+        SemErros();
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
+                      .AsInteger(),
+                  0);
+        Exec("DELETE FROM TORVA_VEN.ITEM_RESERVA_CAIXA");
+        Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET EXPEDIDO = 0, CANCELADO = 0 WHERE ID_LOTE_ENTRADA = 104");
+    }
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (3, 104)");
     Exec("INSERT INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET) VALUES (3, 10)");
     for (
         const char* segunda :
@@ -1318,6 +1326,66 @@ TEST_F(Reservas, ABoxAnotherSessionReservedMeanwhileIsNotReservedTwice) {
             EXPECT_EQ(e.ErrorCode, 1) << e.Message;
         }
     }
+}
+
+// While Ana's pallet selection shows pallet 10 with its units, another session ships one of its boxes:
+// the pallet no longer holds what the dialog offered, so nothing is reserved, she is told which pallet
+// and the pallets are read again with what they now hold.
+TEST_F(Reservas, APalletWhoseBoxShippedMeanwhileIsNotReservedForWhatItNoLongerHolds) {
+    ItemDeCaixas(100);
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        ui.OnModal("F_DigitacaoPedidoDetalheReservaPallet", [&](TCustomForm& form) {
+            auto& d = dynamic_cast<TF_DigitacaoPedidoDetalheReservaPallet&>(form);
+            ASSERT_TRUE(Ui(d).Q_Selecao->Locate("ID_PALLET", 10));
+            const double antes = Ui(d).Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
+            ui.Click(Ui(d).b_SelecionarTodos);
+            Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET EXPEDIDO = 1 WHERE ID_LOTE_ENTRADA = 101");
+            ui.ExpectMessage("Deseja incluir os Pallet's selecionados na reserva?", mrYes);
+            ui.ExpectMessage(
+                "O pallet 10 foi reservado, ou uma caixa dele reservada, expedida ou cancelada, por outro "
+                "usuário depois que esta tela leu os dados. Nada foi reservado: a seleção foi lida de novo, "
+                "marque outra vez o que deseja reservar.");
+            ui.Click(d.B_Grava);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            ASSERT_TRUE(Ui(d).Q_Selecao->Locate("ID_PALLET", 10));
+            EXPECT_EQ(Ui(d).Q_Selecao->FieldByName("QUANTIDADE")->AsFloat(), antes - 1);
+            ui.Click(d.B_Sair);
+        });
+        ui.Click(Ui(f).btnReservaPallet);
+        Sai(f);
+    });
+    SemErros();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_PALLET").AsInteger(), 0);
+}
+
+// Ana's item shows box 104 reserved for it when another session gives that reservation to another
+// item: her removal is refused as a stale save and deletes nothing, the other item keeps the box.
+TEST_F(Reservas, ARemovalOfAReservationAnotherSessionChangedDeletesNothing) {
+    ItemDeCaixas(7);
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, 104)");
+    NoItem(1003, false, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+        Ui(f).PageControl1->SetActivePage(Ui(f).TabSheet2);
+        ASSERT_EQ(Ui(f).Q_ReservaCaixa->RecordCount(), 1);
+        Exec(
+            "UPDATE TORVA_VEN.ITEM_RESERVA_CAIXA SET SEQUENCIAL_ITEM_PEDIDO = 3 WHERE ID_LOTE_ENTRADA = 104");
+        const size_t erros = ui.Errors().size();
+        ui.ExpectMessage("Deseja excluir a Caixa da reserva?", mrYes);
+        ui.Click(Ui(f).btnExcluiReservaCaixa);
+        ASSERT_EQ(ui.Errors().size(), erros + 1);
+        EXPECT_EQ(
+            ui.Errors().back().rfind(
+                "Outro usuário alterou ou excluiu a reserva da caixa 104 deste item depois que esta tela", 0),
+            0u)
+            << ui.Errors().back();
+        Application->ClearErrorLog();
+        Sai(f);
+    });
+    EXPECT_EQ(
+        Value("SELECT SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_LOTE_ENTRADA = 104")
+            .AsInteger(),
+        3);
 }
 
 // Pallets: 100 units with 30 boxes reserved miss 70; pallets of 40, 50 and 60 units, all selected in

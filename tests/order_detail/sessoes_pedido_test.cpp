@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -449,6 +450,46 @@ TEST_F(DuasSessoes, ACutIsCheckedOnTheItemAsStored) {
     EXPECT_EQ(Item("QUANTIDADE_CORTE").AsFloat(), 10);
 }
 
+// Ana's cut dialog is open on item 5 when another session puts the item on a pick batch: her cut is
+// refused as a stale save (the opener's own condition, read again when the cut is written), nothing is
+// cut; with the dialog alone the same cut is written.
+TEST_F(DuasSessoes, ACutIsNotWrittenOnAnItemAnotherSessionPutOnAPickBatch) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE_ORIGINAL = 50 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    for (const bool outraExpede : {true, false}) {
+        SCOPED_TRACE(outraExpede ? "another session ships the item" : "alone");
+        Altera([&] {
+            ui.OnModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& c) {
+                ui.Type(Ui(c).nedtQtdeCortar, "10");
+                ui.Type(Ui(c).mmJustificativa, "Sem estoque");
+                if (outraExpede)
+                    outra->Execute(
+                        "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
+                        "ID_LOTE_ENTRADA, QUANTIDADE) VALUES (900, 5, 1, 10)");
+                const size_t erros = ui.Errors().size();
+                ui.Click(Ui(c).btnCortarProduto);
+                if (outraExpede) {
+                    ASSERT_EQ(ui.Errors().size(), erros + 1);
+                    EXPECT_EQ(
+                        ui.Errors().back().rfind("Outro usuário alterou ou excluiu o item do produto 1003 "
+                                                 "deste pedido (posto em expedição) depois que esta tela "
+                                                 "leu os dados.",
+                                                 0),
+                        0u)
+                        << ui.Errors().back();
+                    ui.Click(c.B_Sair);
+                } else {
+                    EXPECT_EQ(ui.Errors().size(), erros);
+                }
+            });
+            ui.Click(Ui(*D).btnCortarProdutoPedido);
+        });
+        EXPECT_EQ(Item("QUANTIDADE").AsFloat(), outraExpede ? 50 : 40);
+        EXPECT_EQ(dados::Real(Item("QUANTIDADE_CORTE")), outraExpede ? 0 : 10);
+        outra->Execute("DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE");
+    }
+}
+
 // Another session changes item 5 (its price and observation) while Ana has the order open: her
 // delete of the item is refused as its save would be, the item stays with the other's change and what
 // hangs on it (a box reservation) stays too.
@@ -531,5 +572,67 @@ TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
     });
     EXPECT_EQ(desfeitos, (std::vector<String>{"3 L-ANA https://pagamento.example/L-ANA"}));
     EXPECT_EQ(Pedido("ID_LINK").AsString(), "L-BRUNO");
+    EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+}
+
+// Ana and Bruno close card order 1003 at the same moment, the checkout answering in seconds: Bruno's
+// close checks the order under the lock while Ana's link is still being made at the checkout. The
+// order was taken for Ana's link before she asked for it, so Bruno's close is refused there as a stale
+// save and asks for no link: the checkout makes one link, which the closed order holds. (Bruno's
+// detail stands in as his form's order row, read before the closes, on a connection of his own.)
+TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
+    outra->Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2, SITUACAO = 'A', CARTAO_SITUACAO = NULL, ID_LINK "
+        "= NULL, TIPO_FRETE = 'C', ID_SECAO_COMERCIAL = NULL WHERE SEQUENCIAL_PEDIDO = 3");  // as both forms
+                                                                                             // save it
+    TOwned<TDatabase> banco = NewOwned<TDatabase>(nullptr);
+    banco->SetDatabaseName("Bruno");
+    banco->SetHandle(outra.get());
+    TOwned<TQuery> bruno = NewOwned<TQuery>(nullptr);
+    bruno->SetDatabaseName("Bruno");
+    bruno->SQL().SetText("SELECT P.* FROM TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 3");
+    TUpdateSQL* gravacao = New<TUpdateSQL>(bruno.get());
+    gravacao->ModifySQL().SetText(
+        "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = :SITUACAO, CARTAO_SITUACAO = :CARTAO_SITUACAO, FECHADO = "
+        ":FECHADO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
+    bruno->SetCachedUpdates(true);
+    bruno->SetUpdateObject(gravacao);
+    bruno->Open();
+    std::vector<String> criados;
+    TLinkPagamentoPedido link;
+    link.Criar = [&](const String&, String& json) {
+        // Bruno's close checks the order before it asks the checkout for a link of its own
+        bool brunoPede = true;
+        try {
+            bruno->WriteRowAsRead();
+        } catch (const EChangedByOthers&) {
+            brunoPede = false;
+        }
+        if (brunoPede) {
+            criados.push_back("L-BRUNO");
+            outra->Execute(
+                "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-BRUNO', URL_LINK = 'https://pagamento.example/L-BRUNO', "
+                "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        }
+        // Ana's link, stored by her client on its own connection
+        criados.push_back("L-ANA");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
+            "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        json = R"({"id":"L-ANA","shortUrl":"https://pagamento.example/L-ANA","price":270000})";
+        return String("OK");
+    };
+    link.Atualizar = [&](const String&, String&) { return String("OK"); };
+    link.Desfazer = [&](const String&, const String& id, const String&, String&) {
+        criados.erase(std::remove(criados.begin(), criados.end(), id), criados.end());
+        return String("OK");
+    };
+    Altera([&] {
+        D->LinkPagamento = link;
+        ui.Click(Ui(*D).B_FecharPedido);
+        SemErros();
+    });
+    EXPECT_EQ(criados, (std::vector<String>{"L-ANA"}));
+    EXPECT_EQ(Pedido("ID_LINK").AsString(), "L-ANA");
     EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
 }

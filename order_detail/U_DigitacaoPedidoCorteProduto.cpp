@@ -141,7 +141,7 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
 // pick batch (the opener's own condition, read again: an item in expedition is not cut, the stale
 // refusal). Whether the cut fits the item (and was written); Gravado tells whether the item is stored.
 bool TF_DigitacaoPedidoCorteProduto::CortaItem(Int64 Item, const String& Produto, double Q, bool& Gravado,
-                                              TVeredito& Pendurado) {
+                                               TVeredito& Pendurado) {
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"});
     if (regras::VerificaCorteItemExpedido(Item))
         regras::MudouPorOutro("o item do produto " + Produto + " deste pedido", "posto em expedição");
@@ -169,7 +169,8 @@ bool TF_DigitacaoPedidoCorteProduto::CortaItem(Int64 Item, const String& Produto
     if (!Pendurado) Pendurado = regras::ReservasCobertas(Item, restante);
     const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
     if (!Pendurado && (unidade == "U" || unidade == "UN"))
-        Pendurado = regras::CriteriosCobertos(Item, dados::ChaveDe(it->FieldByName("SEQUENCIAL_PRODUTO")), restante);
+        Pendurado =
+            regras::CriteriosCobertos(Item, dados::ChaveDe(it->FieldByName("SEQUENCIAL_PRODUTO")), restante);
     if (Pendurado) return true;
     dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", Q},
                               {"JUSTIFICATIVA", mmJustificativa->Text()},
@@ -193,7 +194,8 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
     const Int64 item = it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt();
     bool gravadoItem = false;
     TVeredito pendurado;
-    const bool cabe = CortaItem(item, it->FieldByName("CODIGO_PRODUTO")->AsString(), q, gravadoItem, pendurado);
+    const bool cabe =
+        CortaItem(item, it->FieldByName("CODIGO_PRODUTO")->AsString(), q, gravadoItem, pendurado);
     if (!gravadoItem) regras::ItemExcluidoPorOutro(it->FieldByName("CODIGO_PRODUTO")->AsString());
     if (pendurado) {
         MessageDlg(pendurado->Mensagem, mtWarning, {mbOK}, 0);

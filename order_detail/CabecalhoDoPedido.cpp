@@ -4,6 +4,7 @@
 #include <set>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -948,6 +949,7 @@ void TCabecalhoDoPedido::DBEdit12Exit(TObject*) {
     TField* pedidoCliente = pedido::Campo(Pedido(), "PEDIDO_CLIENTE");
     if (!d_.PedidoFilhoSemNotaAutorizada() || pedidoCliente->IsNull()) return;
     dados::Executa(
+        acoes::Id::GravaPedidoCliente,
         "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE WHERE SEQUENCIAL_PEDIDO = "
         ":SEQUENCIAL_PEDIDO",
         {{"PEDIDO_CLIENTE", pedidoCliente->AsString()},

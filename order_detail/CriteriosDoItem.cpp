@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -257,7 +258,8 @@ bool TCriteriosDoItem::ExcluiReservaCaixa() {
     if (!Q_ReservaCaixa->Active() || Q_ReservaCaixa->IsEmpty()) return false;
     if (MessageDlg("Deseja excluir a Caixa da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return false;
-    dados::Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID",
+    dados::Executa(acoes::Id::LiberaReservaCaixaPallet,
+                   "DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID",
                    {{"ID", Q_ReservaCaixa->FieldByName("ID_ITEM_RESERVA_CAIXA")->Value()}});
     return true;
 }
@@ -266,7 +268,8 @@ bool TCriteriosDoItem::ExcluiReservaPallet() {
     if (!Q_ReservaPallet->Active() || Q_ReservaPallet->IsEmpty()) return false;
     if (MessageDlg("Deseja excluir o Pallet da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return false;
-    dados::Executa("DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID",
+    dados::Executa(acoes::Id::LiberaReservaCaixaPallet,
+                   "DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID",
                    {{"ID", Q_ReservaPallet->FieldByName("ID_ITEM_RESERVA_PALLET")->Value()}});
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "order_detail/DialogosDoDetalhe.h"
@@ -48,6 +49,7 @@ void TDistribuicaoDoPedido::ckbDistribuicaoRedeClick(TObject*) {
 void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
     const Variant pedido = pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value();
     dados::Executa(
+        acoes::Id::DistribuiLojas,
         "BEGIN\n"
         "  INSERT INTO /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
         "SEQUENCIAL_ITEM_PEDIDO)\n"
@@ -67,7 +69,8 @@ void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
     for (c_.Q_LocalizaColuna->First(); !c_.Q_LocalizaColuna->Eof(); c_.Q_LocalizaColuna->Next()) {
         const int coluna = c_.Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
         if (coluna < 1 || coluna > 50) continue;
-        dados::Executa("BEGIN\n  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
+        dados::Executa(acoes::Id::DistribuiLojas,
+                       "BEGIN\n  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
                            N(coluna) + " = :CODIGO_CLIENTE WHERE " + ItensDoPedido() + ";\n  COMMIT;\nEND;",
                        {{"CODIGO_CLIENTE", c_.Q_LocalizaColuna->FieldByName("CODIGO_CLIENTE")->Value()},
                         {"SEQUENCIAL_PEDIDO", pedido}});
@@ -136,7 +139,7 @@ void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {
 }
 
 void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeAfterPost(TDataSet*) {
-    if (c_.Q_ItemDistribuicaoRede->UpdatesPending()) c_.Q_ItemDistribuicaoRede->ApplyUpdates();
+    if (c_.Q_ItemDistribuicaoRede->UpdatesPending()) dados::AplicaAlteracoes(c_.Q_ItemDistribuicaoRede);
 }
 
 void TDistribuicaoDoPedido::cxGridDistribuicaoRedeExit(TObject*) {

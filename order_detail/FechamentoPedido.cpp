@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
@@ -282,6 +283,7 @@ void TFechamentoPedido::ReabrirPedido() {
         linha->FieldByName("FECHADO")->SetAsInteger(0);
         HabilitaPedidoReaberto();
         dados::Executa(
+            acoes::Id::ReabrePedido,
             "UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
             {{"PEDIDO", pedido}});
         if (!dados::EmEdicao(Pedido())) linha->Edit();

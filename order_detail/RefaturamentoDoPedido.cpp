@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -105,10 +106,10 @@ void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
                             "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID",
                             {{"ID", idBoletim}})
             .value_or(0) == 0)
-        dados::Executa(
-            "UPDATE /*PRG #270*/ TORVA_VEN.PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = "
-            ":SEQUENCIAL_PEDIDO",
-            {{"SEQUENCIAL_PEDIDO", pedido}});
+        dados::Executa(acoes::Id::RefaturaPedido,
+                       "UPDATE /*PRG #270*/ TORVA_VEN.PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = "
+                       ":SEQUENCIAL_PEDIDO",
+                       {{"SEQUENCIAL_PEDIDO", pedido}});
     pedido_.AbreItens();
     if (erro) std::rethrow_exception(erro);
 }
@@ -167,7 +168,7 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
         novo->FieldByName("VALOR_UNITARIO")->SetAsFloat(Real(item("VALOR_UNITARIO")->Value()));
         novo->Post();
         try {
-            novo->ApplyUpdates();
+            dados::AplicaAlteracoes(novo);
         } catch (...) {
             // The item was not written: the order's value goes back to what it was.
             TField* total = MainTable->FieldByName("VALOR_TOTAL");

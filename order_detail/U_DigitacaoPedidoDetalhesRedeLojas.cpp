@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
@@ -59,7 +60,7 @@ String SqlRedesLojas() {
 }
 
 void Bloco(const String& Sql, dados::Vinculos Vinculos) {
-    dados::Executa("BEGIN\n  " + Sql + ";\n  COMMIT;\nEND;", Vinculos);
+    dados::Executa(acoes::Id::DistribuiLojas, "BEGIN\n  " + Sql + ";\n  COMMIT;\nEND;", Vinculos);
 }
 
 }  // namespace

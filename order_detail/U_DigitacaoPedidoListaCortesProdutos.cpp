@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
@@ -420,7 +421,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick(TObject*) {
             "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
             mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return;
-    dados::Executa(SqlDescarte, {});
+    dados::Executa(acoes::Id::DescartaCortes, SqlDescarte, {});
     AbreListas();
 }
 

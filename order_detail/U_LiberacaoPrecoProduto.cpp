@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -751,7 +752,9 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
     p("DATA_VENCIMENTO_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
     p("REDE")->SetAsInteger(CheckBox1->Checked() ? 1 : 0);
     p("LIBERADO_PRECO_FORA_ALCADA")->SetAsInteger(foraAlcada);
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::LiberaPreco);
     Q_Atualiza->ExecSQL();
+    trabalho.Commit();
 }
 
 void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
@@ -759,7 +762,7 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
     if (Q_Produtos->State() == dsInsert) Q_Produtos->Cancel();
     if (Q_Produtos->State() == dsEdit) Q_Produtos->Post();
-    dados::Executa(R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
+    dados::Executa(acoes::Id::ExcluiLiberacaoPreco, R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
  WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
    AND CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND CODIGO_CLIENTE = :CODIGO_CLIENTE

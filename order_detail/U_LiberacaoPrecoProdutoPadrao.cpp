@@ -2,6 +2,7 @@
 #include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -71,6 +72,7 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
         BuscaValor("torva_ven.produto", "sequencial_produto", "codigo_produto", "", codigo);
     if (produto.IsNull()) return;
     dados::Executa(
+        acoes::Id::LiberaPrecoPadrao,
         "INSERT INTO TORVA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) "
         "VALUES (TORVA_VEN.SQ_LIBERACAO_PRECO_PRODUTO.NEXTVAL, :SEQUENCIAL_PRODUTO)",
         {{"SEQUENCIAL_PRODUTO", Variant(produto.AsInt64())}});
@@ -82,6 +84,7 @@ void TF_LiberacaoPrecoProdutoPadrao::B_ExcluiClick(TObject*) {
     if (!Q_ProdutosPadrao->Active() || Q_ProdutosPadrao->IsEmpty()) return;
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
     dados::Executa(
+        acoes::Id::LiberaPrecoPadrao,
         "DELETE FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
         {{"SEQUENCIAL_PRODUTO", Variant(Q_ProdutosPadrao->FieldByName("SEQUENCIAL_PRODUTO")->AsLargeInt())}});
     Q_ProdutosPadrao->Close();

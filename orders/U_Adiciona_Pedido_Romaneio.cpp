@@ -4,6 +4,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -653,7 +654,9 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value());
     q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
     q->ParamByName("codigo_objeto_custo")->SetValue(custo);
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CriaRomaneio);
     q->ExecSQL();
+    trabalho.Commit();
 }
 
 bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
@@ -922,6 +925,7 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, 
                 {chave, Q_Pedido_Romaneio->FieldByName("SITUACAO")->AsString(), "", false}))
             Recusa(this, *recusa);
     }
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RemovePedidoRomaneio);
     for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
         const size_t n = std::min(TamanhoLote, Chaves.size() - inicio);
         TOwned<TQuery> u =
@@ -932,6 +936,7 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, 
         for (size_t i = 0; i < n; ++i) u->ParamByName("K" + std::to_string(i))->SetValue(Chaves[inicio + i]);
         u->ExecSQL();
     }
+    trabalho.Commit();
     for (dados::Chave chave : Chaves) adicionadosNestaExibicao_.erase(chave);
     abreCandidatos();
     abreRomaneio();
@@ -942,6 +947,7 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, 
     }
     if (Q_Pedido_Romaneio->IsEmpty()) {
         dados::Executa(
+            acoes::Id::RemovePedidoRomaneio,
             opcoes.Carregamento
                 ? "delete /*PRG# 6544*/ from torva_ven.romaneio r\n"
                   " where not exists (select 1 from torva_ven.pedido where sequencial_romaneio = "

@@ -1,6 +1,7 @@
 #include "orders/U_DigitacaoPedido.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/C_Print_Form5.h"
 #include "framework/Dados.h"
@@ -539,7 +540,11 @@ void TF_DigitacaoPedido::CriaObservacoes() {
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
     Q_Observacoes->AfterPost = [this](TDataSet*) {
-        Q_Observacoes->ApplyUpdates();
+        {
+            TUnitOfWork trabalho(Q_Observacoes->Database(), Q_Observacoes);
+            Q_Observacoes->ApplyUpdates();
+            trabalho.Commit();
+        }
         Q_Observacoes->CommitUpdates();
     };
     DS_Observacoes = dados::CriaFonte(this, "DS_Observacoes", Q_Observacoes);
@@ -1006,10 +1011,12 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
         // (the move caption) for every order
         TField* pedido = pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO");
         TParam* numero = insere->ParamByName("DADOS");
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
         for (int r = 0, n = MainTable->RecordCount(); r < n; ++r) {
             numero->SetAsString(MainTable->AsStringAt(r, pedido));
             insere->ExecSQL();
         }
+        trabalho.Commit();
         MainTable->First();
     }
     Q_ItemPedido->Close();
@@ -1393,6 +1400,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     // an installation that controls the order numbering records the new order's occurrence
     if (v_controla_numeracao_pedido == 1) {
         dados::Executa(
+            acoes::Id::RegistraOcorrenciaPedido,
             "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
             "  (id_ocorrencia_pedido, sequencial_pedido, codigo_empresa, data_ult_alteracao, "
             "status_pedido,\r\n"

@@ -1,6 +1,7 @@
 #include "orders/U_DigitacaoPedidoCancelamento.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
@@ -80,6 +81,7 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(TObject*) {
         Recusa(this, {TextoTraduzido(siLang_F_Single_Form5, "IDS_0"), mtWarning, "cmbMotivo"});
     if (cancelaLinkPagamentoCartao(IntToStr(pedido)))
         dados::Executa(
+            acoes::Id::CancelaPedido,
             " BEGIN /*PRG# 0263*/ \r\n"
             "   torva_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo ); \r\n"
             "   COMMIT;  \r\n"

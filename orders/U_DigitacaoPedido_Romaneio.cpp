@@ -2,6 +2,7 @@
 // freight-mix check before a list is sent, the overdue-customer check before an order joins a list,
 // and the route-planner deletions.
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
@@ -112,6 +113,7 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(dados::Chave codigoCl
 void TF_DigitacaoPedido::excluiPedidoRoteirizador(dados::Chave codigoEmpresa,
                                                   dados::Chave idRoteirizadorPedido) {
     dados::Executa(
+        acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN DELETE FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE ID_RETORNO_ROTEIRIZADOR_PEDIDO = :ID "
         "AND "
         "CODIGO_EMPRESA = :EMPRESA; COMMIT; END;",
@@ -120,6 +122,7 @@ void TF_DigitacaoPedido::excluiPedidoRoteirizador(dados::Chave codigoEmpresa,
 
 void TF_DigitacaoPedido::excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido) {
     dados::Executa(
+        acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA "
         "= "
         ":EMPRESA; COMMIT; END;",
@@ -130,6 +133,7 @@ void TF_DigitacaoPedido::excluiPedido(dados::Chave codigoEmpresa, dados::Chave s
     // The order of that company goes with its items and integration rows, all or nothing: the items of
     // an order of another company are not touched, and no order is left without its items.
     dados::Executa(
+        acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN "
         "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXISTS (SELECT 1 FROM "
         "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND P.CODIGO_EMPRESA = :EMPRESA); "

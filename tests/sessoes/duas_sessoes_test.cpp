@@ -40,6 +40,7 @@
 #include <set>
 #include <sstream>
 
+#include "framework/AcoesQueGravam.h"
 #include "hostsim/HostSim.h"
 #include "hostsim/SqlScript.h"
 #include "print/Printers.h"
@@ -59,6 +60,14 @@ using sessoes::Aspas;
 using sessoes::Botao;
 
 constexpr std::uint64_t kSementeBase = 61000;
+
+// The writing actions (framework/AcoesQueGravam.h) the rounds drive, by the name the list's entries
+// give in Rodada: an item saved (and with it the order's and every record editor's save), an item
+// deleted, boxes reserved, an item cut, the order closed and reopened, orders added to list 91, moved
+// up, removed and the list sent.
+constexpr const char* kRodadas[] = {"item.grava",     "item.exclui",     "item.reserva",
+                                    "item.corta",     "pedido.fecha",    "romaneio.adiciona",
+                                    "romaneio.ordem", "romaneio.remove", "romaneio.envia"};
 constexpr const char* kAgora = "15/03/2024 10:30";
 
 String LeArquivo(const String& caminho) {
@@ -535,6 +544,8 @@ using LibExitFn = void (*)();
         TScopedFormatSettings formatos;
         TScopedClock relogio(testdb::FixedNow());
         setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
+        // every write of the library in a unit of work (TUnitOfWork::Required), as in every test
+        setenv("TORVA_WRITES_NEED_UNIT", "1", 1);
         SetPrintJobDestination([](const TPrintJob&) {});
         std::shared_ptr<ora::Database> db = ora::Database::Open(arquivo);
         db->SetOtherProcessLockWait(30000);
@@ -595,6 +606,9 @@ using LibExitFn = void (*)();
 
 // ---- the parent: runs a round's sessions at once and judges the rows ---------------------------------
 
+// What the dataset layer's guard tells on standard error of a write outside a unit of work.
+constexpr const char* kForaDeUnidade = "outside a unit of work: ";
+
 struct Sessao {
     std::uint64_t Semente = 0;
     String Usuario;
@@ -609,6 +623,8 @@ struct Sessao {
     String Motivo() const {
         if (Parada) return "no end (a hang)";
         if (WIFSIGNALED(Status)) return "killed by signal " + std::to_string(WTERMSIG(Status));
+        if (Saida.find(kForaDeUnidade) != String::npos)
+            return "a write outside a unit of work (its standard error names the statement)";
         if (WEXITSTATUS(Status) == 6) return "a write refused as another user's change while it was alone";
         if (WEXITSTATUS(Status) != 0) return "exit code " + std::to_string(WEXITSTATUS(Status));
         return "";
@@ -896,4 +912,20 @@ TEST(DuasSessoes, TwoHostsMovingOrdersUpOnOneLoadListAtOnceKeepEachPositionOnce)
         "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 91, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO - 50 WHERE "
         "SEQUENCIAL_PEDIDO IN (51, 52)",
         AdicionaAoRomaneio({"1053"}, true), AdicionaAoRomaneio({"1054"}, true), 16);
+}
+
+// The rounds read the list of writing actions: each entry that names how a round drives it names a
+// driver the rounds have, so an action added to the list with a round of its own is driven, and one
+// that leaves the rounds says so in the list.
+TEST(DuasSessoes, TheRoundsDriveEveryActionOfTheListThatNamesARound) {
+    std::set<String> conhecidas(std::begin(kRodadas), std::end(kRodadas));
+    std::set<String> usadas;
+    String sem;
+    for (const acoes::Acao& a : acoes::Todas()) {
+        if (a.Rodada == nullptr) continue;
+        usadas.insert(a.Rodada);
+        if (!conhecidas.count(a.Rodada)) sem += String(a.Nome) + " (round " + a.Rodada + ")\n";
+    }
+    EXPECT_EQ(sem, "") << "actions of the list whose round the generated sessions do not drive";
+    for (const String& r : conhecidas) EXPECT_TRUE(usadas.count(r)) << r << " drives no action of the list";
 }

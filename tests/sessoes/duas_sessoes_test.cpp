@@ -63,10 +63,18 @@ constexpr std::uint64_t kSementeBase = 61000;
 
 // The writing actions (framework/AcoesQueGravam.h) the rounds drive, by the name the list's entries
 // give in Rodada: an item saved (and with it the order's and every record editor's save), an item
-// deleted, boxes reserved, an item cut, the order closed and reopened, orders added to list 91, moved
-// up, removed and the list sent.
+// deleted, boxes reserved, an item cut, cuts redeemed into the order or discarded, the order closed
+// and reopened, one of list 91's candidates
+// cancelled or moved to the other company, orders added to list 91, moved up, removed and the list
+// sent.
+// The rules of the rounds that hold only once the load lists, the cancel and the move re-read the
+// order they act on under the lock and refuse what changed (the orders/ side of the two-users work):
+// turn on after that work is in.
+constexpr bool kListasReleem = false;
+
 constexpr const char* kRodadas[] = {"item.grava",     "item.exclui",     "item.reserva",
-                                    "item.corta",     "pedido.fecha",    "romaneio.adiciona",
+                                    "item.corta",     "pedido.fecha",    "pedido.cancela",
+                                    "pedido.move",    "cortes.resgata",  "romaneio.adiciona",
                                     "romaneio.ordem", "romaneio.remove", "romaneio.envia"};
 constexpr const char* kAgora = "15/03/2024 10:30";
 
@@ -204,6 +212,17 @@ String Violacoes(ora::Session& s, const String& Abertos) {
     String texto;
     for (const auto& [regra, sql] : regras)
         if (const String linhas = Linhas(s, sql); !linhas.empty()) texto += String(regra) + ":\n" + linhas;
+    // Kept by the load lists, the cancel and the move once they re-read the order under the lock: the
+    // rounds drive them now; the rule is judged once kListasReleem is on.
+    const std::pair<const char*, String> pendentes[] = {
+        {"a cancelled order on a load list (order, list)",
+         "SELECT NUMERO_PEDIDO, SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SITUACAO = 'C' AND "
+         "SEQUENCIAL_ROMANEIO IS NOT NULL"},
+    };
+    if (kListasReleem)
+        for (const auto& [regra, sql] : pendentes)
+            if (const String linhas = Linhas(s, sql); !linhas.empty())
+                texto += String(regra) + ":\n" + linhas;
     return texto;
 }
 
@@ -301,9 +320,14 @@ class TAtor : public TUiDriver {
             Clica(lista, "B_Localiza");
             // both sessions of a round open the same order, or the load list, at the same time
             const size_t r = std::uniform_int_distribution<size_t>(0, 99)(plano_);
-            if (r < 65) {
+            if (r < 55) {
                 Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", r < 10 ? "1010" : "1003");
                 Clica(lista, "B_Altera");
+            } else if (r < 70) {
+                // one of list 91's candidates cancelled or moved to the other company, while the other
+                // session may be adding it to the list (the same order for both)
+                Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", std::to_string(1051 + r % 4));
+                Clica(lista, r < 63 ? "B_Cancela" : "B_MoverPedido");
             } else {
                 // an order on no dispatched list in focus, so that the assembly may be launched
                 Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", "1003");
@@ -333,6 +357,15 @@ class TAtor : public TUiDriver {
         } else if (nome == "F_DigitacaoPedidoDetalheReservaCaixa") {
             if (Sorteia(4) != 0) Clica(form, "b_SelecionarTodos");
             Clica(form, "B_Grava");
+        } else if (nome == "F_DigitacaoPedidoListaCortesProdutos") {
+            if (Sorteia(3) != 0) Clica(form, "btnSelecionarTodos");
+            Clica(form, Sorteia(4) == 0 ? "btnDescartar" : "btnRecuperar");
+        } else if (nome == "F_DigitacaoPedidoCancelamento") {
+            EscolheUm(form, "cmbMotivo");
+            Clica(form, "btnConfirmar");
+        } else if (nome == "F_DigitacaoPedidoMover") {
+            EscolheUm(form, "ComboEmpresa");
+            Clica(form, "B_Confirmar");
         } else if (nome == "F_AdicionaPedidoRomaneio") {
             Romaneio(form);
         } else if (nome == "F_DigitacaoPedidoSelecionaRomaneio") {
@@ -391,9 +424,10 @@ class TAtor : public TUiDriver {
         return c != nullptr && c->Showing() && c->EnabledChain() && f.TakesInput() ? c : nullptr;
     }
     void Clica(TCustomForm& f, const String& nome) {
-        static const std::set<String> escritas = {"B_Grava",        "B_Exclui",   "btnCortarProduto",
-                                                  "B_FecharPedido", "b_Adiciona", "b_Remove",
-                                                  "b_Sobe",         "b_Desce",    "btnExcluiReservaCaixa"};
+        static const std::set<String> escritas = {
+            "B_Grava",     "B_Exclui",     "btnCortarProduto", "B_FecharPedido",        "b_Adiciona",
+            "b_Remove",    "b_Sobe",       "b_Desce",          "btnExcluiReservaCaixa", "btnConfirmar",
+            "B_Confirmar", "btnRecuperar", "btnDescartar"};
         auto* c = Alcancavel(f, nome);
         if (c == nullptr) return;
         if (escritas.count(nome)) Acompasso();
@@ -406,6 +440,14 @@ class TAtor : public TUiDriver {
     void Digita(TCustomForm& f, const String& nome, const String& texto) {
         if (auto* w = Alcancavel<TWinControl>(f, nome); w != nullptr && w->CanFocus())
             Faz("type " + nome + " " + Aspas(texto), [&] { Type(w, texto); });
+    }
+    // An item of a list drawn at random (a reason, a company).
+    void EscolheUm(TCustomForm& f, const String& nome) {
+        auto* w = Alcancavel<TWinControl>(f, nome);
+        auto* p = dynamic_cast<TUserPickable*>(w);
+        if (p == nullptr || p->UserItemCount() == 0) return;
+        const int i = static_cast<int>(Sorteia(static_cast<size_t>(p->UserItemCount())));
+        Faz("pick " + nome + " " + std::to_string(i), [&] { Pick(w, i); });
     }
     void Escolhe(TCustomForm& f, const String& nome, const String& item) {
         if (auto* w = Alcancavel<TWinControl>(f, nome))
@@ -464,8 +506,10 @@ class TAtor : public TUiDriver {
                 if (Linha(f, "cxGridItens", "CODIGO_PRODUTO", "2001")) Clica(f, "B_Altera");
             } else if (r < 68) {
                 if (QualquerLinha(f, "cxGridItens", "CODIGO_PRODUTO")) Clica(f, "B_Exclui");
-            } else if (r < 88) {
+            } else if (r < 80) {
                 if (QualquerLinha(f, "cxGridItens", "CODIGO_PRODUTO")) Clica(f, "btnCortarProdutoPedido");
+            } else if (r < 88) {
+                Clica(f, "btnListaCortesProdutos");  // the cuts redeemed into the order, or discarded
             } else {
                 Clica(f, "B_FecharPedido");
             }

@@ -178,7 +178,8 @@ class TUnitOfWork {
     // fixtures on the host's database set it, and the processes they start inherit it): a write sent
     // through this layer on a connection with no unit open is an error naming the statement, before
     // anything is written (an INSERT, UPDATE, DELETE or MERGE; a cached update's apply), or undone
-    // (a block or a stored procedure that changed rows). Off, as in the users' builds, nothing is
+    // (a block or a stored procedure that changed rows, but for what it committed itself). Off, as in
+    // the users' builds, nothing is
     // checked. What the engine's own sessions run (a schema, demo data, a fixture's rows, the host's
     // hand-over rows) is not this layer's and is not checked.
     static bool Required();

@@ -29,12 +29,20 @@ function(torva_library name)
   torva_warnings(${name})
 endfunction()
 
-# torva_test(NAME SOURCES... DEPS libs...) : one GoogleTest binary registered with CTest.
+# torva_test(NAME [OWN_WRITES] SOURCES... DEPS libs...) : one GoogleTest binary registered with CTest.
+# Its tests run with TORVA_WRITES_NEED_UNIT=1: a write of the library (and of every torva-host or child
+# process a test starts) outside a unit of work is an error naming the statement (TUnitOfWork). A test
+# of a platform layer that writes through the dataset layer on its own behalf says OWN_WRITES.
 function(torva_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "OWN_WRITES" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
   torva_warnings(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(A_OWN_WRITES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+      ENVIRONMENT TORVA_WRITES_NEED_UNIT=1)
+  endif()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/AcoesQueGravam.h"
 #include "framework/Rotinas_BD.h"
 #include "oracle/Format.h"
 #include "rtl/SysUtils.h"
@@ -68,6 +69,13 @@ int Executa(const String& Sql, Vinculos Binds) {
     return q->RowsAffected();
 }
 
+int Executa(acoes::Id Acao, const String& Sql, Vinculos Binds) {
+    TUnitOfWork trabalho = UnidadeDeTrabalho(Acao);
+    const int linhas = Executa(Sql, Binds);
+    trabalho.Commit();
+    return linhas;
+}
+
 bool Existe(const String& Sql, Vinculos Binds) {
     return !Abre(Sql, Binds)->IsEmpty();
 }
@@ -83,6 +91,19 @@ TUnitOfWork UnidadeDeTrabalho(std::initializer_list<const char*> Tabelas) {
     if (banco == nullptr) throw EDatabaseError("Database '" + String(NomeBancoDados) + "' not found");
     if (!banco->Connected()) banco->Open();
     return TUnitOfWork(banco, Tabelas);
+}
+
+TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao) {
+    TDatabase* banco = TDatabase::FindDatabase(NomeBancoDados);
+    if (banco == nullptr) throw EDatabaseError("Database '" + String(NomeBancoDados) + "' not found");
+    if (!banco->Connected()) banco->Open();
+    return TUnitOfWork(banco, acoes::De(Acao).Trava);
+}
+
+void AplicaAlteracoes(TQuery* Tabela) {
+    TUnitOfWork trabalho(Tabela->OpenDatabase(), Tabela);
+    Tabela->ApplyUpdates();
+    trabalho.Commit();
 }
 
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {

@@ -23,6 +23,10 @@
 #include "db/DBTables.h"
 #include "rtl/Variants.h"
 
+namespace acoes {
+enum class Id;
+}
+
 namespace dados {
 
 // The key of a row (a sequence, a code).
@@ -51,6 +55,9 @@ TOwned<TQuery> Prepara(const String& Sql, Vinculos Binds = {});
 TOwned<TQuery> Abre(const String& Sql, Vinculos Binds = {});
 // Runs a statement or an anonymous PL/SQL block; the number of rows it touched.
 int Executa(const String& Sql, Vinculos Binds = {});
+// The same for a statement that is the whole of an action of the list of writing actions
+// (framework/AcoesQueGravam.h): alone in a unit of work of the action, committed when it ran.
+int Executa(acoes::Id Acao, const String& Sql, Vinculos Binds = {});
 // Whether the query returns a row.
 bool Existe(const String& Sql, Vinculos Binds = {});
 // The first column of the first row, Null when no row comes back.
@@ -89,6 +96,13 @@ std::optional<T> Valor(const String& Sql, Vinculos Binds = {}) {
 //   }
 //   if (recusa) ...tell it...
 TUnitOfWork UnidadeDeTrabalho(std::initializer_list<const char*> Tabelas);
+// The unit of an action of the list of writing actions (framework/AcoesQueGravam.h): under the write
+// lock of the tables its entry locks.
+TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao);
+
+// Applies the cached updates of a form's query in one unit of work under the write lock of the
+// table its update object writes (part of the unit or transaction already open, if any).
+void AplicaAlteracoes(TQuery* Tabela);
 
 // A query of a form (a dataset its controls show), owned by Owner and named Nome, on "Data_Base"
 // with its SQL; not opened.

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
 #include "rtl/IniFiles.h"
@@ -24,7 +26,12 @@ class TConsulta {
         q_->Open();
         return *q_;
     }
-    void Executa() { q_->ExecSQL(); }
+    // The routines' writes are the scratch rows of a query's IN list: one action of the list.
+    void Executa() {
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
+        q_->ExecSQL();
+        trabalho.Commit();
+    }
     TQuery& Query() { return *q_; }
 
   private:

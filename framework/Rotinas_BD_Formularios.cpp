@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
 #include "rtl/IniFiles.h"
@@ -103,7 +105,9 @@ void SalvaPreferencias(const String& Form, TWinControl* Box) {
         "END;");
     q->ParamByName("FORM")->SetAsString(Form);
     q->ParamByName("PREFERENCIA")->SetAsBlob(Utf8ToWin1252(texto));
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::GuardaPreferenciaUsuario);
     q->ExecSQL();
+    trabalho.Commit();
 }
 
 void CarregaPreferencias(const String& Form, TWinControl* Box) {

@@ -174,6 +174,11 @@ String TDataModule_Library::LeParametrosSessao() {
     }
     q->Close();
     q->SQL().SetText("delete torva.torva_session where name like '*BDE*%'");
-    q->ExecSQL();
+    {
+        // the hand-over rows are read once: their removal is one of the library's writes
+        TUnitOfWork trabalho(q->Database(), {});
+        q->ExecSQL();
+        trabalho.Commit();
+    }
     return linhas->Text();
 }

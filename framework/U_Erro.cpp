@@ -1,7 +1,9 @@
 #include "framework/U_Erro.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
@@ -36,7 +38,9 @@ void ExecutaBloco(const String& Bloco) {
     TOwned<TQuery> q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(NomeBancoDados);
     q->SQL().SetText(Bloco);
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RegistraErro);
     q->ExecSQL();
+    trabalho.Commit();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "order_detail/DialogosDoDetalhe.h"
@@ -142,7 +143,7 @@ void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {
 }
 
 void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeAfterPost(TDataSet*) {
-    if (c_.Q_ItemDistribuicaoRede->UpdatesPending()) c_.Q_ItemDistribuicaoRede->ApplyUpdates();
+    if (c_.Q_ItemDistribuicaoRede->UpdatesPending()) dados::AplicaAlteracoes(c_.Q_ItemDistribuicaoRede);
 }
 
 void TDistribuicaoDoPedido::cxGridDistribuicaoRedeExit(TObject*) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"

@@ -4,6 +4,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -442,7 +443,7 @@ void TItensDoPedido::Q_Item_PedidoAfterPost(TDataSet*) {
     valorPendenteItem_ = 0;
     if (Itens()->UpdatesPending()) {
         try {
-            Itens()->ApplyUpdates();
+            dados::AplicaAlteracoes(Itens());
         } catch (...) {
             // The item was not written: the order's value goes back to what it was.
             TField* total = pedido::Campo(Pedido(), "VALOR_TOTAL");
@@ -461,7 +462,7 @@ void TItensDoPedido::Q_Item_PedidoAfterPost(TDataSet*) {
     AvisaCorteAutomatico();
     if (Inteiro(pedido::Campo(Pedido(), "DISTRIBUICAO_REDE")->Value()) == 1)
         dados::Executa(
-            SqlLinhaDistribuicao(),
+            acoes::Id::GravaItemPedido, SqlLinhaDistribuicao(),
             {{"SEQUENCIAL_ITEM_PEDIDO", item_pedido::Campo(Itens(), "SEQUENCIAL_ITEM_PEDIDO")->Value()},
              {"SEQUENCIAL_PEDIDO", item_pedido::Campo(Itens(), "SEQUENCIAL_PEDIDO")->Value()}});
 }
@@ -498,17 +499,19 @@ void TItensDoPedido::Q_Item_PedidoBeforeDelete(TDataSet*) {
     // then the item, refused when another session changed it) is again one piece of work, undone whole.
     if (emTransacao && !banco->InTransaction()) banco->StartTransaction();
     const Variant item = item_pedido::Campo(Itens(), "SEQUENCIAL_ITEM_PEDIDO")->Value();
+    dados::Executa(acoes::Id::ExcluiItemPedido,
+                   "DELETE /*PRG#270*/ FROM torva_ven.item_pedido_exportacao WHERE sequencial_item_pedido = "
+                   ":SEQUENCIAL_ITEM_PEDIDO",
+                   {{"SEQUENCIAL_ITEM_PEDIDO", item}});
     dados::Executa(
-        "DELETE /*PRG#270*/ FROM torva_ven.item_pedido_exportacao WHERE sequencial_item_pedido = "
-        ":SEQUENCIAL_ITEM_PEDIDO",
-        {{"SEQUENCIAL_ITEM_PEDIDO", item}});
-    dados::Executa(
+        acoes::Id::ExcluiItemPedido,
         "BEGIN DELETE /*PRG#270*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = "
         ":SEQUENCIAL_ITEM_PEDIDO; END;",
         {{"SEQUENCIAL_ITEM_PEDIDO", item}});
     // what else hangs on the item goes with it: its boxes and pallets are free again, and no shipping
     // criterion is left for an item that is gone
     dados::Executa(
+        acoes::Id::ExcluiItemPedido,
         "BEGIN\n"
         "  DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;\n"
         "  DELETE /*PRG#270*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;\n"
@@ -662,7 +665,7 @@ void TItensDoPedido::Q_Item_PedidoBeforeOpen(TDataSet*) {
 }
 
 void TItensDoPedido::Q_Item_PedidoAfterDelete(TDataSet*) {
-    if (Itens()->UpdatesPending()) Itens()->ApplyUpdates();
+    if (Itens()->UpdatesPending()) dados::AplicaAlteracoes(Itens());
     pedido_.HabilitaCondicaoPagamento();
     pedido_.PedeNovaAtualizacaoCredito();
     pedido_.AtualizaCreditoCliente();

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
@@ -569,6 +570,7 @@ void TPainelCredito::btnAtualizaLimiteCreditoClick(TObject*) {
 
 void TPainelCredito::RegistraOcorrenciaCliente(const String& Motivo, dados::Chave CodigoCliente) {
     dados::Executa(
+        acoes::Id::RegistraOcorrenciaCredito,
         "INSERT INTO TORVA_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, "
         "TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO) VALUES "
         "(TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'O', 0, :HISTORICO, SYSDATE, "

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -170,7 +171,7 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
         novo->FieldByName("VALOR_UNITARIO")->SetAsFloat(Real(item("VALOR_UNITARIO")->Value()));
         novo->Post();
         try {
-            novo->ApplyUpdates();
+            dados::AplicaAlteracoes(novo);
         } catch (...) {
             // The item was not written: the order's value goes back to what it was.
             TField* total = MainTable->FieldByName("VALOR_TOTAL");

@@ -5,6 +5,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"

@@ -2,6 +2,7 @@
 #include "order_detail/U_LiberacaoPrecoProdutoPadrao.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"

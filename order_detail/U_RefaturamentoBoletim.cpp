@@ -2,6 +2,7 @@
 #include "order_detail/U_RefaturamentoBoletim.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/SysUtils.h"
@@ -143,7 +144,11 @@ void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave Sequ
     if (!Boletim.MantemPendencia())
         q->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")
             ->SetValue(Boletim.MainTable()->FieldByName("id_boletim_ocorrencia_dev")->Value());
-    q->ExecSQL();
+    {
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RefaturaBoletim);
+        q->ExecSQL();
+        trabalho.Commit();
+    }
     AtualizaPendenciaBoletim(Boletim);
 }
 

@@ -5,6 +5,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
@@ -1057,6 +1058,7 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
     if (!vazio && !Todos) renumera();
     if (vazio)
         dados::Executa(
+            acoes::Id::RemovePedidoRomaneio,
             opcoes.Carregamento
                 ? "delete /*PRG# 6544*/ from torva_ven.romaneio r\n"
                   " where not exists (select 1 from torva_ven.pedido where sequencial_romaneio = "

@@ -1,6 +1,7 @@
 #include "orders/U_DigitacaoPedido.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/C_Print_Form5.h"
 #include "framework/Dados.h"
@@ -539,7 +540,11 @@ void TF_DigitacaoPedido::CriaObservacoes() {
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
     Q_Observacoes->AfterPost = [this](TDataSet*) {
-        Q_Observacoes->ApplyUpdates();
+        {
+            TUnitOfWork trabalho(Q_Observacoes->Database(), Q_Observacoes);
+            Q_Observacoes->ApplyUpdates();
+            trabalho.Commit();
+        }
         Q_Observacoes->CommitUpdates();
     };
     DS_Observacoes = dados::CriaFonte(this, "DS_Observacoes", Q_Observacoes);
@@ -1008,10 +1013,12 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
         // (the move caption) for every order
         TField* pedido = pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO");
         TParam* numero = insere->ParamByName("DADOS");
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
         for (int r = 0, n = MainTable->RecordCount(); r < n; ++r) {
             numero->SetAsString(MainTable->AsStringAt(r, pedido));
             insere->ExecSQL();
         }
+        trabalho.Commit();
         MainTable->First();
     }
     lista.Commit();
@@ -1397,6 +1404,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     if (v_controla_numeracao_pedido == 1) {
         auto trabalho = dados::UnidadeDeTrabalho({});
         dados::Executa(
+            acoes::Id::RegistraOcorrenciaPedido,
             "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
             "  (id_ocorrencia_pedido, sequencial_pedido, codigo_empresa, data_ult_alteracao, "
             "status_pedido,\r\n"

@@ -1,6 +1,7 @@
 #include "orders/U_DigitacaoPedidoMover.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
@@ -111,6 +112,7 @@ TVeredito TF_DigitacaoPedidoMover::movePedido(const pedidos::regras::TPedidoMovi
     if (auto recusa = pedidos::regras::MoverPedido(pedidos::regras::ConfirmaPedidoMovido(Mostrado)))
         return recusa;
     dados::Executa(
+        acoes::Id::MovePedidoEmpresa,
         " BEGIN \r\n   TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, "
         ":CODIGO_EMPRESA_DESTINO); "
         "\r\n   COMMIT;  \r\n END;       ",

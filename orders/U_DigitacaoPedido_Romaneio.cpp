@@ -2,6 +2,7 @@
 // freight-mix check before a list is sent, the overdue-customer check before an order joins a list,
 // and the route-planner deletions.
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
@@ -116,6 +117,7 @@ void TF_DigitacaoPedido::excluiPedidoRoteirizador(dados::Chave codigoEmpresa,
                                                   dados::Chave idRoteirizadorPedido) {
     auto trabalho = dados::UnidadeDeTrabalho({});
     dados::Executa(
+        acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN DELETE FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE ID_RETORNO_ROTEIRIZADOR_PEDIDO = :ID "
         "AND "
         "CODIGO_EMPRESA = :EMPRESA; COMMIT; END;",
@@ -126,6 +128,7 @@ void TF_DigitacaoPedido::excluiPedidoRoteirizador(dados::Chave codigoEmpresa,
 void TF_DigitacaoPedido::excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido) {
     auto trabalho = dados::UnidadeDeTrabalho({});
     dados::Executa(
+        acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA "
         "= "
         ":EMPRESA; COMMIT; END;",
@@ -138,6 +141,7 @@ void TF_DigitacaoPedido::excluiPedido(dados::Chave codigoEmpresa, dados::Chave s
     // an order of another company are not touched, and no order is left without its items.
     auto trabalho = dados::UnidadeDeTrabalho({});
     dados::Executa(
+        acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN "
         "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXISTS (SELECT 1 FROM "
         "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND P.CODIGO_EMPRESA = :EMPRESA); "

@@ -1,6 +1,8 @@
 #include "printing/U_MultiPagina.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "printing/U_ImpressaoComum.h"
 #include "rtl/Unicode.h"
@@ -142,7 +144,9 @@ class TImpressao {
             ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger());
         q->ParamByName("TIPO_DOCUMENTO")->SetAsString(tipo_);
         q->ParamByName("NUMERO_DOCUMENTO")->SetAsInteger(Form()->numeroDocumento);
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CarimbaDocumentos);
         q->ExecSQL();
+        trabalho.Commit();
     }
 
     void QuebraPagina(TRodape tipo) {

@@ -1,6 +1,8 @@
 #include "printing/U_Rodape.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "printing/U_ImpressaoComum.h"
@@ -425,7 +427,9 @@ void TImpressaoRodape::Carimba() {
                                        "torva.clausula_in where chave = 0))"));
     q->ParamByName("TIPO_DOCUMENTO")->SetAsString(Tipo);
     q->ParamByName("NUMERO_DOCUMENTO")->SetAsInteger(Form()->numeroDocumento);
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CarimbaDocumentos);
     q->ExecSQL();
+    trabalho.Commit();
 }
 
 String ObservacaoJunta(TF_CertificadoInspecao* Form, const String& Separador) {

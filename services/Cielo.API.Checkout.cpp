@@ -29,6 +29,13 @@ enum class TCieloCheckout::TOperacao {
 namespace {
 using TOp = TCieloCheckout::TOperacao;
 
+// A statement of the client's that writes, alone in a unit of work on its connection.
+void ExecutaNumaUnidade(TQuery& q) {
+    TUnitOfWork trabalho(q.Database(), {});
+    q.ExecSQL();
+    trabalho.Commit();
+}
+
 const String kRetornoVazio = "Retorno da API vazio. Por favor verifique.";
 
 struct TDescricaoOperacao {
@@ -457,14 +464,13 @@ class TExecucao {
         return *q_;
     }
 
-    // One block on the module's connection: committed whole, or rolled back when a statement fails.
+    // One block on the module's connection: one unit of work, committed whole, or rolled back when a
+    // statement fails.
     template <class F>
     void Bloco(F corpo) {
-        TDatabase* banco = conn_->FDConnection;
-        banco->StartTransaction();
-        TOnFailure desfaz([banco] { banco->Rollback(); });
+        TUnitOfWork trabalho(conn_->FDConnection, {});
         corpo();
-        banco->Commit();
+        trabalho.Commit();
     }
 
     void AtualizaPercentualPreAutorizacao();
@@ -513,7 +519,7 @@ void TExecucao::AtualizaPercentualPreAutorizacao() {
         "begin\r\n  torva_ven.pkg_pedido.atualiza_perc_pre_autorizacao(:p_sequencial_pedido);\r\n  "
         "commit;\r\nend;");
     q.ParamByName("p_sequencial_pedido")->SetValue(sequencial_);
-    q.ExecSQL();
+    ExecutaNumaUnidade(q);
 }
 
 void TExecucao::LePedido() {
@@ -619,7 +625,7 @@ void TExecucao::RenovaTokenVencido() {
         q.ParamByName("TOKEN")->SetAsString(acesso);
         q.ParamByName("VALIDADE_TOKEN")->SetAsDateTime(IncSecond(Now(), expira));
         q.ParamByName("ID_INTEGRACAO_API")->SetAsString(p_.IdIntegracao);
-        q.ExecSQL();
+        ExecutaNumaUnidade(q);
     } catch (...) {  // a refusal, an answer without a usable token, a database error
         throw Exception(FalhaDoToken(causa));
     }
@@ -906,7 +912,7 @@ VALUES (TORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, :SEQUENCIAL_PEDIDO, :OP
     Vincula(q.ParamByName("BANDEIRA"), ftString, h.Bandeira);
     Vincula(q.ParamByName("CODIGO_AUTORIZACAO"), ftString, h.CodigoAutorizacao);
     Vincula(q.ParamByName("LINK"), ftString, h.Link);
-    q.ExecSQL();
+    ExecutaNumaUnidade(q);
 }
 }  // namespace
 

@@ -365,6 +365,7 @@ void TQuorvaneCheckoutConn::RegistraRespostaRecusada(const String& Mensagem) {
         q->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
         q->ParamByName("mensagem_retorno")->SetAsString(ObjetoErro(Mensagem, ultimoLog_.Status));
         q->ParamByName("id_integracao_log")->SetAsFloat(ultimoLog_.IdLog);
+        TUnitOfWork trabalho(q->Database(), {});
         q->ExecSQL();
         q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_RECURSO
    SET ULTIMA_MENSAGEM = :ultima_mensagem
@@ -372,6 +373,7 @@ void TQuorvaneCheckoutConn::RegistraRespostaRecusada(const String& Mensagem) {
         q->ParamByName("ultima_mensagem")->SetAsString(faixa.UltimaMensagem);
         q->ParamByName("id_integracao_recurso")->SetAsFloat(ultimoLog_.IdRecurso);
         q->ExecSQL();
+        trabalho.Commit();
     } catch (...) {
         // Logging never fails a call.
     }
@@ -416,6 +418,7 @@ void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARec
         TIntegracaoLog->ParamByName("chave")->SetAsString(Aid_integracao);
         TIntegracaoLog->ParamByName("situacao")->SetAsString(faixa.Situacao);
         TIntegracaoLog->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
+        TUnitOfWork trabalho(q->Database(), {});
         TIntegracaoLog->ExecSQL();
         ultimoLog_ = {idLog, idRecurso, Status};
 
@@ -435,6 +438,7 @@ void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARec
         q->ParamByName("ultima_mensagem")->SetAsString(faixa.UltimaMensagem);
         q->ParamByName("id_integracao_recurso")->SetAsFloat(idRecurso);
         q->ExecSQL();
+        trabalho.Commit();
     } catch (...) {
         // Logging never fails a call.
     }

@@ -2,6 +2,7 @@
 
 #include "db/DBClient.h"
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "services/ConfiguracaoServicos.h"
@@ -117,6 +118,7 @@ void TF_CEP::SincronizaTabelas() {
         // a city the table does not know yet, by the service's name and IBGE code
         Dados.IDCidade = static_cast<dados::Chave>(ProximoSequencial("TORVA_FIN.SQ_CIDADE"));
         dados::Executa(
+            acoes::Id::GuardaCep,
             "INSERT INTO TORVA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
             "VALUES (:ID_CIDADE, :CODIGO, :DESCRICAO, :UF, :CODIGO_MUNICIPIO_IBGE)",
             {{"ID_CIDADE", Dados.IDCidade},
@@ -136,6 +138,7 @@ void TF_CEP::SincronizaTabelas() {
         return;
     }
     dados::Executa(
+        acoes::Id::GuardaCep,
         "INSERT INTO TORVA_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) VALUES (:CEP, :LOGRADOURO, "
         ":CODIGO_CIDADE, "
         ":BAIRRO)",

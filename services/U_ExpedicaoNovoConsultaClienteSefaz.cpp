@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
@@ -78,11 +79,14 @@ VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CLIENTE, SYSDATE, 'Z', 0, 'Con
             ->SetAsString(cadastro::SoDigitos(cnpj) + FormatDateTime("ddmmyyyy", Now()) + ".xml");
         q->ParamByName("ARQUIVO")->SetAsString(xml);
     }
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::GuardaSituacaoSefaz);
     q->ExecSQL();
+    trabalho.Commit();
 }
 
 void InsereBloqueio(dados::Chave cliente) {
-    dados::Executa(R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
+    dados::Executa(acoes::Id::GuardaSituacaoSefaz,
+                   R"SQL(INSERT /*PRG #9001*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
   (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)
 VALUES (TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CLIENTE,
    USER, 7))SQL",
@@ -148,6 +152,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::gerenciaConsultaClienteSefaz(dados::C
 void TF_ExpedicaoNovoConsultaClienteSefaz::GravaSituacao(dados::Chave Pedido, int Tipo,
                                                          const String& Situacao) {
     dados::Executa(
+        acoes::Id::GuardaSituacaoSefaz,
         "UPDATE /*PRG #9001*/ TORVA_VEN.PEDIDO SET SITUACAO_SEFAZ_EXPEDICAO = DECODE(:TIPO, 1, :SITUACAO, "
         "SITUACAO_SEFAZ_EXPEDICAO), SITUACAO_SEFAZ_REMESSA = DECODE(:TIPO, 2, :SITUACAO, "
         "SITUACAO_SEFAZ_REMESSA) "

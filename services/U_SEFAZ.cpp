@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -154,13 +155,13 @@ String PerguntaRegistro(const TParametrosNfe& p, const String& CNPJ, const Strin
 
 // The answer kept for the day, in place of the document's earlier one; older answers go.
 void GuardaCadastro(const String& CNPJ, const String& UF, const String& XML) {
-    dados::Executa(
-        "begin\r\n"
-        "  delete TORVA.CACHE_CADASTRO where data <= trunc(sysdate-2);\r\n"
-        "  delete TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf= :pUF;\r\n"
-        "  insert into TORVA.CACHE_CADASTRO(cnpj, uf, xml) values (:pCNPJ, :pUF, :pXML);\r\n"
-        "end;",
-        {{"pCNPJ", CNPJ}, {"pUF", UF}, {"pXML", XML}});
+    dados::Executa(acoes::Id::GuardaCadastroSefaz,
+                   "begin\r\n"
+                   "  delete TORVA.CACHE_CADASTRO where data <= trunc(sysdate-2);\r\n"
+                   "  delete TORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf= :pUF;\r\n"
+                   "  insert into TORVA.CACHE_CADASTRO(cnpj, uf, xml) values (:pCNPJ, :pUF, :pXML);\r\n"
+                   "end;",
+                   {{"pCNPJ", CNPJ}, {"pUF", UF}, {"pXML", XML}});
 }
 
 }  // namespace

@@ -120,14 +120,18 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
     f.RDprint2->SetFonteTamanhoPadrao(S17cpp);
     f.RDprint2->SetAcentuacao(Transliterate);
 
-    // The orders to print, under key 0.
+    // The orders to print, under key 0: the host's hand-over rows, in one unit of work of its own.
     auto q = NewOwned<TQuery>(nullptr);
     Sql(q.get(), "DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 0");
-    q->ExecSQL();
-    Sql(q.get(), "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)");
-    for (Int64 order : orders) {
-        q->ParamByName("NUMERO")->SetAsFloat(static_cast<double>(order));
+    {
+        TUnitOfWork entrega(q->OpenDatabase(), {});
         q->ExecSQL();
+        Sql(q.get(), "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)");
+        for (Int64 order : orders) {
+            q->ParamByName("NUMERO")->SetAsFloat(static_cast<double>(order));
+            q->ExecSQL();
+        }
+        entrega.Commit();
     }
 
     // The company of the first order, its sales parameters, the orders and the SIF numbers.

@@ -1,6 +1,7 @@
 #include "order_detail/regras/GravacaoPedido.h"
 
 #include "db/DB.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/regras/Categoria.h"
@@ -263,7 +264,8 @@ TVeredito DistribuicaoRede(G& g, C&) {
     TField* rede = Campo(g, "DISTRIBUICAO_REDE");
     const double antes = g.Linha().State() == dsInsert ? 0 : Numero(rede->OldValue());
     if (!(Numero(rede->Value()) == 0 && antes == 1)) return std::nullopt;
-    dados::Executa(R"SQL(DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE
+    dados::Executa(acoes::Id::GravaCabecalhoPedido,
+                   R"SQL(DELETE /*PRG# 0263*/ FROM TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE
  WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT IT.SEQUENCIAL_ITEM_PEDIDO FROM TORVA_VEN.ITEM_PEDIDO IT
                                    WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO))SQL",
                    {{"SEQUENCIAL_PEDIDO", dados::OuNulo(PedidoGravado(g).Pedido)}});

@@ -1,5 +1,6 @@
 #include "orders/regras/Pedido.h"
 
+#include "framework/AcoesQueGravam.h"
 #include "framework/Rotinas_BD.h"
 
 namespace pedidos::regras {
@@ -71,6 +72,7 @@ TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
 
 void RemoveNumerosReservados(const Variant& Pedido) {
     dados::Executa(
+        acoes::Id::ReservaNumeroNota,
         " delete from torva_mat.inutilizacao_nfe \r\n where sequencial_pedido = :sequencial_pedido",
         {{"sequencial_pedido", Pedido}});
 }
@@ -81,6 +83,7 @@ TVeredito RenovaNumeroReservado(const TPedidoGravado& Pedido, const Variant& Ser
     if (Pedido.NumeroReservado == 0) return std::nullopt;
     if (TVeredito recusa = NumeroReservadoLivre(Pedido)) return recusa;
     dados::Executa(
+        acoes::Id::ReservaNumeroNota,
         "insert into torva_mat.inutilizacao_nfe \r\n"
         "  (id_inutilizacao_nfe, serie, numero_inicial, numero_final, motivo, usuario_criacao, "
         "data_criacao,\r\n"

@@ -1,6 +1,7 @@
 #include "orders/regras/SituacaoSefaz.h"
 
 #include "db/DB.h"
+#include "framework/AcoesQueGravam.h"
 #include "rtl/DateUtils.h"
 
 namespace pedidos::regras {
@@ -16,7 +17,8 @@ TClienteSefaz ClienteSefaz(dados::Chave Cliente) {
 }
 
 void RegistraOcorrenciaConsultaSefaz(const String& Cnpj, const String& Xml, dados::Chave Cliente) {
-    dados::Executa(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
+    dados::Executa(acoes::Id::RegistraSituacaoSefazCliente,
+                   R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.OCORRENCIA_CLIENTE
   (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO,
    USUARIO, NOME_ARQUIVO, ARQUIVO)
 VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'Z', 0, 'Consulta Automática Sefaz',
@@ -27,7 +29,8 @@ VALUES (TORVA_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CODIGO_CLIENTE, SYSDATE, 'Z', 
 }
 
 void RegistraBloqueioInativoSefaz(dados::Chave Cliente) {
-    dados::Executa(R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
+    dados::Executa(acoes::Id::RegistraSituacaoSefazCliente,
+                   R"SQL(INSERT /*PRG# 0263*/ INTO TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE
   (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO)
 VALUES (TORVA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B',
    :CODIGO_CLIENTE, USER, 7))SQL",

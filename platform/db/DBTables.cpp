@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "oracle/Engine.h"
@@ -25,6 +28,81 @@ std::vector<std::pair<String, std::shared_ptr<ora::Database>>>& Servers() {
 Int64 NewTransactionSerial() {
     static Int64 serial = 0;
     return ++serial;
+}
+
+// The units of work open, by connection (the guard's count).
+std::mutex& UnitsMutex() {
+    static std::mutex mu;
+    return mu;
+}
+std::map<const ora::Session*, int>& OpenUnits() {
+    static std::map<const ora::Session*, int> units;
+    return units;
+}
+
+// What the guard knows of a statement from its first word: a write (DML), a block or call whose
+// writes only running it tells, or neither (a query, a lock).
+enum class Writes { No, Dml, Call };
+Writes WritesOf(std::string_view sql) {
+    std::vector<ora::Token> t;
+    try {
+        t = ora::Tokenize(sql);
+    } catch (const EDatabaseError&) {
+        return Writes::No;
+    }
+    if (t.empty()) return Writes::No;
+    for (const char* w : {"INSERT", "UPDATE", "DELETE", "MERGE", "TRUNCATE"})
+        if (t[0].Is(w)) return Writes::Dml;
+    for (const char* w : {"BEGIN", "DECLARE", "CALL"})
+        if (t[0].Is(w)) return Writes::Call;
+    return Writes::No;
+}
+
+// The guard's error: the statement named, on one line, also told on standard error so that a caller
+// that shows errors in a message box (a form) still leaves a trace the test run reads.
+[[noreturn]] void RefuseOutsideUnit(const char* what, std::string_view sql) {
+    String one;
+    for (char c : sql) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (blank && (one.empty() || one.back() == ' ')) continue;
+        one += blank ? ' ' : c;
+    }
+    while (!one.empty() && one.back() == ' ') one.pop_back();
+    const String message = String(what) + " outside a unit of work: " + one;
+    std::fprintf(stderr, "torva: %s\n", message.c_str());
+    std::fflush(stderr);
+    DatabaseError(message);
+}
+
+// Runs a statement of this layer on s under the guard (TUnitOfWork::Required).
+void GuardedRun(ora::Session& s, std::string_view sql, const std::function<void()>& run) {
+    if (!TUnitOfWork::Required() || TUnitOfWork::OpenOn(s)) {
+        run();
+        return;
+    }
+    switch (WritesOf(sql)) {
+        case Writes::No:
+            run();
+            return;
+        case Writes::Dml:
+            RefuseOutsideUnit("Write", sql);
+        case Writes::Call:
+            break;
+    }
+    const Int64 before = s.RowsChanged();
+    const bool own = !s.WorkPending();
+    if (own) s.BeginWork();
+    try {
+        run();
+    } catch (...) {
+        if (own && s.WorkPending()) s.RollbackWork();
+        throw;
+    }
+    if (s.RowsChanged() != before) {
+        if (own && s.WorkPending()) s.RollbackWork();
+        RefuseOutsideUnit("Write", sql);
+    }
+    if (own && s.WorkPending()) s.CommitWork();
 }
 
 ora::DataKind KindOf(TFieldType t) {
@@ -362,7 +440,8 @@ int TDatabase::Execute(const String& sql, TParams* params) {
         binds = BindsOf(*params, this);
     }
     NoteDirectWrites(sent);
-    ora::Result r = s.Execute(sent, binds);
+    ora::Result r;
+    GuardedRun(s, sent, [&] { r = s.Execute(sent, binds); });
     if (params != nullptr) ReadBack(*params, binds);
     return static_cast<int>(r.RowsAffected);
 }
@@ -605,7 +684,8 @@ void TQuery::ExecSQL() {
     std::vector<ora::Bind> binds = BindsOf(params_, this);
     const String text = Text();
     db->NoteDirectWrites(text);
-    ora::Result r = s.Execute(text, binds);
+    ora::Result r;
+    GuardedRun(s, text, [&] { r = s.Execute(text, binds); });
     rowsAffected_ = static_cast<int>(r.RowsAffected);
     ReadBack(params_, binds);
     prepared_ = true;
@@ -1060,6 +1140,7 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const TUpdateSQL* upd, TUpdateKind 
         binds.emplace_back(name, valueOf(f, old), ora::BindDir::In, KindOf(f->DataType()));
     }
     ora::Session& s = db->CheckSession();
+    if (TUnitOfWork::Required() && !TUnitOfWork::OpenOn(s)) RefuseOutsideUnit("Cached update applied", sent);
     const bool plsql = ora::StartsPlsqlBlock(sent);
     const WrittenRow w =
         !plsql && (kind == ukModify || kind == ukDelete) ? ReadWrittenRow(sent) : WrittenRow{};
@@ -1091,6 +1172,10 @@ TUnitOfWork::TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockT
     Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
 }
 
+TUnitOfWork::TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables) : db_(db) {
+    Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
+}
+
 TUnitOfWork::TUnitOfWork(TDatabase* db, TDataSet* dataSet) : db_(db) {
     std::vector<String> tables;
     if (auto* q = dynamic_cast<TQuery*>(dataSet); q != nullptr && q->UpdateObject() != nullptr)
@@ -1109,11 +1194,23 @@ void TUnitOfWork::Begin(const std::vector<String>& lockTables) {
         if (own_ && db_->InTransaction()) db_->Rollback();
         throw;
     }
+    session_ = &s;
+    std::lock_guard lock(UnitsMutex());
+    ++OpenUnits()[session_];
+}
+
+void TUnitOfWork::End() {
+    ended_ = true;
+    if (session_ == nullptr) return;
+    std::lock_guard lock(UnitsMutex());
+    auto it = OpenUnits().find(session_);
+    if (it != OpenUnits().end() && --it->second <= 0) OpenUnits().erase(it);
+    session_ = nullptr;
 }
 
 TUnitOfWork::~TUnitOfWork() {
     if (ended_) return;
-    ended_ = true;
+    End();
     try {
         if (own_ && db_->InTransaction()) db_->Rollback();
     } catch (...) {
@@ -1123,7 +1220,17 @@ TUnitOfWork::~TUnitOfWork() {
 void TUnitOfWork::Commit() {
     if (ended_) return;
     if (own_ && db_->InTransaction()) db_->Commit();  // a failed commit leaves the unit to be undone
-    ended_ = true;
+    End();
+}
+
+bool TUnitOfWork::Required() {
+    const char* v = std::getenv("TORVA_WRITES_NEED_UNIT");
+    return v != nullptr && std::string_view(v) == "1";
+}
+
+bool TUnitOfWork::OpenOn(const ora::Session& session) {
+    std::lock_guard lock(UnitsMutex());
+    return OpenUnits().count(&session) > 0;
 }
 
 void TQuery::ApplyOne(TUpdateKind kind, const Row& values, const Row& original) {
@@ -1437,7 +1544,7 @@ void TStoredProc::ExecProc() {
     block += procName_;
     if (!call.empty() || result == nullptr) block += "(" + call + ")";
     block += "; END;";
-    s.Execute(block, binds);
+    GuardedRun(s, block, [&] { s.Execute(block, binds); });
     ReadBack(params_, binds);
 }
 

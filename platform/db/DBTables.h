@@ -164,6 +164,7 @@ String ChangedByOthersText(const String& row);
 class TUnitOfWork {
   public:
     TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables);
+    TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables);
     // The lock of the table dataSet's update object writes (a dataset without one: the first write's).
     TUnitOfWork(TDatabase* db, TDataSet* dataSet);
     ~TUnitOfWork();
@@ -173,9 +174,23 @@ class TUnitOfWork {
     void Commit();
     TDatabase* Database() const { return db_; }
 
+    // The test builds' guard, on while the environment holds TORVA_WRITES_NEED_UNIT=1 (the test
+    // fixtures on the host's database set it, and the processes they start inherit it): a write sent
+    // through this layer on a connection with no unit open is an error naming the statement, before
+    // anything is written (an INSERT, UPDATE, DELETE or MERGE; a cached update's apply), or undone
+    // (a block or a stored procedure that changed rows, but for what it committed itself). Off, as in
+    // the users' builds, nothing is
+    // checked. What the engine's own sessions run (a schema, demo data, a fixture's rows, the host's
+    // hand-over rows) is not this layer's and is not checked.
+    static bool Required();
+    // A unit is open on the connection.
+    static bool OpenOn(const ora::Session& session);
+
   private:
     void Begin(const std::vector<String>& lockTables);
+    void End();
     TDatabase* db_;
+    ora::Session* session_ = nullptr;  // counted as a unit open on it until the unit ends
     bool own_ = false;
     bool ended_ = false;
 };

@@ -341,6 +341,9 @@ class Session {
     // the work's first write.
     void BeginWork();
     bool WorkPending() const;  // work (or a database transaction) is open
+    // The rows this connection's statements have inserted, updated or deleted since it opened (what
+    // a routine's statements changed included): a call that changes it wrote.
+    Int64 RowsChanged() const;
     // Savepoints inside the open work (names are plain identifiers).
     void Savepoint(const String& name);
     void RollbackToSavepoint(const String& name);

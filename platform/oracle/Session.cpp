@@ -89,6 +89,10 @@ double Session::Impl::Now() {
 Session::Session() : impl_(std::make_unique<Impl>()) {}
 Session::~Session() = default;
 
+Int64 Session::RowsChanged() const {
+    return impl_->con == nullptr ? 0 : static_cast<Int64>(sqlite3_total_changes64(impl_->con));
+}
+
 Database& Session::Db() const {
     return *impl_->db;
 }

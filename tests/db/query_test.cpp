@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "db/DBTables.h"
@@ -1276,4 +1278,74 @@ TEST_F(QueryTest, AForwardOnlyQueryFetchesEachRowAsItMovesOn) {
     EXPECT_FALSE(q->IsUniDirectional());
     // its statement has ended: a write on the connection goes through
     EXPECT_EQ(db->Execute("UPDATE TORVA.ITEM SET VALOR = 1 WHERE ID = 4"), 1);
+}
+
+// The test builds' guard (TORVA_WRITES_NEED_UNIT=1): every road of this layer that writes (a
+// statement, a block, a stored procedure, a cached update's apply) is an error naming the statement
+// outside a unit of work, nothing of it left; inside one it writes as before, and reads and a block
+// that writes nothing go through. Without the switch nothing is checked.
+TEST_F(QueryTest, AWriteOutsideAUnitOfWorkIsAnErrorNamingItsStatement) {
+    engine->RegisterProcedure("TORVA.PKG_TESTE.RENOMEIA", {}, [](ora::Session& s, std::span<Variant>) {
+        s.Execute("UPDATE TORVA.ITEM SET NOME = 'RENOMEADO' WHERE ID = 3");
+    });
+    const char* anterior = std::getenv("TORVA_WRITES_NEED_UNIT");
+    const String antes = anterior != nullptr ? String(anterior) : String();
+    setenv("TORVA_WRITES_NEED_UNIT", "1", 1);
+    TUpdateSQL* upd = nullptr;
+    TQuery* itens = ItemQuery(&upd);
+    itens->Open();
+    itens->Edit();
+    itens->FieldByName("VALOR")->SetAsFloat(99);
+    itens->Post();
+    TOwned<TStoredProc> renomeia = NewOwned<TStoredProc>(form.get());
+    renomeia->SetDatabaseName("Data_Base");
+    renomeia->SetStoredProcName("TORVA.PKG_TESTE.RENOMEIA");
+    TQuery* exec = NewQuery("");
+    const std::pair<const char*, std::function<void()>> escritas[] = {
+        {"UPDATE TORVA.ITEM SET VALOR = 1 WHERE ID = 1",
+         [&] {
+             exec->SQL().SetText("UPDATE TORVA.ITEM SET VALOR = 1\n  WHERE ID = 1");
+             exec->ExecSQL();
+         }},
+        {"INSERT INTO TORVA.ITEM (ID, NOME) VALUES (9, 'X')",
+         [&] { db->Execute("INSERT INTO TORVA.ITEM (ID, NOME) VALUES (9, 'X')"); }},
+        {"BEGIN DELETE FROM TORVA.ITEM WHERE ID = 2; END;",
+         [&] { db->Execute("BEGIN DELETE FROM TORVA.ITEM WHERE ID = 2; END;"); }},
+        {"TORVA.PKG_TESTE.RENOMEIA", [&] { renomeia->ExecProc(); }},
+        {"UPDATE TORVA.ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID",
+         [&] { itens->ApplyUpdates(); }},
+    };
+    const String linhas = "SELECT ID || ' ' || NOME || ' ' || VALOR FROM TORVA.ITEM ORDER BY ID";
+    auto todas = [&] {
+        String t;
+        for (const ora::Row& r : host->Execute(linhas).Rows) t += r[0].AsString() + "\n";
+        return t;
+    };
+    const String guardadas = todas();
+    for (const auto& [sql, escreve] : escritas) {
+        try {
+            escreve();
+            ADD_FAILURE() << sql << " was written outside a unit";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(String(e.Message).find("outside a unit of work"), String::npos) << e.Message;
+            EXPECT_NE(String(e.Message).find(sql), String::npos) << e.Message;
+        }
+        EXPECT_EQ(todas(), guardadas) << sql;
+    }
+    // reads and a block that writes nothing go through
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.ITEM").AsInteger(), 3);
+    EXPECT_NO_THROW(db->Execute("BEGIN NULL; END;"));
+    // in a unit every road writes, and the guard holds again once it ended
+    {
+        TUnitOfWork trabalho(db, {"TORVA.ITEM"});
+        for (const auto& [sql, escreve] : escritas) EXPECT_NO_THROW(escreve()) << sql;
+        trabalho.Commit();
+    }
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 3").AsString(), "RENOMEADO");
+    EXPECT_EQ(Value("SELECT VALOR FROM TORVA.ITEM WHERE ID = 1").AsFloat(), 99);
+    EXPECT_THROW(db->Execute("UPDATE TORVA.ITEM SET VALOR = 2 WHERE ID = 1"), EDatabaseError);
+    // the users' builds: no switch, no check
+    unsetenv("TORVA_WRITES_NEED_UNIT");
+    EXPECT_EQ(db->Execute("UPDATE TORVA.ITEM SET VALOR = 2 WHERE ID = 1"), 1);
+    if (anterior != nullptr) setenv("TORVA_WRITES_NEED_UNIT", antes.c_str(), 1);
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "db/DB.h"
+#include "framework/AcoesQueGravam.h"
 #include "tests/support/db/SharedDatabase.h"
 
 namespace {
@@ -45,12 +48,42 @@ TEST(ChaveDe, TakesNumbersAndDecimalTextOnly) {
 }
 
 TEST_F(DadosBanco, StatementsAndBlocksRunWithTheirBinds) {
-    EXPECT_EQ(dados::Executa("UPDATE TORVA.CLAUSULA_IN SET CARACTER = :C WHERE CHAVE = :CHAVE",
+    // a write of an action of the list, alone in the action's unit of work
+    EXPECT_EQ(dados::Executa(acoes::Id::PreparaClausulaIn,
+                             "UPDATE TORVA.CLAUSULA_IN SET CARACTER = :C WHERE CHAVE = :CHAVE",
                              {{"C", "b"}, {"CHAVE", 7}}),
               2);
-    dados::Executa("BEGIN DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = :N; END;", {{"N", 20}});
+    {
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
+        dados::Executa("BEGIN DELETE FROM TORVA.CLAUSULA_IN WHERE NUMERO = :N; END;", {{"N", 20}});
+        trabalho.Commit();
+    }
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 7 AND CARACTER = 'b'").AsInteger(),
               1);
+    // outside a unit, the test builds refuse a write, naming it, and nothing of it stays
+    try {
+        dados::Executa("DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE", {{"CHAVE", 7}});
+        ADD_FAILURE() << "a write outside a unit of work ran";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(String(e.Message),
+                  "Write outside a unit of work: DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE");
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 7").AsInteger(), 1);
+}
+
+// The list of writing actions: one entry an action, in the order of its codes, each name once, and
+// each entry's unit takes the locks of tables the schema has.
+TEST_F(DadosBanco, EachActionOfTheListHasItsEntryAndItsUnitLocksTablesThatExist) {
+    std::set<String> nomes;
+    for (size_t i = 0; i < acoes::Todas().size(); ++i) {
+        const acoes::Acao& a = acoes::Todas()[i];
+        EXPECT_EQ(static_cast<size_t>(a.Codigo), i) << a.Nome;
+        EXPECT_EQ(&acoes::De(a.Codigo), &a) << a.Nome;
+        EXPECT_EQ(acoes::Chamada(a.Nome), &a) << a.Nome;
+        EXPECT_TRUE(nomes.insert(a.Nome).second) << a.Nome << " twice";
+        EXPECT_NO_THROW(dados::UnidadeDeTrabalho(a.Codigo).Commit()) << a.Nome;
+    }
+    EXPECT_EQ(acoes::Chamada("nenhuma.acao"), nullptr);
 }
 
 TEST_F(DadosBanco, AMissingOrUnknownParameterRaises) {

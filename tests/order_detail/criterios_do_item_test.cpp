@@ -2,6 +2,7 @@
 // without the item form: what a criterion is written with and refused for, the criteria the editor
 // may not open, and the boxes and pallets reserved for the item.
 #include "ParteDoItem.h"
+#include "framework/Dados.h"
 #include "order_detail/CriteriosDoItem.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(CriteriosDoItem, ACriterionIsWrittenWithinTheItemsUnits) {
     q->FieldByName("QUANTIDADE")->SetAsFloat(40);
     q->Post();
     EXPECT_EQ(mudancas, 1);
-    q->ApplyUpdates();
+    dados::AplicaAlteracoes(q);  // as the record editor saves
     q->CommitUpdates();
     EXPECT_EQ(
         Value("SELECT CRITERIO || '/' || NVL(TO_CHAR(DATA_INICIAL), '-') || '/' || NUMERO_LOTE || '/' || "

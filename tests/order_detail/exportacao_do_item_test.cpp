@@ -2,6 +2,7 @@
 // which export tab the order's category shows, the quantity the entry invoices must add up to, the
 // links it writes and refuses, and the entry invoices its lookup offers.
 #include "ParteDoItem.h"
+#include "framework/Dados.h"
 #include "order_detail/ExportacaoDoItem.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(ExportacaoDoItem, ALinkIsWrittenWithItsREAndQuantity) {
     EXPECT_THROW(q->Post(), EAbort);
     q->FieldByName("QUANTIDADE_EXPORTADA")->SetAsFloat(12.5);
     q->Post();
-    q->ApplyUpdates();
+    dados::AplicaAlteracoes(q);  // as the record editor saves
     q->CommitUpdates();
     EXPECT_EQ(Value("SELECT NUMERO_RE || '/' || QUANTIDADE_EXPORTADA || '/' || CODIGO_MATERIAL FROM "
                     "TORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 5")

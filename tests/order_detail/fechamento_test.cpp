@@ -25,7 +25,7 @@ class DetalheDeTeste : public TDetalheDoFechamento {
     TQuery* PedidoDoDetalhe() const override { return pedido; }
     void SalvaEVoltaAEditar() override {
         if (dados::EmEdicao(pedido)) pedido->Post();
-        pedido->ApplyUpdates();
+        dados::AplicaAlteracoes(pedido);  // as the record editor saves
         pedido->CommitUpdates();
         pedido->Edit();
     }

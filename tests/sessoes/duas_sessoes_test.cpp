@@ -40,6 +40,7 @@
 #include <set>
 #include <sstream>
 
+#include "framework/AcoesQueGravam.h"
 #include "hostsim/HostSim.h"
 #include "hostsim/SqlScript.h"
 #include "print/Printers.h"
@@ -59,6 +60,21 @@ using sessoes::Aspas;
 using sessoes::Botao;
 
 constexpr std::uint64_t kSementeBase = 61000;
+
+// The writing actions (framework/AcoesQueGravam.h) the rounds drive, by the name the list's entries
+// give in Rodada: an item saved (and with it the order's and every record editor's save), an item
+// deleted, boxes reserved, an item cut, cuts redeemed into the order or discarded, the order closed
+// and reopened, one of list 91's candidates
+// cancelled or moved to the other company, orders added to list 91, moved up, removed and the list
+// sent.
+// The load lists, the cancel and the move re-read the order they act on under the lock and refuse
+// what changed, so a cancelled or moved order is never left on a load list.
+constexpr bool kListasReleem = true;
+
+constexpr const char* kRodadas[] = {"item.grava",     "item.exclui",     "item.reserva",
+                                    "item.corta",     "pedido.fecha",    "pedido.cancela",
+                                    "pedido.move",    "cortes.resgata",  "romaneio.adiciona",
+                                    "romaneio.ordem", "romaneio.remove", "romaneio.envia"};
 constexpr const char* kAgora = "15/03/2024 10:30";
 
 String LeArquivo(const String& caminho) {
@@ -195,6 +211,17 @@ String Violacoes(ora::Session& s, const String& Abertos) {
     String texto;
     for (const auto& [regra, sql] : regras)
         if (const String linhas = Linhas(s, sql); !linhas.empty()) texto += String(regra) + ":\n" + linhas;
+    // Kept by the load lists, the cancel and the move once they re-read the order under the lock: the
+    // rounds drive them now; the rule is judged once kListasReleem is on.
+    const std::pair<const char*, String> pendentes[] = {
+        {"a cancelled order on a load list (order, list)",
+         "SELECT NUMERO_PEDIDO, SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SITUACAO = 'C' AND "
+         "SEQUENCIAL_ROMANEIO IS NOT NULL"},
+    };
+    if (kListasReleem)
+        for (const auto& [regra, sql] : pendentes)
+            if (const String linhas = Linhas(s, sql); !linhas.empty())
+                texto += String(regra) + ":\n" + linhas;
     return texto;
 }
 
@@ -292,9 +319,14 @@ class TAtor : public TUiDriver {
             Clica(lista, "B_Localiza");
             // both sessions of a round open the same order, or the load list, at the same time
             const size_t r = std::uniform_int_distribution<size_t>(0, 99)(plano_);
-            if (r < 65) {
+            if (r < 55) {
                 Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", r < 10 ? "1010" : "1003");
                 Clica(lista, "B_Altera");
+            } else if (r < 70) {
+                // one of list 91's candidates cancelled or moved to the other company, while the other
+                // session may be adding it to the list (the same order for both)
+                Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", std::to_string(1051 + r % 4));
+                Clica(lista, r < 63 ? "B_Cancela" : "B_MoverPedido");
             } else {
                 // an order on no dispatched list in focus, so that the assembly may be launched
                 Linha(lista, "grd_Pedido", "NUMERO_PEDIDO", "1003");
@@ -324,6 +356,15 @@ class TAtor : public TUiDriver {
         } else if (nome == "F_DigitacaoPedidoDetalheReservaCaixa") {
             if (Sorteia(4) != 0) Clica(form, "b_SelecionarTodos");
             Clica(form, "B_Grava");
+        } else if (nome == "F_DigitacaoPedidoListaCortesProdutos") {
+            if (Sorteia(3) != 0) Clica(form, "btnSelecionarTodos");
+            Clica(form, Sorteia(4) == 0 ? "btnDescartar" : "btnRecuperar");
+        } else if (nome == "F_DigitacaoPedidoCancelamento") {
+            EscolheUm(form, "cmbMotivo");
+            Clica(form, "btnConfirmar");
+        } else if (nome == "F_DigitacaoPedidoMover") {
+            EscolheUm(form, "ComboEmpresa");
+            Clica(form, "B_Confirmar");
         } else if (nome == "F_AdicionaPedidoRomaneio") {
             Romaneio(form);
         } else if (nome == "F_DigitacaoPedidoSelecionaRomaneio") {
@@ -382,9 +423,10 @@ class TAtor : public TUiDriver {
         return c != nullptr && c->Showing() && c->EnabledChain() && f.TakesInput() ? c : nullptr;
     }
     void Clica(TCustomForm& f, const String& nome) {
-        static const std::set<String> escritas = {"B_Grava",        "B_Exclui",   "btnCortarProduto",
-                                                  "B_FecharPedido", "b_Adiciona", "b_Remove",
-                                                  "b_Sobe",         "b_Desce",    "btnExcluiReservaCaixa"};
+        static const std::set<String> escritas = {
+            "B_Grava",     "B_Exclui",     "btnCortarProduto", "B_FecharPedido",        "b_Adiciona",
+            "b_Remove",    "b_Sobe",       "b_Desce",          "btnExcluiReservaCaixa", "btnConfirmar",
+            "B_Confirmar", "btnRecuperar", "btnDescartar"};
         auto* c = Alcancavel(f, nome);
         if (c == nullptr) return;
         if (escritas.count(nome)) Acompasso();
@@ -397,6 +439,14 @@ class TAtor : public TUiDriver {
     void Digita(TCustomForm& f, const String& nome, const String& texto) {
         if (auto* w = Alcancavel<TWinControl>(f, nome); w != nullptr && w->CanFocus())
             Faz("type " + nome + " " + Aspas(texto), [&] { Type(w, texto); });
+    }
+    // An item of a list drawn at random (a reason, a company).
+    void EscolheUm(TCustomForm& f, const String& nome) {
+        auto* w = Alcancavel<TWinControl>(f, nome);
+        auto* p = dynamic_cast<TUserPickable*>(w);
+        if (p == nullptr || p->UserItemCount() == 0) return;
+        const int i = static_cast<int>(Sorteia(static_cast<size_t>(p->UserItemCount())));
+        Faz("pick " + nome + " " + std::to_string(i), [&] { Pick(w, i); });
     }
     void Escolhe(TCustomForm& f, const String& nome, const String& item) {
         if (auto* w = Alcancavel<TWinControl>(f, nome))
@@ -455,8 +505,10 @@ class TAtor : public TUiDriver {
                 if (Linha(f, "cxGridItens", "CODIGO_PRODUTO", "2001")) Clica(f, "B_Altera");
             } else if (r < 68) {
                 if (QualquerLinha(f, "cxGridItens", "CODIGO_PRODUTO")) Clica(f, "B_Exclui");
-            } else if (r < 88) {
+            } else if (r < 80) {
                 if (QualquerLinha(f, "cxGridItens", "CODIGO_PRODUTO")) Clica(f, "btnCortarProdutoPedido");
+            } else if (r < 88) {
+                Clica(f, "btnListaCortesProdutos");  // the cuts redeemed into the order, or discarded
             } else {
                 Clica(f, "B_FecharPedido");
             }
@@ -535,6 +587,8 @@ using LibExitFn = void (*)();
         TScopedFormatSettings formatos;
         TScopedClock relogio(testdb::FixedNow());
         setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
+        // every write of the library in a unit of work (TUnitOfWork::Required), as in every test
+        setenv("TORVA_WRITES_NEED_UNIT", "1", 1);
         SetPrintJobDestination([](const TPrintJob&) {});
         std::shared_ptr<ora::Database> db = ora::Database::Open(arquivo);
         db->SetOtherProcessLockWait(30000);
@@ -595,6 +649,9 @@ using LibExitFn = void (*)();
 
 // ---- the parent: runs a round's sessions at once and judges the rows ---------------------------------
 
+// What the dataset layer's guard tells on standard error of a write outside a unit of work.
+constexpr const char* kForaDeUnidade = "outside a unit of work: ";
+
 struct Sessao {
     std::uint64_t Semente = 0;
     String Usuario;
@@ -609,6 +666,8 @@ struct Sessao {
     String Motivo() const {
         if (Parada) return "no end (a hang)";
         if (WIFSIGNALED(Status)) return "killed by signal " + std::to_string(WTERMSIG(Status));
+        if (Saida.find(kForaDeUnidade) != String::npos)
+            return "a write outside a unit of work (its standard error names the statement)";
         if (WEXITSTATUS(Status) == 6) return "a write refused as another user's change while it was alone";
         if (WEXITSTATUS(Status) != 0) return "exit code " + std::to_string(WEXITSTATUS(Status));
         return "";
@@ -896,4 +955,20 @@ TEST(DuasSessoes, TwoHostsMovingOrdersUpOnOneLoadListAtOnceKeepEachPositionOnce)
         "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 91, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO - 50 WHERE "
         "SEQUENCIAL_PEDIDO IN (51, 52)",
         AdicionaAoRomaneio({"1053"}, true), AdicionaAoRomaneio({"1054"}, true), 16);
+}
+
+// The rounds read the list of writing actions: each entry that names how a round drives it names a
+// driver the rounds have, so an action added to the list with a round of its own is driven, and one
+// that leaves the rounds says so in the list.
+TEST(DuasSessoes, TheRoundsDriveEveryActionOfTheListThatNamesARound) {
+    std::set<String> conhecidas(std::begin(kRodadas), std::end(kRodadas));
+    std::set<String> usadas;
+    String sem;
+    for (const acoes::Acao& a : acoes::Todas()) {
+        if (a.Rodada == nullptr) continue;
+        usadas.insert(a.Rodada);
+        if (!conhecidas.count(a.Rodada)) sem += String(a.Nome) + " (round " + a.Rodada + ")\n";
+    }
+    EXPECT_EQ(sem, "") << "actions of the list whose round the generated sessions do not drive";
+    for (const String& r : conhecidas) EXPECT_TRUE(usadas.count(r)) << r << " drives no action of the list";
 }

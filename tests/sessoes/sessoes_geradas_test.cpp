@@ -671,6 +671,8 @@ std::pair<String, String> Sessao(std::uint64_t semente, const String& usuario, i
     TScopedFormatSettings formatos;
     TScopedClock relogio(testdb::FixedNow());
     setenv("TORVA_VENDAS_CONFIG", "/nonexistent/torva_vendas.ini", 1);
+    // every write of the library in a unit of work (TUnitOfWork::Required), as in every test
+    setenv("TORVA_WRITES_NEED_UNIT", "1", 1);
     // Print jobs go nowhere (a dot-matrix job would go to a printer).
     SetPrintJobDestination([](const TPrintJob&) {});
     testdb::HostDatabase& host = Base();
@@ -844,6 +846,9 @@ Resultado Executa(std::uint64_t semente, const String& usuario, int limiteSegund
     } else if (WEXITSTATUS(status) == 6) {
         r.Falhou = true;
         r.Motivo = "a save refused for another user's change, with no other user (standard error names it)";
+    } else if (r.Saida.find("outside a unit of work: ") != String::npos) {
+        r.Falhou = true;
+        r.Motivo = "a write outside a unit of work (standard error names the statement)";
     } else if (WEXITSTATUS(status) != 0) {
         r.Falhou = true;
         r.Motivo = "exit code " + std::to_string(WEXITSTATUS(status));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <random>
 
 namespace testdb {
@@ -38,6 +39,10 @@ TDateTime FixedNow() {
 
 HostDatabase::HostDatabase(HostDatabaseOptions options)
     : rolePassword_(NewRolePassword()), db_(ora::Database::OpenMemory(FreshName())) {
+    // A test of the library: a write of it outside a unit of work is an error naming the statement
+    // (TUnitOfWork::Required), here and in every process the test starts (torva-host, a session's
+    // child). The fixture's own rows go through the engine's sessions and are not the library's.
+    setenv("TORVA_WRITES_NEED_UNIT", "1", 1);
     hostsim::InitializeDatabase(*db_, rolePassword_, options.DemoData);
     session_ = Connect(options.User);
     if (options.Company != 0) {

@@ -7,7 +7,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
-#include "order_detail/FormatosExibicao.h"
+#include "orders/FormatosExibicao.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"

@@ -5,7 +5,14 @@
 #include "db/DB.h"
 
 const std::vector<TFormatosDoConjunto>& FormatosExibicao() {
+    // the load-list dialogs' candidates (the dialog with loading order is another form)
+    const std::vector<std::pair<const char*, const char*>> candidatos = {
+        {"VALOR_TOTAL", ",0.00"}, {"PESO_TOTAL_PEDIDO", "###,###0.000"}};
     static const std::vector<TFormatosDoConjunto> tabela = {
+        {"F_AdicionaPedidoRomaneio.Q_Pedidos", candidatos},
+        {"F_AdicionaPedidoRomaneioCarregamento.Q_Pedidos", candidatos},
+        // the orders on the load list
+        {"Q_Pedido_Romaneio", {{"VALOR_TOTAL", ",0.00"}, {"PESO_TOTAL_PEDIDO", "###,###0.000"}}},
         // the order list: the order row and its items' level
         {"F_DigitacaoPedido.MainTable",
          {{"DESCONTO_PROMOCIONAL", ",0.000000"},

@@ -152,8 +152,14 @@ TEST_F(Formatos, EveryNumericColumnShowsItsDatasetsFormat) {
     }
     // the grids of every table's dataset were walked, but for the tabs and dialogs not opened here;
     // these columns, among others, showed their formats
-    const std::set<String> naoAbertos = {"Q_ItemComissao", "Q_ItemDistribuicaoRede", "Q_ItemPedidoExportacao",
-                                         "Q_Peso", "F_LiberacaoPrecoProduto.Q_Produtos"};
+    const std::set<String> naoAbertos = {"F_AdicionaPedidoRomaneio.Q_Pedidos",
+                                         "F_AdicionaPedidoRomaneioCarregamento.Q_Pedidos",
+                                         "Q_Pedido_Romaneio",
+                                         "Q_ItemComissao",
+                                         "Q_ItemDistribuicaoRede",
+                                         "Q_ItemPedidoExportacao",
+                                         "Q_Peso",
+                                         "F_LiberacaoPrecoProduto.Q_Produtos"};
     for (const TFormatosDoConjunto& t : FormatosExibicao()) {
         if (!naoAbertos.count(t.Conjunto)) {
             EXPECT_TRUE(Caminhados.count(t.Conjunto)) << t.Conjunto;

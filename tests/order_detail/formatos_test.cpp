@@ -1,5 +1,6 @@
 // What the numeric columns of the grids show, against the table of display formats of each dataset
-// (orders/FormatosExibicao.h): order 1003 opened from the order list (its items expanded), with a cut
+// (orders/FormatosExibicao.h): order 1003 opened from the order list (its items expanded, its
+// commission tab chosen), with a cut
 // to list and a card-payment history; the price-release list and the credit-limit requests with a row
 // each. Every grid and grid view of every form opened on the way is walked: a column of a dataset
 // with a table shows each value in its table's format, or as it stands when its table names none;
@@ -94,9 +95,20 @@ TEST_F(Formatos, EveryNumericColumnShowsItsDatasetsFormat) {
         Exec(String("INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
                     "OPERACAO, VALOR, SEQUENCIAL_PEDIDO, DATA, STATUS) VALUES (") +
              linha + ", 3, SYSDATE, 1)");
+    // the agent's commission on 1003: 81,00 over 2 700,00 and 16,20 over 540,00
+    for (const char* linha : {"1, 10, 3, 1, 'C', 2700, 3, 81", "2, 10, 3, 2, 'D', 540, 3, 16.2"})
+        Exec(
+            String(
+                "INSERT INTO TORVA_FIN.CONTA_CORRENTE_AGENTE (ID_CONTA_CORRENTE_AGENTE, CODIGO_REPRESENTANTE, "
+                "SEQUENCIAL_PEDIDO, ID_ESPECIE_COMISSAO, OPERACAO, VALOR_BASE, ALIQUOTA_COMISSAO, VALOR) "
+                "VALUES (") +
+            linha + ")");
     Altera([&] {
         Ui(*Lista).view_Pedido->Expand(true);
         CaminhaGrades(*Lista);
+        CaminhaGrades(*D);
+        D->AbreComissao();  // the commission tab chosen
+        ASSERT_EQ(Ui(*D).Q_ItemComissao->RecordCount(), 2);
         CaminhaGrades(*D);
         ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
             ASSERT_FALSE(Ui(l).Q_Pendentes->IsEmpty());
@@ -170,7 +182,7 @@ TEST_F(Formatos, EveryNumericColumnShowsItsDatasetsFormat) {
           "Q_Item_Pedido.VALOR_UNITARIO", "Q_Item_Pedido.VALOR_TOTAL", "Q_ItemPedido.QUANTIDADE",
           "Q_ItemPedido.VALOR_TOTAL", "F_DigitacaoPedido.MainTable.VALOR_TOTAL_GRID",
           "F_DigitacaoPedido.MainTable.PESO", "F_LiberacaoPreco.MainTable.Preço Liberado",
-          "F_LiberacaoPreco.MainTable.COMISSAO",
+          "F_LiberacaoPreco.MainTable.COMISSAO", "Q_ItemComissao.VALOR_BASE", "Q_ItemComissao.VALOR_COMISSAO",
           "F_Solicita_Alteracao_Limite_Credito.MainTable.VALOR_SOLICITADO"})
         EXPECT_TRUE(Vistos.count(visto)) << visto;
     EXPECT_GE(grades, 6);

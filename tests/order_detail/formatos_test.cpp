@@ -1,10 +1,9 @@
 // What the numeric columns of the grids show, against the table of display formats of each dataset
 // (orders/FormatosExibicao.h): order 1003 opened from the order list (its items expanded, its
-// commission tab chosen), with a cut
-// to list and a card-payment history; the price-release list and the credit-limit requests with a row
-// each. Every grid and grid view of every form opened on the way is walked: a column of a dataset
-// with a table shows each value in its table's format, or as it stands when its table names none;
-// each table's formats are shown by some grid.
+// commission tab chosen), with a cut to list and a card-payment history; the price-release list and
+// the credit-limit requests with a row each. Every grid and grid view of every form opened on the way
+// is walked: a column of a dataset with a table shows each value in its table's format, or as it
+// stands when its table names none. (The load-list dialogs' grids: tests/orders/romaneio_test.cpp.)
 #include <set>
 
 #include "PedidoAberto.h"

@@ -9,6 +9,7 @@
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "orders/ColunasPedido.h"
+#include "orders/FormatosExibicao.h"
 #include "ui/ComCtrls.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxGrid.h"
@@ -119,13 +120,7 @@ void TDistribuicaoDoPedido::btnDestinosClick(TObject*) {
 }
 
 void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeAfterOpen(TDataSet*) {
-    auto formata = [this](const char* campo, const char* formato) {
-        if (auto* f = dynamic_cast<TNumericField*>(c_.Q_ItemDistribuicaoRede->FindField(campo)))
-            f->SetDisplayFormat(formato);
-    };
-    formata("TOTAL_DISTRIBUIDO", "###,###0.000");
-    formata("PESO_ITEM", "###,###0.000");
-    formata("QUANTIDADE_ITEM", "###,##0.#");
+    AplicaFormatos(c_.Q_ItemDistribuicaoRede);
 }
 
 void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {

@@ -10,6 +10,7 @@
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/Exportacao.h"
 #include "orders/ColunasPedido.h"
+#include "orders/FormatosExibicao.h"
 #include "ui/Dialogs.h"
 
 using dados::ChaveDe;
@@ -61,8 +62,7 @@ void TExportacaoDoItem::AbreNotas() {
     Q_ItemPedidoExportacao->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
         ->SetAsFloat(item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
     Q_ItemPedidoExportacao->Open();
-    Q_ItemPedidoExportacao->FieldByName("QUANTIDADE_EXPORTADA")->SetDisplayFormat("###,###0.000");
-    Q_ItemPedidoExportacao->FieldByName("QUANTIDADE")->SetDisplayFormat("###,###0.000");
+    AplicaFormatos(Q_ItemPedidoExportacao);
 }
 
 double TExportacaoDoItem::PesoMedioArmazenado() const {

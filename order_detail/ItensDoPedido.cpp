@@ -18,6 +18,7 @@
 #include "order_detail/regras/Sefaz.h"
 #include "order_detail/regras/ValidacaoItem.h"
 #include "orders/ColunasPedido.h"
+#include "orders/FormatosExibicao.h"
 #include "orders/ListaPedidos.h"
 #include "rtl/Math.h"
 #include "rtl/SysUtils.h"
@@ -521,7 +522,7 @@ void TItensDoPedido::Q_Item_PedidoBeforeDelete(TDataSet*) {
 }
 
 void TItensDoPedido::Q_PesoAfterOpen(TDataSet*) {
-    if (TField* f = c_.Q_Peso->FindField("PESO_BRUTO")) f->SetDisplayFormat("#,###,###,##0.000");
+    AplicaFormatos(c_.Q_Peso);
 }
 
 // The item form for one add, alter or delete, owned by the detail (the item dataset's events read it
@@ -620,18 +621,13 @@ void TItensDoPedido::Q_Item_PedidoAfterOpen(TDataSet*) {
     auto formato = [this](const char* nome, const char* f) {
         if (TField* c = Itens()->FindField(nome)) c->SetDisplayFormat(f);
     };
-    formato("DESCONTO", "#,###,###,##0.00");
-    for (const char* n : {"VALOR_UNITARIO", "VALOR_UNITARIO_FATURAMENTO"}) formato(n, "###,##0.0000");
-    for (const char* n : {"PRECO_CUSTO", "PESO_MINIMO_EXPEDICAO", "VALOR_TOTAL_FATURAMENTO"})
-        formato(n, "###,##0.00");
-    for (const char* n :
-         {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
-        formato(n, "###,###0.000");
-    formato("QUANTIDADE_ITEM", "###,##0.#");
+    AplicaFormatos(Itens());
     const bool moedaEstrangeira = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
                                   Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == estado_.IndiceDolar;
-    formato("VALOR_TOTAL", moedaEstrangeira ? "###,###0.000" : "#,###,###,##0.00");
-    formato("VALOR_TOTAL_GERAL_PEDIDO", moedaEstrangeira ? "###,##0.000" : "###,##0.00");
+    if (moedaEstrangeira) {
+        formato("VALOR_TOTAL", "###,###0.000");
+        formato("VALOR_TOTAL_GERAL_PEDIDO", "###,##0.000");
+    }
     // The minimum price a refresh found for the row's item, shown with four decimals.
     if (TField* minimo = Itens()->FindField("PRECO_MINIMO"))
         minimo->OnGetText = [this](TField* f, String& Texto, bool) {

@@ -76,7 +76,7 @@ void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
     if (boletim == nullptr) throw Exception("Boletim de ocorrência não informado para o refaturamento.");
     TQuery* MainTable = Pedido();
     const dados::Chave idBoletim = boletim->IdBoletimOcorrenciaDev();
-    if (dados::EmEdicao(MainTable)) GravaPedidoRefaturamento(*boletim, idBoletim);
+    PoeNoRomaneioDoBoletim(*boletim, idBoletim);
     TField* sintegra = MainTable->FieldByName("SITUACAO_SINTEGRA");
     if (auto recusa = regras::VerificaSefazRefaturamento(sintegra->AsString()))
         ::Recusa(Owner(), *recusa, MainTable);
@@ -117,14 +117,28 @@ void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
     if (erro) std::rethrow_exception(erro);
 }
 
-// The order being typed is saved, pointed at by the report and put on the report's load list; a load
-// list that fails undoes the order.
-void TRefaturamentoDoPedido::GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim,
-                                                      dados::Chave IdBoletim) {
+// What is still to re-invoice counts only the items of the report's orders on its load list, so the
+// products go only onto an order on that list: the order being typed is saved first, and an order
+// not being typed (shown saved, or saved since the last click) that is not on the list yet is put on
+// it as well. The order is pointed at by the report and put on the report's load list; a load list
+// that fails undoes the order.
+void TRefaturamentoDoPedido::PoeNoRomaneioDoBoletim(IEditorBoletimRefaturamento& Boletim,
+                                                    dados::Chave IdBoletim) {
     TQuery* MainTable = Pedido();
-    pedido_.Grava();  // a failing save ends here
-    Boletim.ApontaPedido(MainTable);
-    MainTable->Edit();
+    if (dados::EmEdicao(MainTable)) {
+        pedido_.Grava();  // a failing save ends here
+        Boletim.ApontaPedido(MainTable);
+        MainTable->Edit();
+    } else {
+        const Variant chave = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+        if (dados::Valor<Int64>(
+                "SELECT /*PRG# 8339*/ COUNT(*) FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE "
+                "ID_BOLETIM_OCORRENCIA_DEV = :ID AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                {{"ID", IdBoletim}, {"SEQUENCIAL_PEDIDO", chave}})
+                .value_or(0) > 0)
+            return;
+        Boletim.ApontaPedido(MainTable);
+    }
     const dados::Chave pedido = dados::ChaveDe(MainTable->FieldByName("SEQUENCIAL_PEDIDO")).value_or(0);
     try {
         GeraRomaneioRefaturamento(Boletim, IdBoletim, pedido);

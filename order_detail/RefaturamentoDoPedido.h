@@ -68,6 +68,6 @@ class TRefaturamentoDoPedido : public TComponent {
     double valorItemRefaturado_ = 0;  // what the re-invoiced item being written added to the order
 
     TQuery* Pedido() const;
-    void GravaPedidoRefaturamento(IEditorBoletimRefaturamento& Boletim, dados::Chave IdBoletim);
+    void PoeNoRomaneioDoBoletim(IEditorBoletimRefaturamento& Boletim, dados::Chave IdBoletim);
     void IncluiItensDoBoletim(dados::Chave IdBoletim, const Variant& Pedido);
 };

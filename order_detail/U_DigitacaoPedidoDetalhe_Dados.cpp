@@ -11,6 +11,7 @@
 #include "order_detail/ItensDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "orders/FormatosExibicao.h"
 
 using dados::ChaveDe;
 using dados::Inteiro;
@@ -211,11 +212,7 @@ void TMontagemDoDetalhe::CriaDadosDasAbas() {
     u_.Q_HistoricoReentrega = dados::CriaQuery(f_, "Q_HistoricoReentrega", "");
     u_.DS_HistoricoReentrega = dados::CriaFonte(f_, "DS_HistoricoReentrega", u_.Q_HistoricoReentrega);
     u_.Q_ItemComissao = dados::CriaQuery(f_, "Q_ItemComissao", SqlItemComissao);
-    u_.Q_ItemComissao->AfterOpen = [](TDataSet* d) {
-        for (const char* campo : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
-            if (auto* f = dynamic_cast<TNumericField*>(d->FindField(campo)))
-                f->SetDisplayFormat("###,###0.00");
-    };
+    u_.Q_ItemComissao->AfterOpen = [](TDataSet* d) { AplicaFormatos(d); };
     u_.DS_ItemComissao = dados::CriaFonte(f_, "DS_ItemComissao", u_.Q_ItemComissao);
 }
 

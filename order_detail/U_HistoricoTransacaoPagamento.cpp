@@ -4,8 +4,8 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
-#include "order_detail/FormatosExibicao.h"
 #include "order_detail/HistoricoTransacaoPagamento.h"
+#include "orders/FormatosExibicao.h"
 #include "ui/cxGrid.h"
 
 TComponentRef<TF_HistoricoTransacaoPagamento> F_HistoricoTransacaoPagamento;

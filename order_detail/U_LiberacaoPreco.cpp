@@ -12,6 +12,7 @@
 #include "order_detail/PlanilhaLiberacao.h"
 #include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
+#include "orders/FormatosExibicao.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
@@ -289,12 +290,7 @@ void TF_LiberacaoPreco::SpeedButton1Click(TObject*) {
 
 void TF_LiberacaoPreco::MainTableAfterOpen(TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterOpen(DataSet);
-    for (const char* campo :
-         {"Preço Anterior", "Preço Liberado", "PRECO_CUSTO_ANTERIOR", "PRECO_CUSTO_LIBERADO"})
-        if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField(campo)))
-            f->SetDisplayFormat("##,###,##0.0000");
-    if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField("COMISSAO")))
-        f->SetDisplayFormat("##,###,##0.00");
+    AplicaFormatos(MainTable);
 }
 
 void TF_LiberacaoPreco::MainTableAfterInsert(TDataSet*) {

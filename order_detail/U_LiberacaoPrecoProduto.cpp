@@ -13,6 +13,7 @@
 #include "order_detail/PlanilhaLiberacao.h"
 #include "order_detail/ProdutosPadraoLiberacao.h"
 #include "order_detail/regras/LiberacaoPreco.h"
+#include "orders/FormatosExibicao.h"
 #include "orders/regras/CondicaoTabela.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
@@ -632,12 +633,9 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(TDataSet*) {
     B_Adiciona->SetEnabled(Escolhido());
     DTVProduto->SetEnabled(Escolhido());
     Q_ProdutosAfterScroll(Q_Produtos);
-    for (const char* campo : {"PRECO_ANTERIOR", "PRECO_LIBERADO", "COMISSAO"})
-        if (auto* f = dynamic_cast<TNumericField*>(Q_Produtos->FindField(campo)))
-            f->SetDisplayFormat(",0.00");
+    AplicaFormatos(Q_Produtos);
     auto* peso = dynamic_cast<TNumericField*>(Q_Produtos->FindField("PESO_MINIMO_LIBERACAO"));
     if (peso == nullptr) return;
-    peso->SetDisplayFormat(",0.000");
     const bool acordo = Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
                         Q_Parametros->FieldByName("LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
     peso->SetReadOnly(!((!CheckBox1->Checked() && acordo) || v_variacao_unidade_vendida != 0));

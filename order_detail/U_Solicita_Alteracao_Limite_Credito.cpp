@@ -8,6 +8,7 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/SolicitacaoLimiteCredito.h"
+#include "orders/FormatosExibicao.h"
 #include "rtl/DateUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/DBGrids.h"
@@ -157,8 +158,8 @@ void TF_Solicita_Alteracao_Limite_Credito::CriaGrade() {
         {0, "Data", "DATA", "dd/mm/yyyy hh:nn"},
         {0, "Usuário", "USUARIO", nullptr},
         {0, "Motivo", "MOTIVO", nullptr},
-        {0, "Valor", "VALOR_SOLICITADO", "###,###,##0.00"},
-        {1, "Valor", "VALOR_APROVADO", "###,###,##0.00"},
+        {0, "Valor", "VALOR_SOLICITADO", nullptr},
+        {1, "Valor", "VALOR_APROVADO", nullptr},
         {1, "Data", "DATA_APROVACAO", "dd/mm/yyyy hh:nn"},
         {1, "Usuário", "USUARIO_APROVACAO", nullptr},
         {1, "Situação", "INFO_SITUACAO", nullptr},
@@ -271,9 +272,7 @@ void TF_Solicita_Alteracao_Limite_Credito::B_ExcluiClick(TObject* Sender) {
 
 void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterOpen(TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterOpen(DataSet);
-    for (const char* campo : {"VALOR_SOLICITADO", "VALOR_APROVADO"})
-        if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField(campo)))
-            f->SetDisplayFormat("###,###,##0.00");
+    AplicaFormatos(MainTable);
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::Localiza1Click(TObject*) {

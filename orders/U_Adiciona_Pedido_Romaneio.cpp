@@ -14,6 +14,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "orders/EscolhaRomaneio.h"
+#include "orders/FormatosExibicao.h"
 #include "orders/ListaRomaneio.h"
 #include "orders/regras/Confirmacao.h"
 #include "orders/regras/Romaneio.h"
@@ -284,9 +285,11 @@ void TF_AdicionaPedidoRomaneio::criaConsultas() {
     Q_PedidoEquipeFiltroData = dados::CriaQuery(this, "Q_PedidoEquipeFiltroData",
                                                 TextoCandidatos(tag, false, true, opcoes.Carregamento));
     Q_Pedidos = dados::CriaQuery(this, "Q_Pedidos", Q_PedidosRegiao->SQL().Text());
+    Q_Pedidos->AfterOpen = [](TDataSet* d) { AplicaFormatos(d); };
     DS_Pedidos = NewNamed<TDataSource>(this, "DS_Pedidos");
     DS_Pedidos->SetDataSet(Q_Pedidos);
     Q_Pedido_Romaneio = dados::CriaQuery(this, "Q_Pedido_Romaneio", TextoRomaneio(tag, opcoes.Carregamento));
+    Q_Pedido_Romaneio->AfterOpen = [](TDataSet* d) { AplicaFormatos(d); };
     Q_Pedido_Romaneio->AfterScroll = [this](TDataSet* d) { Q_Pedido_RomaneioAfterScroll(d); };
     DS_Pedido_Romaneio = NewNamed<TDataSource>(this, "DS_Pedido_Romaneio");
     DS_Pedido_Romaneio->SetDataSet(Q_Pedido_Romaneio);

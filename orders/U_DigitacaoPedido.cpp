@@ -11,6 +11,7 @@
 #include "framework/Rotinas_BD.h"
 #include "orders/ColunasPedido.h"
 #include "orders/EstadosPedido.h"
+#include "orders/FormatosExibicao.h"
 #include "orders/regras/Pedido.h"
 #include "rtl/DateUtils.h"
 #include "ui/Buttons.h"
@@ -460,9 +461,9 @@ constexpr TColunaGrade ColunasPedido[] = {
     {8, "Imprime", "SELECIONA"},
 };
 constexpr std::pair<const char*, const char*> FormatosPedido[] = {
-    {"DATA_ENTREGA", "dd/mm/yyyy"},         {"PESO", ",0.000;(,0.000)"},
-    {"TOTAL_DESCONTOS", ",0.00;(,0.00)"},   {"VALOR_TOTAL_GRID", ",0.00;(,0.00)"},
-    {"DATA_FATURAMENTO", "dd/mm/yyyy"},     {"DATA_CRIACAO_TRATADA", "dd/mm/yyyy hh:mm"},
+    {"DATA_ENTREGA", "dd/mm/yyyy"},
+    {"DATA_FATURAMENTO", "dd/mm/yyyy"},
+    {"DATA_CRIACAO_TRATADA", "dd/mm/yyyy hh:mm"},
     {"DATA_ALTERACAO", "dd/mm/yyyy hh:mm"},
 };
 
@@ -560,6 +561,7 @@ void TF_DigitacaoPedido::CriaConsultas() {
         Q_ItemPedido->ParamByName("CODIGO_INDICE")
             ->SetValue(temPedido ? pedido::Campo(MainTable, "CODIGO_INDICE")->Value() : Variant(Null));
     };
+    Q_ItemPedido->AfterOpen = [](TDataSet* d) { AplicaFormatos(d); };
     DS_ItemPedido = dados::CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
     Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
     Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
@@ -829,11 +831,6 @@ void TF_DigitacaoPedido::CriaVisaoItens() {
         col->SetCaption(legenda);
         col->FieldName = campo;
         col->Options.Editing = false;
-        const String c = campo;
-        if (c == "QUANTIDADE" || c == "PESO_LIQUIDO" || c == "QUANTIDADE_ORIGINAL")
-            col->Properties.DisplayFormat = "0.000";
-        else if (c == "VALOR_UNITARIO" || c == "VALOR_TOTAL")
-            col->Properties.DisplayFormat = ",0.00";
     }
     view_ItemPedido->OptionsData.Editing = false;
     view_ItemPedido->OptionsView.Footer = true;
@@ -976,11 +973,7 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
 
 void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterOpen(DataSet);
-    for (const char* campo : {"DESCONTO_PROMOCIONAL"})
-        if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField(campo)))
-            f->SetDisplayFormat(",0.000000");
-    for (const char* campo : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
-        if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField(campo))) f->SetDisplayFormat(",0.00");
+    AplicaFormatos(MainTable);
     // The freight value typed is taken as VALOR_FRETE keeps it (two decimals): its edit shows what
     // the order stores, 1,005 as 1,01.
     if (TField* frete = MainTable->FindField("VALOR_FRETE"))

@@ -1,14 +1,18 @@
-// What the numeric columns of the order detail's grids show: order 1003 opened as the user, with a
-// cut to list and a card-payment history, and every grid of every form opened on the way walked. A
-// column of a dataset with a table of display formats (order_detail/FormatosExibicao.h) shows each
-// value in its table's format, or as it stands when its table names none; each table's formats are
-// shown by some grid.
+// What the numeric columns of the grids show, against the table of display formats of each dataset
+// (orders/FormatosExibicao.h): order 1003 opened from the order list (its items expanded, its
+// commission tab chosen), with a cut to list and a card-payment history; the price-release list and
+// the credit-limit requests with a row each. Every grid and grid view of every form opened on the way
+// is walked: a column of a dataset with a table shows each value in its table's format, or as it
+// stands when its table names none. (The load-list dialogs' grids: tests/orders/romaneio_test.cpp.)
 #include <set>
 
 #include "PedidoAberto.h"
-#include "order_detail/FormatosExibicao.h"
 #include "order_detail/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
+#include "order_detail/U_LiberacaoPreco.h"
+#include "order_detail/U_Solicita_Alteracao_Limite_Credito.h"
+#include "orders/FormatosExibicao.h"
+#include "ui/DBGrids.h"
 #include "ui/StdCtrls.h"
 #include "ui/cxGrid.h"
 
@@ -19,15 +23,21 @@ class Formatos : public PedidoAberto {
     // The grids of the form, each numeric column on each row it shows; the columns of the tables
     // seen go to Vistos (dataset.column).
     void CaminhaGrades(TCustomForm& Form) {
+        std::set<TcxGridTableView*> visoes;
         for (TComponent* c : Form.ComponentList()) {
-            auto* grade = dynamic_cast<TcxGrid*>(c);
-            if (grade == nullptr) continue;
-            auto* visao = dynamic_cast<TcxGridTableView*>(grade->ActiveView());
-            TDataSet* dados = visao != nullptr ? visao->DataController().DataSet() : nullptr;
+            if (auto* grade = dynamic_cast<TcxGrid*>(c))
+                if (auto* v = dynamic_cast<TcxGridTableView*>(grade->ActiveView())) visoes.insert(v);
+            if (auto* v = dynamic_cast<TcxGridTableView*>(c)) visoes.insert(v);
+        }
+        for (TComponent* c : Form.ComponentList())
+            if (auto* grade = dynamic_cast<TCustomDBGrid*>(c)) CaminhaGrade(Form, *grade);
+        for (TcxGridTableView* visao : visoes) {
+            TDataSet* dados = visao->DataController().DataSet();
             if (dados == nullptr || !dados->Active()) continue;
-            const TFormatosDoConjunto* tabela = FormatosDe(dados->Name().c_str());
+            const TFormatosDoConjunto* tabela = FormatosDe(dados);
             if (tabela == nullptr) continue;
             ++grades;
+            Caminhados.insert(tabela->Conjunto);
             for (int i = 0; i < visao->ColumnCount(); ++i) {
                 TcxGridColumn* coluna = visao->Columns(i);
                 auto* campo = dynamic_cast<TNumericField*>(coluna->Field());
@@ -35,17 +45,40 @@ class Formatos : public PedidoAberto {
                 String formato;
                 for (const auto& [nome, f] : tabela->Campos)
                     if (campo->FieldName() == nome) formato = f;
-                if (!formato.empty()) Vistos.insert(dados->Name() + "." + campo->FieldName());
                 for (int r : visao->RowRecordIndexes()) {
                     const Variant v = coluna->Values(r);
                     if (v.IsNull()) continue;
+                    if (!formato.empty()) Vistos.insert(String(tabela->Conjunto) + "." + campo->FieldName());
                     const String esperado = formato.empty() ? VarToStr(v) : FormatFloat(formato, v.AsFloat());
                     EXPECT_EQ(coluna->DisplayText(r), esperado)
-                        << Form.Name() << "." << grade->Name() << " " << campo->FieldName();
+                        << Form.Name() << "." << visao->Name() << " " << campo->FieldName();
                 }
             }
         }
     }
+    // A plain data grid shows each field's display text, row by row of its dataset.
+    void CaminhaGrade(TCustomForm& Form, TCustomDBGrid& Grade) {
+        TDataSet* dados = Grade.DataSource() != nullptr ? Grade.DataSource()->DataSet() : nullptr;
+        if (dados == nullptr || !dados->Active()) return;
+        const TFormatosDoConjunto* tabela = FormatosDe(dados);
+        if (tabela == nullptr) return;
+        ++grades;
+        Caminhados.insert(tabela->Conjunto);
+        for (dados->First(); !dados->Eof(); dados->Next())
+            for (int i = 0; i < Grade.Columns().Count(); ++i) {
+                auto* campo = dynamic_cast<TNumericField*>(Grade.Columns()[i]->Field());
+                if (campo == nullptr || campo->IsNull()) continue;
+                String formato;
+                for (const auto& [nome, f] : tabela->Campos)
+                    if (campo->FieldName() == nome) formato = f;
+                if (!formato.empty()) Vistos.insert(String(tabela->Conjunto) + "." + campo->FieldName());
+                const String esperado =
+                    formato.empty() ? VarToStr(campo->Value()) : FormatFloat(formato, campo->AsFloat());
+                EXPECT_EQ(campo->DisplayText(), esperado)
+                    << Form.Name() << "." << Grade.Name() << " " << campo->FieldName();
+            }
+    }
+    std::set<String> Caminhados;  // the tables of the datasets some grid showed
     std::set<String> Vistos;
     int grades = 0;
 };
@@ -61,7 +94,20 @@ TEST_F(Formatos, EveryNumericColumnShowsItsDatasetsFormat) {
         Exec(String("INSERT INTO TORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
                     "OPERACAO, VALOR, SEQUENCIAL_PEDIDO, DATA, STATUS) VALUES (") +
              linha + ", 3, SYSDATE, 1)");
+    // the agent's commission on 1003: 81,00 over 2 700,00 and 16,20 over 540,00
+    for (const char* linha : {"1, 10, 3, 1, 'C', 2700, 3, 81", "2, 10, 3, 2, 'D', 540, 3, 16.2"})
+        Exec(
+            String(
+                "INSERT INTO TORVA_FIN.CONTA_CORRENTE_AGENTE (ID_CONTA_CORRENTE_AGENTE, CODIGO_REPRESENTANTE, "
+                "SEQUENCIAL_PEDIDO, ID_ESPECIE_COMISSAO, OPERACAO, VALOR_BASE, ALIQUOTA_COMISSAO, VALOR) "
+                "VALUES (") +
+            linha + ")");
     Altera([&] {
+        Ui(*Lista).view_Pedido->Expand(true);
+        CaminhaGrades(*Lista);
+        CaminhaGrades(*D);
+        D->AbreComissao();  // the commission tab chosen
+        ASSERT_EQ(Ui(*D).Q_ItemComissao->RecordCount(), 2);
         CaminhaGrades(*D);
         ui.OnModal<TF_DigitacaoPedidoListaCortesProdutos>([&](TF_DigitacaoPedidoListaCortesProdutos& l) {
             ASSERT_FALSE(Ui(l).Q_Pendentes->IsEmpty());
@@ -81,14 +127,64 @@ TEST_F(Formatos, EveryNumericColumnShowsItsDatasetsFormat) {
         });
         ui.Click(Ui(*D).btnSituacaoPagamento);
     });
-    // every table's formats were shown (the discarded cuts' list is empty here: its columns show none)
+    // the price-release list: one release of customer 102
+    Exec(
+        "INSERT INTO TORVA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+        "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_PRODUTO, "
+        "PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO, PESO_MINIMO_LIBERACAO, COMISSAO, PRECO_CUSTO_ANTERIOR, "
+        "PRECO_CUSTO_LIBERADO) VALUES (1, 102, 1, 10, 2, 2, 3, 54.125, 1234.5, SYSDATE + 30, 0, 2.5, 40.1, 41)");
+    {
+        TComponentRef<TF_LiberacaoPreco> liberacoes = New<TF_LiberacaoPreco>(nullptr);
+        F_LiberacaoPreco = liberacoes.Get();
+        liberacoes->Show();
+        ui.Click(liberacoes->B_Localiza);
+        EXPECT_FALSE(liberacoes->MainTable->IsEmpty());
+        CaminhaGrades(*liberacoes);
+        liberacoes->Free();
+    }
+    // the credit-limit requests: one request of customer 100
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+    Exec("DELETE FROM TORVA_VEN.PERMISSAO_ANALISE_CREDITO");
+    Exec(
+        "INSERT INTO TORVA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
+        "(1, 'ANA', 1)");
+    Exec(
+        "INSERT INTO TORVA_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, "
+        "VALOR_SOLICITADO, SITUACAO, ORIGEM, VALOR_APROVADO) VALUES (1, 100, SYSDATE, 'ANA', 1234567.5, 'A', "
+        "'MA', 1000000)");
+    {
+        TComponentRef<TF_Solicita_Alteracao_Limite_Credito> pedidos =
+            New<TF_Solicita_Alteracao_Limite_Credito>(nullptr);
+        pedidos->Show();
+        ui.Click(pedidos->B_Localiza);
+        EXPECT_FALSE(pedidos->MainTable->IsEmpty());
+        CaminhaGrades(*pedidos);
+        pedidos->Free();
+    }
+    // the grids of every table's dataset were walked, but for the tabs and dialogs not opened here;
+    // these columns, among others, showed their formats
+    const std::set<String> naoAbertos = {"F_AdicionaPedidoRomaneio.Q_Pedidos",
+                                         "F_AdicionaPedidoRomaneioCarregamento.Q_Pedidos",
+                                         "Q_Pedido_Romaneio",
+                                         "Q_ItemComissao",
+                                         "Q_ItemDistribuicaoRede",
+                                         "Q_ItemPedidoExportacao",
+                                         "Q_Peso",
+                                         "F_LiberacaoPrecoProduto.Q_Produtos"};
     for (const TFormatosDoConjunto& t : FormatosExibicao()) {
-        if (String(t.Conjunto) == "Q_Descartados") continue;
-        for (const auto& [campo, formato] : t.Campos) {
-            EXPECT_TRUE(Vistos.count(String(t.Conjunto) + "." + campo)) << t.Conjunto << "." << campo;
+        if (!naoAbertos.count(t.Conjunto)) {
+            EXPECT_TRUE(Caminhados.count(t.Conjunto)) << t.Conjunto;
         }
     }
-    EXPECT_GE(grades, 2);
+    for (const char* visto :
+         {"Q_Pendentes.VALOR_TOTAL_ITEM", "Q_Pendentes.PESO_CORTE", "Q_HistoricoTransacaoPagamento.VALOR",
+          "Q_Item_Pedido.VALOR_UNITARIO", "Q_Item_Pedido.VALOR_TOTAL", "Q_ItemPedido.QUANTIDADE",
+          "Q_ItemPedido.VALOR_TOTAL", "F_DigitacaoPedido.MainTable.VALOR_TOTAL_GRID",
+          "F_DigitacaoPedido.MainTable.PESO", "F_LiberacaoPreco.MainTable.Preço Liberado",
+          "F_LiberacaoPreco.MainTable.COMISSAO", "Q_ItemComissao.VALOR_BASE", "Q_ItemComissao.VALOR_COMISSAO",
+          "F_Solicita_Alteracao_Limite_Credito.MainTable.VALOR_SOLICITADO"})
+        EXPECT_TRUE(Vistos.count(visto)) << visto;
+    EXPECT_GE(grades, 6);
     SemErros();
 }
 

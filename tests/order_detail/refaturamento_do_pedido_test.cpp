@@ -34,6 +34,10 @@ class RefaturamentoDoPedido : public ParteDosItens {
         Exec(
             "INSERT INTO TORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
             "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO) VALUES (2, 2, 2, 5, 54)");
+        // order 3 is already on the report's load list
+        Exec(
+            "INSERT INTO TORVA_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, "
+            "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (1, 2, 1, 3)");
         botao = New<TSpeedButton>(D.get());
         cliente = dados::CriaQuery(D.get(), "Q_Cliente",
                                    "SELECT E.ID_ENTIDADE FROM TORVA_VEN.ENTIDADE E WHERE E.CODIGO_ENTIDADE = "

@@ -208,6 +208,7 @@ class RefaturamentoNoDetalhe : public Refaturamento {
                    IntToStr(Produto))
             .AsFloat();
     }
+    void DuasVezes(bool EmEdicao);
     TBoletimDuplo boletim;
     TComponentRef<TF_DigitacaoPedido> Lista;
     TComponentRef<TF_DigitacaoPedidoDetalhe> D;
@@ -236,6 +237,38 @@ TEST_F(RefaturamentoNoDetalhe, TheReportsProductsBecomeItemsOnceAndTheOrderGoesO
         EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 3170);
     });
     SemErros();
+}
+
+// The report's products are counted once on an order whichever way the user reaches the button: the
+// order in edit, or shown as saved (not in edit) at the first click. The order goes on the report's
+// load list before its items are added, so what is still to re-invoice counts them.
+void RefaturamentoNoDetalhe::DuasVezes(bool EmEdicao) {
+    Abre([&] {
+        if (!EmEdicao) D->MainTable->Cancel();
+        ASSERT_EQ(D->MainTable->State(), EmEdicao ? dsEdit : dsBrowse);
+        ui.Click(Ui(*D).B_AdicionaItens);
+        // the order's changes given up: the items stay, the order is shown as saved again
+        if (!EmEdicao && D->MainTable->State() != dsBrowse) D->MainTable->Cancel();
+        ui.Click(Ui(*D).B_AdicionaItens);
+        EXPECT_DOUBLE_EQ(Quantidade(1), 10);
+        EXPECT_DOUBLE_EQ(Quantidade(2), 5);
+        if (EmEdicao) {
+            EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), 3170);
+        }
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE "
+                        "ID_BOLETIM_OCORRENCIA_DEV = 2 AND SEQUENCIAL_PEDIDO = 3")
+                      .AsInteger(),
+                  1);
+        EXPECT_FALSE(
+            Value("SELECT SEQUENCIAL_ROMANEIO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").IsNull());
+    });
+    SemErros();
+}
+TEST_F(RefaturamentoNoDetalhe, TheReportsProductsAreAddedOnceOnAnOrderInEdit) {
+    DuasVezes(true);
+}
+TEST_F(RefaturamentoNoDetalhe, TheReportsProductsAreAddedOnceOnAnOrderShownSaved) {
+    DuasVezes(false);
 }
 
 // Re-invoicing is a road that posts the order: the save's rules refuse it as every other road, and a

@@ -118,6 +118,23 @@ TEST_F(Romaneio, AddingToANewListNumbersTheOrdersAndWeighsThem) {
     EXPECT_EQ(NaLista(r), (std::vector<std::tuple<Int64, Int64, Int64>>{{1, r, 1}, {3, r, 2}, {2, r, 3}}));
 }
 
+// Both grids show the order's weight with three decimals, the candidates their value with two.
+TEST_F(Romaneio, TheGridsShowValuesAndWeightsInTheirFormats) {
+    Abre();
+    AdicionaNova({1});
+    SemErros();
+    for (auto [d, pedido] :
+         {std::pair<TDataSet*, Int64>{Ui(*A).Q_Pedidos, 2}, {Ui(*A).Q_Pedido_Romaneio, 1}}) {
+        ASSERT_TRUE(d->Locate("SEQUENCIAL_PEDIDO", pedido));
+        TField* peso = d->FieldByName("PESO_TOTAL_PEDIDO");
+        EXPECT_EQ(peso->DisplayText(), FormatFloat("0.000", peso->AsFloat())) << pedido;
+        if (TField* valor = d->FindField("VALOR_TOTAL")) {
+            EXPECT_GE(valor->AsFloat(), 1000) << pedido;  // shown with its thousands' dot
+            EXPECT_EQ(valor->DisplayText(), FormatFloat("#,##0.00", valor->AsFloat())) << pedido;
+        }
+    }
+}
+
 TEST_F(Romaneio, NoSelectionIsRefused) {
     Abre();
     ui.ExpectMessage(

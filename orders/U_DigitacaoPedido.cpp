@@ -971,6 +971,8 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
 
 void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterOpen(DataSet);
+    // the print mark lives only in the list's rows: ticking an order is no change to save
+    if (TField* marca = MainTable->FindField("SELECIONA")) marca->SetRowOnly(true);
     for (const char* campo : {"DESCONTO_PROMOCIONAL"})
         if (auto* f = dynamic_cast<TNumericField*>(MainTable->FindField(campo)))
             f->SetDisplayFormat(",0.000000");

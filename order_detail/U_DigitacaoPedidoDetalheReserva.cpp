@@ -96,6 +96,10 @@ TF_DigitacaoPedidoDetalheReservaBase::TF_DigitacaoPedidoDetalheReservaBase(
     Q_Selecao = dados::CriaQuery(this, "Q_Selecao", Sql);
     Q_Selecao->SetCachedUpdates(true);
     Q_Selecao->SetUpdateObject(New<TUpdateSQL>(this));
+    // a box's tick lives only in the selection's rows
+    Q_Selecao->AfterOpen = [](TDataSet* d) {
+        if (TField* marca = d->FindField("SELECIONADO")) marca->SetRowOnly(true);
+    };
     DS_Selecao = New<TDataSource>(this);
     DS_Selecao->SetName("DS_Selecao");
     DS_Selecao->SetDataSet(Q_Selecao);

@@ -87,6 +87,10 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
     UPD_RedesLojas->SetName("UPD_RedesLojas");
     Q_RedesLojas->SetCachedUpdates(true);
     Q_RedesLojas->SetUpdateObject(UPD_RedesLojas);
+    // a store's tick lives only in the grid's rows (ticking writes the order's distribution itself)
+    Q_RedesLojas->AfterOpen = [](TDataSet* d) {
+        if (TField* marca = d->FindField("SELECIONADO")) marca->SetRowOnly(true);
+    };
     DS_RedesLojas = New<TDataSource>(this);
     DS_RedesLojas->SetName("DS_RedesLojas");
     DS_RedesLojas->SetDataSet(Q_RedesLojas);

@@ -357,6 +357,8 @@ void TF_DigitacaoPedidoListaCortesProdutos::AbreListas() {
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::Q_PendentesAfterOpen(TDataSet*) {
+    // a cut's tick lives only in the list's rows
+    if (TField* marca = Q_Pendentes->FindField("FLAG")) marca->SetRowOnly(true);
     const bool temLinhas = !Q_Pendentes->IsEmpty();
     btnRecuperar->SetEnabled(temLinhas);
     btnDescartar->SetEnabled(temLinhas);

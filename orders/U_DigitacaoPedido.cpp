@@ -974,6 +974,8 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
 void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet* DataSet) {
     TF_EntryGrid5::MainTableAfterOpen(DataSet);
     AplicaFormatos(MainTable);
+    // the print mark lives only in the list's rows: ticking an order is no change to save
+    if (TField* marca = MainTable->FindField("SELECIONA")) marca->SetRowOnly(true);
     // The freight value typed is taken as VALOR_FRETE keeps it (two decimals): its edit shows what
     // the order stores, 1,005 as 1,01.
     if (TField* frete = MainTable->FindField("VALOR_FRETE"))

@@ -225,15 +225,16 @@ void TF_DigitacaoPedido::marcaSelecao(int Value) {
     struct Registro {
         int Indice;
         Variant Pedido;
-        String Marca;
     };
+    // the records whose mark changes, gathered before the first post moves the dataset
+    const std::vector<int> indices = view_Pedido->FilteredRecordIndexes();
     std::vector<Registro> registros;
-    for (int r : view_Pedido->FilteredRecordIndexes())
-        registros.push_back({r, view_Pedido->DataController().Values(r, chave),
-                             VarToStr(view_Pedido->DataController().Values(r, coluna))});
+    registros.reserve(indices.size());
     const String valor = IntToStr(Value);
+    for (int r : indices)
+        if (VarToStr(view_Pedido->DataController().Values(r, coluna)) != valor)
+            registros.push_back({r, view_Pedido->DataController().Values(r, chave)});
     for (const Registro& r : registros) {
-        if (r.Marca == valor) continue;
         if (!VaiParaPedido(MainTable, r.Indice, r.Pedido)) continue;
         MainTable->Edit();
         pedido::Campo(MainTable, "SELECIONA")->SetAsInteger(Value);

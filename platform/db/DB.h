@@ -189,6 +189,11 @@ class TField : public TComponent {
     void SetReadOnly(bool v);
     bool Required() const { return required_; }
     void SetRequired(bool v) { required_ = v; }
+    // A value kept only in the dataset's rows, no column of a table (a mark ticked on a list): under
+    // cached updates a post that changes only such values changes its row in place and leaves no
+    // update to apply, so a mark costs no copy of its row.
+    bool RowOnly() const { return rowOnly_; }
+    void SetRowOnly(bool v) { rowOnly_ = v; }
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment a);
     bool CanModify() const;
@@ -283,6 +288,7 @@ class TField : public TComponent {
     bool visible_ = true;
     bool readOnly_ = false;
     bool required_ = false;
+    bool rowOnly_ = false;
     TAlignment alignment_ = taLeftJustify;
     bool keepsAll_ = true;
     TVarType keptType_ = varEmpty;
@@ -991,6 +997,8 @@ class TDataSet : public TComponent {
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;
+    // a value other than a row-only field's changed in the edit under way (TField::RowOnly)
+    bool updateModified_ = false;
     bool autoCalcFields_ = true;
     bool cachedUpdates_ = false;
     bool filtered_ = false;

@@ -55,12 +55,16 @@ void TDataSet::SetState(TDataSetState s) {
     state_ = s;
     StateChanged();
     modified_ = false;
+    updateModified_ = false;
     DataEvent(deUpdateState);
 }
 
 void TDataSet::NotifyDataEvent(TDataEvent event, Int64 info, TField* field) {
     if (event == deFieldChange && field != nullptr) {
-        if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) modified_ = true;
+        if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) {
+            modified_ = true;
+            if (!field->RowOnly()) updateModified_ = true;
+        }
         if (autoCalcFields_ && state_ != dsSetKey && !field->Calculated()) CalculateFields();
     }
     if (disableCount_ == 0) {
@@ -342,6 +346,7 @@ void TDataSet::SetFieldValue(TField* f, const Variant& v) {
 void TDataSet::ClearFields() {
     if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
     for (int i = 0; i < dataSlots_; ++i) editBuf_[static_cast<size_t>(i)] = kNull;
+    updateModified_ = true;
     DataEvent(deRecordChange);
 }
 
@@ -1044,13 +1049,17 @@ void TDataSet::InternalPostRecord() {
         const size_t c = static_cast<size_t>(cur_);
         const Int64 id = ids_[c];
         if (cachedUpdates_) {
-            bool existed = cache_.count(id) != 0;
-            CacheEntry& e = EntryFor(id);
-            if (!existed) {
-                e.status = usModified;
-                e.original = rows_.get(c);
-            } else {
-                Rebase(e);
+            const bool existed = cache_.count(id) != 0;
+            // a row whose edit changed row-only values alone (TField::RowOnly) is changed in place:
+            // no update to apply, no copy of its row kept
+            if (existed || !modified_ || updateModified_) {
+                CacheEntry& e = EntryFor(id);
+                if (!existed) {
+                    e.status = usModified;
+                    e.original = rows_.get(c);
+                } else {
+                    Rebase(e);
+                }
             }
         } else {
             CheckDirectPost();

@@ -480,6 +480,45 @@ TEST_F(QueryTest, CancelUpdatesAndRevertRecord) {
     EXPECT_EQ(names, "ARROZ;FEIJAO;CAFE;");
 }
 
+// A mark kept only in the rows (a row-only field) changes its row in place: no update to apply,
+// the row shows it; a change to a column beside it is an update as before, and applying sends the
+// column's change alone, the mark staying as ticked.
+TEST_F(QueryTest, ARowOnlyMarkIsNoUpdateToApply) {
+    TQuery* q = ItemQuery();
+    q->SQL().SetText("SELECT 0 MARCA, ID, NOME, VALOR FROM TORVA.ITEM ORDER BY ID");
+    q->AfterOpen = [](TDataSet* d) { d->FieldByName("MARCA")->SetRowOnly(true); };
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        q->Edit();
+        q->FieldByName("MARCA")->SetAsInteger(1);
+        q->Post();
+    }
+    EXPECT_FALSE(q->UpdatesPending());
+    int marcas = 0;
+    for (q->First(); !q->Eof(); q->Next()) marcas += q->FieldByName("MARCA")->AsInteger();
+    EXPECT_EQ(marcas, 3);
+    q->First();  // ARROZ: a column changed beside its mark
+    q->Edit();
+    q->FieldByName("MARCA")->SetAsInteger(0);
+    q->FieldByName("NOME")->SetAsString("ARROZ 2");
+    q->Post();
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), "ARROZ");
+    q->Next();  // FEIJAO unticked: still none of its own
+    q->Edit();
+    q->FieldByName("MARCA")->SetAsInteger(0);
+    q->Post();
+    db->StartTransaction();
+    q->ApplyUpdates();
+    db->Commit();
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 1").AsString(), "ARROZ 2");
+    EXPECT_EQ(Value("SELECT NOME FROM TORVA.ITEM WHERE ID = 2").AsString(), "FEIJAO");
+    q->Last();
+    EXPECT_EQ(q->FieldByName("MARCA")->AsInteger(), 1);
+}
+
 TEST_F(QueryTest, CommentOnlyStatementsKeepChangesInTheCache) {
     TQuery* q = NewQuery("SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO FROM DUAL WHERE 1 = 0");
     auto* upd = New<TUpdateSQL>(form.get());

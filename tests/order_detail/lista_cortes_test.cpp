@@ -249,6 +249,7 @@ TEST_F(ListaCortes, DiscardsTheTickedCutsAfterConfirming) {
             ui.ExpectMessage("Não há itens selecionados para recuperar!");
             ui.Click(Ui(l).btnRecuperar);
             ui.Click(Ui(l).btnSelecionarTodos);
+            EXPECT_FALSE(Ui(l).Q_Pendentes->UpdatesPending());  // the ticks live only in the rows
             ui.ExpectMessage(
                 "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?",
                 mrNo);

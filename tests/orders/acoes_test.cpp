@@ -387,6 +387,8 @@ TEST_F(Acoes, TickingPostsAtOnceOutsideTheValidation) {
     ui.Click(Ui(*F).btnSelecionarTodos);
     EXPECT_EQ(F->quantidadeSelecionados(), 5);
     SemErros();
+    // the marks live only in the list's rows: none is a change to save
+    EXPECT_FALSE(F->MainTable->UpdatesPending());
 }
 
 TEST_F(Acoes, UntickingNothingPostsNothing) {

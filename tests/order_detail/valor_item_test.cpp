@@ -398,6 +398,26 @@ TEST_F(ValorItem, ADiscountTypedShowsAsItIsStored) {
     });
 }
 
+// The item form's commission edit is "Comissão" (DBEdit1), shown on an edited item where the company
+// lets an item's commission change and the user may see commissions; the "Desconto" edit (DBEdit5)
+// stays hidden on the form whatever the rights.
+TEST_F(ValorItem, TheCommissionEditShowsForAUserWhoMaySeeCommissions) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    for (const int visualiza : {1, 0}) {
+        SCOPED_TRACE(visualiza);
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = :1 WHERE USERNAME = 'ANA'",
+             {{"1", visualiza}});
+        Altera([&] {
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+                EXPECT_EQ(No<TControl>(f, "DBEdit1")->Visible(), visualiza == 1);
+                EXPECT_FALSE(No<TControl>(f, "DBEdit5")->Visible());
+                ui.Click(No<TControl>(f, "B_Sair"));
+            });
+            ui.Click(Ui(*D).B_Altera);
+        });
+    }
+}
+
 // Item 5 of order 1003 as each kind of item, at 54,00: the figure the item form shows when Ana saves
 // it, the grid's after the items are read again, the order list's order value and the per-order
 // limit's (the order's value) all agree with the stored row's total; the per-day limit (the item

@@ -26,6 +26,15 @@ double ComoGravado(double Valor, const char* Coluna) {
     return escala < 0 ? Valor : ComoGravado(Valor, escala);
 }
 
+void DigitadoComoGravado(TField* Campo, const char* Coluna) {
+    if (Campo == nullptr) return;
+    const String coluna(Coluna);
+    Campo->OnSetText = [coluna](TField* F, const String& Texto) {
+        F->SetAsString(Texto);
+        if (!F->IsNull()) F->SetAsFloat(ComoGravado(F->AsFloat(), coluna.c_str()));
+    };
+}
+
 double Truncado(double Valor, int Escala) {
     return ora::TruncDecimal(Valor, Escala) + 0.0;
 }

@@ -135,6 +135,11 @@ double ComoGravado(double Valor, int Escala);
 // Every range or limit check of the order's forms compares this, so that nothing passes a check that
 // it fails once stored (a quantity of 0,0004 is stored as 0, a price of 59,999951 cut to 59,9999).
 double ComoGravado(double Valor, const char* Coluna);
+// The number field Campo takes what the user types as the column Coluna stores it (ComoGravado):
+// its edit then shows, and every rule reads, the value the save writes (a discount of 3,00004 typed
+// into a NUMBER(7,4) column shows 3,0000 in any display format). The field's own reading of the text
+// and its refusal stay as they are.
+void DigitadoComoGravado(TField* Campo, const char* Coluna);
 // What a statement that cuts a number to Escala decimals before storing it (TRUNC(:valor, Escala))
 // writes: cut on its decimal digits, as the engine cuts it.
 double Truncado(double Valor, int Escala);

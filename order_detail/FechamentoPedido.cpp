@@ -9,6 +9,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/Confirmacao.h"
+#include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
 #include "services/Cielo.API.Checkout.h"
@@ -180,6 +181,12 @@ void TFechamentoPedido::FecharPedido() {
     TVeredito limite;
     try {
         pedido->WriteRowAsRead([&] {
+            // a distributed order's stores take no more than its items hold as stored now (another
+            // session may have lowered one): nothing is made for them otherwise
+            if (pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1)
+                limite = regras::DistribuicaoDoPedidoCoberta(
+                    pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+            if (limite) return;
             // the customer's limits the order's save checks, on the order as stored now
             limite = limitesGravados_();
             if (limite) return;

@@ -325,6 +325,7 @@ regras::TItemPedido TItensDoPedido::LeItemPedido() const {
     item.ProdutoOriginal = dados::ChaveDe(campo("SEQUENCIAL_PRODUTO")->OldValue());
     item.CodigoProduto = campo("CODIGO_PRODUTO")->AsString();
     item.TipoUnidade = campo("TIPO_UNIDADE_MEDIDA")->AsString();
+    item.PrecoPorQuilo = campo("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
     item.ModoEmbarque = campo("MODO_EMBARQUE")->AsString();
     item.ModoEmbarqueAlterado = alterou("MODO_EMBARQUE");
     // numbers as their columns store them: each check looks at what the save will write

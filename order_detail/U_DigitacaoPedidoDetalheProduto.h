@@ -257,7 +257,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // the average; the unit ("UN" or "KG") the quantity is typed in; the order's quantity of the
     // product and the weight before the change.
     double QuantidadeInicial() const override { return Quantidade; }
-    double PesoMedio() const override { return xPeso; }
+    // The average weight per unit as the item stores it (PESO_MEDIO_ESTOQUE): what the total weighs.
+    double PesoMedio() const override;
     Integer UnidadesDaMedia() const override { return MediaQuantidade; }
     double PesoDaMedia() const override { return MediaPeso; }
     String UnidadeMedida() const override { return vUnidadeMedida; }

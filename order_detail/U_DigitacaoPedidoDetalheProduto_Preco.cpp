@@ -181,6 +181,10 @@ void TF_DigitacaoPedidoDetalheProduto::MostraMedia(bool Unidade, bool Kg) {
     }
 }
 
+double TF_DigitacaoPedidoDetalheProduto::PesoMedio() const {
+    return dados::ComoGravado(xPeso, "TORVA_VEN.ITEM_PEDIDO.PESO_MEDIO_ESTOQUE");
+}
+
 double TF_DigitacaoPedidoDetalheProduto::MediaExibida() const {
     String texto;
     for (char c : lbMedia->Caption())
@@ -246,9 +250,10 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
 
 // The item's total as the save stores it and the grid, the order list, the panel and the limits
 // value it (the item total of the stored row, at no discount): the quantity and the unit price as
-// their columns keep them; a unit of a product sold by the kilo weighs the item's stored average, else the
-// product's net weight; the shipped kilos or units count while the save keeps them (the item has picked
-// batches and its quantity is not raised above the one the form opened with).
+// their columns keep them; a unit of a product sold by the kilo weighs what the average label shows,
+// the weight per unit the save stores with the item; the shipped kilos or units count while the save
+// keeps them (the item has picked batches and its quantity is not raised above the one the form
+// opened with).
 void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     CalculaPesoMedio();
     TQuery* item = Item();
@@ -262,10 +267,7 @@ void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
                                          "TORVA_VEN.ITEM_PEDIDO.VALOR_UNITARIO");
     // The item's discount is not among what the stored item's total reads (nor can it be typed here):
     // the form shows the total every other figure of the item shows.
-    const double medio = Real(campo("PESO_MEDIO_ESTOQUE")->Value());
-    v.PesoPorUnidade = medio > 0 ? medio
-                                 : Real(BuscaValor("TORVA_VEN.PRODUTO", "PESO_LIQUIDO", "CODIGO_PRODUTO", "",
-                                                   Codigo_Produto->Text()));
+    v.PesoPorUnidade = PesoMedio();
     v.Expedido = Inteiro(campo("EXPEDIDO_ITEM")->Value()) == 1 && Inteiro(campo("EXPEDIDO")->Value()) > 0 &&
                  !(v.Quantidade > Quantidade);
     v.QuantidadePeso = Real(campo("QUANTIDADE_PESO")->Value());

@@ -976,14 +976,13 @@ void TF_DigitacaoPedido::MainTableAfterOpen(TDataSet* DataSet) {
     AplicaFormatos(MainTable);
     // the print mark lives only in the list's rows: ticking an order is no change to save
     if (TField* marca = MainTable->FindField("SELECIONA")) marca->SetRowOnly(true);
-    // The freight value typed is taken as VALOR_FRETE keeps it (two decimals): its edit shows what
-    // the order stores, 1,005 as 1,01.
-    if (TField* frete = MainTable->FindField("VALOR_FRETE"))
-        frete->OnSetText = [](TField* Campo, const String& Texto) {
-            Campo->SetAsString(Texto);  // the field's own reading of the text, and its refusal
-            if (!Campo->IsNull())
-                Campo->SetAsFloat(dados::ComoGravado(Campo->AsFloat(), "TORVA_VEN.PEDIDO.VALOR_FRETE"));
-        };
+    // The freight and the discounts typed are taken as their columns keep them (two and four
+    // decimals): their edits show what the order stores, a freight of 1,005 as 1,01, a promotional
+    // discount of 3,00004 as 3,000000.
+    for (const char* campo :
+         {"VALOR_FRETE", "DESCONTO_PROMOCIONAL", "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA"})
+        dados::DigitadoComoGravado(MainTable->FindField(campo),
+                                   (String("TORVA_VEN.PEDIDO.") + campo).c_str());
     carregaItensPedidos();
 }
 

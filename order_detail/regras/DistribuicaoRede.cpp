@@ -24,6 +24,18 @@ TVeredito DistribuicaoCoberta(std::optional<dados::Chave> Item, double Quantidad
     return VerificaTotalDistribuido(Quantidade, distribuido.value_or(0));
 }
 
+TVeredito DistribuicaoDoPedidoCoberta(dados::Chave Pedido) {
+    TOwned<TQuery> itens = dados::Abre(
+        "SELECT /*PRG#270*/ SEQUENCIAL_ITEM_PEDIDO, NVL(QUANTIDADE, 0) QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO "
+        "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY SEQUENCIAL_ITEM_PEDIDO",
+        {{"SEQUENCIAL_PEDIDO", Pedido}});
+    for (itens->First(); !itens->Eof(); itens->Next())
+        if (TVeredito v = DistribuicaoCoberta(dados::ChaveDe(itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")),
+                                              itens->FieldByName("QUANTIDADE")->AsFloat()))
+            return v;
+    return std::nullopt;
+}
+
 TVeredito VerificaQuantidadeLoja(double Quantidade) {
     if (!(Quantidade < 0)) return std::nullopt;
     return TRecusa{

@@ -18,6 +18,10 @@ TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuid
 // save, a cut). Refused with the distribution's own message; no item, no row: nothing to keep.
 TVeredito DistribuicaoCoberta(std::optional<dados::Chave> Item, double Quantidade);
 
+// The same for every item of the order (SEQUENCIAL_PEDIDO) at its quantity as stored now: what the
+// close checks before it makes the stores' orders, whoever lowered an item meanwhile.
+TVeredito DistribuicaoDoPedidoCoberta(dados::Chave Pedido);
+
 // A store's quantity is a part of the item: empty, zero or more, never below zero (a negative one
 // would let the other stores take more than the item holds).
 TVeredito VerificaQuantidadeLoja(double Quantidade);

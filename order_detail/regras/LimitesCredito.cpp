@@ -4,10 +4,13 @@
 
 namespace regras {
 
+// The day's other orders value their items by the item's total with no average weight given as its
+// weight basis: units of a product sold by the kilo weigh the product's net weight here, not the
+// stock's average their order stores; shipped items count at what was weighed or shipped.
 const char* const SqlPedidosDia =
     R"SQL(SELECT /*PRG#270*/ NVL(SUM(TORVA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(
                 IT.EXPEDIDO, IT.TIPO_UNIDADE_MEDIDA, IT.QUANTIDADE_PESO, IT.VALOR_UNITARIO,
-                IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE, IT.PESO_MEDIO_ESTOQUE,
+                IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE, NULL,
                 P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA, P.PESO_LIQUIDO,
                 CONFIG_TORVA.CODIGO_PAIS_EMPRESA, TP.CODIGO_INDICE, CONFIG_TORVA.MOEDA_ESTRANGEIRA1, 2)), 0) VALOR_TOTAL
   FROM TORVA_VEN.PEDIDO PE

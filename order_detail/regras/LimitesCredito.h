@@ -50,7 +50,8 @@ double ExcessoPedido(const TPedidoCredito& Pedido, const TCreditoCliente& Credit
 
 // The value of the customer's other orders of the order's day, not cancelled; with a network limit,
 // those of every customer of the network. Each item counts at the item's total as the order list
-// and the panel count it (a shipped item at what was weighed or shipped).
+// and the panel count it (a shipped item at what was weighed or shipped), but units of a product sold
+// by the kilo at the product's net weight, not the stored average weight.
 double TotalPedidosDia(const TPedidoCredito& Pedido, const TCreditoCliente& Credito);
 
 // By how much the order's total with Pendente passes what the per-day limit leaves after the day's

@@ -64,8 +64,13 @@ class Validacao {
         for (auto etapa : {&Validacao::Produto, &Validacao::Preco, &Validacao::Credito, &Validacao::Expedicao,
                            &Validacao::Faturamento, &Validacao::Formulario, &Validacao::Situacao})
             if (TVeredito v = (this->*etapa)()) return v;
-        // The stored weight per unit, counts and unit codes.
-        if (item_.TipoUnidade == "P" && ctx_.PesoMedio) r_.Escreve("PESO_MEDIO_ESTOQUE", *ctx_.PesoMedio);
+        // The stored weight per unit, counts and unit codes. Units of a product sold by the kilo keep
+        // the weight their total was worked out with (the form's average label), so that every figure
+        // read from the stored item weighs them as the form did.
+        const bool unidadePorQuilo =
+            (item_.TipoUnidade == "U" || item_.TipoUnidade == "UN") && item_.PrecoPorQuilo;
+        if ((item_.TipoUnidade == "P" || unidadePorQuilo) && ctx_.PesoMedio)
+            r_.Escreve("PESO_MEDIO_ESTOQUE", *ctx_.PesoMedio);
         r_.Escreve("QUANTIDADE_ITEM", contagem_);
         r_.Escreve("PESO_ITEM", peso_);
         if (item_.TipoUnidade == "KG") r_.Escreve("TIPO_UNIDADE_MEDIDA", "P");

@@ -31,7 +31,8 @@ struct TItemPedido {
     std::optional<Chave> Produto;          // SEQUENCIAL_PRODUTO as the row holds it
     std::optional<Chave> ProdutoOriginal;  // SEQUENCIAL_PRODUTO as read from the table
     String CodigoProduto;
-    String TipoUnidade;  // TIPO_UNIDADE_MEDIDA
+    String TipoUnidade;          // TIPO_UNIDADE_MEDIDA
+    bool PrecoPorQuilo = false;  // the product's unit (CODIGO_UNIDADE_MEDIDA) is "KG"
     String ModoEmbarque;
     bool ModoEmbarqueAlterado = false;
     double Quantidade = 0;
@@ -89,8 +90,8 @@ struct TContextoItem {
     double MediaPeso = 0;
     // The rest of the item form's state while it edits the item: the quantity the item had when the
     // form opened (0 without it: any quantity is a raised one), the weight per unit it stores for a
-    // weight item (none without it), and whether it shows the billing criterion, whose unit must then
-    // differ from the form's unit type (UnidadeMedida, "UN" or "KG").
+    // weight item and for units of a product sold by the kilo (none without it), and whether it shows the
+    // billing criterion, whose unit must then differ from the form's unit type (UnidadeMedida, "UN" or "KG").
     double QuantidadeInicial = 0;
     std::optional<double> PesoMedio;
     bool CriterioFaturamento = false;

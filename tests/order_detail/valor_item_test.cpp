@@ -59,9 +59,9 @@ class ValorItem : public PedidoAberto {
     // A new item as Ana types it through the detail's "Adicionar": product, unit type (when given),
     // quantity and price; leaving the price saves it and starts the next item, which Ana leaves.
     // Recusa: the message the save shows (the item then stays unsaved). Total: what the form shows
-    // as the item's total once the price is typed.
+    // as the item's total once the price is typed; Media: what its average label shows then.
     double AdicionaItem(const char* produto, const char* unidade, const char* quantidade, const char* preco,
-                        const char* recusa = nullptr) {
+                        const char* recusa = nullptr, String* media = nullptr) {
         double total = -1;
         ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
             ui.Type(No(f, "Codigo_Produto"), produto);
@@ -75,6 +75,7 @@ class ValorItem : public PedidoAberto {
             ui.Type(No(f, "DBEdit3"), String(No<TCustomEdit>(f, "DBEdit3")->Text().size(), '\b') + preco);
             TDataSet* item = Ui(*D).Q_Item_Pedido;
             item->FieldByName("VALOR_TOTAL")->OnChange = [&](TField* c) { total = c->AsFloat(); };
+            if (media != nullptr) *media = No<TLabel>(f, "lbMedia")->Caption();
             if (recusa != nullptr) ui.ExpectMessage(recusa);
             ui.Focus(No(f, "DBEdit2"));
             item->FieldByName("VALOR_TOTAL")->OnChange = nullptr;
@@ -161,6 +162,44 @@ TEST_F(ValorItem, AQuantityTheStoresTakeIsNotLoweredBelowWhatTheyTake) {
     EXPECT_DOUBLE_EQ(Item("QUANTIDADE_CORTE").AsFloat(), 10);
 }
 
+// Order 1003 distributed 30 + 20 kg to two stores over its 50 kg item, and the item lowered to 10 kg
+// by another writer after Ana opened the order: her close is refused with the distribution's message
+// and makes no store orders; the order stays open. Once the item holds the stores' 50 kg again, the
+// close makes them.
+TEST_F(ValorItem, TheCloseChecksTheDistributionOnTheItemsAsStored) {
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1, SITUACAO = 'A', ID_ESPECIE_COBRANCA = 1 "
+        "WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec(
+        "INSERT INTO TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, "
+        "CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2, QUANTIDADE_2) VALUES (50, 5, 100, 30, 101, 20)");
+    const auto pedidos = [&] { return Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO").AsInteger(); };
+    const Int64 antes = pedidos();
+    for (const double quantidade : {10.0, 50.0}) {
+        SCOPED_TRACE(quantidade);
+        Altera([&] {
+            Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = :1 WHERE SEQUENCIAL_ITEM_PEDIDO = 5",
+                 {{"1", quantidade}});
+            if (D->MainTable->State() == dsBrowse) D->MainTable->Edit();
+            ui.ExpectMessage(
+                quantidade < 50
+                    ? Distribuida
+                    : "Atenção! A Distribuição Rede foi gerada com sucesso! Este pedido será cancelado.");
+            ui.Click(Ui(*D).B_FecharPedido);
+            EXPECT_TRUE(ui.AllMessagesShown());
+            SemErros();
+        });
+        if (quantidade < 50) {
+            EXPECT_EQ(pedidos(), antes);
+            EXPECT_EQ(
+                Value("SELECT NVL(FECHADO, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsInteger(),
+                0);
+        } else {
+            EXPECT_EQ(pedidos(), antes + 2);
+        }
+    }
+}
+
 // Three boxes reserved for item 5: Ana cannot lower it below the three units the reservation tab
 // counts, with the save or with a cut; three are accepted.
 TEST_F(ValorItem, AQuantityIsNotLoweredBelowItsReservations) {
@@ -205,20 +244,24 @@ TEST_F(ValorItem, ACutLeavesTheUnitsTheShippingCriteriaCover) {
     EXPECT_DOUBLE_EQ(Item("QUANTIDADE").AsFloat(), 8);
 }
 
-// Two units of picanha (1001, 1,2 kg net) where the company reserves stock, whose one box weighs
-// 500 kg: the item form shows the 153,60 the item is stored and listed at (units times the net weight),
-// not 64.000,00, so customer 102's per-order limit of 15.000,00 lets it in and the order's value
-// rises by what is stored.
-TEST_F(ValorItem, UnitsOfAKiloProductAreValuedInTheFormAsStored) {
+// Two units of picanha (1001, 1,2 kg net) where the company reserves stock, whose boxes weigh 8,2 kg
+// each: the item form's average label shows 8,200, its total weighs the units at that (2 x 64,00 x
+// 8,2 = 1.049,60, not 153,60 at the net weight), and the item is stored with that weight per unit,
+// so the grid, the list and the order's value read the figure the form showed.
+TEST_F(ValorItem, UnitsOfAKiloProductAreValuedAtTheWeightTheFormShows) {
     Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ESTOQUE_RESERVADO = 1 WHERE CODIGO_EMPRESA = 1");
+    Exec("UPDATE TORVA_PCP.LOTE_ENTRADA SET QUANTIDADE = 8.2 WHERE SEQUENCIAL_PRODUTO = 1");
     Altera([&] {
         const double antes = D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat();
-        EXPECT_DOUBLE_EQ(AdicionaItem("1001", "Unidade", "2", "64,00"), 153.6);
+        String media;
+        EXPECT_DOUBLE_EQ(AdicionaItem("1001", "Unidade", "2", "64,00", nullptr, &media), 1049.6);
+        EXPECT_EQ(media, "8,200");
         SemErros();
         const int item = NovoItem(1);
         ASSERT_NE(item, 0);
-        EXPECT_DOUBLE_EQ(TotalGravado(item), 153.6);
-        EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), antes + 153.6);
+        EXPECT_DOUBLE_EQ(Item("PESO_MEDIO_ESTOQUE", item).AsFloat(), 8.2);
+        EXPECT_DOUBLE_EQ(TotalGravado(item), 1049.6);
+        EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("VALOR_TOTAL")->AsFloat(), antes + 1049.6);
     });
 }
 
@@ -329,25 +372,78 @@ TEST_F(ValorItem, TheRightToRaiseTheCommissionHoldsOnANewItem) {
     }
 }
 
+// The agent may give promotional and special discounts: Ana types 3,00004 into each on the detail's
+// discounts tab; each edit then shows what its column (four decimals) stores, in its own display
+// format.
+TEST_F(ValorItem, ADiscountTypedShowsAsItIsStored) {
+    Exec("UPDATE TORVA_FIN.REPRESENTANTE SET DESCONTO_PROMOCIONAL = 1, DESCONTO_ESPECIAL = 1");
+    Exec("UPDATE TORVA_FIN.CLIENTE SET PERMITIR_DESCONTO_ESPECIAL = 1 WHERE CODIGO_CLIENTE = 102");
+    Altera([&] {
+        if (D->MainTable->State() == dsBrowse) D->MainTable->Edit();
+        TTabSheet* aba = Ui(*D).TabSheet1;
+        ui.Act(Ui(*D).PageControl1, [&] { aba->PageControl()->SetActivePage(aba); });
+        const struct {
+            TDBEdit* edit;
+            const char* mostra;
+        } casos[] = {{Ui(*D).DBEdit2, "3,000000"}, {Ui(*D).DBEdit7, "3,00"}};
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.edit->Name());
+            ASSERT_TRUE(c.edit->Visible());
+            ui.Focus(c.edit);
+            ui.Type(c.edit, String(c.edit->Text().size(), '\b') + "3,00004");
+            ui.Focus(c.edit == Ui(*D).DBEdit2 ? Ui(*D).DBEdit7 : Ui(*D).DBEdit2);
+            EXPECT_EQ(c.edit->Text(), c.mostra);
+            EXPECT_DOUBLE_EQ(c.edit->Field()->AsFloat(), 3);
+        }
+    });
+}
+
+// The item form's commission edit is "Comissão" (DBEdit1), shown on an edited item where the company
+// lets an item's commission change and the user may see commissions; the "Desconto" edit (DBEdit5)
+// stays hidden on the form whatever the rights.
+TEST_F(ValorItem, TheCommissionEditShowsForAUserWhoMaySeeCommissions) {
+    Exec("UPDATE TORVA_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    for (const int visualiza : {1, 0}) {
+        SCOPED_TRACE(visualiza);
+        Exec("UPDATE TORVA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = :1 WHERE USERNAME = 'ANA'",
+             {{"1", visualiza}});
+        Altera([&] {
+            ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
+                EXPECT_EQ(No<TControl>(f, "DBEdit1")->Visible(), visualiza == 1);
+                EXPECT_FALSE(No<TControl>(f, "DBEdit5")->Visible());
+                ui.Click(No<TControl>(f, "B_Sair"));
+            });
+            ui.Click(Ui(*D).B_Altera);
+        });
+    }
+}
+
 // Item 5 of order 1003 as each kind of item, at 54,00: the figure the item form shows when Ana saves
-// it, the grid's after the items are read again, the order list's order value, the per-order limit's
-// (the order's value) and the per-day limit's (the item counted in the day of another order of the
-// customer) all agree with the stored row's total.
+// it, the grid's after the items are read again, the order list's order value and the per-order
+// limit's (the order's value) all agree with the stored row's total; the per-day limit (the item
+// counted in the day of another order of the customer) weighs units of the kilo product at its net
+// weight (5 kg), whatever average the item stores.
 TEST_F(ValorItem, EveryFigureOfAnItemAgreesWithTheStoredRow) {
     const struct {
         const char* nome;
         const char* item;  // the item's columns
         bool lote;         // a picked batch (shipped)
+        double caixa;      // the weight of a box of the product in reserved stock, 0 for none
         double total;
+        double dia;  // the per-day limit's figure
     } casos[] = {
-        {"kilos", "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50", false, 2700},
-        {"units of a kilo product at its net weight", "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10", false,
-         2700},
-        {"units of a kilo product at the stored average",
-         "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10, PESO_MEDIO_ESTOQUE = 4.8", false, 2592},
+        {"kilos", "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50", false, 0, 2700, 2700},
+        {"units of a kilo product at its net weight", "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10", false, 0,
+         2700, 2700},
+        {"units of a kilo product at the stock's average weight",
+         "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10", false, 4.8, 2592, 2700},
+        {"units of a kilo product whose stored average the form's weight replaces",
+         "TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10, PESO_MEDIO_ESTOQUE = 4.8", false, 0, 2700, 2700},
         {"shipped, its weighed kilos",
-         "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50, EXPEDIDO = 1, QUANTIDADE_PESO = 48.5", true, 2619},
-        {"with a discount", "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50, DESCONTO = 10", false, 2700},
+         "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50, EXPEDIDO = 1, QUANTIDADE_PESO = 48.5", true, 0, 2619,
+         2619},
+        {"with a discount", "TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 50, DESCONTO = 10", false, 0, 2700,
+         2700},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -360,6 +456,14 @@ TEST_F(ValorItem, EveryFigureOfAnItemAgreesWithTheStoredRow) {
             Exec(
                 "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
                 "ID_LOTE_ENTRADA, QUANTIDADE) VALUES (90, 5, 2, 1)");
+        Exec("DELETE FROM TORVA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 95");
+        Exec("UPDATE TORVA_VEN.PARAMETROS SET UTILIZA_ESTOQUE_RESERVADO = :1 WHERE CODIGO_EMPRESA = 1",
+             {{"1", c.caixa > 0 ? 1 : 0}});
+        if (c.caixa > 0)
+            Exec(
+                "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+                "DATA_PRODUCAO, QUANTIDADE) VALUES (95, 1, 3, TO_DATE('01/03/2024', 'DD/MM/YYYY'), :1)",
+                {{"1", c.caixa}});
         double formulario = -1, grade = -1, pedido = -1;
         Altera([&] {
             ui.OnModal("F_DigitacaoPedidoDetalheProduto", [&](TCustomForm& f) {
@@ -390,7 +494,7 @@ TEST_F(ValorItem, EveryFigureOfAnItemAgreesWithTheStoredRow) {
         outro.Cliente = 102;
         outro.DataEmissao =
             Value("SELECT DATA_EMISSAO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3").AsDateTime();
-        EXPECT_DOUBLE_EQ(regras::TotalPedidosDia(outro, {}), c.total);
+        EXPECT_DOUBLE_EQ(regras::TotalPedidosDia(outro, {}), c.dia);
     }
 }
 

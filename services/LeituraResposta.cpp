@@ -132,8 +132,14 @@ String Codigo(std::string_view nome, std::string_view bruto) {
 
 String Digitos(std::string_view nome, std::string_view bruto, size_t maximo) {
     String c = Codigo(nome, bruto);
-    if (c.size() > maximo || !SoDigitos(c)) throw EValorInvalido(String(nome), c);
+    if (c.empty() || c.size() > maximo || !SoDigitos(c)) throw EValorInvalido(String(nome), c);
     return c;
+}
+
+bool Vazio(std::string_view bruto) {
+    for (char c : bruto)
+        if (!Branco(c)) return false;
+    return true;
 }
 
 Int64 Inteiro(std::string_view nome, std::string_view bruto, Int64 minimo, Int64 maximo) {

@@ -37,8 +37,11 @@ String Colapsado(std::string_view texto);
 
 // A code: its blanks dropped and collapsed (above); one holding a control character is refused.
 String Codigo(std::string_view nome, std::string_view bruto);
-// A code of digits only, at most maximo of them; "" when the element is empty (absent).
+// A code of digits only, one to maximo of them: an empty code (absent, empty, blanks only) is no
+// code and is refused; a caller whose code may be absent asks Vazio first.
 String Digitos(std::string_view nome, std::string_view bruto, size_t maximo);
+// Whether a value holds nothing but the blanks a writer puts around values (or nothing at all).
+bool Vazio(std::string_view bruto);
 // A whole number from minimo to maximo: collapsed, digits with a "-" (where minimo is below zero) or
 // a "+" before them; anything else (an exponent, a point, a blank inside, an empty text) is refused.
 Int64 Inteiro(std::string_view nome, std::string_view bruto, Int64 minimo, Int64 maximo);

@@ -156,6 +156,25 @@ String Texto(std::string_view nome, std::string_view bruto) {
     return unicode::Composed(Lido(nome, bruto));
 }
 
+String CodigoLiteral(std::string_view nome, std::string_view bruto) {
+    if (TemControle(bruto) || (!bruto.empty() && (bruto.front() == ' ' || bruto.back() == ' ')))
+        throw EValorInvalido(String(nome), Colapsado(bruto));
+    return String(bruto);
+}
+
+String TextoLiteral(std::string_view nome, std::string_view bruto) {
+    if (TemControle(bruto)) throw EValorInvalido(String(nome), Colapsado(bruto));
+    return Texto(nome, bruto);
+}
+
+Int64 Centavos(std::string_view nome, std::string_view bruto, Int64 maximo) {
+    if (bruto.empty() || bruto.size() > 18 || !SoDigitos(bruto))
+        throw EValorInvalido(String(nome), Colapsado(bruto));
+    const Int64 n = std::stoll(String(bruto));
+    if (n > maximo) throw EValorInvalido(String(nome), String(bruto));
+    return n;
+}
+
 std::optional<TDateTime> Data(std::string_view nome, std::string_view bruto) {
     const String c = Codigo(nome, bruto);
     if (c.empty()) return std::nullopt;

@@ -47,6 +47,13 @@ bool Vazio(std::string_view bruto);
 Int64 Inteiro(std::string_view nome, std::string_view bruto, Int64 minimo, Int64 maximo);
 // A text: read as a code, then composed.
 String Texto(std::string_view nome, std::string_view bruto);
+// A code and a text as a JSON string holds them (no writer puts blanks around a JSON value): a control
+// character anywhere in it refuses it, and a code with a blank at either end is refused too; a text is
+// then read as above.
+String CodigoLiteral(std::string_view nome, std::string_view bruto);
+String TextoLiteral(std::string_view nome, std::string_view bruto);
+// An amount in cents written as a text: digits only (no sign, no blank, no point), at most maximo.
+Int64 Centavos(std::string_view nome, std::string_view bruto, Int64 maximo);
 // An ISO 8601 date ("2024-03-15", or with "T10:30", optional seconds and a fraction of them, which is
 // not kept, and an optional zone: "Z", "+hh:mm", "+hhmm", "+hh" or with "-"), collapsed: a time that
 // names its zone is that instant in the host's local time, one without is local time already.

@@ -115,7 +115,8 @@ String Cadeia(const net::TJson& obj, const char* nome, Integer tamanho, bool obr
     }
     if (!v->is_string()) throw ERespostaInvalida{};
     const std::string& bruto = v->get_ref<const std::string&>();
-    String t = tipo == TTipo::Texto ? resposta::Texto(nome, bruto) : resposta::Codigo(nome, bruto);
+    String t =
+        tipo == TTipo::Texto ? resposta::TextoLiteral(nome, bruto) : resposta::CodigoLiteral(nome, bruto);
     if ((obrigatorio && t.empty()) || Length(t) > tamanho) throw ERespostaInvalida{};
     return t;
 }
@@ -174,11 +175,21 @@ Int64 Inteiro(const net::TJson& obj, const char* nome, std::optional<Int64> seAu
     return resposta::Inteiro(nome, v->get<std::string>(), -INT64_MAX, INT64_MAX);
 }
 
-// An amount in cents that HISTORICO_TRANSACAO_CARTAO.VALOR can hold.
+// An amount in cents that HISTORICO_TRANSACAO_CARTAO.VALOR can hold: a JSON integer from zero, or a
+// text of digits only (resposta::Centavos); a sign, below zero or not, is no amount of the service.
 Int64 Centavos(const net::TJson& obj, const char* nome, std::optional<Int64> seAusente = std::nullopt) {
-    const Int64 c = Inteiro(obj, nome, seAusente);
-    if (c > kMaximoCentavos || c < -kMaximoCentavos) throw ERespostaInvalida{};
-    return c;
+    const net::TJson* v = Membro(obj, nome);
+    if (v == nullptr) {
+        if (!seAusente) throw ERespostaInvalida{};
+        return *seAusente;
+    }
+    if (v->is_number_unsigned()) {
+        const auto n = v->get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(kMaximoCentavos)) throw ERespostaInvalida{};
+        return static_cast<Int64>(n);
+    }
+    if (!v->is_string()) throw ERespostaInvalida{};
+    return resposta::Centavos(nome, v->get_ref<const std::string&>(), kMaximoCentavos);
 }
 
 // A date member; absent, null or "" gives nullopt.
@@ -479,6 +490,7 @@ class TExecucao {
     void LeItens();
     void RenovaTokenVencido();
     net::TJson Corpo() const;
+    TRespostaLink LinkPedido(const net::TJson& j) const;
     String Parametro() const;
     bool AutorizacaoVigente();
     void Envia(String& AJsonRetorno);
@@ -717,7 +729,8 @@ void TExecucao::Grava(const String& resposta, bool enviado) {
         case TOp::Criar:
         case TOp::Atualizar:
         case TOp::ConsultarLink:
-            return GravaLink(LeResposta(*conn_, resposta, LeLink));
+            return GravaLink(
+                LeResposta(*conn_, resposta, [this](const net::TJson& j) { return LinkPedido(j); }));
         case TOp::Excluir:
             // Nothing was sent (the resource is not configured): the link stays payable at the
             // service, so it is not cleared here either.
@@ -735,6 +748,22 @@ void TExecucao::Grava(const String& resposta, bool enviado) {
         case TOp::Cancelar:
             return GravaTransacao(LeResposta(*conn_, resposta, LeCodigoTransacao));
     }
+}
+
+// The link as answered, about what was asked: a link created or updated is of the amount sent, one
+// updated or queried is the order's link; an answer about another is refused as one not of its kind.
+TRespostaLink TExecucao::LinkPedido(const net::TJson& j) const {
+    TRespostaLink link = LeLink(j);
+    if ((op_ == TOp::Criar || op_ == TOp::Atualizar) &&
+        link.Centavos != Inteiros(p_.ValorTotal, 2).value_or(-1))
+        throw ERespostaInvalida{"Retorno da API com o link de outro valor (" +
+                                FormatFloat("#,##0.00", static_cast<double>(link.Centavos) / 100) +
+                                ") que o do pedido (" + FormatFloat("#,##0.00", p_.ValorTotal) +
+                                "): o link não foi gravado."};
+    if (op_ != TOp::Criar && link.Id != p_.IdLink)
+        throw ERespostaInvalida{"Retorno da API sobre outro link (" + link.Id + ") que o do pedido (" +
+                                p_.IdLink + "): o link não foi gravado."};
+    return link;
 }
 
 // A link created, updated or queried: the order holds it and waits for the payment ("E"/"P"), and

@@ -132,8 +132,14 @@ String Codigo(std::string_view nome, std::string_view bruto) {
 
 String Digitos(std::string_view nome, std::string_view bruto, size_t maximo) {
     String c = Codigo(nome, bruto);
-    if (c.size() > maximo || !SoDigitos(c)) throw EValorInvalido(String(nome), c);
+    if (c.empty() || c.size() > maximo || !SoDigitos(c)) throw EValorInvalido(String(nome), c);
     return c;
+}
+
+bool Vazio(std::string_view bruto) {
+    for (char c : bruto)
+        if (!Branco(c)) return false;
+    return true;
 }
 
 Int64 Inteiro(std::string_view nome, std::string_view bruto, Int64 minimo, Int64 maximo) {
@@ -148,6 +154,25 @@ Int64 Inteiro(std::string_view nome, std::string_view bruto, Int64 minimo, Int64
 
 String Texto(std::string_view nome, std::string_view bruto) {
     return unicode::Composed(Lido(nome, bruto));
+}
+
+String CodigoLiteral(std::string_view nome, std::string_view bruto) {
+    if (TemControle(bruto) || (!bruto.empty() && (bruto.front() == ' ' || bruto.back() == ' ')))
+        throw EValorInvalido(String(nome), Colapsado(bruto));
+    return String(bruto);
+}
+
+String TextoLiteral(std::string_view nome, std::string_view bruto) {
+    if (TemControle(bruto)) throw EValorInvalido(String(nome), Colapsado(bruto));
+    return Texto(nome, bruto);
+}
+
+Int64 Centavos(std::string_view nome, std::string_view bruto, Int64 maximo) {
+    if (bruto.empty() || bruto.size() > 18 || !SoDigitos(bruto))
+        throw EValorInvalido(String(nome), Colapsado(bruto));
+    const Int64 n = std::stoll(String(bruto));
+    if (n > maximo) throw EValorInvalido(String(nome), String(bruto));
+    return n;
 }
 
 std::optional<TDateTime> Data(std::string_view nome, std::string_view bruto) {

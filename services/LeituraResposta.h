@@ -37,13 +37,23 @@ String Colapsado(std::string_view texto);
 
 // A code: its blanks dropped and collapsed (above); one holding a control character is refused.
 String Codigo(std::string_view nome, std::string_view bruto);
-// A code of digits only, at most maximo of them; "" when the element is empty (absent).
+// A code of digits only, one to maximo of them: an empty code (absent, empty, blanks only) is no
+// code and is refused; a caller whose code may be absent asks Vazio first.
 String Digitos(std::string_view nome, std::string_view bruto, size_t maximo);
+// Whether a value holds nothing but the blanks a writer puts around values (or nothing at all).
+bool Vazio(std::string_view bruto);
 // A whole number from minimo to maximo: collapsed, digits with a "-" (where minimo is below zero) or
 // a "+" before them; anything else (an exponent, a point, a blank inside, an empty text) is refused.
 Int64 Inteiro(std::string_view nome, std::string_view bruto, Int64 minimo, Int64 maximo);
 // A text: read as a code, then composed.
 String Texto(std::string_view nome, std::string_view bruto);
+// A code and a text as a JSON string holds them (no writer puts blanks around a JSON value): a control
+// character anywhere in it refuses it, and a code with a blank at either end is refused too; a text is
+// then read as above.
+String CodigoLiteral(std::string_view nome, std::string_view bruto);
+String TextoLiteral(std::string_view nome, std::string_view bruto);
+// An amount in cents written as a text: digits only (no sign, no blank, no point), at most maximo.
+Int64 Centavos(std::string_view nome, std::string_view bruto, Int64 maximo);
 // An ISO 8601 date ("2024-03-15", or with "T10:30", optional seconds and a fraction of them, which is
 // not kept, and an optional zone: "Z", "+hh:mm", "+hhmm", "+hh" or with "-"), collapsed: a time that
 // names its zone is that instant in the host's local time, one without is local time already.

@@ -237,7 +237,8 @@ void LeRegistro(const String& bloco, TXMLCadastro& d, String& CodigoMunicipio) {
     if (bloco.find("<xMun>") != String::npos) d.Cidade = texto("xMun");
     CodigoMunicipio.clear();
     if ((d.Cidade.empty() || d.Cidade == "-") && bloco.find("<cMun>") != String::npos)
-        CodigoMunicipio = resposta::Digitos("cMun", ValorTag("cMun", bloco), 7);
+        if (const String cMun = ValorTag("cMun", bloco); !resposta::Vazio(cMun))
+            CodigoMunicipio = resposta::Digitos("cMun", cMun, 7);
     d.CEP = SoDigitos(codigo("CEP"));
 }
 

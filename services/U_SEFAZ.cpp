@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
@@ -89,7 +90,11 @@ TRespostaLida LeituraDaResposta(const String& xml, const String& CNPJ, const Str
     r.Lido = cadastro::LeituraDoContribuinte(xml, CNPJ, UF);
     r.Situacao = resposta::Digitos("cStat", cadastro::ValorTag("cStat", r.Lido), 3);
     r.Motivo = resposta::Texto("xMotivo", cadastro::ValorTag("xMotivo", r.Lido));
-    for (const String& bloco : cadastro::BlocosInfCad(r.Lido)) {
+    const std::vector<String> blocos = cadastro::BlocosInfCad(r.Lido);
+    // an answer about the registration names its situation: one without a block has none
+    if ((r.Situacao == "111" || r.Situacao == "112") && blocos.empty())
+        throw resposta::EValorInvalido("cSit", "");
+    for (const String& bloco : blocos) {
         TXMLCadastro registro;
         String municipio;
         cadastro::LeRegistro(bloco, registro, municipio);
@@ -284,7 +289,8 @@ void TF_SEFAZ::ConsultaCore(double CodigoEmpresa, const String& CNPJ, const Stri
         // the answer's fields, as its XML holds them
         Dados.SituacaoRetorno = stat;
         Dados.MotivoRetorno = lida.Motivo;
-        LeBloco(GetValueTag("infCad", Lido), Dados);
+        // only an answer about the registration has one to read
+        if (stat == "111" || stat == "112") LeBloco(GetValueTag("infCad", Lido), Dados);
     } catch (const std::exception& e) {
         Lido.clear();
         Dados.SituacaoCadastro.clear();

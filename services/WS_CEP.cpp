@@ -79,7 +79,9 @@ CepStructArray LeLista(const soap::Value& v) {
                 return obj->IsSpecified(nome) ? obj->Get<String>(nome) : String();
             };
             CepStruct c;
-            c.cod_munic = resposta::Digitos("cod_munic", campo("cod_munic"), 7);
+            // a postal code without a city of its own (a state's general code) names no IBGE code
+            const String municipio = campo("cod_munic");
+            if (!resposta::Vazio(municipio)) c.cod_munic = resposta::Digitos("cod_munic", municipio, 7);
             if (!c.cod_munic.empty() && c.cod_munic.size() != 7)
                 throw resposta::EValorInvalido("cod_munic", c.cod_munic);
             c.cep = resposta::Digitos("cep", campo("cep"), 8);

@@ -205,11 +205,16 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
 
 namespace {
 
+// A whole number, with blanks (spaces, tabs) before or after it alike taken as none.
 long long Inteiro(const String& name, const String& v) {
     try {
+        const size_t from = v.find_first_not_of(" \t");
+        const size_t to = v.find_last_not_of(" \t");
+        if (from == String::npos) throw std::invalid_argument(v);
+        const String digits = v.substr(from, to - from + 1);
         size_t used = 0;
-        const long long n = std::stoll(v, &used);
-        if (used != v.size()) throw std::invalid_argument(v);
+        const long long n = std::stoll(digits, &used);
+        if (used != digits.size()) throw std::invalid_argument(v);
         return n;
     } catch (const std::exception&) {
         throw std::invalid_argument("--set " + name + " takes a whole number, not " + v);

@@ -47,8 +47,11 @@ TRendered RenderPdf(const TPrintJob& given, TWholeFileWriter& file) {
             const double x = kMargin + (std::max(t.Column, 1) - 1) * cell;
             const double y = height - kMargin - std::max(t.Line, 1) * lineHeight + lineHeight * 0.25;
             String chars;
-            for (char32_t c : unicode::ToCodePoints(t.Text, U'?'))
+            for (char32_t c : unicode::ToCodePoints(t.Text, U'?')) {
+                // the font's code page has no combining mark: a mark left over prints nothing
+                if (unicode::ExtendsLetter(c)) continue;
                 unicode::Append(chars, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c);
+            }
             const String bytes = Utf8ToWin1252(chars);
             HPDF_Page_BeginText(p);
             HPDF_Page_SetFontAndSize(p, font, static_cast<HPDF_REAL>(cell / 0.6));

@@ -1142,19 +1142,25 @@ const TLatinBytes kLatinBytes = LatinBytes();
 }
 
 // The printer's byte for the character from U+0080 at text[i] (a byte that is no character as
-// '?'), and where the next character starts. Out of line: the loop over a text's ASCII keeps its
-// place in a register.
+// '?', a mark the table cannot map as '\0': nothing printed), and where the next character starts. Out of
+// line: the loop over a text's ASCII keeps its place in a register.
 [[gnu::noinline]] std::pair<char, size_t> PrinterChar(std::string_view text, size_t i, TAcentuacao accents) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size()) {
-        // Latin-1 and the accented letters, decoded in place.
-        const unsigned char n = static_cast<unsigned char>(text[i + 1]);
-        if ((n & 0xC0U) == 0x80U)
-            return {PrinterByte(static_cast<char32_t>(((b & 0x1FU) << 6) | (n & 0x3FU)), accents), i + 2};
-    }
+    char32_t c = 0;
     bool valid = true;
-    const char32_t c = unicode::Decode(text, i, &valid);
-    return {valid ? PrinterByte(c, accents) : '?', i};
+    if (const unsigned char n = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        b >= 0xC2 && b <= 0xDF && (n & 0xC0U) == 0x80U) {
+        // Latin-1 and the accented letters, decoded in place.
+        c = static_cast<char32_t>(((b & 0x1FU) << 6) | (n & 0x3FU));
+        i += 2;
+    } else {
+        c = unicode::Decode(text, i, &valid);
+    }
+    if (!valid) return {'?', i};
+    const char byte = PrinterByte(c, accents);
+    // a mark the printer's table has no byte for prints nothing: the letter it marks stands alone
+    if (byte == '?' && c >= 0x300 && unicode::ExtendsLetter(c)) return {'\0', i};
+    return {byte, i};
 }
 
 // A text as the printer takes it (PrinterByte), control characters as blanks, a byte that
@@ -1178,7 +1184,7 @@ char* PrinterText(char* p, std::string_view text, TAcentuacao accents) {
         }
         const auto [c, next] = PrinterChar(text, i + ascii, accents);
         p += ascii;
-        *p++ = c;
+        if (c != '\0') *p++ = c;
         i = next;
     }
     return p;

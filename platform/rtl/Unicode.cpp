@@ -254,8 +254,43 @@ size_t ComposedEnd(std::string_view s, size_t i) {
     return i;
 }
 
+bool ExtendsLetter(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_GRAPHEME_EXTEND) != 0;
+}
+
+size_t LetterEnd(std::string_view s, size_t i) {
+    size_t end = ComposedEnd(s, i);
+    // a mark that composes with none before it still prints on that letter (it extends the cluster)
+    while (end < s.size() && static_cast<unsigned char>(s[end]) >= 0xCC) {
+        size_t next = end;
+        bool ok = true;
+        const char32_t c = Decode(s, next, &ok);
+        if (!ok || !ExtendsLetter(c)) break;
+        end = ComposedEnd(s, end);
+    }
+    return end;
+}
+
+namespace {
+// Where the measure of s by printed letters starts: the character before its first one from U+0300
+// (which may take it as its mark); every character before that is a letter of its own.
+size_t MeasureStart(std::string_view s, size_t first) {
+    size_t i = first;
+    if (i > 0) {
+        --i;
+        while (i > 0 && IsContinuation(static_cast<unsigned char>(s[i]))) --i;
+    }
+    return i;
+}
+}  // namespace
+
 size_t Width(std::string_view s) {
-    return IsComposed(s) ? CharCount(s) : CharCount(Composed(s));
+    const size_t first = FirstFromU0300(s);
+    if (first == s.size()) return CharCount(s);
+    size_t i = MeasureStart(s, first);
+    size_t n = CharCount(s.substr(0, i));
+    for (; i < s.size(); i = LetterEnd(s, i)) ++n;
+    return n;
 }
 
 size_t WidthOffset(std::string_view s, size_t columns) {
@@ -263,23 +298,9 @@ size_t WidthOffset(std::string_view s, size_t columns) {
     const size_t first = FirstFromU0300(s);
     const size_t plain = CharOffset(s.substr(0, first), columns);
     if (plain < first || first == s.size()) return plain;
-    size_t taken = CharCount(s.substr(0, first));
-    // the letter before the first accent may compose with it: measured from that letter on
-    size_t i = first;
-    if (i > 0) {
-        --i;
-        while (i > 0 && IsContinuation(static_cast<unsigned char>(s[i]))) --i;
-        --taken;
-    }
-    while (i < s.size()) {
-        const size_t end = ComposedEnd(s, i);
-        const std::string_view letter = s.substr(i, end - i);
-        const size_t w =
-            letter.size() == 1 || IsComposed(letter) ? CharCount(letter) : CharCount(Composed(letter));
-        if (taken + w > columns) break;
-        taken += w;
-        i = end;
-    }
+    size_t i = MeasureStart(s, first);
+    size_t taken = CharCount(s.substr(0, i));
+    for (; i < s.size() && taken < columns; ++taken) i = LetterEnd(s, i);
     return i;
 }
 

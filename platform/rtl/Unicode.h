@@ -85,12 +85,19 @@ inline String ComposedText(const String& s) {
 // Composed(s), so a text cut there never parts a letter from its accent.
 size_t ComposedEnd(std::string_view s, size_t i);
 
+// Whether c is a mark that prints on the letter before it (Unicode's Grapheme_Extend: combining
+// accents and the like).
+bool ExtendsLetter(char32_t c);
+// Where the printed letter at s[i] ends: the letter, the accents composing with it and every mark
+// after them that composes with none (it prints on the letter: a grapheme cluster's marks).
+size_t LetterEnd(std::string_view s, size_t i);
 // The one measure of printed text: the columns a text takes on a page or a printer, one for each
-// character of its composed form (a letter typed with its combining accent takes one column, as it
-// prints composed). Every measure, cut, wrap, alignment and fill of printed text counts this way.
+// printed letter (LetterEnd: a letter typed with its combining accents takes one column, as it prints
+// composed, also with a mark that cannot compose with it). Every measure, cut, wrap, alignment and
+// fill of printed text counts this way.
 size_t Width(std::string_view s);
 // The bytes of the longest start of s that takes at most `columns` columns: a cut there never parts a
-// letter from the accents that compose with it (the letter and its accents go to the rest).
+// letter from its marks (the letter and its marks go to the rest).
 size_t WidthOffset(std::string_view s, size_t columns);
 
 // Whether two names are equal without regard to case, by the table above ("preço" and "PREÇO");

@@ -118,7 +118,9 @@ void TCustomEdit::SetSelText(const String& text) {
     joined += ins;
     joined += t.substr(start + len);
     t.swap(joined);
-    const int caret = static_cast<int>(start + ins.size());
+    // the caret goes after what was typed as it is stored: composed with the text before it (an
+    // accent typed after its letter is no character of its own)
+    const int caret = ComposedLength(t.substr(0, start + ins.size()));
     SetTextValue(FromU32(t));
     selStart_ = std::min(caret, TextLength());
     selLength_ = 0;
@@ -178,15 +180,39 @@ String TCustomEdit::FoldTyped(const String& ch) const {
     return ch;
 }
 
+int TCustomEdit::ComposedLength(std::u32string_view text) {
+    return static_cast<int>(unicode::CharCount(unicode::ComposedText(FromU32(std::u32string(text)))));
+}
+
 void TCustomEdit::TypeText(const String& text) {
     if (!BeginUserEdit()) return;
     std::u32string ins = ToU32(FoldTyped(text));
     if (maxLength_ > 0) {
         const int room = maxLength_ - (TextLength() - selLength_);
-        if (room <= 0) return;
-        if (static_cast<int>(ins.size()) > room) {
+        // what the typed text adds as it is stored: an accent composing with the letter before the
+        // caret adds nothing, also to a full edit
+        std::u32string before;
+        if (selStart_ > 0) {
+            const std::u32string t = ToU32(GetText());
+            if (static_cast<size_t>(selStart_) <= t.size())
+                before = t.substr(static_cast<size_t>(selStart_) - 1, 1);
+        }
+        const auto adds = [&](size_t n) {
+            return ComposedLength(before + ins.substr(0, n)) - static_cast<int>(before.size());
+        };
+        if (adds(ins.size()) > room) {
             if (ins == U"\r\n") return;  // a line break takes both its characters or none
-            ins.resize(static_cast<size_t>(room));
+            // the longest start of the typed text that fits (what it adds grows with its length)
+            size_t lo = 0, hi = ins.size();
+            while (lo < hi) {
+                const size_t mid = (lo + hi + 1) / 2;
+                if (adds(mid) <= room)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            if (lo == 0) return;
+            ins.resize(lo);
         }
     }
     modified_ = true;
@@ -485,6 +511,7 @@ void TCustomMaskEdit::HandleKeyPress(TKeyChar& key) {
         Change();
         return;
     }
+    if (ComposesWithCellBefore(pos, key)) return;
     while (pos < n && maskChars_[static_cast<size_t>(pos)].Kind == 0) ++pos;
     if (pos >= n) {
         Beep();
@@ -507,6 +534,22 @@ void TCustomMaskEdit::HandleKeyPress(TKeyChar& key) {
     SetSelStart(pos);
     Changed("Text");
     Change();
+}
+
+bool TCustomMaskEdit::ComposesWithCellBefore(int pos, TKeyChar key) {
+    // an accent typed after its letter composes with the letter's position; the caret stays
+    if (key < 0x300) return false;
+    int p = pos - 1;
+    while (p >= 0 && maskChars_[static_cast<size_t>(p)].Kind == 0) --p;
+    if (p < 0 || cells_[static_cast<size_t>(p)].empty()) return false;
+    const String joined = unicode::Composed(cells_[static_cast<size_t>(p)] + ui_text::FromChar(key));
+    if (unicode::CharCount(joined) != 1) return false;
+    cells_[static_cast<size_t>(p)] = FoldTyped(joined);
+    SetModified(true);
+    text_ = EditText();
+    Changed("Text");
+    Change();
+    return true;
 }
 
 void TCustomMaskEdit::ValidateEdit() {
@@ -897,7 +940,10 @@ void TCustomComboBox::HandleKeyPress(TKeyChar& key) {
     String c = ui_text::FromChar(key);
     if (charCase_ == ecUpperCase) c = ui_text::Upper(c);
     if (charCase_ == ecLowerCase) c = ui_text::Lower(c);
-    if (maxLength_ > 0 && static_cast<int>(ToU32(text_).size()) >= maxLength_) return;
+    // an accent composing with the last letter adds no character, also to a full box
+    if (maxLength_ > 0 &&
+        unicode::CharCount(unicode::ComposedText(text_ + c)) > static_cast<size_t>(maxLength_))
+        return;
     SetTextValue(text_ + c);
 }
 

@@ -102,6 +102,8 @@ class TCustomEdit : public TWinControl {
     // The typed character as it will be stored (CharCase applied).
     virtual String FoldTyped(const String& ch) const;
     void TypeText(const String& text);  // a user edit at the selection
+    // Characters of a text as it is stored: composed, an accent after its letter no character.
+    static int ComposedLength(std::u32string_view text);
     // Length in characters of what the caret moves over (a masked edit counts its mask positions).
     virtual int TextLength() const;
     // Whether the text is kept as it is shown (no mask, no lines of its own).
@@ -168,6 +170,9 @@ class TCustomMaskEdit : public TCustomEdit {
     };
     void ParseMask();
     bool Accepts(const MaskChar& m, char32_t c) const;
+    // Puts an accent typed at pos on the letter of the editable position before it, where the two
+    // compose; false where they do not.
+    bool ComposesWithCellBefore(int pos, TKeyChar key);
     String editMask_;
     std::vector<MaskChar> maskChars_;
     std::vector<String> cells_;  // one per mask position: typed character, or literal

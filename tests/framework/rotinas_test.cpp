@@ -80,7 +80,8 @@ TEST(Rotinas, JustificaTexto) {
         {"ac\xcc\xa7"
          "a\xcc\x83o ébano",
          3, "açã"},
-        {"q\xcc\x81q\xcc\x81", 3, "q\xcc\x81"},  // no composed letter: the accent prints on its own
+        {"q\xcc\x81q\xcc\x81", 3,
+         "q\xcc\x81q\xcc\x81"},  // an accent no letter composes with prints on its letter
     };
     for (const auto& c : casos) {
         EXPECT_EQ(JustificaTexto(c.texto, c.largura), c.esperado) << c.texto << " / " << c.largura;

@@ -2653,6 +2653,23 @@ TEST_F(TorvaHostTest, ANumberTheFormCannotHoldIsRefused) {
                             "--out", txt, "--set", "numeroDocumento=2147483647", "--library", REAL_LIBRARY});
     EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
     EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/2147483647\n(1 row)\n");
+    // blanks before or after a number alike are none; a blank inside or blanks only are no number
+    for (const char* v : {"12 ", " 12", "\t12", "12\t", "+12", " 12 "}) {
+        SCOPED_TRACE(v);
+        const Outcome b =
+            Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt,
+                  "--set", std::string("numeroDocumento=") + v, "--library", REAL_LIBRARY});
+        EXPECT_EQ(b.Code, 0) << b.Out << b.Err;
+        EXPECT_EQ(Host({"sql", Db(), "--command", lote}).Out, "L\nC/12\n(1 row)\n");
+    }
+    for (const char* v : {"1 2", " ", ""}) {
+        SCOPED_TRACE(v);
+        const Outcome b =
+            Host({"print", Db(), "impressao_certificado_sanitario_ostrevo", "--orders", "4", "--out", txt,
+                  "--set", std::string("numeroDocumento=") + v, "--library", REAL_LIBRARY});
+        EXPECT_EQ(b.Code, 1);
+        EXPECT_NE(b.Err.find("numeroDocumento takes a whole number"), std::string::npos) << b.Err;
+    }
 }
 
 // The footer-procedure and Darvik layouts print the demo's invoiced order; the footer-procedure ones

@@ -233,6 +233,21 @@ TEST(EscP, ALetterAndItsCombiningAccentPrintAsOneComposedLetter) {
     }
 }
 
+// An accent left over after composition (a second circumflex on "â") prints nothing on either
+// printer: the letter prints alone, never followed by "?".
+TEST(EscP, AMarkThePrintersTableCannotMapPrintsNothing) {
+    for (const TAcentuacao accents : {SemAcento, Transliterate}) {
+        auto rd = Printer(accents);
+        rd->Abrir();
+        rd->ImpF(1, 1, "Sa\xcc\x82\xcc\x82o|", {comp17}, clNone);
+        rd->Fechar();
+        const String escp = RenderEscP(rd->Job(), accents).Bytes;
+        const String expected = accents == SemAcento ? "Sao|" : "S\x83o|";
+        EXPECT_NE(escp.find("\0\0"s + expected + "\r"), String::npos) << accents;
+        EXPECT_EQ(escp.find('?'), String::npos) << accents;
+    }
+}
+
 TEST(RemoveAccents, BaseLettersForAccentedOnesOthersKept) {
     EXPECT_EQ(RemoveAccents("ÁÀÂÃÄÇÉÊÍÓÔÕÚÜÑ áàâãäçéêíóôõúüñ ºª°×÷ßÆ€"),
               "AAAAACEEIOOOUUN aaaaaceeiooouun ºª°×÷ßÆ€");
@@ -453,7 +468,9 @@ String PlainEscP(const TPrintJob& job, TAcentuacao accents) {
             for (size_t i = 0; i < text.size();) {
                 bool valid = true;
                 const char32_t ch = unicode::Decode(text, i, &valid);
-                out += !valid ? '?' : PrinterByte(ch, accents);
+                const char byte = !valid ? '?' : PrinterByte(ch, accents);
+                // a mark the printer's table cannot map prints nothing
+                if (!(valid && byte == '?' && unicode::ExtendsLetter(ch))) out += byte;
             }
         }
         out += "\r\f";

@@ -152,7 +152,7 @@ TEST(Strings, ComposedJoinsLettersWithTheirCombiningAccents) {
 }
 
 // The printed width of a text, and where a cut at a width falls: a letter typed with its combining
-// accent takes one column and is cut whole; an accent no letter composes with prints on its own.
+// accents takes one column and is cut whole, also with an accent it cannot compose with.
 TEST(Strings, WidthCountsPrintedLettersAndACutKeepsThemWhole) {
     struct Case {
         const char* text;
@@ -171,8 +171,13 @@ TEST(Strings, WidthCountsPrintedLettersAndACutKeepsThemWhole) {
          9, 7, 9},  // the C with it
         {"CONCEIÇÃO", 9, 7, 8},
         {"e\xcc\x81", 1, 0, 0},
-        {"q\xcc\x81x", 3, 1, 0},  // q and the accent it cannot compose with: two columns
-        {"q\xcc\x81x", 3, 2, 3},
+        {"q\xcc\x81x", 2, 1, 3},  // q and the accent it cannot compose with: one printed letter
+        {"q\xcc\x81x", 2, 0, 0},
+        {"a\xcc\x82\xcc\x82x", 2, 1, 5},  // "â" and a second circumflex: one letter, never cut inside
+        {"xa\xcc\x82\xcc\x82", 2, 1, 1},
+        {"\xcc\x81"
+         "a",
+         2, 1, 2},  // a mark that starts the text prints on its own
         {"ABC", 3, 5, 3},
         {"", 0, 3, 0},
     };

@@ -989,7 +989,7 @@ TEST_F(RespostaCheckoutTest, AnAnswerThatJustFitsIsRecorded) {
 // (steps, a query, a fragment, blanks) is percent-encoded, so the request reaches that id's resource.
 TEST_F(RespostaCheckoutTest, AnIdOfTheServiceIsOnePathSegmentOfLaterRequests) {
     const std::string link = "a/../../v2/orders/X?amount=1#";
-    Responde(R"({"id":")" + link + R"(","shortUrl":"https://cielolink.com.br/x","price":100})");
+    Responde(R"({"id":")" + link + R"(","shortUrl":"https://cielolink.com.br/x","price":270000})");
     Exec("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = NULL, ORDER_NUMBER_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
     EXPECT_EQ(Opera(&TCieloCheckout::CriarLinkPagamento), "OK") << retorno;
     EXPECT_EQ(Pedido()[0], link);  // kept as the service wrote it
@@ -1234,7 +1234,7 @@ TEST_F(RespostaCheckoutTest, ALinkIsKeptOnlyAsAnHttpsAddressAndNoTextWithAContro
     const TOp criar = &TCieloCheckout::CriarLinkPagamento;
     const TOp pedido = &TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber;
     auto link = [](const std::string& url) {
-        return R"({"id":"L-9","shortUrl":")" + url + R"(","price":100})";
+        return R"({"id":"L-9","shortUrl":")" + url + R"(","price":270000})";
     };
     auto pagamento = [](const std::string& bandeira, const std::string& autorizacao) {
         return R"({"cart":{"items":[{"unitPrice":100}]},"payment":{"status":"Paid","brand":")" + bandeira +
@@ -1296,19 +1296,19 @@ TEST_F(RespostaCheckoutTest, ALinkIsKeptOnlyAsAnHttpsAddressAndNoTextWithAContro
     EXPECT_EQ(UltimoHistorico()[5], "Visa");
 }
 
-// The checkout's answers read as every client reads them: the blanks a writer puts around an id, a
-// link or an amount dropped, the charset the answer's header names, a text composed; an amount not
-// written as digits, or bytes not of the charset, refuse the answer whole. The order and its card
-// history read back after each.
+// The checkout's answers read as every client reads them: a JSON value as it stands (a code with a
+// blank or a control character at an end is no code), the charset the answer's header names, a text
+// composed; an amount not written as an integer or digits (a sign, a point, an exponent, a blank), a
+// link of another amount than the order's, or bytes not of the charset, refuse the answer whole. The
+// order and its card history read back after each.
 TEST_F(RespostaCheckoutTest, HostileAnswersAreReadByTheirKindOrRefusedWhole) {
     using TOp = String (TCieloCheckout::*)(const String&, String&);
     const TOp criar = &TCieloCheckout::CriarLinkPagamento;
     const TOp pedido = &TCieloCheckout::ConsultarPagamentoCheckoutOrderNumber;
     const String vazio = "Retorno da API vazio. Por favor verifique.";
     auto pagamento = [](const std::string& preco, const std::string& bandeira) {
-        return R"({"cart":{"items":[{"unitPrice":)" + preco +
-               R"(}]},"payment":{"status":" Paid ","brand":")" + bandeira +
-               R"(","authorizationCode":" A1 "}})";
+        return R"({"cart":{"items":[{"unitPrice":)" + preco + R"(}]},"payment":{"status":"Paid","brand":")" +
+               bandeira + R"(","authorizationCode":"A1"}})";
     };
     struct Caso {
         const char* Nome;
@@ -1319,13 +1319,69 @@ TEST_F(RespostaCheckoutTest, HostileAnswersAreReadByTheirKindOrRefusedWhole) {
         std::vector<String> Pedido;     // ID_LINK, URL_LINK after it ({}: not a link's answer)
         std::vector<String> Historico;  // the newest row's VALOR and BANDEIRA ({} for none added)
     } casos[] = {
-        {"blanks around the id, the link and the price",
+        {"the price as a text of digits",
          criar,
-         "{\"id\":\" \\n L-7 \\n\",\"shortUrl\":\"  https://cielolink.com.br/y\\n\",\"price\":\" 12345 \"}",
+         "{\"id\":\"L-7\",\"shortUrl\":\"https://cielolink.com.br/y\",\"price\":\"270000\"}",
          "application/json",
          "OK",
          {"L-7", "https://cielolink.com.br/y"},
-         {"123,45", ""}},
+         {"2700", ""}},
+        {"an id ending in a tab",
+         criar,
+         "{\"id\":\"L1\\t\",\"shortUrl\":\"https://cielolink.com.br/y\",\"price\":270000}",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a link ending in a line break",
+         criar,
+         "{\"id\":\"L-8\",\"shortUrl\":\"https://cielolink.com.br/y\\n\",\"price\":270000}",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a link between blanks",
+         criar,
+         "{\"id\":\"L-8\",\"shortUrl\":\"  https://cielolink.com.br/y \",\"price\":270000}",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a price between blanks",
+         criar,
+         "{\"id\":\"L-8\",\"shortUrl\":\"https://cielolink.com.br/y\",\"price\":\" 270000 \"}",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a price below zero",
+         criar,
+         "{\"id\":\"L-8\",\"shortUrl\":\"https://cielolink.com.br/y\",\"price\":-270000}",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a price below zero as a text",
+         criar,
+         "{\"id\":\"L-8\",\"shortUrl\":\"https://cielolink.com.br/y\",\"price\":\"-270000\"}",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a price with a plus sign",
+         criar,
+         "{\"id\":\"L-8\",\"shortUrl\":\"https://cielolink.com.br/y\",\"price\":\"+270000\"}",
+         "application/json",
+         vazio,
+         {},
+         {}},
+        {"a link of another amount",
+         criar,
+         "{\"id\":\"L-8\",\"shortUrl\":\"https://cielolink.com.br/y\",\"price\":1}",
+         "application/json",
+         "Retorno da API com o link de outro valor (0,01) que o do pedido (2.700,00): o link não foi gravado.",
+         {},
+         {}},
         {"a price with an exponent",
          criar,
          R"({"id":"L-8","shortUrl":"https://cielolink.com.br/z","price":"1e3"})",
@@ -1356,7 +1412,7 @@ TEST_F(RespostaCheckoutTest, HostileAnswersAreReadByTheirKindOrRefusedWhole) {
          {}},
         {"a brand in ISO-8859-1, named by the header",
          pedido,
-         pagamento("\" 100 \"", "Visa El\xE9tron"),
+         pagamento("\"100\"", "Visa El\xE9tron"),
          "application/json; charset=ISO-8859-1",
          "OK",
          {},

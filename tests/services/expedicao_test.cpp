@@ -228,13 +228,17 @@ TEST_F(ExpedicaoTest, TheConfirmingLoginNeedsAnAccountHoldingTheRight) {
 
 // Registry answers as an XML pretty-printer writes them (blanks and line breaks around each value) are
 // read as the registry means them; a status or situation that is not a code of digits refuses the
-// answer (the customer recorded as not consulted, "N", nothing blocked). The orders' columns, the block rows
-// and the cache read back after each.
+// answer (the customer recorded as not consulted, "N", nothing blocked), and so does one with no situation.
+// The orders' columns, the block rows and the cache read back after each.
 TEST_F(ExpedicaoTest, PrettyPrintedAndMalformedAnswersAreReadByTheirKind) {
     auto resposta = [](const char* cnpj, const char* uf, const char* cStat, const char* cSit) {
         std::string r = TRegistroLoopback::Resposta111(cnpj, uf, "X", "CLIENTE");
         r.replace(r.find("<cStat>111</cStat>"), 18, std::string("<cStat>") + cStat + "</cStat>");
-        r.replace(r.find("<cSit>X</cSit>"), 14, std::string("<cSit>") + cSit + "</cSit>");
+        // a situation of nullptr is no element at all; one starting with "<" is the element as written
+        const std::string sit = cSit == nullptr  ? std::string()
+                                : cSit[0] == '<' ? std::string(cSit)
+                                                 : std::string("<cSit>") + cSit + "</cSit>";
+        r.replace(r.find("<cSit>X</cSit>"), 14, sit);
         return r;
     };
     struct Caso {
@@ -249,6 +253,14 @@ TEST_F(ExpedicaoTest, PrettyPrintedAndMalformedAnswersAreReadByTheirKind) {
         {"a status and a situation between line breaks, enabled", "\n\t111 \n", " \n 1\n", "H", 0, 1},
         {"a status that is no code", "11 1", "1", "N", 0, 0},
         {"a situation that is no code", "111", "1a", "N", 0, 0},
+        // an empty code is no code: no status, no situation, whatever blanks stand for it
+        {"an empty status", "", "1", "N", 0, 0},
+        {"a status of blanks only", " \n ", "1", "N", 0, 0},
+        {"an empty situation", "111", "", "N", 0, 0},
+        {"a situation of blanks only", "111", "   ", "N", 0, 0},
+        {"a situation of a line break only", "111", "\n", "N", 0, 0},
+        {"a situation written as an empty element", "111", "<cSit/>", "N", 0, 0},
+        {"no situation at all", "111", nullptr, "N", 0, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);

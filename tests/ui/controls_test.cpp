@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "rtl/Clipbrd.h"
 #include "ui/ComCtrls.h"
 #include "ui/cxEdits.h"
 
@@ -31,6 +32,73 @@ TEST_F(UiTest, AnAccentTypedAfterItsLetterComposesWithIt) {
         EXPECT_EQ(c->SelStart(), 9);
         EXPECT_TRUE(c->Modified());
     }
+}
+
+// An accent typed after its letter is no character of its own: at the start, in the middle and at
+// the end of a text, over a selection, key by key or pasted whole, the caret goes after the composed
+// letter and what follows stays where it was.
+TEST_F(UiTest, TypedAccentsLeaveTheCaretAfterTheirComposedLetter) {
+    struct Case {
+        const char* Before;
+        int SelStart, SelLength;
+        const char* Typed;
+        const char* After;
+        int Caret;
+    };
+    const Case cases[] = {
+        {"1003", 0, 0, "Sa\u0303o", "São1003", 3},
+        {" ", 0, 0, "Conceic\u0327a\u0303o", "Conceição ", 9},
+        {" ", 1, 0, "xe\u0301y", " xéy", 4},
+        {"abcd", 2, 0, "e\u0301", "abécd", 3},
+        {"abXYcd", 2, 2, "e\u0301e\u0301", "abéécd", 4},
+        {"ab", 2, 0, "e\u0301x", "abéx", 4},
+    };
+    TTestUiDriver ui;
+    ControlsForm f;
+    auto* edit = f.Add<TEdit>("Word_Search");
+    auto* memo = f.Add<TMemo>("DBMemo5");
+    auto* mask = f.Add<TMaskEdit>("Unmasked");
+    f.Form->Show();
+    for (TCustomEdit* c : std::initializer_list<TCustomEdit*>{edit, memo, mask})
+        for (const Case& k : cases)
+            for (const bool pasted : {false, true}) {
+                SCOPED_TRACE(c->Name() + " " + k.Typed + (pasted ? " pasted" : " typed"));
+                ui.Type(c, "");
+                c->SetText(k.Before);
+                c->SetSelStart(k.SelStart);
+                c->SetSelLength(k.SelLength);
+                if (pasted) {
+                    Clipboard()->SetAsText(k.Typed);
+                    ui.Keys("Ctrl+V");
+                } else {
+                    ui.Type(c, k.Typed);
+                }
+                EXPECT_EQ(c->Text(), k.After);
+                EXPECT_EQ(c->SelStart(), k.Caret);
+            }
+    edit->SetCharCase(ecUpperCase);  // folded and composed: the order list's search
+    ui.Type(edit, "");
+    edit->SetText("1003");
+    ui.Key(VK_HOME);
+    ui.Type(edit, "Sa\u0303o");
+    EXPECT_EQ(edit->Text(), "SÃO1003");
+    // a full edit takes an accent for its last letter, and nothing after it
+    edit->SetMaxLength(3);
+    edit->SetText("AB");
+    ui.Key(VK_END);
+    ui.Type(edit, "e\u0301x");
+    EXPECT_EQ(edit->Text(), "ABÉ");
+    EXPECT_EQ(edit->SelStart(), 3);
+    // a masked edit puts the accent on the letter of the position before the caret
+    auto* masked = f.Add<TMaskEdit>("Sigla");
+    masked->SetEditMask(">LLL;0;_");
+    ui.Type(masked, "a\u0303ob");
+    EXPECT_EQ(masked->Text(), "ÃOB");
+    // a box of two characters takes a letter, its accent and one letter more
+    auto* combo = f.Add<TComboBox>("Cidade");
+    combo->SetMaxLength(2);
+    ui.Type(combo, "a\u0303bc");
+    EXPECT_EQ(combo->Text(), "ãb");
 }
 
 TEST_F(UiTest, TypingIntoEditsFollowsTheirOptions) {

@@ -57,12 +57,15 @@ TEST(MemoWrap, TextWithCombiningAccentsEntersComposedAndWrapsAsComposed) {
         "a\xcc\x83o");
     EXPECT_EQ(memo->Text(), "ação ação");
     EXPECT_EQ(LinesOf(memo.get()), (std::vector<String>{"ação ", "ação"}));
-    // a mark that composes with no letter stays, and the word cut keeps it with its letter
+    // a mark that composes with no letter stays, one printed letter with it, and the word cut keeps
+    // it with its letter
     memo->SetWrapWidth(2);
     memo->SetText(
         "aq\xcc\x81"
         "b");
-    EXPECT_EQ(LinesOf(memo.get()), (std::vector<String>{"a", "q\xcc\x81", "b"}));
+    EXPECT_EQ(LinesOf(memo.get()), (std::vector<String>{"aq\xcc\x81", "b"}));
+    memo->SetText("q\xcc\x81q\xcc\x81q");
+    EXPECT_EQ(LinesOf(memo.get()), (std::vector<String>{"q\xcc\x81q\xcc\x81", "q"}));
     auto edit = NewOwned<TEdit>(nullptr);
     edit->SetText("Jose\xcc\x81");
     EXPECT_EQ(edit->Text(), "José");

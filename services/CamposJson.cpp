@@ -42,7 +42,7 @@ String CampoJson(const String& Json, const String& Nome) {
     return {};
 }
 
-bool TemControle(const String& t) {
+bool TemControle(std::string_view t) {
     for (size_t i = 0; i < t.size(); ++i) {
         const auto c = static_cast<unsigned char>(t[i]);
         if (c < 0x20 || c == 0x7F) return true;

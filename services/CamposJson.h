@@ -8,6 +8,8 @@
 // Also here, for the same targets, the checks of the texts the client keeps from an answer.
 #pragma once
 
+#include <string_view>
+
 #include "rtl/SysUtils.h"
 
 String CampoJson(const String& Json, const String& Nome);
@@ -15,7 +17,7 @@ String CampoJson(const String& Json, const String& Nome);
 // Whether the text holds a control character (C0, DEL, or C1 in UTF-8): no text the checkout hands
 // back holds one, and a line break or a NUL in a kept text would end or split it where it is shown
 // or sent.
-bool TemControle(const String& Texto);
+bool TemControle(std::string_view Texto);
 
 // Whether the text is a payment link's address as the customer is given it: an absolute https
 // address with a host (a name, or an IPv6 address in brackets), or http on the loopback host

@@ -2,6 +2,7 @@
 
 #include "rtl/DateUtils.h"
 #include "rtl/Unicode.h"
+#include "services/CamposJson.h"
 #include "services/DataIso.h"
 
 namespace resposta {
@@ -10,18 +11,6 @@ namespace {
 
 bool Branco(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// A control character (C0, DEL, C1 in UTF-8).
-bool TemControle(std::string_view t) {
-    for (size_t i = 0; i < t.size(); ++i) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        if (c < 0x20 || c == 0x7F) return true;
-        if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(t[i + 1]) <= 0x9F)
-            return true;
-    }
-    return false;
 }
 
 bool SoDigitos(std::string_view t) {

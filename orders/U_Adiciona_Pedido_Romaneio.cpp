@@ -1124,23 +1124,59 @@ void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
     moveNaOrdemCarregamento(false);
 }
 
+// The order loaded just before (Sobe) or just after an order at position Ordem: its key, 0 for none
+// (as the server's move picks it: the nearest position, the positions from 1 on).
+dados::Chave TF_AdicionaPedidoRomaneio::vizinhoGravado(dados::Chave Romaneio, int Ordem, bool Sobe) {
+    return dados::Valor<dados::Chave>(
+               Sobe ? "select /*PRG# 0231*/ sequencial_pedido from torva_ven.pedido\n"
+                      " where sequencial_romaneio = :romaneio and ordem_carregamento > 0\n"
+                      "   and ordem_carregamento < :ordem order by ordem_carregamento desc"
+                    : "select /*PRG# 0231*/ sequencial_pedido from torva_ven.pedido\n"
+                      " where sequencial_romaneio = :romaneio and ordem_carregamento > :ordem\n"
+                      " order by ordem_carregamento",
+               {{"romaneio", Romaneio}, {"ordem", Ordem}})
+        .value_or(0);
+}
+
+// The same neighbour among the orders the screen shows (the focused row stays focused).
+dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int Ordem, bool Sobe) {
+    dados::Chave vizinho = 0;
+    int perto = 0;
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
+        const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+        const bool lado = Sobe ? (ordem > 0 && ordem < Ordem) : ordem > Ordem;
+        if (lado && (vizinho == 0 || (Sobe ? ordem > perto : ordem < perto))) {
+            vizinho = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+            perto = ordem;
+        }
+    }
+    Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", Pedido);
+    return vizinho;
+}
+
 // The focused order changes places with the one loaded before (Sobe) or after it, in one unit of work:
 // read again under the lock, it is still on the list the screen shows (an order another user took
-// off or moved to his list is not moved on it). The move is one place from its position as stored,
-// swapped under the lock, so another user's move at the same moment waits and no two orders end at
-// one position.
+// off or moved to his list is not moved on it), and the order it changes places with is still the one
+// the screen shows next to it (when another user took that one off, the move is refused rather than
+// made with the order beyond). The move is one place from its position as stored, swapped under the
+// lock, so another user's move at the same moment waits and no two orders end at one position.
 void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
     const dados::Chave pedido = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
     const dados::Chave romaneio = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
     const String nome = "o pedido " + Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString();
+    const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+    const dados::Chave vizinho = vizinhoMostrado(pedido, ordem, Sobe);
     try {
         auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
-        pedidos::regras::ConfirmaComoMostrado(
-            nome,
-            "select /*PRG# 0231*/ sequencial_romaneio from torva_ven.pedido where "
+        TOwned<TQuery> gravado = dados::Abre(
+            "select /*PRG# 0231*/ sequencial_romaneio, ordem_carregamento from torva_ven.pedido where "
             "sequencial_pedido = :pedido",
-            {{"pedido", pedido}}, {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
+            {{"pedido", pedido}});
+        pedidos::regras::ConfirmaComoMostrado(nome, *gravado, {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
+        const int ordemGravada = gravado->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+        if (ordemGravada > 0 && vizinhoGravado(romaneio, ordemGravada, Sobe) != vizinho)
+            pedidos::regras::RecusaAlteradoPorOutro("o romaneio " + IntToStr(romaneio), "ordem de carregamento");
         dados::Executa(String("BEGIN\nTORVA_VEN.PKG_PEDIDO.") +
                            (Sobe ? "ADIANTA_ORDEM_CARREGAMENTO" : "RETARDA_ORDEM_CARREGAMENTO") +
                            "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",

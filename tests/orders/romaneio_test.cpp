@@ -1006,3 +1006,35 @@ TEST_F(Romaneio, SendingAListHoldingAnOrderAnotherUserCancelledIsRefused) {
         EXPECT_TRUE(Ui(*A).b_enviar->Enabled());
     }
 }
+
+// Ana's list shows orders 1, 2 and 3 in that loading order; another user takes order 2 off the list
+// and commits: her "Desce" on order 1 is refused as another user's change of the loading order, and
+// order 1 does not change places with order 3. Alone, order 1 changes places with order 2.
+TEST_F(Romaneio, MovingDownPastAnOrderAnotherUserTookOffIsRefused) {
+    using Linhas = std::vector<std::tuple<Int64, Int64, Int64>>;
+    for (const bool outro : {false, true}) {
+        SCOPED_TRACE(outro ? "another user took order 2 off" : "alone");
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+            "SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        const Int64 r = AdicionaNova({1, 2, 3});
+        SemErros();
+        if (outro)
+            host().Admin()->Execute(
+                "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+                "SEQUENCIAL_PEDIDO = 2");
+        ASSERT_TRUE(Ui(*A).Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", 1));
+        ui.Click(Ui(*A).b_Desce);
+        if (!outro) {
+            SemErros();
+            EXPECT_EQ(NaLista(r), (Linhas{{2, r, 1}, {1, r, 2}, {3, r, 3}}));
+            continue;
+        }
+        RecusaDeOutroUsuario(ui.Errors(), "o romaneio " + IntToStr(r) + " (ordem de carregamento)");
+        Application->ClearErrorLog();
+        EXPECT_EQ(NaLista(r), (Linhas{{1, r, 1}, {3, r, 3}}));
+        EXPECT_EQ(Ui(*A).Q_Pedido_Romaneio->RecordCount(), 2);  // the screen reads the list again
+    }
+}

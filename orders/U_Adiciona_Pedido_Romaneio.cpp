@@ -1173,10 +1173,12 @@ void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
             "select /*PRG# 0231*/ sequencial_romaneio, ordem_carregamento from torva_ven.pedido where "
             "sequencial_pedido = :pedido",
             {{"pedido", pedido}});
-        pedidos::regras::ConfirmaComoMostrado(nome, *gravado, {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
+        pedidos::regras::ConfirmaComoMostrado(nome, *gravado,
+                                              {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
         const int ordemGravada = gravado->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
         if (ordemGravada > 0 && vizinhoGravado(romaneio, ordemGravada, Sobe) != vizinho)
-            pedidos::regras::RecusaAlteradoPorOutro("o romaneio " + IntToStr(romaneio), "ordem de carregamento");
+            pedidos::regras::RecusaAlteradoPorOutro("o romaneio " + IntToStr(romaneio),
+                                                    "ordem de carregamento");
         dados::Executa(String("BEGIN\nTORVA_VEN.PKG_PEDIDO.") +
                            (Sobe ? "ADIANTA_ORDEM_CARREGAMENTO" : "RETARDA_ORDEM_CARREGAMENTO") +
                            "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
@@ -1263,7 +1265,8 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
         const String pedido = "o pedido " + gravados->FieldByName("NUMERO_PEDIDO")->AsString();
         const auto m = mostrados.find(chave);
         if (m != mostrados.end()) {
-            if (VarToStr(m->second.Modalidade) != gravados->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString())
+            if (VarToStr(m->second.Modalidade) !=
+                gravados->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString())
                 pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
             pedidos::regras::ConfirmaComoMostrado(pedido, *gravados,
                                                   {{"SITUACAO", "situação", m->second.Situacao}});

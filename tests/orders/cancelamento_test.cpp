@@ -237,9 +237,9 @@ TEST_F(Cancelamento, AnInvoicedOrderIsRefusedAndStaysWithTheDialogOpen) {
 }
 
 // The dialog shows order 2 open and not invoiced; while Ana picks the reason another user issues an
-// invoice of it, cancels it or puts it on a load list, and commits: the confirmation is refused as another user's change and
-// the order stays as the other user left it (an invoiced order is never cancelled with its invoice in
-// force). Alone, the same confirmation cancels it.
+// invoice of it, cancels it or puts it on a load list, and commits: the confirmation is refused as another
+// user's change and the order stays as the other user left it (an invoiced order is never cancelled with its
+// invoice in force). Alone, the same confirmation cancels it.
 TEST_F(Cancelamento, AnInvoiceOrCancellationAnotherUserCommitsWhileTheDialogIsOpenRefusesIt) {
     struct Caso {
         const char* Nome;

@@ -946,9 +946,8 @@ TEST_F(Romaneio, RemovingAllTakesOffOnlyTheShownOrdersAndKeepsAListAnotherUserAd
         const Int64 r = AdicionaNova({1, 2});
         SemErros();
         if (outro)
-            host().Admin()->Execute(
-                "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = " + IntToStr(r) +
-                ", ORDEM_CARREGAMENTO = 3 WHERE SEQUENCIAL_PEDIDO = 3");
+            host().Admin()->Execute("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = " + IntToStr(r) +
+                                    ", ORDEM_CARREGAMENTO = 3 WHERE SEQUENCIAL_PEDIDO = 3");
         ui.Click(Ui(*A).b_Remove_Todos);
         SemErros();
         using Linhas = std::vector<std::tuple<Int64, Int64, Int64>>;

@@ -1124,21 +1124,9 @@ void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
     moveNaOrdemCarregamento(false);
 }
 
-// The order loaded just before (Sobe) or just after an order at position Ordem: its key, 0 for none
-// (as the server's move picks it: the nearest position, the positions from 1 on).
-dados::Chave TF_AdicionaPedidoRomaneio::vizinhoGravado(dados::Chave Romaneio, int Ordem, bool Sobe) {
-    return dados::Valor<dados::Chave>(
-               Sobe ? "select /*PRG# 0231*/ sequencial_pedido from torva_ven.pedido\n"
-                      " where sequencial_romaneio = :romaneio and ordem_carregamento > 0\n"
-                      "   and ordem_carregamento < :ordem order by ordem_carregamento desc"
-                    : "select /*PRG# 0231*/ sequencial_pedido from torva_ven.pedido\n"
-                      " where sequencial_romaneio = :romaneio and ordem_carregamento > :ordem\n"
-                      " order by ordem_carregamento",
-               {{"romaneio", Romaneio}, {"ordem", Ordem}})
-        .value_or(0);
-}
-
-// The same neighbour among the orders the screen shows (the focused row stays focused).
+// The order loaded just before (Sobe) or just after the focused one at position Ordem among the
+// orders the screen shows (as the server's move picks it: the nearest position, the positions from 1
+// on); 0 for none. The focused row stays focused.
 dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int Ordem, bool Sobe) {
     dados::Chave vizinho = 0;
     int perto = 0;
@@ -1156,10 +1144,10 @@ dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int
 
 // The focused order changes places with the one loaded before (Sobe) or after it, in one unit of work:
 // read again under the lock, it is still on the list the screen shows (an order another user took
-// off or moved to his list is not moved on it), and the order it changes places with is still the one
-// the screen shows next to it (when another user took that one off, the move is refused rather than
-// made with the order beyond). The move is one place from its position as stored, swapped under the
-// lock, so another user's move at the same moment waits and no two orders end at one position.
+// off or moved to his list is not moved on it), and so is the order the screen shows next to it (when
+// another user took that one off, the move is refused rather than made with the order beyond). The
+// move is one place from its position as stored, swapped under the lock, so another user's move at
+// the same moment waits and no two orders end at one position.
 void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
     const dados::Chave pedido = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
@@ -1170,13 +1158,15 @@ void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     try {
         auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
         TOwned<TQuery> gravado = dados::Abre(
-            "select /*PRG# 0231*/ sequencial_romaneio, ordem_carregamento from torva_ven.pedido where "
+            "select /*PRG# 0231*/ sequencial_romaneio from torva_ven.pedido where "
             "sequencial_pedido = :pedido",
             {{"pedido", pedido}});
         pedidos::regras::ConfirmaComoMostrado(nome, *gravado,
                                               {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
-        const int ordemGravada = gravado->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
-        if (ordemGravada > 0 && vizinhoGravado(romaneio, ordemGravada, Sobe) != vizinho)
+        if (vizinho != 0 &&
+            !dados::Existe("select 1 from torva_ven.pedido where sequencial_pedido = :pedido and "
+                           "sequencial_romaneio = :romaneio",
+                           {{"pedido", vizinho}, {"romaneio", romaneio}}))
             pedidos::regras::RecusaAlteradoPorOutro("o romaneio " + IntToStr(romaneio),
                                                     "ordem de carregamento");
         dados::Executa(String("BEGIN\nTORVA_VEN.PKG_PEDIDO.") +

@@ -49,11 +49,6 @@ const char* const SqlReabrirDistribuicao = R"SQL(BEGIN
   COMMIT;
 END;)SQL";
 
-const char* const SqlReabrir = R"SQL(BEGIN
-  UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET FECHADO = 0, SITUACAO_PRODUCAO = NULL
-   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
-END;)SQL";
-
 String Chamada(const TLinkPagamentoPedido& link, bool atualiza, const String& pedido, String& json) {
     const auto& operacao = atualiza ? link.Atualizar : link.Criar;
     if (!operacao) throw Exception("Cliente de links de pagamento não disponível nesta biblioteca.");
@@ -321,14 +316,15 @@ void TFechamentoPedido::ReabrirPedido() {
         });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
     } else {
-        // the order to validate again is marked in the same piece of work as the reopen
+        // the order to validate again is marked in the same piece of work as the reopen; both are
+        // written as this form's own, so that the close or save that follows still confirms every other
+        // column as read (a load list and position another user gave the order meanwhile)
         linha->WriteRowAsRead([&] {
-            dados::Executa(SqlReabrir, {{"SEQUENCIAL_PEDIDO", pedido}});
             regras::ConfereTocadas(
-                dados::Executa("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 "
-                               "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-                               {{"PEDIDO", pedido}}),
-                1, "o pedido " + numero);
+                linha->WriteValuesAsOwn({{"FECHADO", 0}, {"SITUACAO_PRODUCAO", Variant()}}), 1,
+                "o pedido " + numero);
+            regras::ConfereTocadas(linha->WriteValuesAsOwn({{"REVALIDAR_PEDIDO", 1}}), 1,
+                                   "o pedido " + numero);
         });
         linha->FieldByName("FECHADO")->SetAsInteger(0);
         HabilitaPedidoReaberto();

@@ -57,7 +57,8 @@ void TSaidaDoDetalhe::ValidaFecharAutomatico() {
     if (!MostraOPedidoExibido()) return;
     TQuery* pedido = Pedido();
     TOwned<TQuery> q = dados::Abre(
-        "select /*PRG#270*/ fechado, sequencial_romaneio from torva_Ven.pedido where sequencial_pedido = "
+        "select /*PRG#270*/ fechado, sequencial_romaneio, ordem_carregamento from torva_Ven.pedido where "
+        "sequencial_pedido = "
         ":sequencial_pedido",
         {{"sequencial_pedido", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
     if (q->IsEmpty()) return;
@@ -67,6 +68,8 @@ void TSaidaDoDetalhe::ValidaFecharAutomatico() {
     // the load list another user put the order on is what this close acts on, not a change it undoes
     pedido->TakeStoredRowAsOwn(
         {"SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO", "ORDEM_CARREGAMENTO"});
+    // and the order's save keeps the position on that list as stored, not the one this form read
+    pedido::Campo(pedido, "ORDEM_CARREGAMENTO")->SetValue(q->FieldByName("ordem_carregamento")->Value());
     c_.B_FecharPedido->Click();
 }
 

@@ -1090,17 +1090,25 @@ void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
     remove(chaves, false);
 }
 
+// Removing all takes off the orders the screen showed, never one another user put on the list since:
+// that one stays on it, and the list, no longer empty as stored, is kept.
 void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active()) return;
+    std::vector<std::pair<dados::Chave, String>> mostrados;
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
+        mostrados.emplace_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt(),
+                               Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString());
     abreRomaneio();  // the batches expedited meanwhile count
     std::vector<dados::Chave> chaves;
-    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
-        // loading by loading order, orders with expedited batches stay; when closing, only this
-        // showing's own additions leave, never an order with expedited batches
-        const bool expedido = Q_Pedido_Romaneio->FieldByName("ITEM_EXPEDIDO")->AsInteger() > 0;
-        const dados::Chave chave = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
-        if ((opcoes.Carregamento || fechando_) && expedido) continue;
+    for (const auto& [chave, numero] : mostrados) {
+        // when closing, only this showing's own additions leave
         if (fechando_ && !adicionadosNestaExibicao_.count(chave)) continue;
+        // a shown order another user took off the list meanwhile is his change
+        if (!Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave))
+            pedidos::regras::RecusaAlteradoPorOutro("o pedido " + numero, "romaneio");
+        // loading by loading order, and when closing, orders with expedited batches stay
+        const bool expedido = Q_Pedido_Romaneio->FieldByName("ITEM_EXPEDIDO")->AsInteger() > 0;
+        if ((opcoes.Carregamento || fechando_) && expedido) continue;
         chaves.push_back(chave);
     }
     remove(chaves, true);
@@ -1116,23 +1124,51 @@ void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
     moveNaOrdemCarregamento(false);
 }
 
+// The order loaded just before (Sobe) or just after the focused one at position Ordem among the
+// orders the screen shows (as the server's move picks it: the nearest position, the positions from 1
+// on); 0 for none. The focused row stays focused.
+dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int Ordem, bool Sobe) {
+    dados::Chave vizinho = 0;
+    int perto = 0;
+    for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
+        const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+        const bool lado = Sobe ? (ordem > 0 && ordem < Ordem) : ordem > Ordem;
+        if (lado && (vizinho == 0 || (Sobe ? ordem > perto : ordem < perto))) {
+            vizinho = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+            perto = ordem;
+        }
+    }
+    Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", Pedido);
+    return vizinho;
+}
+
 // The focused order changes places with the one loaded before (Sobe) or after it, in one unit of work:
 // read again under the lock, it is still on the list the screen shows (an order another user took
-// off or moved to his list is not moved on it). The move is one place from its position as stored,
-// swapped under the lock, so another user's move at the same moment waits and no two orders end at
-// one position.
+// off or moved to his list is not moved on it), and so is the order the screen shows next to it (when
+// another user took that one off, the move is refused rather than made with the order beyond). The
+// move is one place from its position as stored, swapped under the lock, so another user's move at
+// the same moment waits and no two orders end at one position.
 void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
     const dados::Chave pedido = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
     const dados::Chave romaneio = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
     const String nome = "o pedido " + Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString();
+    const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+    const dados::Chave vizinho = vizinhoMostrado(pedido, ordem, Sobe);
     try {
         auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
-        pedidos::regras::ConfirmaComoMostrado(
-            nome,
+        TOwned<TQuery> gravado = dados::Abre(
             "select /*PRG# 0231*/ sequencial_romaneio from torva_ven.pedido where "
             "sequencial_pedido = :pedido",
-            {{"pedido", pedido}}, {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
+            {{"pedido", pedido}});
+        pedidos::regras::ConfirmaComoMostrado(nome, *gravado,
+                                              {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}});
+        if (vizinho != 0 &&
+            !dados::Existe("select 1 from torva_ven.pedido where sequencial_pedido = :pedido and "
+                           "sequencial_romaneio = :romaneio",
+                           {{"pedido", vizinho}, {"romaneio", romaneio}}))
+            pedidos::regras::RecusaAlteradoPorOutro("o romaneio " + IntToStr(romaneio),
+                                                    "ordem de carregamento");
         dados::Executa(String("BEGIN\nTORVA_VEN.PKG_PEDIDO.") +
                            (Sobe ? "ADIANTA_ORDEM_CARREGAMENTO" : "RETARDA_ORDEM_CARREGAMENTO") +
                            "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
@@ -1188,30 +1224,47 @@ bool TF_AdicionaPedidoRomaneio::enviaRomaneio() {
 
 // The list goes to expedition in one unit of work: the list, read again under the lock, is still
 // stored, of the order list's company, and still holds every order the screen shows, each with the
-// freight modality the screen shows (what the freight-mix check before read); orders another user
-// added meanwhile go with it once the freight mix holds with them. The delivery order is the loading
-// order reversed when the company's parameters say so, and the list is marked sent.
+// freight modality and situation the screen shows (what the freight-mix check before read); every
+// order it holds still meets what an order on a list must (one text with the candidates' conditions:
+// not cancelled, closed, with items, not refused by the registry); orders another user added
+// meanwhile go with it once the freight mix holds with them. The delivery order is the loading order
+// reversed when the company's parameters say so, and the list is marked sent.
 void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
     const dados::Chave romaneio = StrToInt64(sequencial_romaneio);
     const String nome = "o romaneio " + sequencial_romaneio;
-    std::map<dados::Chave, Variant> mostrados;
+    struct TMostrado {
+        Variant Modalidade, Situacao;
+    };
+    std::map<dados::Chave, TMostrado> mostrados;
     if (Q_Pedido_Romaneio->Active())
         for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-            mostrados[Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()] =
-                Q_Pedido_Romaneio->FieldByName("CODIGO_MODALIDADE_FRETE")->Value();
+            mostrados[Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()] = {
+                Q_Pedido_Romaneio->FieldByName("CODIGO_MODALIDADE_FRETE")->Value(),
+                Q_Pedido_Romaneio->FieldByName("SITUACAO")->Value()};
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     confirmaRomaneio();
     TOwned<TQuery> gravados = dados::Abre(
-        "select /*PRG# 0231*/ sequencial_pedido, codigo_modalidade_frete from torva_ven.pedido\n"
-        " where sequencial_romaneio = :romaneio",
+        "select /*PRG# 0231*/ p.sequencial_pedido, p.numero_pedido, p.codigo_modalidade_frete, p.situacao,\n"
+        "       (select count(*) from torva_ven.item_pedido i where i.sequencial_pedido = p.sequencial_pedido) "
+        "itens\n"
+        "  from torva_ven.pedido p where p.sequencial_romaneio = :romaneio",
         {{"romaneio", romaneio}});
     size_t encontrados = 0;
     for (; !gravados->Eof(); gravados->Next()) {
-        const auto m = mostrados.find(gravados->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
-        if (m == mostrados.end()) continue;
-        if (VarToStr(m->second) != gravados->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString())
-            pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
-        ++encontrados;
+        const dados::Chave chave = gravados->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+        const String pedido = "o pedido " + gravados->FieldByName("NUMERO_PEDIDO")->AsString();
+        const auto m = mostrados.find(chave);
+        if (m != mostrados.end()) {
+            if (VarToStr(m->second.Modalidade) !=
+                gravados->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString())
+                pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
+            pedidos::regras::ConfirmaComoMostrado(pedido, *gravados,
+                                                  {{"SITUACAO", "situação", m->second.Situacao}});
+            ++encontrados;
+        }
+        if (!pedidos::regras::PedidoSegueNoRomaneio(chave, Lista()->EmpresaEscolhida(), opcoes.Carregamento))
+            pedidos::regras::RecusaAlteradoPorOutro(
+                pedido, gravados->FieldByName("ITENS")->AsInteger() == 0 ? "itens" : "");
     }
     if (encontrados < mostrados.size()) pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
     // orders another user added to the list meanwhile go with it, the freight mix checked with them

@@ -158,6 +158,7 @@ class TF_AdicionaPedidoRomaneio : public TF_Single_Form5,
     void removePedidosDoRomaneio(const std::vector<dados::Chave>& Chaves, bool Todos);
     void gravaEnvioRomaneio();
     void moveNaOrdemCarregamento(bool Sobe);
+    dados::Chave vizinhoMostrado(dados::Chave Pedido, int Ordem, bool Sobe);
     void confirmaRomaneio();
     void avisaPedidoEmOutroRomaneio(dados::Chave Pedido, const String& Numero);
     void validaPermissaoRoteirizacao(const String& Romaneio);

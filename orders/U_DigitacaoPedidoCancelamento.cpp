@@ -81,6 +81,7 @@ void TF_DigitacaoPedidoCancelamento::FormShow(TObject* Sender) {
             linha->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt() == pedido) {
             mostrado_.Situacao = linha->FieldByName("SITUACAO")->Value();
             mostrado_.Notas = linha->FieldByName("NOTA_SAIDA")->AsLargeInt();
+            mostrado_.Romaneio = linha->FieldByName("SEQUENCIAL_ROMANEIO")->Value();
         }
     }
 }

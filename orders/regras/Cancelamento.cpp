@@ -29,7 +29,8 @@ TVeredito NotasDoPedido(const TPedidoCancelado& Pedido) {
 }
 
 namespace {
-const char* const SqlPedidoACancelar = R"SQL(SELECT /*PRG# 0263*/ P.NUMERO_PEDIDO, P.SITUACAO,
+const char* const SqlPedidoACancelar =
+    R"SQL(SELECT /*PRG# 0263*/ P.NUMERO_PEDIDO, P.SITUACAO, P.SEQUENCIAL_ROMANEIO,
        (SELECT COUNT(*) FROM TORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTAS
   FROM TORVA_VEN.PEDIDO P
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
@@ -43,11 +44,13 @@ TPedidoACancelar PedidoACancelar(dados::Chave Pedido) {
     p.Numero = q->FieldByName("NUMERO_PEDIDO")->AsString();
     p.Situacao = q->FieldByName("SITUACAO")->Value();
     p.Notas = q->FieldByName("NOTAS")->AsLargeInt();
+    p.Romaneio = q->FieldByName("SEQUENCIAL_ROMANEIO")->Value();
     return p;
 }
 
 TVeredito ConfirmaCancelamento(const TPedidoACancelar& Mostrado, bool Situacao) {
-    std::vector<TColunaMostrada> colunas{{"NOTAS", "nota fiscal", Mostrado.Notas}};
+    std::vector<TColunaMostrada> colunas{{"NOTAS", "nota fiscal", Mostrado.Notas},
+                                         {"SEQUENCIAL_ROMANEIO", "romaneio", Mostrado.Romaneio}};
     if (Situacao) colunas.push_back({"SITUACAO", "situação", Mostrado.Situacao});
     ConfirmaComoMostrado("o pedido " + Mostrado.Numero, SqlPedidoACancelar,
                          {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}}, colunas);

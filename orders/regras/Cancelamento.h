@@ -25,11 +25,13 @@ struct TPedidoACancelar {
     String Numero;            // NUMERO_PEDIDO
     Variant Situacao;         // SITUACAO
     Int64 Notas = 0;          // its invoices (TORVA_MAT.NOTA_SAIDA rows)
+    Variant Romaneio;         // SEQUENCIAL_ROMANEIO, the load list it is on (null: none)
 };
 // The order as stored now, for the dialog that shows it.
 TPedidoACancelar PedidoACancelar(dados::Chave Pedido);
-// EChangedByOthers when another user changed the order's state (Situacao: also its SITUACAO) or
-// invoiced it (or deleted it) since the screen showed it as Mostrado; else the rules that let the list
+// EChangedByOthers when another user changed the order's state (Situacao: also its SITUACAO),
+// invoiced it, put it on a load list or took it off one (or deleted it) since the screen showed it as
+// Mostrado, so that no cancelled order is left on a list; else the rules that let the list
 // cancel it, on the order as stored (a re-invoicing bulletin, an invoice in force). Run before the
 // checkout is asked anything, and in the cancellation's unit of work under the lock (there without the
 // state, which the checkout's own answers may have set meanwhile).

@@ -74,9 +74,11 @@ TVeredito RemovePedidoFaturado(const TPedidoRomaneio& Pedido) {
 }
 
 String CondicaoCandidatoRomaneio(bool Carregamento) {
-    return String(
-               "PEDIDO.SEQUENCIAL_PEDIDO > 0\n"
-               "           AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL\n") +
+    return CondicaoPedidoRomaneio(Carregamento) + "           AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL\n";
+}
+
+String CondicaoPedidoRomaneio(bool Carregamento) {
+    return String("PEDIDO.SEQUENCIAL_PEDIDO > 0\n") +
            (Carregamento ? "           AND PEDIDO.SITUACAO <> 'C'\n"
                          : "           AND PEDIDO.SITUACAO NOT IN ('C','R','E')\n"
                            "           AND PEDIDO.FECHADO = 1\n") +
@@ -91,6 +93,14 @@ bool CandidatoRomaneio(dados::Chave Pedido, const Variant& Empresa, bool Carrega
         "SELECT 1 FROM TORVA_VEN.PEDIDO PEDIDO WHERE PEDIDO.SEQUENCIAL_PEDIDO = :PEDIDO\n"
         "           AND " +
             CondicaoCandidatoRomaneio(Carregamento),
+        {{"PEDIDO", Pedido}, {"CODIGO_EMPRESA", Empresa}});
+}
+
+bool PedidoSegueNoRomaneio(dados::Chave Pedido, const Variant& Empresa, bool Carregamento) {
+    return dados::Existe(
+        "SELECT 1 FROM TORVA_VEN.PEDIDO PEDIDO WHERE PEDIDO.SEQUENCIAL_PEDIDO = :PEDIDO\n"
+        "           AND " +
+            CondicaoPedidoRomaneio(Carregamento),
         {{"PEDIDO", Pedido}, {"CODIGO_EMPRESA", Empresa}});
 }
 

@@ -45,8 +45,14 @@ TVeredito RemovePedidoFaturado(const TPedidoRomaneio& Pedido);
 // taxpayer registry, with items. The assembly's candidate texts and the inclusion's check under the
 // lock are this one text.
 String CondicaoCandidatoRomaneio(bool Carregamento);
+// The same conditions but the list: what an order on a list (the alias PEDIDO) still meets when the
+// list is sent, so that an order cancelled, reopened, emptied or refused by the registry while on the
+// list does not go with it.
+String CondicaoPedidoRomaneio(bool Carregamento);
 // Order Pedido meets them as stored now (in the inclusion's unit of work).
 bool CandidatoRomaneio(dados::Chave Pedido, const Variant& Empresa, bool Carregamento);
+// Order Pedido, on a list, meets them as stored now (in the send's unit of work).
+bool PedidoSegueNoRomaneio(dados::Chave Pedido, const Variant& Empresa, bool Carregamento);
 
 // The company scope of the load lists (the alias r of TORVA_VEN.ROMANEIO): a list of company Empresa,
 // the one the order list chose (a key, written as the number it is: the lookups take a bare text).

@@ -401,6 +401,48 @@ TEST_F(DuasSessoes, ASaveThatMeetsABusyDatabaseSaysSo) {
               "gravado: tente gravar de novo quando ela terminar.");
 }
 
+// Ana reopens closed order 1003; another session then puts it on load list 90 at loading position 2
+// and commits; Ana's close is refused as another user's change, and leaving closes the order the list
+// holds at once, keeping its list and position. Alone, the reopen and close store it closed.
+TEST_F(DuasSessoes, TheCloseAfterAReopenDoesNotUndoAnotherSessionsLoadList) {
+    outra->Execute(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (90, 1, SYSDATE, 1, 'BRUNO')");
+    for (const bool sozinha : {true, false}) {
+        SCOPED_TRACE(sozinha ? "alone" : "another session put it on list 90");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, SITUACAO = 'A', SEQUENCIAL_ROMANEIO = NULL, "
+            "ORDEM_CARREGAMENTO = NULL, ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 3");
+        Altera([&] {
+            ASSERT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Reabrir");
+            ui.Click(Ui(*D).B_FecharPedido);
+            SemErros();
+            ASSERT_EQ(Ui(*D).B_FecharPedido->Caption(), "&Fechar");
+            if (!sozinha)
+                outra->Execute(
+                    "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 90, ORDEM_CARREGAMENTO = 2 WHERE "
+                    "SEQUENCIAL_PEDIDO = 3");
+            if (D->MainTable->State() == dsBrowse) D->MainTable->Edit();
+            const size_t erros = ui.Errors().size();
+            ui.Click(Ui(*D).B_FecharPedido);
+            if (sozinha) return;
+            ASSERT_EQ(ui.Errors().size(), erros + 1);
+            EXPECT_EQ(ui.Errors().back().rfind(Recusa, 0), 0u) << ui.Errors().back();
+            Application->ClearErrorLog();
+            // leaving, the order the load list now holds is closed at once, on that list and position
+            D->MainTable->Cancel();
+            ui.Click(D->B_Sair);
+        });
+        if (sozinha) {
+            SemErros();
+            EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+            continue;
+        }
+        EXPECT_EQ(Pedido("SEQUENCIAL_ROMANEIO").AsInteger(), 90);
+        EXPECT_EQ(Pedido("ORDEM_CARREGAMENTO").AsInteger(), 2);
+    }
+}
+
 }  // namespace
 
 // ---- checks made on the rows as stored when the write is made ----------------------------------------

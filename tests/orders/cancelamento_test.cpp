@@ -237,9 +237,9 @@ TEST_F(Cancelamento, AnInvoicedOrderIsRefusedAndStaysWithTheDialogOpen) {
 }
 
 // The dialog shows order 2 open and not invoiced; while Ana picks the reason another user issues an
-// invoice of it, or cancels it, and commits: the confirmation is refused as another user's change and
-// the order stays as the other user left it (an invoiced order is never cancelled with its invoice in
-// force). Alone, the same confirmation cancels it.
+// invoice of it, cancels it or puts it on a load list, and commits: the confirmation is refused as another
+// user's change and the order stays as the other user left it (an invoiced order is never cancelled with its
+// invoice in force). Alone, the same confirmation cancels it.
 TEST_F(Cancelamento, AnInvoiceOrCancellationAnotherUserCommitsWhileTheDialogIsOpenRefusesIt) {
     struct Caso {
         const char* Nome;
@@ -252,14 +252,21 @@ TEST_F(Cancelamento, AnInvoiceOrCancellationAnotherUserCommitsWhileTheDialogIsOp
          "SITUACAO, SEQUENCIAL_PEDIDO) VALUES (9901, 1, 777, 'NF', '1', SYSDATE, 'N', 2)",
          "nota fiscal", "E"},
         {"cancelled", "BEGIN TORVA_VEN.PKG_PEDIDO.CANCELAR(2, SYSDATE, 3); COMMIT; END;", "situação", "C"},
+        {"put on load list 90",
+         "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 90, ORDEM_CARREGAMENTO = 2 WHERE SEQUENCIAL_PEDIDO = 2",
+         "romaneio", "E"},
         {"alone", "", "", "C"},
     };
+    Exec(
+        "INSERT INTO TORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, SEQUENCIAL_REGIAO_VENDA, "
+        "USUARIO_VISTO) VALUES (90, 1, SYSDATE, 1, 'BRUNO')");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
         Exec("DELETE FROM TORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_SAIDA = 9901");
         Exec(
             "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'E', DATA_CANCELAMENTO = NULL, SEQUENCIAL_MOTIVO_CANCELAMENTO "
-            "= NULL, ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+            "= NULL, ID_ESPECIE_COBRANCA = 1, SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+            "SEQUENCIAL_PEDIDO = 2");
         Application->ClearErrorLog();
         Mostra(2, [&](TF_DigitacaoPedidoCancelamento& d) {
             if (*c.Outro) host().Admin()->Execute(c.Outro);

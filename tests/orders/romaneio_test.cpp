@@ -931,3 +931,109 @@ TEST_F(Romaneio, TheListLookupsOfferOnlyTheListCompanysLoadLists) {
     EXPECT_TRUE(A->sequencial_romaneio.empty());
     SemErros();
 }
+
+// Ana's list shows orders 1 and 2; another user puts order 3 on it and commits: her "<<" takes off
+// the two orders she saw, order 3 stays on the list, and the list, not empty as stored, is kept.
+// Alone, "<<" empties the list and deletes it.
+TEST_F(Romaneio, RemovingAllTakesOffOnlyTheShownOrdersAndKeepsAListAnotherUserAddedTo) {
+    for (const bool outro : {false, true}) {
+        SCOPED_TRACE(outro ? "another user added order 3" : "alone");
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+            "SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        const Int64 r = AdicionaNova({1, 2});
+        SemErros();
+        if (outro)
+            host().Admin()->Execute("UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = " + IntToStr(r) +
+                                    ", ORDEM_CARREGAMENTO = 3 WHERE SEQUENCIAL_PEDIDO = 3");
+        ui.Click(Ui(*A).b_Remove_Todos);
+        SemErros();
+        using Linhas = std::vector<std::tuple<Int64, Int64, Int64>>;
+        EXPECT_EQ(NaLista(r), (outro ? Linhas{{3, r, 3}} : Linhas{}));
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", r}})
+                      .AsInteger(),
+                  outro ? 1 : 0);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO IN (1, 2) AND "
+                        "SEQUENCIAL_ROMANEIO IS NOT NULL")
+                      .AsInteger(),
+                  0);
+    }
+}
+
+// Ana's list shows orders 1 and 2; another user cancels order 2 (through the server package), reopens
+// it or empties it of its items, and commits: her send is refused as another user's change of order
+// 2, and nothing is sent. Alone, the list is sent.
+TEST_F(Romaneio, SendingAListHoldingAnOrderAnotherUserCancelledIsRefused) {
+    struct Caso {
+        const char* Nome;
+        const char* Outro;  // what the other user commits; none when Ana is alone
+        const char* Mudou;
+    } casos[] = {
+        {"alone", "", ""},
+        {"cancelled", "BEGIN TORVA_VEN.PKG_PEDIDO.CANCELAR(2, SYSDATE, 2); COMMIT; END;", " (situação)"},
+        {"reopened", "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 2", ""},
+        {"emptied", "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2", " (itens)"},
+    };
+    const String numero =
+        Value("SELECT NUMERO_PEDIDO FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsString();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SITUACAO = 'A', FECHADO = 1, SEQUENCIAL_ROMANEIO = NULL, "
+            "ORDEM_CARREGAMENTO = 0 WHERE SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        const Int64 r = AdicionaNova({1, 2});
+        SemErros();
+        const bool sozinha = String(c.Outro).empty();
+        if (!sozinha) host().Admin()->Execute(c.Outro);
+        ui.Click(Ui(*A).b_enviar);
+        const int enviado =
+            Value("SELECT COUNT(*) FROM TORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R AND EXPEDIDO = 1",
+                  {{"R", r}})
+                .AsInteger();
+        if (sozinha) {
+            SemErros();
+            EXPECT_EQ(enviado, 1);
+            continue;
+        }
+        RecusaDeOutroUsuario(ui.Errors(), "o pedido " + numero + c.Mudou);
+        Application->ClearErrorLog();
+        EXPECT_EQ(enviado, 0);
+        EXPECT_TRUE(Ui(*A).b_enviar->Enabled());
+    }
+}
+
+// Ana's list shows orders 1, 2 and 3 in that loading order; another user takes order 2 off the list
+// and commits: her "Desce" on order 1 is refused as another user's change of the loading order, and
+// order 1 does not change places with order 3. Alone, order 1 changes places with order 2.
+TEST_F(Romaneio, MovingDownPastAnOrderAnotherUserTookOffIsRefused) {
+    using Linhas = std::vector<std::tuple<Int64, Int64, Int64>>;
+    for (const bool outro : {false, true}) {
+        SCOPED_TRACE(outro ? "another user took order 2 off" : "alone");
+        Exec(
+            "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+            "SEQUENCIAL_PEDIDO IN (1, 2, 3)");
+        if (A) A->Free();
+        Abre();
+        const Int64 r = AdicionaNova({1, 2, 3});
+        SemErros();
+        if (outro)
+            host().Admin()->Execute(
+                "UPDATE TORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE "
+                "SEQUENCIAL_PEDIDO = 2");
+        ASSERT_TRUE(Ui(*A).Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", 1));
+        ui.Click(Ui(*A).b_Desce);
+        if (!outro) {
+            SemErros();
+            EXPECT_EQ(NaLista(r), (Linhas{{2, r, 1}, {1, r, 2}, {3, r, 3}}));
+            continue;
+        }
+        RecusaDeOutroUsuario(ui.Errors(), "o romaneio " + IntToStr(r) + " (ordem de carregamento)");
+        Application->ClearErrorLog();
+        EXPECT_EQ(NaLista(r), (Linhas{{1, r, 1}, {3, r, 3}}));
+        EXPECT_EQ(Ui(*A).Q_Pedido_Romaneio->RecordCount(), 2);  // the screen reads the list again
+    }
+}

@@ -279,6 +279,10 @@ class TXlsxWriter : public TSpreadsheetWriter::Impl {
         const int err = errno;
         if (err != 0)
             throw EInOutError("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(err), err);
+        if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
+            error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD ||
+            error == LXW_ERROR_ZIP_CLOSE)
+            throw EInOutError("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error), EIO);
         throw Exception("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error));
     }
     String path_;

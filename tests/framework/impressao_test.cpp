@@ -210,8 +210,8 @@ TEST_F(Impressao, ThePreviewReadsItsPagesBackFromItsFile) {
     SemErros();
 }
 
-// A spreadsheet export that fails midway (the files may not grow past a limit) shows the form's
-// error message, never its completion question, and the earlier file of that name stays.
+// A spreadsheet export that fails midway (the files may not grow past a limit) tells that cause, never its
+// completion question, and the earlier file of that name stays.
 TEST_F(Impressao, AnExportFailingMidwayShowsItsMessageAndKeepsTheEarlierFile) {
     for (const char* nome : {"cidades.xlsx", "cidades.xls"}) {
         SCOPED_TRACE(nome);
@@ -223,8 +223,12 @@ TEST_F(Impressao, AnExportFailingMidwayShowsItsMessageAndKeepsTheEarlierFile) {
             const rlimit limite{1024, 1024};
             ::setrlimit(RLIMIT_FSIZE, &limite);
             TOwned<TF_Print_Form5> f = NewOwned<TF_Print_Form5>(nullptr);
-            ui.ExpectMessage(
-                "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+            // the system's cause, the workbook's own or the file's
+            ui.ExpectMessage("Erro ao gravar o arquivo: " +
+                             String(nome == std::string("cidades.xlsx")
+                                        ? "Cannot write the spreadsheet " + arquivo
+                                        : "Cannot write file \"" + arquivo + "\"") +
+                             ": File too large");
             ui.Act(f.get(), [&] { f->exportar_excel2(Q, arquivo, SpreadsheetFormatOf(arquivo)); });
             ::_exit(ui.AllMessagesShown() && ui.Errors().empty() ? 0 : 3);
         }

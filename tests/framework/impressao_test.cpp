@@ -210,8 +210,8 @@ TEST_F(Impressao, ThePreviewReadsItsPagesBackFromItsFile) {
     SemErros();
 }
 
-// A spreadsheet export that fails midway (the files may not grow past a limit) tells that cause, never its
-// completion question, and the earlier file of that name stays.
+// A spreadsheet export that fails midway (the files may not grow past a limit) tells that cause and
+// never its completion question, and the earlier file of that name stays.
 TEST_F(Impressao, AnExportFailingMidwayShowsItsMessageAndKeepsTheEarlierFile) {
     for (const char* nome : {"cidades.xlsx", "cidades.xls"}) {
         SCOPED_TRACE(nome);

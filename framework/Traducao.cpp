@@ -41,6 +41,11 @@ String ErroAoGerarArquivo() {
 }
 
 String FalhaNaExportacao(const Exception& Erro) {
+    // a file the system could not write: its cause (a full disk, a folder the user may not write)
+    if (dynamic_cast<const EInOutError*>(&Erro) != nullptr)
+        return NoIdioma(
+                   "Erro ao gravar o arquivo: ", "Error al grabar el archivo: ", "Error writing the file: ") +
+               Erro.Message;
     const auto* limite = dynamic_cast<const ESpreadsheetRowLimit*>(&Erro);
     if (limite == nullptr) return ErroAoGerarArquivo();
     if (limite->Format == TSpreadsheetFormat::Xlsx)

@@ -33,7 +33,8 @@ String NoIdioma(const String& Pt, const String& Es, const String& En);
 // A file that could not be written: "Erro ao Gerar Arquivo! ..." in the active language.
 String ErroAoGerarArquivo();
 // What a user is told of an export that wrote nothing: for rows past a sheet's limit, the limit and
-// (for .xls) the .xlsx way out; for any other failure ErroAoGerarArquivo.
+// (for .xls) the .xlsx way out; for a file the system could not write, that cause; for any other
+// failure ErroAoGerarArquivo.
 String FalhaNaExportacao(const Exception& Erro);
 // A print the print service did not take, on that printer ("" when none is known): the service
 // refused the job, or (SemServico) none is set up or it could not be started.

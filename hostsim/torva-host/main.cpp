@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     // a file-size limit (ulimit -f) met while writing makes the write fail with EFBIG, which the
     // command reports, instead of ending the process with its work half done
     std::signal(SIGXFSZ, SIG_IGN);
+    // a reader of a pipe that leaves early makes the write fail with EPIPE, which is told as well
+    std::signal(SIGPIPE, SIG_IGN);
     const String command = args[0];
     args.erase(args.begin());
     for (const String& a : args)

@@ -1,5 +1,6 @@
 #include "export/Spreadsheet.h"
 
+#include <unistd.h>
 #include <xlsxwriter.h>
 #include <zlib.h>
 
@@ -13,6 +14,7 @@
 #include "export/SpreadsheetImpl.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
+#include "rtl/WholeFile.h"
 
 TSpreadsheetFormat SpreadsheetFormatOf(const String& path) {
     const String ext = UpperCase(ExtractFileExt(path));
@@ -168,17 +170,58 @@ String EscapeXlsxText(const String& text) {
     return out;
 }
 
+// The workbook's own file, in the private temporary folder (nobody else reaches it), removed when
+// dropped.
+class TXlsxScratch {
+  public:
+    TXlsxScratch() : path_(PrivateTempDir() + "torva_xlsx_XXXXXX") {
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) {
+            const int err = errno;
+            throw EInOutError("Cannot create a temporary file for the spreadsheet: " + SysErrorMessage(err),
+                              err);
+        }
+        ::close(fd);
+    }
+    ~TXlsxScratch() { ::unlink(path_.c_str()); }
+    TXlsxScratch(const TXlsxScratch&) = delete;
+    TXlsxScratch& operator=(const TXlsxScratch&) = delete;
+    const String& Path() const { return path_; }
+    // Copies the file made into `out`, whole.
+    void CopyTo(TWholeFileWriter& out) const {
+        std::FILE* in = std::fopen(path_.c_str(), "rb");
+        if (in == nullptr)
+            throw EInOutError("Cannot read the spreadsheet made: " + SysErrorMessage(errno), errno);
+        char buffer[64 * 1024];
+        size_t n = 0;
+        try {
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.Write(std::string_view(buffer, n));
+        } catch (...) {
+            std::fclose(in);
+            throw;
+        }
+        const bool failed = std::ferror(in) != 0;
+        std::fclose(in);
+        if (failed) throw EInOutError("Cannot read the spreadsheet made: " + SysErrorMessage(EIO), EIO);
+    }
+
+  private:
+    String path_;
+};
+
 // The XLSX writer: libxlsxwriter in its constant-memory mode (each row goes to a temporary file of
-// its own as the next one starts, texts inline), its temporary files in the private temporary folder,
-// the workbook written beside the file and checked whole before it takes the file's name.
+// its own as the next one starts, texts inline), its temporary files and the workbook in the private
+// temporary folder; the workbook, checked whole, is then written into the file by the whole-file
+// writer, so a file that cannot take it (a full disk, a folder the user may not write, a pipe) is
+// told by its own cause and never gets a cut workbook.
 class TXlsxWriter : public TSpreadsheetWriter::Impl {
   public:
     TXlsxWriter(const String& path, const String& sheetName)
-        : path_(path), whole_(path), tmpdir_(ExcludeTrailingPathDelimiter(PrivateTempDir())) {
+        : path_(path), out_(path), tmpdir_(ExcludeTrailingPathDelimiter(PrivateTempDir())) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = tmpdir_.data();
-        book_ = workbook_new_opt(whole_.TempPath().c_str(), &options);
+        book_ = workbook_new_opt(scratch_.Path().c_str(), &options);
         if (book_ == nullptr) throw Exception("Cannot create the spreadsheet " + path);
         sheet_ = workbook_add_worksheet(book_, sheetName.c_str());
         if (sheet_ == nullptr) {  // empty, longer than 31 characters, or holding one of []:*?/ or a backslash
@@ -195,40 +238,56 @@ class TXlsxWriter : public TSpreadsheetWriter::Impl {
         if (book_ != nullptr) lxw_workbook_free(book_);  // not saved: nothing is written
     }
     void Text(int row, int col, const String& text) override {
+        errno = 0;
         Check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
                                      EscapeXlsxText(text).c_str(), nullptr));
     }
     void Number(int row, int col, double value) override {
+        errno = 0;
         Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value,
                                      nullptr));
     }
     void DateTime(int row, int col, double value, bool withTime) override {
+        errno = 0;
         Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value,
                                      withTime ? dateTime_ : date_));
     }
     void Save() override {
         // the rows written so far must have reached the sheet's temporary file
+        errno = 0;
         if (sheet_->optimize_tmpfile != nullptr &&
             (std::fflush(sheet_->optimize_tmpfile) != 0 || std::ferror(sheet_->optimize_tmpfile) != 0))
-            throw Exception("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(errno));
+            Failed(LXW_ERROR_CREATING_TMPFILE);
         lxw_workbook* book = book_;
         book_ = nullptr;
+        errno = 0;
         const lxw_error error = workbook_close(book);
-        if (error != LXW_NO_ERROR)
-            throw Exception("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error));
+        if (error != LXW_NO_ERROR) Failed(error);
         String why;
-        if (!whole_.Direct() && !XlsxArchiveWhole(whole_.TempPath(), why))
+        if (!XlsxArchiveWhole(scratch_.Path(), why))
             throw Exception("Cannot write the spreadsheet " + path_ + " whole: " + why);
-        whole_.Commit();
+        scratch_.CopyTo(out_);
+        out_.Commit();
     }
 
   private:
     void Check(lxw_error error) const {
-        if (error != LXW_NO_ERROR)
-            throw Exception("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error));
+        if (error != LXW_NO_ERROR) Failed(error);
+    }
+    // A failure of the workbook's own files: the system's cause when there is one.
+    [[noreturn]] void Failed(lxw_error error) const {
+        const int err = errno;
+        if (err != 0)
+            throw EInOutError("Cannot write the spreadsheet " + path_ + ": " + SysErrorMessage(err), err);
+        if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
+            error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD ||
+            error == LXW_ERROR_ZIP_CLOSE)
+            throw EInOutError("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error), EIO);
+        throw Exception("Cannot write the spreadsheet " + path_ + ": " + lxw_strerror(error));
     }
     String path_;
-    TWholeFile whole_;
+    TWholeFileWriter out_;  // made first: a file that cannot be written is refused before any work
+    TXlsxScratch scratch_;
     String tmpdir_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;

@@ -160,8 +160,8 @@ class TScratch {
 
   private:
     [[noreturn]] void Failed() const {
-        throw Exception("Cannot write a temporary file for " + what_ + ": " +
-                        SysErrorMessage(errno != 0 ? errno : EIO));
+        const int err = errno != 0 ? errno : EIO;
+        throw EInOutError("Cannot write a temporary file for " + what_ + ": " + SysErrorMessage(err), err);
     }
     String what_;
     std::FILE* file_ = nullptr;

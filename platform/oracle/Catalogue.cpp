@@ -257,4 +257,34 @@ String Session::Impl::ResolveSequence(const String& name) {
     return found;
 }
 
+// An index named by one part is the current user's; one stored by its bare name (made before
+// indexes took their schema) answers to either form of its name.
+String Session::Impl::ResolveIndex(const std::vector<String>& parts) {
+    std::vector<String> names;
+    if (parts.size() == 1) {
+        if (!user.empty()) names.push_back(user + "." + parts[0]);
+        names.push_back(parts[0]);
+    } else if (parts.size() == 2) {
+        names.push_back(parts[0] + "." + parts[1]);
+        if (parts[0] == user) names.push_back(parts[1]);
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(con,
+                           "SELECT 1 FROM main.sqlite_master WHERE type = 'index' AND name = ?1 UNION ALL "
+                           "SELECT 1 FROM temp.sqlite_master WHERE type = 'index' AND name = ?1",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return String();
+    String found;
+    for (const String& name : names) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            found = name;
+            break;
+        }
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
 }  // namespace ora

@@ -367,8 +367,9 @@ void Compiler::CompileCreateIndex(const CreateIndex& x) {
     String cols;
     for (const OrderItem& item : x.Columns)
         cols += (cols.empty() ? "" : ",") + Expr(*item.E, scope).s + (item.Desc ? " DESC" : "");
-    String idx = Join(x.Name, ".");
-    if (x.Name.size() == 1 && x.Table.size() > 1) idx = x.Table[0] + "." + idx;
+    // named by one part, the index is the current user's, as a table is
+    String idx = Join(InOwnSchema(x.Name), ".");
+    if (x.Name.size() == 1 && s_.user.empty() && x.Table.size() > 1) idx = x.Table[0] + "." + idx;
     plan_->Sql.push_back(String("CREATE ") + (x.Unique ? "UNIQUE " : "") + "INDEX " + SqlIdent(idx) + " ON " +
                          SqlIdent(stored) + " (" + cols + ")");
     if (x.Unique) {
@@ -410,7 +411,8 @@ void Compiler::CompileDrop(const Drop& d) {
             break;
         }
         case Drop::Index: {
-            auto name = Join(d.Name, ".");
+            const String name = s_.ResolveIndex(d.Name);
+            if (name.empty()) RaiseOra(1418, "specified index does not exist");
             s_.RequireOwnership(name, false);
             plan_->Sql.push_back("DROP INDEX " + SqlIdent(name));
             plan_->Sql.push_back("DELETE FROM \"ORA$CONS\" WHERE NAME = " + Literal(name));

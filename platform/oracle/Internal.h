@@ -301,7 +301,8 @@ struct Session::Impl {
     std::shared_ptr<const TableInfo> FindTable(const String& storedName);
     // Resolves a table reference to its stored name; empty when there is none.
     String ResolveTable(const std::vector<String>& parts);
-    String ResolveSequence(const String& name);  // stored sequence name, or empty
+    String ResolveSequence(const String& name);             // stored sequence name, or empty
+    String ResolveIndex(const std::vector<String>& parts);  // stored index name, or empty
     void RefreshCatalogue();
     [[noreturn]] void RaiseSqlite(int rc, const Plan* plan);
     // The statement broke a foreign key: ORA-02292 naming the key whose child rows it left without

@@ -8,5 +8,7 @@
 // The environment a child program gets ("NAME=VALUE"): the process's, less the variables that carry
 // a secret of the library (IsSecretVariable). RunProgram hands children this one.
 std::vector<String> ChildEnvironment();
-// TORVA_PASSWORD, and any TORVA_ variable named for a password, a secret, a token or a key.
+// A TORVA_ variable (in any case) one of whose words (split at "_", in any case) names a password, a
+// secret, a token, a key or a credential, in English or Portuguese: TORVA_PASSWORD, TORVA_SENHA,
+// TORVA_CERT_PASS, Torva_Password; never TORVA_KEYBOARD.
 bool IsSecretVariable(const String& name);

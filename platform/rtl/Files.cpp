@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -180,25 +181,57 @@ void RemoveRemnants(const String& dir, const String& name) {
 
 }  // namespace
 
-TWholeFile::TWholeFile(const String& target) : target_(target) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // a link stays a link: the file it leads to is the one replaced
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target_ = real;
-            std::free(real);
+namespace {
+
+// Where a link leads, followed link by link (40 at most, as the system follows them), also when the
+// last one leads to no file yet: that file is the one written. A target that is no link is itself.
+String LinkEnd(const String& target) {
+    String path = target;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char buf[4096];
+        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return path;
+        const String to(buf, static_cast<size_t>(n));
+        const size_t delim = LastDelim(path);
+        path = to[0] == '/' || delim == String::npos ? to : path.substr(0, delim + 1) + to;
+    }
+    throw EInOutError(SystemError("Cannot create file", target, ELOOP), ELOOP);
+}
+
+// Writes all of `bytes` to `fd`, each write checked; the errno of the one that failed, else 0. A
+// reader that went away is EPIPE, never the end of the process: SIGPIPE is held back for the write
+// and the one it raised taken away.
+int WriteAll(int fd, const char* bytes, size_t size) {
+    sigset_t pipe, previous;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    int err = 0;
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (err == EPIPE && !sigismember(&pendingBefore, SIGPIPE)) {
+        const timespec now{0, 0};
+        while (::sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
         }
     }
-    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        // a device, a pipe or a folder is never replaced: what is written goes to it as it is
-        temp_ = target_;
-        direct_ = true;
-        return;
-    }
-    const size_t delim = LastDelim(target_);
-    const String dir = delim == String::npos ? String() : target_.substr(0, delim + 1);
-    const String name = delim == String::npos ? target_ : target_.substr(delim + 1);
-    if (name.empty()) throw EInOutError("Cannot create file \"" + target + "\": no file name", EINVAL);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return err;
+}
+
+// Makes an empty temporary for `name` in `dir` (".NAME.~PID.XXXXXX", exclusively, never through a
+// link), after removing the ones killed runs left there.
+String MakeTemporary(const String& dir, const String& name, const String& target) {
     RemoveRemnants(dir, name);
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -207,30 +240,82 @@ TWholeFile::TWholeFile(const String& target) : target_(target) {
             for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
         String suffix;
         for (unsigned char r : random) suffix += letters[r % (sizeof letters - 1)];
-        temp_ = dir + TempPrefix(name) + std::to_string(::getpid()) + "." + suffix;
-        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const String temp = dir + TempPrefix(name) + std::to_string(::getpid()) + "." + suffix;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             ::close(fd);
-            return;
+            return temp;
         }
         if (errno != EEXIST) {
             const int err = errno;
-            temp_.clear();
-            done_ = true;
             throw EInOutError(SystemError("Cannot create file", target, err), err);
         }
     }
-    done_ = true;
     throw EInOutError(SystemError("Cannot create file", target, EEXIST), EEXIST);
 }
 
+}  // namespace
+
+TWholeFile::TWholeFile(const String& target) : target_(target) {
+    // a link stays a link: the file it leads to is the one written, made when it is not there
+    target_ = LinkEnd(target);
+    struct stat st {};
+    const size_t delim = LastDelim(target_);
+    const String name = delim == String::npos ? target_ : target_.substr(delim + 1);
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) throw EInOutError(SystemError("Cannot create file", target, EISDIR), EISDIR);
+        // a device or a pipe is never replaced, and takes no seek: the file is made whole in the
+        // private temporary folder and copied into it at Commit
+        direct_ = true;
+        try {
+            temp_ = MakeTemporary(PrivateTempDir(), name, target);
+        } catch (...) {
+            done_ = true;
+            throw;
+        }
+        return;
+    }
+    const String dir = delim == String::npos ? String() : target_.substr(0, delim + 1);
+    if (name.empty()) throw EInOutError("Cannot create file \"" + target + "\": no file name", EINVAL);
+    try {
+        temp_ = MakeTemporary(dir, name, target);
+    } catch (...) {
+        done_ = true;
+        throw;
+    }
+}
+
 TWholeFile::~TWholeFile() {
-    if (!done_ && !direct_) ::unlink(temp_.c_str());
+    if (!done_) ::unlink(temp_.c_str());
+}
+
+void TWholeFile::CopyIntoTarget() {
+    const int in = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) {
+        const int err = errno;
+        throw EInOutError(SystemError("Cannot write file", target_, err), err);
+    }
+    const int out = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    int err = out < 0 ? errno : 0;
+    static constexpr size_t kBlock = 64 * 1024;
+    std::string block(kBlock, '\0');
+    while (err == 0) {
+        const ssize_t n = ::read(in, block.data(), kBlock);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        err = WriteAll(out, block.data(), static_cast<size_t>(n));
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && err == 0) err = errno;
+    if (err != 0) throw EInOutError(SystemError("Cannot write file", target_, err), err);
 }
 
 void TWholeFile::Commit() {
     if (done_) throw EInOutError("The file \"" + target_ + "\" was already written", EINVAL);
     if (direct_) {
+        CopyIntoTarget();
+        ::unlink(temp_.c_str());
         done_ = true;
         return;
     }
@@ -274,17 +359,12 @@ void TWholeFileWriter::Write(std::string_view bytes) {
 
 void TWholeFileWriter::Flush() {
     if (fd_ < 0) {
-        // the temporary was made empty; a device or a pipe is opened as it is, never created
-        fd_ = ::open(file_.TempPath().c_str(), O_WRONLY | O_CLOEXEC | (file_.Direct() ? 0 : O_NOFOLLOW));
+        // the temporary was made empty
+        fd_ = ::open(file_.TempPath().c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd_ < 0) Fail(errno);
     }
-    size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) Fail(n < 0 ? errno : EIO);
-        done += static_cast<size_t>(n);
-    }
+    const int err = WriteAll(fd_, buffer_.data(), buffer_.size());
+    if (err != 0) Fail(err);
     buffer_.clear();
 }
 
@@ -405,9 +485,22 @@ Int64 FileSize(const String& fileName) {
 }
 
 bool IsSecretVariable(const String& name) {
-    if (name.compare(0, 6, "TORVA_") != 0) return false;
-    for (const char* word : {"PASSWORD", "PASSWD", "SECRET", "TOKEN", "KEY"})
-        if (name.find(word) != String::npos) return true;
+    // a variable of the library's (TORVA_, in any case) one of whose words (the name split at "_",
+    // in any case) names a secret, in English or Portuguese
+    static const char* const kSecretWords[] = {
+        "PASSWORD", "PASSWD", "PASS",       "PWD",         "SECRET",     "TOKEN",       "KEY",
+        "SENHA",    "CHAVE",  "CREDENTIAL", "CREDENTIALS", "CREDENCIAL", "CREDENCIAIS", "SEGREDO"};
+    String upper;
+    for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.compare(0, 6, "TORVA_") != 0) return false;
+    for (size_t start = 6; start <= upper.size();) {
+        size_t end = upper.find('_', start);
+        if (end == String::npos) end = upper.size();
+        const std::string_view word(upper.data() + start, end - start);
+        for (const char* secret : kSecretWords)
+            if (word == secret) return true;
+        start = end + 1;
+    }
     return false;
 }
 

@@ -337,9 +337,11 @@ String TextFromFileBytes(const String& bytes);
 // Until then the target stays as it was; dropped without Commit (an error, an exception) the
 // temporary is removed. Temporaries of this target left by runs that were killed (of a process that
 // is no longer running) are removed when the next one is made. A link stays a link (the file it leads
-// to is replaced), a file replaced keeps its rights, and a target that is not a regular file (a
-// device such as /dev/null, a pipe) is never replaced: the writer writes straight to it. EInOutError,
-// with the system's reason, when the temporary cannot be made or renamed.
+// to is written, made when it is not there yet), a file replaced keeps its rights, and a target that
+// is not a regular file (a device such as /dev/null, a pipe) is never replaced: the file is made whole
+// in the private temporary folder and Commit copies it into the target, every write checked (a
+// reader that went away is EPIPE, never SIGPIPE). EInOutError, with the system's reason, when the
+// temporary cannot be made, renamed or copied.
 class TWholeFile {
   public:
     explicit TWholeFile(const String& target);
@@ -349,11 +351,12 @@ class TWholeFile {
     // Where the writer writes (an empty file when made).
     const String& TempPath() const { return temp_; }
     const String& Target() const { return target_; }
-    // The target is not a regular file: TempPath is the target itself, Commit does nothing.
+    // The target is not a regular file: TempPath is in the private temporary folder, Commit copies it.
     bool Direct() const { return direct_; }
     void Commit();
 
   private:
+    void CopyIntoTarget();
     String target_, temp_;
     bool done_ = false;
     bool direct_ = false;  // the target is not a regular file: written as it is

@@ -12,7 +12,7 @@
 // and written a block at a time, each write checked. One that fails (a full disk, a file size limit)
 // raises EInOutError naming the target ("Cannot write file "T": No space left on device"), and from
 // then on the file is never committed: Commit raises the same failure and the target stays as it
-// was (what already went to a pipe or a device is gone). Commit writes what is buffered and closes
+// was (a pipe or a device gets nothing). Commit writes what is buffered and closes
 // the file, both checked, then gives the temporary the target's name.
 class TWholeFileWriter {
   public:
@@ -21,7 +21,7 @@ class TWholeFileWriter {
     TWholeFileWriter(const TWholeFileWriter&) = delete;
     TWholeFileWriter& operator=(const TWholeFileWriter&) = delete;
     const String& Target() const { return file_.Target(); }
-    // The target is not a regular file: the bytes go straight to it.
+    // The target is not a regular file: the bytes reach it whole at Commit.
     bool Direct() const { return file_.Direct(); }
     void Write(std::string_view bytes);
     void Commit();

@@ -142,8 +142,9 @@ TEST_F(Impressao, AnEmptyQueryGivesTheHeaderRowOnlyAndAFailureItsMessage) {
     ui.Act(f.get(), [&] { f->exportar_excel2(Q, Arquivo("vazia.xlsx")); });
     const Sheet s = ReadXlsx(Arquivo("vazia.xlsx"));
     EXPECT_EQ(s.Cells.size(), 2u);
-    ui.ExpectMessage(
-        "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+    // a file the system could not make: its cause
+    ui.ExpectMessage("Erro ao gravar o arquivo: Cannot create file \"" + Arquivo("nao/existe/x.xlsx") +
+                     "\": No such file or directory");
     ui.Act(f.get(), [&] { f->exportar_excel2(Q, Arquivo("nao/existe/x.xlsx")); });
     SemErros();
 }
@@ -209,8 +210,8 @@ TEST_F(Impressao, ThePreviewReadsItsPagesBackFromItsFile) {
     SemErros();
 }
 
-// A spreadsheet export that fails midway (the files may not grow past a limit) shows the form's
-// error message, never its completion question, and the earlier file of that name stays.
+// A spreadsheet export that fails midway (the files may not grow past a limit) tells that cause and
+// never its completion question, and the earlier file of that name stays.
 TEST_F(Impressao, AnExportFailingMidwayShowsItsMessageAndKeepsTheEarlierFile) {
     for (const char* nome : {"cidades.xlsx", "cidades.xls"}) {
         SCOPED_TRACE(nome);
@@ -222,8 +223,12 @@ TEST_F(Impressao, AnExportFailingMidwayShowsItsMessageAndKeepsTheEarlierFile) {
             const rlimit limite{1024, 1024};
             ::setrlimit(RLIMIT_FSIZE, &limite);
             TOwned<TF_Print_Form5> f = NewOwned<TF_Print_Form5>(nullptr);
-            ui.ExpectMessage(
-                "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+            // the system's cause, the workbook's own or the file's
+            ui.ExpectMessage("Erro ao gravar o arquivo: " +
+                             String(nome == std::string("cidades.xlsx")
+                                        ? "Cannot write the spreadsheet " + arquivo
+                                        : "Cannot write file \"" + arquivo + "\"") +
+                             ": File too large");
             ui.Act(f.get(), [&] { f->exportar_excel2(Q, arquivo, SpreadsheetFormatOf(arquivo)); });
             ::_exit(ui.AllMessagesShown() && ui.Errors().empty() ? 0 : 3);
         }
@@ -304,11 +309,14 @@ TEST_F(Impressao, GridExportByExtensionWithItsMessages) {
     // cancelled: nothing
     ui.OnDialog([](TCommonDialog&) { return false; });
     ui.Act(grade, [&] { ExportaGridExcel(grade); });
-    // a folder that does not exist: the file cannot be made, which is said in the user's language
-    const char* erros[] = {
-        "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.",
-        "¡Error al Generar Archivo! Por favor verifique si está instalado el programa: Office u OpenOffice.",
-        "Error Generating File! Please check whether the program is installed: Office or OpenOffice.",
+    // a folder that does not exist: the file cannot be made, which is said, with the system's cause, in
+    // the user's language
+    const String causa =
+        "Cannot create file \"" + Arquivo("nao/existe/g.xlsx") + "\": No such file or directory";
+    const String erros[] = {
+        "Erro ao gravar o arquivo: " + causa,
+        "Error al grabar el archivo: " + causa,
+        "Error writing the file: " + causa,
     };
     const size_t antes = ui.Errors().size();
     for (int idioma = 1; idioma <= 3; ++idioma) {

@@ -761,9 +761,11 @@ TEST_F(TorvaHostTest, ASpreadsheetExportTheFormCouldNotWriteSaysNothingWasWritte
     std::ofstream(sql) << script;
     ASSERT_EQ(Host({"sql", Db(), "--file", sql.string()}).Code, 0);
     // past a sheet's rows the form names the limit (and for .xls the .xlsx way out); a file it cannot
-    // write is the general error
-    const std::string geral =
-        "\"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.\"";
+    // write is told by its cause
+    const auto semPasta = [&](const char* nome) {
+        return "\"Erro ao gravar o arquivo: Cannot create file \"" + (dir_ / "nao_existe" / nome).string() +
+               "\": No such file or directory\"";
+    };
     struct Case {
         const char* table;
         fs::path out;
@@ -772,11 +774,11 @@ TEST_F(TorvaHostTest, ASpreadsheetExportTheFormCouldNotWriteSaysNothingWasWritte
         {"TORVA_FIN.GRANDE", dir_ / "grande.xlsx",
          "\"Nada foi gravado: a planilha .xlsx comporta no máximo 1.048.576 linhas (o cabeçalho entre elas) e "
          "estes dados têm mais.\""},
-        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xlsx", geral},
+        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xlsx", semPasta("cidades.xlsx")},
         {"TORVA_FIN.GRANDE", dir_ / "grande.xls",
          "\"Nada foi gravado: a planilha .xls comporta no máximo 65.536 linhas (o cabeçalho entre elas) e estes "
          "dados têm mais. Exporte para .xlsx, que comporta 1.048.576 linhas.\""},
-        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xls", geral},
+        {"TORVA_FIN.CIDADE", dir_ / "nao_existe" / "cidades.xls", semPasta("cidades.xls")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -788,6 +790,7 @@ TEST_F(TorvaHostTest, ASpreadsheetExportTheFormCouldNotWriteSaysNothingWasWritte
             << o.Out;
         EXPECT_EQ(o.Out.find("rows exported"), std::string::npos) << o.Out;
         EXPECT_NE(o.Err.find("the form showed " + c.message), std::string::npos) << o.Err;
+        EXPECT_EQ(o.Err.find("[ERROR]"), std::string::npos) << o.Err;
         EXPECT_NE(o.Err.find("nothing written to " + c.out.string()), std::string::npos) << o.Err;
         EXPECT_FALSE(fs::exists(c.out));
     }
@@ -2885,6 +2888,13 @@ TEST_F(TorvaHostScriptTest, PrintAndEscpWriteThroughALinkIntoAPipeAndADevice) {
         EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
         EXPECT_TRUE(fs::is_symlink(atalho));
         EXPECT_EQ(ReadFile(real), destinos[d].Esperado);
+        // a link that leads to no file yet: stays one, the file it names is made with the bytes
+        const fs::path solto = dir_ / (print ? "solto.txt" : "solto.prn");
+        fs::create_symlink("ainda" + std::to_string(d), solto);
+        o = roda(solto);
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_TRUE(fs::is_symlink(solto));
+        EXPECT_EQ(ReadFile(dir_ / ("ainda" + std::to_string(d))), destinos[d].Esperado);
         // a pipe: its reader gets every byte, the pipe stays a pipe
         const fs::path cano = dir_ / (print ? "cano.txt" : "cano.prn");
         const fs::path lido = dir_ / "lido";
@@ -2903,6 +2913,41 @@ TEST_F(TorvaHostScriptTest, PrintAndEscpWriteThroughALinkIntoAPipeAndADevice) {
         EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
         EXPECT_EQ(Temporarios(dir_), std::vector<std::string>{});
     }
+}
+
+// A listing into a pipe reaches its reader whole in every format (an .xlsx is made privately, then
+// copied), and a reader that leaves early is a failed write told, exit 1, not a death by SIGPIPE.
+TEST_F(TorvaHostTest, AListingIntoAPipeIsWholeAndAReaderThatLeavesIsTold) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    for (const char* ext : {"pdf", "xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        const fs::path cano = dir_ / (std::string("cano.") + ext), lido = dir_ / (std::string("lido.") + ext);
+        ASSERT_EQ(::mkfifo(cano.c_str(), 0600), 0);
+        std::string cmd = "cat " + Quote(cano.string()) + " > " + Quote(lido.string()) + " & ";
+        Outcome o = Host({"listing", Db(), "torva_fin.cidade", "--out", cano.string()}, cmd);
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        for (int i = 0; i < 100 && !fs::exists(lido); ++i) ::usleep(20000);
+        ::usleep(100000);
+        const fs::path direto = dir_ / (std::string("direto.") + ext);
+        o = Host({"listing", Db(), "torva_fin.cidade", "--out", direto.string()});
+        EXPECT_EQ(o.Code, 0) << o.Out << o.Err;
+        EXPECT_EQ(ReadFile(lido).size(), ReadFile(direto).size());
+        EXPECT_EQ(ReadFile(lido).substr(0, 4), ReadFile(direto).substr(0, 4));
+    }
+    // a listing well past a pipe's buffer, whose reader takes 1 000 bytes and leaves
+    std::string script =
+        "CREATE TABLE TORVA_FIN.K (N NUMBER, T VARCHAR2(60));\n"
+        "INSERT INTO TORVA_FIN.K VALUES (1, 'uma linha de texto da listagem longa');\n";
+    for (int i = 0; i < 12; ++i) script += "INSERT INTO TORVA_FIN.K SELECT N + 1, T FROM TORVA_FIN.K;\n";
+    const fs::path sql = dir_ / "k.sql";
+    std::ofstream(sql) << script;
+    ASSERT_EQ(Host({"sql", Db(), "--file", sql.string()}).Code, 0);
+    const fs::path cedo = dir_ / "cedo.pdf";
+    ASSERT_EQ(::mkfifo(cedo.c_str(), 0600), 0);
+    const Outcome o = Host({"listing", Db(), "torva_fin.k", "--out", cedo.string()},
+                           "(head -c 1000 " + Quote(cedo.string()) + " > /dev/null) & ");
+    EXPECT_EQ(o.Code, 1) << o.Out << o.Err;
+    EXPECT_NE(o.Err.find("Broken pipe"), std::string::npos) << o.Err;
 }
 
 // A full disk met while the print's file or the dot-matrix jobs are written: the command says so and

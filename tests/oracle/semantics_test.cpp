@@ -809,6 +809,40 @@ TEST_F(Semantics, AnObjectNamedByOnePartBelongsToTheCurrentUser) {
     }
 }
 
+// An index named by one part is the current user's too, dropped by either form of its name; one
+// that is not there (or another user's of that name) is ORA-01418.
+TEST_F(Semantics, AnIndexNamedByOnePartBelongsToTheCurrentUser) {
+    auto torva = db->ConnectAs("TORVA");
+    torva->Execute("CREATE TABLE T1 (X NUMBER(3))");
+    const auto falha = [&](ora::Session& quem, const char* sql) {
+        try {
+            quem.Execute(sql);
+            ADD_FAILURE() << "expected ORA-01418: " << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(1418, e.ErrorCode) << sql << ": " << e.Message;
+            EXPECT_EQ("ORA-01418: specified index does not exist", e.Message) << sql;
+        }
+    };
+    falha(*torva, "DROP INDEX NAO_HA");
+    falha(*torva, "DROP INDEX TORVA.NAO_HA");
+    torva->Execute("CREATE INDEX I1 ON T1 (X)");
+    torva->Execute("DROP INDEX TORVA.I1");
+    falha(*torva, "DROP INDEX I1");
+    torva->Execute("CREATE UNIQUE INDEX I2 ON TORVA.T1 (X)");
+    falha(*s, "DROP INDEX I2");  // VENDAS has none of that name
+    torva->Execute("DROP INDEX I2");
+    torva->Execute("CREATE INDEX TORVA.I3 ON T1 (X)");
+    torva->Execute("DROP INDEX I3");
+    torva->Execute("CREATE UNIQUE INDEX I3 ON T1 (X)");  // the name is free again
+    torva->Execute("INSERT INTO T1 VALUES (1)");
+    try {
+        torva->Execute("INSERT INTO T1 VALUES (1)");
+        ADD_FAILURE() << "expected ORA-00001";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(1, e.ErrorCode) << e.Message;
+    }
+}
+
 // A text literal holds at most 4 000 bytes (ORA-01704, refused before the statement is made, so a
 // long one costs no more than its text); a longer text goes in as a bind.
 TEST_F(Semantics, ATextLiteralPastFourThousandBytesIsRefused) {

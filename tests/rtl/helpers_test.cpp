@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,7 +265,52 @@ TEST(SysHelpers, AWholeFileReplacesOnlyARegularFileAndLeavesNothingBeside) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_TRUE(DeleteFile(dir + "atalho.txt"));
     EXPECT_TRUE(DeleteFile(dir + "dados.txt"));
+    // a link that leads to no file yet stays a link, and the file it names is made with the bytes
+    ASSERT_EQ(::symlink("ainda_nao.txt", (dir + "solto.txt").c_str()), 0);
+    WriteFileBytes(dir + "solto.txt", "novo");
+    ASSERT_EQ(::lstat((dir + "solto.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(dir + "ainda_nao.txt"), "novo");
+    EXPECT_TRUE(DeleteFile(dir + "solto.txt"));
+    EXPECT_TRUE(DeleteFile(dir + "ainda_nao.txt"));
     EXPECT_TRUE(RemoveDir(dir));  // empty: nothing was left beside
+}
+
+// A pipe gets the file whole at Commit (nothing of a file that failed), and a reader that leaves
+// early is a failed write told as EPIPE, never the end of the process by SIGPIPE.
+TEST(SysHelpers, AWholeFileReachesAPipeWholeAndAReaderThatLeavesIsTold) {
+    const String dir = PrivateTempDir() + "cano_" + IntToStr(getpid()) + "/";
+    ASSERT_TRUE(ForceDirectories(dir));
+    const String fifo = dir + "cano";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        TWholeFileWriter dropped(fifo);  // never committed: the pipe is not even opened
+        dropped.Write("meio");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        int code = 0;
+        try {
+            TWholeFileWriter w(fifo);
+            w.Write(String(4 << 20, 'x'));
+            w.Commit();
+            code = 1;
+        } catch (const EInOutError& e) {
+            code = e.Message == "Cannot write file \"" + fifo + "\": Broken pipe" ? 0 : 2;
+        }
+        std::_Exit(code);
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    char some[1000];
+    EXPECT_GT(::read(reader, some, sizeof some), 0);
+    ::close(reader);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(DeleteFile(fifo));
+    EXPECT_TRUE(RemoveDir(dir));
 }
 
 // The whole-file writer checks every write: a write past the file size limit (as a full disk) is
@@ -331,9 +377,12 @@ TEST(SysHelpers, AChildProgramGetsNoSecretOfTheLibrary) {
                    "test -z \"${TORVA_PASSWORD+x}${TORVA_SERVICOS_TOKEN+x}\" && test \"$TORVA_RTL_TEST_VAR\" "
                    "= valor && test -n \"$PATH\""}),
               0);
-    for (const char* name : {"TORVA_PASSWORD", "TORVA_SERVICOS_TOKEN", "TORVA_CERT_KEY", "TORVA_API_SECRET"})
+    for (const char* name : {"TORVA_PASSWORD", "TORVA_SERVICOS_TOKEN", "TORVA_CERT_KEY", "TORVA_API_SECRET",
+                             "TORVA_SENHA", "TORVA_CHAVE", "TORVA_PWD", "TORVA_PASS", "TORVA_CERT_PASS",
+                             "TORVA_CREDENTIAL", "TORVA_CREDENCIAL", "Torva_Password", "torva_db_senha"})
         EXPECT_TRUE(IsSecretVariable(name)) << name;
-    for (const char* name : {"TORVA_VENDAS_CONFIG", "TORVA_LIBRARY", "PATH", "PASSWORD_STORE_DIR"})
+    for (const char* name : {"TORVA_VENDAS_CONFIG", "TORVA_LIBRARY", "PATH", "PASSWORD_STORE_DIR",
+                             "TORVA_KEYBOARD", "TORVA_MONKEY", "TORVA_PASSO", "TORVA_CHAVEADO"})
         EXPECT_FALSE(IsSecretVariable(name)) << name;
     ::unsetenv("TORVA_PASSWORD");
     ::unsetenv("TORVA_SERVICOS_TOKEN");

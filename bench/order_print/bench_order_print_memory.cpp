@@ -14,8 +14,6 @@
 // the print's query of the orders opened alone the same way (forward-only, it holds its current row
 // alone: what it takes is the engine's work for its first row, the same for any number of orders).
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include <string_view>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Processo.h"
 #include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "framework/U_Preview.h"
@@ -40,15 +39,6 @@ namespace {
 constexpr const char* kMede = "--mede-memoria";
 // Instead of a layout: the print's query of the orders opened alone, as the print opens it.
 constexpr const char* kConsulta = "consulta";
-
-long StatusKb(const char* campo) {
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    const std::string chave = std::string(campo) + ":";
-    while (std::getline(status, linha))
-        if (linha.rfind(chave, 0) == 0) return std::stol(linha.substr(chave.size()));
-    return -1;
-}
 
 // In the process run for it: "added_kb pages" on the output.
 int Mede(int pedidos, const String& layout) {
@@ -86,7 +76,7 @@ int Mede(int pedidos, const String& layout) {
         f->Show();
         const bool consulta = layout == kConsulta;
         if (!consulta) ui.Pick(static_cast<TWinControl*>(f->FindComponent("RadioGroup1")), layout);
-        const long antes = StatusKb("VmRSS");
+        const long antes = bench::StatusKb("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         if (consulta) {  // the print's query of the orders alone, as the print opens it
             Ui(*f).Q_Pedidos->Close();
@@ -94,7 +84,7 @@ int Mede(int pedidos, const String& layout) {
         } else {
             ui.Click(f->B_Visualiza);
         }
-        adicionado = StatusKb("VmHWM") - antes;
+        adicionado = bench::StatusKb("VmHWM") - antes;
         benchmark::DoNotOptimize(mostrado);
         SetPrintJobDestination(nullptr);
     }
@@ -108,31 +98,11 @@ struct TMedida {
 };
 
 TMedida MedeEmProcesso(int pedidos, const char* layout) {
-    int canal[2];
-    if (pipe(canal) != 0) return {};
-    const pid_t filho = fork();
-    if (filho == 0) {
-        close(canal[0]);
-        dup2(canal[1], STDOUT_FILENO);
-        close(canal[1]);
-        const std::string n = std::to_string(pedidos);
-        execl("/proc/self/exe", "bench_order_print_memory", kMede, n.c_str(), layout,
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(canal[1]);
-    std::string saida;
-    char buffer[256];
-    for (ssize_t n; (n = read(canal[0], buffer, sizeof buffer)) > 0;)
-        saida.append(buffer, static_cast<size_t>(n));
-    close(canal[0]);
-    int estado = 0;
-    waitpid(filho, &estado, 0);
+    const std::optional<std::string> saida =
+        bench::SaidaDeOutroProcesso({"bench_order_print_memory", kMede, std::to_string(pedidos), layout});
     long kb = -1;
     int paginas = 0;
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 ||
-        std::sscanf(saida.c_str(), "%ld %d", &kb, &paginas) != 2)
-        return {};
+    if (!saida || std::sscanf(saida->c_str(), "%ld %d", &kb, &paginas) != 2) return {};
     return {static_cast<double>(kb) / 1024.0, paginas};
 }
 

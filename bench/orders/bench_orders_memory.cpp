@@ -13,8 +13,6 @@
 // step keeps per listed order at 100 000 orders.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <string>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Processo.h"
 #include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "hostsim/HostSim.h"
@@ -36,15 +35,6 @@ namespace {
 constexpr const char* kMede = "--mede-memoria";
 constexpr const char* kLista = "lista";
 constexpr const char* kSelecao = "selecao";
-
-long StatusKb(const char* campo) {
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    const std::string chave = std::string(campo) + ":";
-    while (std::getline(status, linha))
-        if (linha.rfind(chave, 0) == 0) return std::stol(linha.substr(chave.size()));
-    return -1;
-}
 
 // In the process run for it: "added_kb kept_bytes orders ticked" on the output.
 int Mede(int pedidos, const std::string& passo) {
@@ -71,7 +61,7 @@ int Mede(int pedidos, const std::string& passo) {
         if (selecao) driver.Click(lista->B_Localiza);
         malloc_trim(0);
         const size_t heapAntes = mallinfo2().uordblks;
-        const long antes = StatusKb("VmRSS");
+        const long antes = bench::StatusKb("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         if (selecao) {
             driver.Click(Ui(*lista).btnSelecionarTodos);
@@ -79,7 +69,7 @@ int Mede(int pedidos, const std::string& passo) {
         } else {
             driver.Click(lista->B_Localiza);
         }
-        adicionado = StatusKb("VmHWM") - antes;
+        adicionado = bench::StatusKb("VmHWM") - antes;
         linhas = lista->MainTable->RecordCount();
         mantido = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapAntes);
         lista->Free();
@@ -95,29 +85,11 @@ struct TMedida {
 };
 
 TMedida MedeEmProcesso(int pedidos, const char* passo) {
-    int canal[2];
-    if (pipe(canal) != 0) return {};
-    const pid_t filho = fork();
-    if (filho == 0) {
-        close(canal[0]);
-        dup2(canal[1], STDOUT_FILENO);
-        close(canal[1]);
-        const std::string n = std::to_string(pedidos);
-        execl("/proc/self/exe", "bench_orders_memory", kMede, n.c_str(), passo, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(canal[1]);
-    std::string saida;
-    char buffer[256];
-    for (ssize_t n; (n = read(canal[0], buffer, sizeof buffer)) > 0;)
-        saida.append(buffer, static_cast<size_t>(n));
-    close(canal[0]);
-    int estado = 0;
-    waitpid(filho, &estado, 0);
+    const std::optional<std::string> saida =
+        bench::SaidaDeOutroProcesso({"bench_orders_memory", kMede, std::to_string(pedidos), passo});
     TMedida m;
     long kb = -1;
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 ||
-        std::sscanf(saida.c_str(), "%ld %lf %d %d", &kb, &m.Mantido, &m.Linhas, &m.Marcados) != 4)
+    if (!saida || std::sscanf(saida->c_str(), "%ld %lf %d %d", &kb, &m.Mantido, &m.Linhas, &m.Marcados) != 4)
         return {};
     m.Mb = static_cast<double>(kb) / 1024.0;
     return m;

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "bench/support/BenchLibrary.h"
+#include "bench/support/Processo.h"
 #include "bench/support/Ratios.h"
 #include "db/DBClient.h"
 #include "framework/U_Listagem5.h"
@@ -273,15 +274,6 @@ void BM_Listagem(benchmark::State& state) {
 BENCHMARK(BM_Listagem)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
-long StatusKb(const char* campo) {
-    std::ifstream status("/proc/self/status");
-    std::string linha;
-    const std::string chave = std::string(campo) + ":";
-    while (std::getline(status, linha))
-        if (linha.rfind(chave, 0) == 0) return std::stol(linha.substr(chave.size()));
-    return -1;
-}
-
 // The peak memory of one listing of `linhas` rows written to PDF, in MB, measured in a process of
 // its own (this program run again, a fresh heap: MedeMemoria below): the host database and the
 // library connected, the rows made and the listing built from the grid; then the pages laid out and
@@ -298,7 +290,7 @@ constexpr const char* kMedeMemoria = "--mede-memoria";
 
 // The measurement itself, in the process run for it: "total export" in kB on the output.
 int MedeMemoria(int linhas, bool libharu) {
-    const long inicio = StatusKb("VmRSS");
+    const long inicio = bench::StatusKb("VmRSS");
     long total = -1, exportacao = -1;
     {
         testdb::HostDatabase host;
@@ -316,13 +308,13 @@ int MedeMemoria(int linhas, bool libharu) {
             plain = std::make_unique<TLibharu>(desenho->Generate(), *produtos.ds);
         }
         const std::string arquivo = TempFile(libharu ? "memoria_libharu.pdf" : "memoria.pdf");
-        const long antes = StatusKb("VmRSS");
+        const long antes = bench::StatusKb("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         if (libharu)
             plain->Write(arquivo);
         else
             rel->ExportToPdf(arquivo);
-        const long pico = StatusKb("VmHWM");
+        const long pico = bench::StatusKb("VmHWM");
         total = pico - inicio;
         exportacao = pico - antes;
         std::remove(arquivo.c_str());
@@ -332,30 +324,10 @@ int MedeMemoria(int linhas, bool libharu) {
 }
 
 TPico PicoMb(int linhas, bool libharu) {
-    int canal[2];
-    if (pipe(canal) != 0) return {};
-    const pid_t filho = fork();
-    if (filho == 0) {
-        close(canal[0]);
-        dup2(canal[1], STDOUT_FILENO);
-        close(canal[1]);
-        const std::string n = std::to_string(linhas);
-        execl("/proc/self/exe", "bench_listing", kMedeMemoria, n.c_str(), libharu ? "1" : "0",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(canal[1]);
-    std::string saida;
-    char buffer[256];
-    for (ssize_t n; (n = read(canal[0], buffer, sizeof buffer)) > 0;)
-        saida.append(buffer, static_cast<size_t>(n));
-    close(canal[0]);
-    int estado = 0;
-    waitpid(filho, &estado, 0);
+    const std::optional<std::string> saida = bench::SaidaDeOutroProcesso(
+        {"bench_listing", kMedeMemoria, std::to_string(linhas), libharu ? "1" : "0"});
     long total = -1, exportacao = -1;
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 ||
-        std::sscanf(saida.c_str(), "%ld %ld", &total, &exportacao) != 2 || total < 0)
-        return {};
+    if (!saida || std::sscanf(saida->c_str(), "%ld %ld", &total, &exportacao) != 2 || total < 0) return {};
     return {static_cast<double>(total) / 1024.0, static_cast<double>(exportacao) / 1024.0};
 }
 

@@ -148,29 +148,6 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     return true;
 }
 
-// The table's price for the product: always where the quantity is negotiated per item; for a new
-// item unless its price is free (then a counter sale with an auxiliary quantity takes the product's
-// unit); for an edited item when it has none and its price is not free, or when its product changed.
-void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, const String& Unidade) {
-    TQuery* item = Item();
-    TDetalheDoItem* d = Detalhe();
-    TListaPedidos* lista = Lista();
-    const bool precoLivre =
-        AlteraPreco && pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    TField* valor = item_pedido::Campo(item, "VALOR_UNITARIO");
-    if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
-        valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    } else if (Inserindo()) {
-        if (d != nullptr && d->ExigeQtdeAuxiliar())
-            item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->SetAsString(Unidade);
-        if (!precoLivre) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    } else if (Editando()) {
-        const bool trocou = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString() !=
-                            item_pedido::Campo(item, "CODIGO_PRODUTO")->OldValue().AsString();
-        if ((valor->IsNull() && !precoLivre) || trocou) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    }
-}
-
 // ---- commission ----------------------------------------------------------------------------------------
 
 // ---- stock ------------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // The item's price: the proposal from a product's price row and the item total, the average weight,
 // the price lookup, the rounding, and the quantity and unit-type exits.
+#include "order_detail/PrecoDoItem.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -11,8 +13,6 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
-#include "order_detail/PrecoDoItem.h"
-#include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/PrecoItem.h"
 #include "order_detail/regras/TotalItem.h"
 #include "orders/ColunasPedido.h"
@@ -21,6 +21,7 @@
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
 
 using dados::ChaveDe;
 using dados::Inteiro;
@@ -37,7 +38,7 @@ bool Unidade(const String& Tipo) {
 // ---- the price proposal ------------------------------------------------------------------------------
 
 TPropostaPreco PropostaPreco(const TPrecosTabela& P) {
-    using F = TF_DigitacaoPedidoDetalheProduto;
+    using F = TPrecoDoItem;
     TPropostaPreco r;
     const double minimo = F::ArredondarCasasItem(4, P.Minimo);
     r.PrecoTabela = minimo > 0 ? minimo : F::ArredondarCasasItem(4, P.Tabela);
@@ -77,13 +78,16 @@ double TotalItem(double Quantidade, double ValorUnitario, double Desconto, bool 
                                 .SemArredondar = MantemSemArredondar});
 }
 
+TPrecoDoItem::TPrecoDoItem(TVisaoDoItem Visao, const TControlesPreco& Controles)
+    : v_(std::move(Visao)), c_(Controles) {}
+
 // ---- average weight ------------------------------------------------------------------------------------
 
 // The item's average: an item shipped with both its weight and its units shows what shipped (a
 // weight item its units, a unit item sold by the kilo its weight per unit); any other shows what the
 // product weighs per unit.
-void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
-    TQuery* item = Item();
+void TPrecoDoItem::CalculaPesoMedio() {
+    TQuery* item = v_.Item();
     auto expedido = dados::Abre(
         "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
         "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
@@ -112,17 +116,17 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
 // the average weight of its stock, and the net weight when the stock has none (the average weight
 // is then the quantity's). A weight item's average units follow: the quantity over the weight per
 // unit, at least 1, 0 without either.
-void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
-    TQuery* item = Item();
-    const dados::Chave seq = sequencial_produto != 0
-                                 ? sequencial_produto
-                                 : dados::ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_PRODUTO")).value_or(0);
+void TPrecoDoItem::PesoPorUnidade(double Quantidade) {
+    TQuery* item = v_.Item();
+    const dados::Chave produto = Produto();
+    const dados::Chave seq =
+        produto != 0 ? produto : dados::ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_PRODUTO")).value_or(0);
     auto pesoLiquido = [seq] {
         return Real(dados::Primeiro(
             "SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
             {{"PRODUTO", seq}}));
     };
-    TListaPedidos* lista = Lista();
+    TListaPedidos* lista = v_.Lista();
     const bool estoqueReservado = lista != nullptr && lista->ParametrosVenda().UtilizaEstoqueReservado;
     const Variant peso =
         estoqueReservado
@@ -130,9 +134,9 @@ void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
                   "SELECT /*PRG#271*/ TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(:PRODUTO, :EMPRESA, :DATA, "
                   ":ALMOXARIFADO) FROM DUAL",
                   {{"PRODUTO", seq},
-                   {"EMPRESA", pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value()},
+                   {"EMPRESA", pedido::Campo(v_.Pedido(), "CODIGO_EMPRESA")->Value()},
                    {"DATA", Variant(DataHoraServidor())},
-                   {"ALMOXARIFADO", Codigo_Almoxarifado}})
+                   {"ALMOXARIFADO", Almoxarifado()}})
             : Variant(pesoLiquido());
     const bool achou = !peso.IsNull() && !peso.IsEmpty();
     if (achou) {
@@ -153,39 +157,39 @@ void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
 }
 
 // A weight item shows its average units, a unit item its weight per unit (by the kilo only).
-void TF_DigitacaoPedidoDetalheProduto::MostraMedia(bool Unidade, bool Kg) {
+void TPrecoDoItem::MostraMedia(bool Unidade, bool Kg) {
     if (!Unidade) {
-        lbDescMedia->SetCaption("Unidade Média :");
-        lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
+        c_.lbDescMedia->SetCaption("Unidade Média :");
+        c_.lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
     } else {
-        lbDescMedia->SetCaption("Peso Médio :");
-        lbMedia->SetCaption(Kg ? FormatFloat(",0.000", xPeso) : String("0,000"));
+        c_.lbDescMedia->SetCaption("Peso Médio :");
+        c_.lbMedia->SetCaption(Kg ? FormatFloat(",0.000", xPeso) : String("0,000"));
     }
 }
 
-double TF_DigitacaoPedidoDetalheProduto::PesoMedio() const {
+double TPrecoDoItem::PesoMedio() const {
     return dados::ComoGravado(xPeso, "TORVA_VEN.ITEM_PEDIDO.PESO_MEDIO_ESTOQUE");
 }
 
-double TF_DigitacaoPedidoDetalheProduto::MediaExibida() const {
+double TPrecoDoItem::MediaExibida() const {
     String texto;
-    for (char c : lbMedia->Caption())
+    for (char c : c_.lbMedia->Caption())
         if (c != FormatSettings.ThousandSeparator) texto += c;
     return StrToFloatDef(texto, 0);
 }
 
 // ---- price lookup, rounding and total ----------------------------------------------------------------
 
-double TF_DigitacaoPedidoDetalheProduto::ArredondarCasasItem(Byte Casas, double Valor) {
+double TPrecoDoItem::ArredondarCasasItem(Byte Casas, double Valor) {
     return regras::ArredondarCasas(Casas == 2 ? 2 : 4, Valor);
 }
 
-double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
-    lb_descricao_preco->SetCaption("");
-    TQuery* item = Item();
-    TQuery* pedido = Pedido();
-    TDetalheDoItem* d = Detalhe();
-    TListaPedidos* lista = Lista();
+double TPrecoDoItem::BuscaPrecoTabelaItem(const String&) {
+    c_.lb_descricao_preco->SetCaption("");
+    TQuery* item = v_.Item();
+    TQuery* pedido = v_.Pedido();
+    TDetalheDoItem* d = v_.Detalhe();
+    TListaPedidos* lista = v_.Lista();
     if (d == nullptr) return 0;
     // The weight factor: the average weight to three decimals, 1 for a product not sold by the kilo.
     if (xPeso <= 0) CalculaPesoMedio();
@@ -205,16 +209,16 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     const std::optional<Int64> daLista = lista != nullptr ? lista->EmpresaSelecionada() : std::nullopt;
     auto chave = [](const TField* Campo) { return dados::ChaveDe(Campo).value_or(0); };
     const dados::Chave empresa = daLista ? *daLista : chave(pedido::Campo(pedido, "CODIGO_EMPRESA"));
-    TDataSet* q = d->AbrePrecoTabela(
-        tabela_->Sequencial(), sequencial_produto, empresa, chave(pedido::Campo(pedido, "CODIGO_CLIENTE")),
-        chave(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")), d->LinhaDoProduto(),
-        chave(pedido::Campo(pedido, "SEQUENCIAL_REGIAO_VENDA")),
-        chave(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")),
-        chave(pedido::Campo(pedido, "ID_ESPECIE_COBRANCA")),
-        chave(pedido::Campo(pedido, "ID_SECAO_COMERCIAL")), peso, prevista,
-        chave(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")),
-        chave(item_pedido::Campo(item, "ID_CAMPANHA_FIFO")),
-        pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime());
+    TDataSet* q =
+        d->AbrePrecoTabela(Tabela(), Produto(), empresa, chave(pedido::Campo(pedido, "CODIGO_CLIENTE")),
+                           chave(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")), d->LinhaDoProduto(),
+                           chave(pedido::Campo(pedido, "SEQUENCIAL_REGIAO_VENDA")),
+                           chave(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")),
+                           chave(pedido::Campo(pedido, "ID_ESPECIE_COBRANCA")),
+                           chave(pedido::Campo(pedido, "ID_SECAO_COMERCIAL")), peso, prevista,
+                           chave(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")),
+                           chave(item_pedido::Campo(item, "ID_CAMPANHA_FIFO")),
+                           pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime());
     TPrecosTabela precos;
     if (q->Active() && !q->IsEmpty()) {
         auto valor = [q](const char* nome) {
@@ -226,7 +230,7 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
     }
     const TPropostaPreco proposta = PropostaPreco(precos);
     v_preco_tabela = proposta.PrecoTabela;
-    lb_descricao_preco->SetCaption(proposta.Descricao);
+    c_.lb_descricao_preco->SetCaption(proposta.Descricao);
     return proposta.Preco;
 }
 
@@ -236,11 +240,11 @@ double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
 // the weight per unit the save stores with the item; the shipped kilos or units count while the save
 // keeps them (the item has picked batches and its quantity is not raised above the one the form
 // opened with).
-void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
+void TPrecoDoItem::ValorTotal() {
     CalculaPesoMedio();
-    TQuery* item = Item();
+    TQuery* item = v_.Item();
     auto campo = [item](item_pedido::TNome nome) { return item_pedido::Campo(item, nome); };
-    const TDetalheDoItem* d = Detalhe();
+    const TDetalheDoItem* d = v_.Detalhe();
     regras::TValoresItem v;
     v.TipoUnidade = Unidade(campo("TIPO_UNIDADE_MEDIDA")->AsString()) ? "U" : "P";
     v.PrecoPorQuilo = campo("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
@@ -256,49 +260,48 @@ void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
     v.QuantidadeExpedido = Real(campo("QUANTIDADE_EXPEDIDO")->Value());
     v.SemArredondar = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
                       Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->IndiceDolar() : 0);
-    if (!EmEdicaoOuInsercao()) item->Edit();
+    if (!v_.EmEdicaoOuInsercao()) item->Edit();
     campo("VALOR_TOTAL")->SetAsFloat(regras::TotalDoItem(v));
 }
 
 // ---- quantity, unit type, price and commission ------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalheProduto::DBEdit2Enter(TObject*) {
-    TQuery* item = Item();
+void TPrecoDoItem::EntraQuantidade() {
+    TQuery* item = v_.Item();
     vUnidadeMedida = Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString()) ? "UN" : "KG";
-    if (Trim(Codigo_Produto->Text()).empty()) {
-        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+    if (Trim(c_.Codigo_Produto->Text()).empty()) {
+        if (c_.Codigo_Produto->CanFocus()) c_.Codigo_Produto->SetFocus();
     }
     Old_quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
 }
 
-void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(TObject*) {
-    VerificaExpedicao();
-    TQuery* item = Item();
+void TPrecoDoItem::SaiQuantidade() {
+    TQuery* item = v_.Item();
     New_quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
-    if (!EmEdicaoOuInsercao() || Old_quantidade == New_quantidade) return;
-    TListaPedidos* lista = Lista();
-    TDetalheDoItem* d = Detalhe();
+    if (!v_.EmEdicaoOuInsercao() || Old_quantidade == New_quantidade) return;
+    TListaPedidos* lista = v_.Lista();
+    TDetalheDoItem* d = v_.Detalhe();
     const String codigo = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString();
     const bool precoLivre =
-        AlteraPreco && pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
+        AlteraPreco && pedido::Campo(v_.Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
     if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
         item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
-    } else if (!precoLivre && ((Inserindo() && d != nullptr && d->ExigeQtdeAuxiliar()) ||
-                               (Editando() && item_pedido::Campo(item, "VALOR_UNITARIO")->IsNull()))) {
+    } else if (!precoLivre && ((v_.Inserindo() && d != nullptr && d->ExigeQtdeAuxiliar()) ||
+                               (v_.Editando() && item_pedido::Campo(item, "VALOR_UNITARIO")->IsNull()))) {
         item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
     }
     if (item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->AsFloat() != 0)
         item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
-    Valor_Total();
+    ValorTotal();
 }
 
-void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
-    if (EmEdicaoOuInsercao()) item_pedido::Campo(Item(), "QUANTIDADE")->Clear();
+void TPrecoDoItem::ClicaTipoUnidade() {
+    if (v_.EmEdicaoOuInsercao()) item_pedido::Campo(v_.Item(), "QUANTIDADE")->Clear();
 }
 
-void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
-    TQuery* item = Item();
-    if (EmEdicaoOuInsercao()) {
+void TPrecoDoItem::SaiTipoUnidade() {
+    TQuery* item = v_.Item();
+    if (v_.EmEdicaoOuInsercao()) {
         item_pedido::Campo(item, "QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
         item_pedido::Campo(item, "DESC_UNIDADE")
             ->SetAsString(Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString()) ? "UNIDADE"
@@ -306,27 +309,27 @@ void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
         CalculaPesoMedio();
     }
     const Variant nome =
-        BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Codigo_Produto->Text());
-    if (EmEdicaoOuInsercao()) item_pedido::Campo(item, "NOME")->SetValue(nome);
+        BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", c_.Codigo_Produto->Text());
+    if (v_.EmEdicaoOuInsercao()) item_pedido::Campo(item, "NOME")->SetValue(nome);
 }
 
 // The table's price for the product: always where the quantity is negotiated per item; for a new
 // item unless its price is free (then a counter sale with an auxiliary quantity takes the product's
 // unit); for an edited item when it has none and its price is not free, or when its product changed.
-void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, const String& Unidade) {
-    TQuery* item = Item();
-    TDetalheDoItem* d = Detalhe();
-    TListaPedidos* lista = Lista();
+void TPrecoDoItem::PropoePrecoProduto(const String& Codigo, const String& Unidade) {
+    TQuery* item = v_.Item();
+    TDetalheDoItem* d = v_.Detalhe();
+    TListaPedidos* lista = v_.Lista();
     const bool precoLivre =
-        AlteraPreco && pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
+        AlteraPreco && pedido::Campo(v_.Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
     TField* valor = item_pedido::Campo(item, "VALOR_UNITARIO");
     if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
         valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    } else if (Inserindo()) {
+    } else if (v_.Inserindo()) {
         if (d != nullptr && d->ExigeQtdeAuxiliar())
             item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->SetAsString(Unidade);
         if (!precoLivre) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    } else if (Editando()) {
+    } else if (v_.Editando()) {
         const bool trocou = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString() !=
                             item_pedido::Campo(item, "CODIGO_PRODUTO")->OldValue().AsString();
         if ((valor->IsNull() && !precoLivre) || trocou) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));

@@ -26,7 +26,6 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
-
 // ---- multi-table mode ----------------------------------------------------------------------------------
 
 // The item's table as the price-table part reads it, shown in the combo of the multi-table mode.
@@ -34,30 +33,29 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
     tabela_->Configura();
     pnlTabelaPreco->SetVisible(tabela_->MultiTabela());
     if (!tabela_->Oferecidas()) return;
-    cmbTabelaPreco->SetEnabled(Inserindo());
-    if (Inserindo() && !Q_TabelaPreco->IsEmpty())
+    cmbTabelaPreco->SetEnabled(visao_.Inserindo());
+    if (visao_.Inserindo() && !Q_TabelaPreco->IsEmpty())
         cmbTabelaPreco->SetKeyValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
 }
 
 // The item's own table refused by its rule.
 bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() {
-    if (TVeredito recusa = tabela_->ConfereTabela()) Recusa(this, *recusa, Item());
+    if (TVeredito recusa = tabela_->ConfereTabela()) Recusa(this, *recusa, visao_.Item());
     return true;
 }
-
 
 // Leaving the price saves the item (and starts the next one while adding). Run to complete the entry
 // for a save or the close question, it saves nothing: the save runs once, and the close asks.
 void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
     Valor_Total();
     if (DBEdit1->Visible() || ConcluindoEntrada()) return;
-    TQuery* item = Item();
+    TQuery* item = visao_.Item();
     if (item_pedido::Campo(item, "VALOR_UNITARIO")->AsFloat() > 0 &&
         item_pedido::Campo(item, "QUANTIDADE")->AsFloat() > 0 && !TabSheetExport->TabVisible()) {
         if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(B_Produto->Enabled());
-        if (Editando())
+        if (visao_.Editando())
             B_Grava->Click();
-        else if (Inserindo())
+        else if (visao_.Inserindo())
             NovoItemAutomatico(true);
     }
 }

@@ -13,6 +13,31 @@ using dados::Real;
 
 namespace {
 
+// The price lookup of each of the order's items, with the item's key: the item's table (its own, else
+// the order's), product, product line and FIFO campaign, and the quantity the items' grid counts for it
+// (the item query's QUANTIDADE_ITEM_FATOR), or in a mix (:MIX = 1) the mix's quantity.
+const char* const SqlPrecosMinimos = R"SQL(SELECT /*PRG#270*/ ITEM.SEQUENCIAL_ITEM_PEDIDO, PPL.PRECO_MINIMO
+  FROM (SELECT IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO, TP.SEQUENCIAL_TABELA_PRECO,
+               NVL(PR.SEQUENCIAL_LINHA, 0) SEQUENCIAL_LINHA, NVL(IT.ID_CAMPANHA_FIFO, 0) ID_CAMPANHA_FIFO,
+               CASE WHEN :MIX = 1 THEN :QUANTIDADE_MIX
+                    ELSE NVL(TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(TP.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO,
+                              CASE WHEN IT.EXPEDIDO = 1 THEN DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)
+                                   WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 0)
+                                   ELSE IT.QUANTIDADE / NULLIF(NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), 0) END), 0)
+               END QUANTIDADE
+          FROM TORVA_VEN.ITEM_PEDIDO IT
+          JOIN TORVA_VEN.PEDIDO PEDIDO ON PEDIDO.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
+          JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+          JOIN TORVA_VEN.TABELA_PRECO TP
+            ON TP.SEQUENCIAL_TABELA_PRECO = NVL(IT.SEQUENCIAL_TABELA_PRECO, PEDIDO.SEQUENCIAL_TABELA_PRECO)
+         WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+           AND IT.SEQUENCIAL_ITEM_PEDIDO > 0) ITEM,
+       TABLE(TORVA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(ITEM.SEQUENCIAL_TABELA_PRECO, ITEM.SEQUENCIAL_PRODUTO,
+             :CODIGO_EMPRESA, :CODIGO_CLIENTE, :SEQ_CONDICAO_PAGAMENTO, :DATA, ITEM.SEQUENCIAL_LINHA,
+             :SEQUENCIAL_REGIAO_VENDA, :CODIGO_REPRESENTANTE, :SEQ_ESPECIE_COBRANCA, :ID_SECAO_COMERCIAL, 0,
+             ITEM.QUANTIDADE, ITEM.SEQUENCIAL_ITEM_PEDIDO, ITEM.ID_CAMPANHA_FIFO)) PPL
+ ORDER BY ITEM.SEQUENCIAL_ITEM_PEDIDO)SQL";
+
 // Half to even, as the planned quantity is rounded.
 double InteiroPar(double v) {
     return static_cast<double>(RoundTo(v, 0));
@@ -41,8 +66,10 @@ void TMixDoPedido::AtualizaRestanteMix() {
     restante->SetAsFloat(falta < 0 ? 0 : falta);
 }
 
-// The minimum price of every item for the order's conditions, read from the item values (a price of
-// 1.000 or more shown with separators is still a number).
+// The minimum price of every item for the order's conditions, in one statement for all the items: the
+// price lookup of each item's table (its own, else the order's), product, product line and FIFO
+// campaign, for the quantity the items' grid counts for it (QUANTIDADE_ITEM_FATOR), or in a mix for
+// the planned quantity when it is above the items' total.
 void TMixDoPedido::AtualizaPrecoMinimoItens() {
     TQuery* linha = Pedido();
     if (linha == nullptr || Real(linha->FieldByName("FECHADO")->Value()) > 0) return;
@@ -51,42 +78,32 @@ void TMixDoPedido::AtualizaPrecoMinimoItens() {
     TQuery* it = c_.Q_Item_Pedido;
     if (!it->Active() || it->IsEmpty() || it->State() != dsBrowse) return;
     const bool mix = mix_.QtdeNegociadaMix();
-    auto pedido = [linha](const char* nome) { return Real(linha->FieldByName(nome)->Value()); };
+    // The items' total is the same on every row.
+    const double prevista = Real(linha->FieldByName("QUANTIDADE_PREVISTA")->Value());
+    const double total = Real(it->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value());
     auto chavePedido = [linha](const char* nome) {
-        return dados::ChaveDe(linha->FieldByName(nome)).value_or(0);
+        return Variant(dados::ChaveDe(linha->FieldByName(nome)).value_or(0));
     };
-    const int posicao = it->RecNo();
-    auto eventoRolagem = it->AfterScroll;
-    it->AfterScroll = nullptr;
     it->DisableControls();
-    TFinally fim([&] {
-        it->SetRecNo(posicao);
-        it->AfterScroll = eventoRolagem;
-        it->EnableControls();
-    });
+    TFinally fim([it] { it->EnableControls(); });
     precoMinimoItens_.clear();
-    for (it->First(); !it->Eof(); it->Next()) {
-        auto item = [it](const char* nome) { return Real(it->FieldByName(nome)->Value()); };
-        double quantidade = item("QUANTIDADE_ITEM_FATOR");
-        if (mix) {
-            const double prevista = pedido("QUANTIDADE_PREVISTA");
-            const double total = item("TOTAL_QUANTIDADE_ITEM");
-            quantidade = prevista >= total ? prevista : total;
-        }
-        auto chaveItem = [it](const char* nome) { return dados::ChaveDe(it->FieldByName(nome)).value_or(0); };
-        const dados::Chave tabela = it->FieldByName("SEQUENCIAL_TABELA_PRECO")->IsNull()
-                                        ? chavePedido("SEQUENCIAL_TABELA_PRECO")
-                                        : chaveItem("SEQUENCIAL_TABELA_PRECO");
-        TDataSet* preco = item_.AbrePrecoTabela(
-            tabela, chaveItem("SEQUENCIAL_PRODUTO"), chavePedido("CODIGO_EMPRESA"),
-            chavePedido("CODIGO_CLIENTE"), chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO"),
-            chaveItem("SEQUENCIAL_LINHA"), chavePedido("SEQUENCIAL_REGIAO_VENDA"),
-            chavePedido("CODIGO_REPRESENTANTE"), chavePedido("ID_ESPECIE_COBRANCA"),
-            chavePedido("ID_SECAO_COMERCIAL"), 0, quantidade, chaveItem("SEQUENCIAL_ITEM_PEDIDO"),
-            chaveItem("ID_CAMPANHA_FIFO"), linha->FieldByName("DATA_EMISSAO")->AsDateTime());
-        precoMinimoItens_[chaveItem("SEQUENCIAL_ITEM_PEDIDO")] =
-            preco->IsEmpty() ? 0 : Real(preco->FieldByName("PRECO_MINIMO")->Value());
-    }
+    auto precos = dados::Abre(SqlPrecosMinimos,
+                              {{"SEQUENCIAL_PEDIDO", chavePedido("SEQUENCIAL_PEDIDO")},
+                               {"CODIGO_EMPRESA", chavePedido("CODIGO_EMPRESA")},
+                               {"CODIGO_CLIENTE", chavePedido("CODIGO_CLIENTE")},
+                               {"SEQ_CONDICAO_PAGAMENTO", chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO")},
+                               {"DATA", Variant(linha->FieldByName("DATA_EMISSAO")->AsDateTime())},
+                               {"SEQUENCIAL_REGIAO_VENDA", chavePedido("SEQUENCIAL_REGIAO_VENDA")},
+                               {"CODIGO_REPRESENTANTE", chavePedido("CODIGO_REPRESENTANTE")},
+                               {"SEQ_ESPECIE_COBRANCA", chavePedido("ID_ESPECIE_COBRANCA")},
+                               {"ID_SECAO_COMERCIAL", chavePedido("ID_SECAO_COMERCIAL")},
+                               {"MIX", Variant(mix ? 1 : 0)},
+                               {"QUANTIDADE_MIX", Variant(prevista >= total ? prevista : total)}});
+    // An item the lookup gives no row keeps no price (0); one with several takes the first.
+    for (; !precos->Eof(); precos->Next())
+        precoMinimoItens_.try_emplace(
+            dados::ChaveDe(precos->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).value_or(0),
+            Real(precos->FieldByName("PRECO_MINIMO")->Value()));
 }
 
 double TMixDoPedido::PrecoMinimoItem(dados::Chave Item) const {

@@ -47,8 +47,8 @@ class TMixDoPedido : public TComponent {
     TMixDoPedido(TComponent* Detalhe, TDetalheDoItem& Item, TDetalheDoMix& Mix, bool& AlterandoItem,
                  const TControlesMix& Controles);
 
-    // The minimum price of every item for the order's conditions; the price the last refresh found for
-    // an item (0 when none).
+    // The minimum price of every item for the order's conditions (one lookup statement for all the
+    // items); the price the last refresh found for an item (0 when none).
     void AtualizaPrecoMinimoItens();
     double PrecoMinimoItem(dados::Chave Item) const;
     // The quantity still missing for the planned quantity, never below 0 (RESTANTE_MIX_PRODUTO).

@@ -58,6 +58,12 @@ void Foca(TWinControl* c) {
     if (c != nullptr && c->CanFocus()) c->SetFocus();
 }
 
+// The order list ships by hand in its simplified process.
+bool ProcessoSimplificado(const TVisaoDoItem& Visao) {
+    const TListaPedidos* l = Visao.Lista();
+    return l != nullptr && l->ExpedicaoManualSimplificada() == 1;
+}
+
 }  // namespace
 
 // ---- composition ----------------------------------------------------------------------------------
@@ -69,10 +75,16 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     // What the form's parts read of the item: its rows, the detail, the list, and its pending save.
     visao_.Dono = this;
     visao_.DonoDosDialogos = [this] { return dialogos_.Get(); };
-    visao_.Item = [this] { return Item(); };
-    visao_.Pedido = [this] { return Pedido(); };
-    visao_.Detalhe = [this] { return Detalhe(); };
-    visao_.Lista = [this] { return Lista(); };
+    visao_.Item = [this] { return MainTable; };
+    // The order row: the detail's, else the order list's current row.
+    visao_.Pedido = [this]() -> TQuery* {
+        TDetalheDoItem* d = visao_.Detalhe();
+        if (d != nullptr && d->PedidoDoDetalhe() != nullptr) return d->PedidoDoDetalhe();
+        TListaPedidos* l = visao_.Lista();
+        return l != nullptr ? l->Pedido() : nullptr;
+    };
+    visao_.Detalhe = [this] { return Abridor<TDetalheDoItem>(this); };
+    visao_.Lista = [this] { return Abridor<TListaPedidos>(this); };
     visao_.GravaPendente = [this] { GravaItemPendente(); };
     visao_.Propoe = [this](TField* Campo, const Variant& Proposta) { Propoe(Campo, Proposta); };
     visao_.Pesquisa = [this](const String& Titulo, const String& Sql, int Resultado, int Campo,
@@ -137,6 +149,15 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* A
     dialogos_->ReservasMudaram = [this] { AtualizaDadosReserva(); };
     CriaGeral(this, fonte);
     CriaCriterios(this, fonte);
+    // The price reads the product, the warehouse and the table the form keeps, and shows the average
+    // and the price's description on the form's labels.
+    preco_ = std::make_unique<TPrecoDoItem>(visao_, TControlesPreco{.lbDescMedia = lbDescMedia,
+                                                                    .lbMedia = lbMedia,
+                                                                    .lb_descricao_preco = lb_descricao_preco,
+                                                                    .Codigo_Produto = Codigo_Produto});
+    preco_->Produto = [this] { return sequencial_produto; };
+    preco_->Almoxarifado = [this] { return Codigo_Almoxarifado; };
+    preco_->Tabela = [this] { return tabela_->Sequencial(); };
     LigaGeral();
     LigaCriterios();
 }
@@ -270,12 +291,15 @@ void TF_DigitacaoPedidoDetalheProduto::LigaGeral() {
         if (tabela_->Escolhe(cmbTabelaPreco->KeyValue())) validaTabelaPrecoItem();
     };
     for (TDBEdit* q : {DBEdit2, edtQtdeExpedido, DBEdit10}) {
-        q->OnEnter = [this](TObject* s) { DBEdit2Enter(s); };
-        q->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
+        q->OnEnter = [this](TObject*) { preco_->EntraQuantidade(); };
+        q->OnExit = [this](TObject*) {
+            VerificaExpedicao();
+            preco_->SaiQuantidade();
+        };
     }
     AdrockDBRadioGroup2->OnClick = [this](TObject* s) { AdrockDBRadioGroup2Click(s); };
-    dbRgTipoUnidadeMedida->OnClick = [this](TObject* s) { dbRgTipoUnidadeMedidaClick(s); };
-    dbRgTipoUnidadeMedida->OnExit = [this](TObject* s) { dbRgTipoUnidadeMedidaExit(s); };
+    dbRgTipoUnidadeMedida->OnClick = [this](TObject*) { preco_->ClicaTipoUnidade(); };
+    dbRgTipoUnidadeMedida->OnExit = [this](TObject*) { preco_->SaiTipoUnidade(); };
     DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
     DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
     btnAtualizaEstoque->OnClick = [this](TObject*) {
@@ -346,36 +370,6 @@ void Ui_TF_DigitacaoPedidoDetalheProduto::CriaCriterios(TComponent* Dono, TDataS
     CriaExportacao(Dono, ds);
 }
 
-// ---- access to the detail and the order -------------------------------------------------------------
-
-TDetalheDoItem* TF_DigitacaoPedidoDetalheProduto::Detalhe() const {
-    return Abridor<TDetalheDoItem>(this);
-}
-
-TListaPedidos* TF_DigitacaoPedidoDetalheProduto::Lista() const {
-    return Abridor<TListaPedidos>(this);
-}
-
-TQuery* TF_DigitacaoPedidoDetalheProduto::Pedido() const {
-    TDetalheDoItem* d = Detalhe();
-    if (d != nullptr && d->PedidoDoDetalhe() != nullptr) return d->PedidoDoDetalhe();
-    TListaPedidos* l = Lista();
-    return l != nullptr ? l->Pedido() : nullptr;
-}
-
-bool TF_DigitacaoPedidoDetalheProduto::Inserindo() const {
-    return MainTable != nullptr && MainTable->State() == dsInsert;
-}
-
-bool TF_DigitacaoPedidoDetalheProduto::Editando() const {
-    return MainTable != nullptr && MainTable->State() == dsEdit;
-}
-
-bool TF_DigitacaoPedidoDetalheProduto::ProcessoSimplificado() const {
-    TListaPedidos* l = Lista();
-    return l != nullptr && l->ExpedicaoManualSimplificada() == 1;
-}
-
 // ---- creation and showing ---------------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
@@ -390,9 +384,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormCreate(TObject* Sender) {
 // tabs the user and the company see, the stock panels, what the item's state locks, and the focus.
 void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
-    TDetalheDoItem* d = Detalhe();
-    TQuery* pedido = Pedido();
-    TQuery* item = Item();
+    TDetalheDoItem* d = visao_.Detalhe();
+    TQuery* pedido = visao_.Pedido();
+    TQuery* item = visao_.Item();
     const bool encomenda = d != nullptr && d->ProducaoSobEncomenda();
     rgTipoVenda->SetVisible(encomenda);
     lblTipoVenda->SetVisible(encomenda);
@@ -410,25 +404,25 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     Old_produto = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString();
     produtoDosPadroes_ = Trim(Old_produto);
     Q_Disponibilidade->Close();
-    if (!Inserindo() && !Old_produto.empty()) produto_->AbreDisponibilidade();
+    if (!visao_.Inserindo() && !Old_produto.empty()) produto_->AbreDisponibilidade();
     sequencial_produto = dados::ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_PRODUTO")).value_or(0);
     if (d != nullptr) d->DefineProdutoAnterior(sequencial_produto);
     // The general tab first, with the table's freedom over the price.
     PageControl1->SetActivePage(TabSheet1);
-    AlteraPreco = tabela_->PermiteAlterarPreco();
+    preco_->DefineAlteraPreco(tabela_->PermiteAlterarPreco());
     Foca(Codigo_Produto);
     // The dataset shows the unit type as UN/KG; the radio edits U/P, the codes the item is stored
     // with: putting them back changes nothing of the item.
-    if (Editando()) {
+    if (visao_.Editando()) {
         TField* tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA");
         if (tipo->AsString() == "UN")
             ReescreveValorLido(tipo, "U");
         else if (tipo->AsString() == "KG")
             ReescreveValorLido(tipo, "P");
     }
-    CalculaPesoMedio();
+    preco_->CalculaPesoMedio();
     HabilitaPorSituacaoPedido();
-    if (Editando()) Quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
+    if (visao_.Editando()) preco_->DefineQuantidadeInicial(item_pedido::Campo(item, "QUANTIDADE")->AsFloat());
     MostraComissao();
     MostraAbasCriterio();
     MostraEstoque();
@@ -451,8 +445,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* Sender) {
     }
     // The shipping mode's permission; an edited item's quantity takes the focus.
     AplicaPermissaoFormaExpedicao();
-    if (ProcessoSimplificado()) AdrockDBRadioGroup2->SetEnabled(false);
-    if (Editando() && DBEdit2->Enabled()) Foca(DBEdit2);
+    if (ProcessoSimplificado(visao_)) AdrockDBRadioGroup2->SetEnabled(false);
+    if (visao_.Editando() && DBEdit2->Enabled()) Foca(DBEdit2);
 }
 
 // The commission shows for an edited item where the company lets the item's commission change and
@@ -465,9 +459,10 @@ void TF_DigitacaoPedidoDetalheProduto::MostraComissao() {
     lblComissao->SetVisible(false);
     lblComissaoPercentual->SetVisible(false);
     produto_->LeParametroFuncionario();
-    if (Editando()) {
+    if (visao_.Editando()) {
         const std::optional<double> proposta = produto_->ComissaoProposta(false);
-        produto_->DefineComissaoInicial(proposta.value_or(item_pedido::Campo(Item(), "COMISSAO")->AsFloat()));
+        produto_->DefineComissaoInicial(
+            proposta.value_or(item_pedido::Campo(visao_.Item(), "COMISSAO")->AsFloat()));
         if (proposta) {
             DBEdit1->SetVisible(true);
             lblComissao->SetVisible(true);
@@ -487,32 +482,33 @@ void TF_DigitacaoPedidoDetalheProduto::MostraAbasCriterio() {
     AbreCriteriosExpedicao();
     AtualizaDadosReserva();
     criterios_->Reinicia();
-    vVisualizaCriterioFat =
-        Inteiro(dados::Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
-                                "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-                                {{"CODIGO_EMPRESA", pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value()}}));
+    vVisualizaCriterioFat = Inteiro(
+        dados::Primeiro("SELECT /*PRG#271*/ HABILITA_CRITERIO_FATURAMENTO FROM "
+                        "TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                        {{"CODIGO_EMPRESA", pedido::Campo(visao_.Pedido(), "CODIGO_EMPRESA")->Value()}}));
     TabSheet3->SetTabVisible(vVisualizaCriterioFat == 1);
     lb_descricao_preco->SetCaption("");
-    if (Inserindo())
-        vUnidadeMedida = "UN";
+    if (visao_.Inserindo())
+        preco_->DefineUnidadeMedida("UN");
     else
-        vUnidadeMedida = item_pedido::Campo(Item(), "TIPO_UNIDADE_MEDIDA")->AsString() == "U" ? "UN" : "KG";
+        preco_->DefineUnidadeMedida(
+            item_pedido::Campo(visao_.Item(), "TIPO_UNIDADE_MEDIDA")->AsString() == "U" ? "UN" : "KG");
 }
 
 // The stock panels: a stored item shipped otherwise than loaded shows none; else the sales quota
 // where the company checks it, the commercial stock otherwise (of a stored item's product).
 void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
-    TQuery* item = Item();
-    if (!Inserindo() && item_pedido::Campo(item, "MODO_EMBARQUE")->AsString() != "L") {
+    TQuery* item = visao_.Item();
+    if (!visao_.Inserindo() && item_pedido::Campo(item, "MODO_EMBARQUE")->AsString() != "L") {
         gbEstoqueVirtual->SetVisible(false);
         gbEstoqueDisponibilidade->SetVisible(false);
     } else {
-        TDetalheDoItem* d = Detalhe();
+        TDetalheDoItem* d = visao_.Detalhe();
         const bool cota = d != nullptr && d->ValidaCotaEstoqueComercial();
         gbEstoqueDisponibilidade->SetVisible(cota);
         gbEstoqueVirtual->SetVisible(!cota);
     }
-    if (Inserindo()) {
+    if (visao_.Inserindo()) {
         Q_Estoque_venda->Close();
     } else {
         produto_->Estoque_Vendas(dados::ChaveDe(item_pedido::Campo(item, "CODIGO_PRODUTO")).value_or(0),
@@ -524,21 +520,21 @@ void TF_DigitacaoPedidoDetalheProduto::MostraEstoque() {
 // What the item's state locks: the slaughter destination is a "CCO" product's; an edited item keeps
 // its product, shipping mode and unit type; a shipped item keeps its criteria.
 void TF_DigitacaoPedidoDetalheProduto::HabilitaPorItem() {
-    TQuery* item = Item();
+    TQuery* item = visao_.Item();
     const bool cco = item_pedido::Campo(item, "TIPO_CLASSIFICACAO")->AsString() == "CCO";
     for (TControl* c :
          std::initializer_list<TControl*>{lblDestinoAbate, dbedtDestinoAbate, btnDestinoAbate, DBText15})
         c->SetVisible(cco);
-    if (Editando()) {
+    if (visao_.Editando()) {
         AdrockDBRadioGroup2->SetEnabled(false);
         dbRgTipoUnidadeMedida->SetEnabled(false);
         HabilitaCampo(Codigo_Produto, false);
         B_Produto->SetEnabled(false);
-    } else if (Inserindo()) {
+    } else if (visao_.Inserindo()) {
         dbRgTipoUnidadeMedida->SetEnabled(true);
         HabilitaCampo(Codigo_Produto, true);
         B_Produto->SetEnabled(true);
-        AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado());
+        AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado(visao_));
     }
     const bool naoExpedido = item_pedido::Campo(item, "EXPEDIDO")->AsFloat() <= 0;
     for (TControl* c : std::initializer_list<TControl*>{
@@ -549,7 +545,7 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorItem() {
 
 // What the item may change by the order's state: closed or child, re-invoicing, any other.
 void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
-    TQuery* pedido = Pedido();
+    TQuery* pedido = visao_.Pedido();
     const bool fechadoOuFilho = pedido::Campo(pedido, "FECHADO")->AsInteger() == 1 ||
                                 !pedido::Campo(pedido, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     if (fechadoOuFilho) {
@@ -573,24 +569,25 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaPorSituacaoPedido() {
         B_Produto->SetEnabled(false);
         dbRgTipoUnidadeMedida->SetEnabled(false);
         AdrockDBRadioGroup2->SetEnabled(false);
-        const bool quantidade = item_pedido::Campo(Item(), "TRAVA_QTDE_ITEM_REFATURADO")->AsInteger() != 1;
+        const bool quantidade =
+            item_pedido::Campo(visao_.Item(), "TRAVA_QTDE_ITEM_REFATURADO")->AsInteger() != 1;
         HabilitaCampo(DBEdit2, quantidade);
         HabilitaCampo(edtQtdeExpedido, quantidade);
-        const String tipo = item_pedido::Campo(Item(), "TIPO_UNIDADE_MEDIDA")->AsString();
+        const String tipo = item_pedido::Campo(visao_.Item(), "TIPO_UNIDADE_MEDIDA")->AsString();
         pnlRefaturamento->SetVisible(tipo == "P" || tipo == "KG");
         return;
     }
     HabilitaCampo(Codigo_Produto, true);
     B_Produto->SetEnabled(true);
     dbRgTipoUnidadeMedida->SetEnabled(true);
-    AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado());
+    AdrockDBRadioGroup2->SetEnabled(!ProcessoSimplificado(visao_));
     HabilitaCampo(DBEdit2, true);
     pnlRefaturamento->SetVisible(false);
     Panel5expindireta->SetEnabled(true);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::HabilitaAbasPorPedido() {
-    TDetalheDoItem* d = Detalhe();
+    TDetalheDoItem* d = visao_.Detalhe();
     const bool altera = d == nullptr || d->alterarPedido();
     HabilitaControles(TabSheet2, altera);
     HabilitaControles(TabSheet3, altera);
@@ -604,11 +601,11 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaAbasPorPedido() {
 // for the company may change it. The permission only takes the radio away: an allowed user keeps what
 // the order's and the item's state gave (a closed order's item stays locked).
 void TF_DigitacaoPedidoDetalheProduto::AplicaPermissaoFormaExpedicao() {
-    if (ProcessoSimplificado()) {
+    if (ProcessoSimplificado(visao_)) {
         AdrockDBRadioGroup2->SetEnabled(false);
         return;
     }
-    TQuery* pedido = Pedido();
+    TQuery* pedido = visao_.Pedido();
     const Variant empresa = pedido::Campo(pedido, "CODIGO_EMPRESA")->Value();
     bool permitido;
     if (Inteiro(dados::Primeiro("SELECT /*PRG#271*/ BLOQUEIA_FORMA_EXPEDICAO FROM TORVA_VEN.PARAMETROS "
@@ -628,10 +625,10 @@ void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(TObject*) {
     if (modo == "L") {
         pnlItemPedidoQtdeAuxiliar->SetVisible(false);
     } else if (modo == "B") {
-        if (ProcessoSimplificado()) {
+        if (ProcessoSimplificado(visao_)) {
             AdrockDBRadioGroup2->SetEnabled(false);
         } else {
-            TDetalheDoItem* d = Detalhe();
+            TDetalheDoItem* d = visao_.Detalhe();
             if (d != nullptr && d->ExigeQtdeAuxiliar()) pnlItemPedidoQtdeAuxiliar->SetVisible(true);
         }
     }
@@ -640,7 +637,7 @@ void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(TObject*) {
 // ---- shipped quantity and focus ---------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao() {
-    TQuery* item = Item();
+    TQuery* item = visao_.Item();
     const String tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString();
     if (TVeredito recusa = regras::QuantidadeExpedida(
             ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value()), tipo == "U" || tipo == "UN",
@@ -649,9 +646,9 @@ void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem() {
-    if (Inserindo())
+    if (visao_.Inserindo())
         Foca(Codigo_Produto);
-    else if (Editando())
+    else if (visao_.Editando())
         Foca(DBEdit2);
 }
 
@@ -704,7 +701,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
         validaQuantidadeExpIndireta();
         if (!Codigo_Produto->Enabled()) HabilitaCampo(Codigo_Produto, true);
         Valor_Total();
-        if (item_pedido::Campo(Item(), "ID_CAMPANHA_FIFO")->AsFloat() == 0)
+        if (item_pedido::Campo(visao_.Item(), "ID_CAMPANHA_FIFO")->AsFloat() == 0)
             PnlItemPedidoCampanhaFIFO->SetVisible(false);
         TF_DetailGrid5::B_NovoClick(Sender);
     } catch (const EAbort&) {
@@ -719,7 +716,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* Sender) {
 
 void TF_DigitacaoPedidoDetalheProduto::NovoItemAutomatico(bool Novo) {
     if (!Novo) return;
-    if (!Trim(Codigo_Produto->Text()).empty() && Codigo_Produto->Enabled() && Inserindo()) B_Novo->Click();
+    if (!Trim(Codigo_Produto->Text()).empty() && Codigo_Produto->Enabled() && visao_.Inserindo())
+        B_Novo->Click();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_SairClick(TObject* Sender) {
@@ -744,7 +742,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* Sender, TCloseAction& 
     if (Action == caNone) return;
     if (MainTable != nullptr && MainTable->Active())
         item_pedido::Campo(MainTable, "QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
-    TDetalheDoItem* d = Detalhe();
+    TDetalheDoItem* d = visao_.Detalhe();
     if (d != nullptr) d->ItemFechado();
 }
 

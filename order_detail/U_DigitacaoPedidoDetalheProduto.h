@@ -10,14 +10,15 @@
 // detail through TVisaoDoItem (order_detail/VisaoDoItem.h), each tested alone:
 //   ProdutoDoItem.h         the product's lookup and checks, commission, stock, quota and FIFO campaign
 //   TabelaPrecoDoItem.h     the item's price table (multi-table mode), its freedom over the price
+//   PrecoDoItem.h           the average weight, the price lookup and proposal, the total, the
+//                           quantity's and the unit type's exits
 //   CriteriosDoItem.h       the shipping criteria and the box and pallet reservations
 //   CamposCriterioDoItem.h  the sales order, the slaughter destination and the billing criterion
 //   ExportacaoDoItem.h      the export tab's kind and the entry-invoice links of indirect export
 //   RespostasDosDialogos.h  what the dialogs the parts open read and ask
 // The form's own code is split by area:
 //   U_DigitacaoPedidoDetalheProduto.cpp          composition, show, enabling, save, new, leave, keys
-//   U_DigitacaoPedidoDetalheProduto_Preco.cpp    average weight, price lookup, rounding and total
-//   U_DigitacaoPedidoDetalheProdutoPreco.h       the price proposal and item total, apart from the form
+//   U_DigitacaoPedidoDetalheProduto_Preco.cpp    the price table's combo, the price and commission exits
 //   U_DigitacaoPedidoDetalheProduto_Produto.cpp  the product exit's steps and the campaign's exit
 //   U_DigitacaoPedidoDetalheProduto_Criterios.cpp  the criteria tab's controls and events
 //   U_DigitacaoPedidoDetalheProduto_Exportacao.cpp the export tab's controls
@@ -38,6 +39,7 @@
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/ExportacaoDoItem.h"
 #include "order_detail/FormularioItem.h"
+#include "order_detail/PrecoDoItem.h"
 #include "order_detail/ProdutoDoItem.h"
 #include "order_detail/RespostasDosDialogos.h"
 #include "order_detail/TabelaPrecoDoItem.h"
@@ -235,35 +237,25 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // Refuses (after its message, by Abort) an item whose linked entry invoices do not add up to its
     // quantity, while the export tab and its group are shown on an open order.
     void validaQuantidadeExpIndireta();
-    void Valor_Total() override;
-    // The average weight and units of the item (xPeso, MediaPeso, MediaQuantidade) and their labels.
-    void CalculaPesoMedio();
-    static double ArredondarCasasItem(Byte Casas, double Valor);
-    // The invoice lookup's SQL (TExportacaoDoItem::SqlNotasEntrada).
-    String SqlNotasEntradaExportacao();
+    void Valor_Total() override { preco_->ValorTotal(); }
     void AbreCriteriosExpedicao();
     // Reads the item's reservations again and shows what is still to reserve.
     void AtualizaDadosReserva();
-    // The number lbMedia shows (its thousands separators dropped), 0 when it shows none.
-    double MediaExibida() const override;
+    double MediaExibida() const override { return preco_->MediaExibida(); }
     bool validaTabelaPrecoItem() override;
     // After a refusal: the focus goes back to the product of a new item, to the quantity of an edited
     // one (each when it can take it). The item's save and export check and the detail's item
     // validation run it.
     void FocaEditAposMensagem() override;
 
-    // ---- what it computed for the item ----
+    // ---- what its price part computed for the item ----
     // The quantity the item had when shown; the average weight per unit and the units and weight of
-    // the average; the unit ("UN" or "KG") the quantity is typed in; the order's quantity of the
-    // product and the weight before the change.
-    double QuantidadeInicial() const override { return Quantidade; }
-    // The average weight per unit as the item stores it (PESO_MEDIO_ESTOQUE): what the total weighs.
-    double PesoMedio() const override;
-    Integer UnidadesDaMedia() const override { return MediaQuantidade; }
-    double PesoDaMedia() const override { return MediaPeso; }
-    String UnidadeMedida() const override { return vUnidadeMedida; }
-    double QuantidadePedido() const { return criterios_->QuantidadePedido(); }
-    Integer PesoAnterior() const { return criterios_->PesoAnterior(); }
+    // the average; the unit ("UN" or "KG") the quantity is typed in.
+    double QuantidadeInicial() const override { return preco_->QuantidadeInicial(); }
+    double PesoMedio() const override { return preco_->PesoMedio(); }
+    Integer UnidadesDaMedia() const override { return preco_->UnidadesDaMedia(); }
+    double PesoDaMedia() const override { return preco_->PesoDaMedia(); }
+    String UnidadeMedida() const override { return preco_->UnidadeMedida(); }
     // The billing criterion's tab is shown for the company.
     bool CriterioFaturamentoVisivel() const override { return vVisualizaCriterioFat == 1; }
     // The item was saved in this showing (a save under way sets it first: another save does nothing).
@@ -280,6 +272,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     std::unique_ptr<TCamposCriterioDoItem> campos_;
     std::unique_ptr<TProdutoDoItem> produto_;
     std::unique_ptr<TTabelaPrecoDoItem> tabela_;
+    std::unique_ptr<TPrecoDoItem> preco_;
     // What the dialogs the parts open read and ask (owned by the form).
     TComponentRef<TRespostasDosDialogos> dialogos_;
 
@@ -288,16 +281,7 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     dados::Chave Codigo_Almoxarifado = 0;
     String Old_produto;
     String New_produto;
-    double Old_quantidade = 0;
-    double New_quantidade = 0;
-    bool AlteraPreco = false;
     bool Gravou = false;
-    double xPeso = 0;
-    Integer MediaQuantidade = 0;
-    double MediaPeso = 0;
-    double Quantidade = 0;
-    double v_preco_tabela = 0;
-    String vUnidadeMedida;
     Integer vVisualizaCriterioFat = 0;
 
     // ---- life of the form ----
@@ -315,13 +299,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void AdrockDBRadioGroup2Click(TObject* Sender);
     void Codigo_ProdutoKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
-    // ---- price table, quantity, price and total ----
+    // ---- price table, price and commission ----
     void ConfiguraTabelaPreco();
-    double BuscaPrecoTabelaItem(const String& CodigoProduto);
-    void DBEdit2Enter(TObject* Sender);
-    void DBEdit2Exit(TObject* Sender);
-    void dbRgTipoUnidadeMedidaClick(TObject* Sender);
-    void dbRgTipoUnidadeMedidaExit(TObject* Sender);
     void DBEdit3Exit(TObject* Sender);
     void DBEdit1Exit(TObject* Sender);
 
@@ -343,14 +322,6 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     // The item's quantity in kilos on the export tab, run on every change of tab.
     void AtualizaQuantidadeExportacao();
 
-    TDetalheDoItem* Detalhe() const;
-    TListaPedidos* Lista() const;
-    TQuery* Pedido() const;  // the order row (the list's MainTable)
-    TQuery* Item() const { return MainTable; }
-    bool Inserindo() const;
-    bool Editando() const;
-    bool EmEdicaoOuInsercao() const { return Inserindo() || Editando(); }
-    bool ProcessoSimplificado() const;
     void HabilitaPorSituacaoPedido();
     // The steps of showing the form.
     void MostraComissao();
@@ -359,11 +330,8 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
     void HabilitaPorItem();
     void HabilitaAbasPorPedido();
     void RecuperaAposFalha();
-    void PesoPorUnidade(double Quantidade);
-    void MostraMedia(bool Unidade, bool Kg);
     // The product exit's steps.
     bool PassosProduto(const String& Codigo);
-    void PropoePrecoProduto(const String& Codigo, const String& Unidade);
     bool novoEmCurso_ = false;
     // B_GravaClick running: the exits its focus change runs save nothing and start no next item.
     bool gravacaoEmCurso_ = false;
@@ -378,6 +346,9 @@ class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5,
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedidoDetalheProduto& Ui(TF_DigitacaoPedidoDetalheProduto& F) { return F; }
+    friend TPrecoDoItem& Preco(TF_DigitacaoPedidoDetalheProduto& F) { return *F.preco_; }
+    friend const TCriteriosDoItem& Criterios(TF_DigitacaoPedidoDetalheProduto& F) { return *F.criterios_; }
+    friend TExportacaoDoItem& Exportacao(TF_DigitacaoPedidoDetalheProduto& F) { return *F.exportacao_; }
 };
 
 // The item form while the detail runs it, or null.

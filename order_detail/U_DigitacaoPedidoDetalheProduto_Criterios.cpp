@@ -78,13 +78,13 @@ void TF_DigitacaoPedidoDetalheProduto::LigaCriterios() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(TObject*) {
-    TQuery* item = Item();
+    TQuery* item = visao_.Item();
     if (item_pedido::Campo(item, "EXPEDIDO_ITEM")->AsFloat() != 0) return;
     const bool desativa = DBCheckBox2->Checked();
     HabilitaCampo(DBEdit9, !desativa);
     DBText9->SetEnabled(!desativa);
     b_OrdemVenda->SetEnabled(!desativa);
-    if (desativa && EmEdicaoOuInsercao()) {
+    if (desativa && visao_.EmEdicaoOuInsercao()) {
         item_pedido::Campo(item, "ID_ORDEM_VENDA")->Clear();
         item_pedido::Campo(item, "DESC_ORDEM_VENDA")->Clear();
     }
@@ -140,9 +140,9 @@ void TF_DigitacaoPedidoDetalheProduto::ExibeColunasCriterio() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::GravaItemPendente() {
-    if (!EmEdicaoOuInsercao()) return;
+    if (!visao_.EmEdicaoOuInsercao()) return;
     Grava();
-    if (!EmEdicaoOuInsercao()) Item()->Edit();
+    if (!visao_.EmEdicaoOuInsercao()) visao_.Item()->Edit();
 }
 
 // ---- box and pallet reservations -----------------------------------------------------------------------

@@ -56,16 +56,12 @@ void Ui_TF_DigitacaoPedidoDetalheProduto::CriaExportacao(TComponent* Dono, TData
 
 // The item's quantity in kilos on the export tab, as the unit type's radio shows it.
 void TF_DigitacaoPedidoDetalheProduto::AtualizaQuantidadeExportacao() {
-    TQuery* item = Item();
+    TQuery* item = visao_.Item();
     if (item == nullptr || !item->Active()) return;
     const TExportacaoDoItem::TQuantidade quantidade =
         exportacao_->QuantidadeNaAba(dbRgTipoUnidadeMedida->Value());
     lblpesoexpr->SetCaption(quantidade.Unidade);
     lblQuantExpt->SetCaption(quantidade.Valor);
-}
-
-String TF_DigitacaoPedidoDetalheProduto::SqlNotasEntradaExportacao() {
-    return exportacao_->SqlNotasEntrada();
 }
 
 // The export tab of the export categories, with the entry invoices of indirect export, whose items

@@ -1,5 +1,5 @@
-// The item's price table (multi-table mode and its checks), the average weight, the price lookup,
-// the rounding and the item total, and the quantity, unit-type, price and commission exits.
+// The item's price table (multi-table mode and its checks), and the price and commission exits, which
+// save the item or start the next one.
 #include <cfenv>
 #include <cmath>
 
@@ -26,57 +26,6 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
-namespace {
-
-bool Unidade(const String& Tipo) {
-    return Tipo == "U" || Tipo == "UN";
-}
-
-}  // namespace
-
-// ---- the price proposal ------------------------------------------------------------------------------
-
-TPropostaPreco PropostaPreco(const TPrecosTabela& P) {
-    using F = TF_DigitacaoPedidoDetalheProduto;
-    TPropostaPreco r;
-    const double minimo = F::ArredondarCasasItem(4, P.Minimo);
-    r.PrecoTabela = minimo > 0 ? minimo : F::ArredondarCasasItem(4, P.Tabela);
-    const String valorTabela = " - Valor Tabela: " + FormatFloat("###,###,##0.0000", r.PrecoTabela);
-    const double liberado = F::ArredondarCasasItem(4, P.Liberado);
-    const double promocao = F::ArredondarCasasItem(4, P.Promocao);
-    const double acordo = F::ArredondarCasasItem(4, P.Acordo);
-    double preco = 0;
-    bool precoLiberado = false;
-    if (liberado > 0) {
-        r.Descricao = "(*Preço Liberado*)" + valorTabela;
-        preco = liberado;
-        precoLiberado = true;
-    } else if (promocao > 0) {
-        r.Descricao = "(*Preço Promocional*)" + valorTabela;
-        preco = promocao;
-    }
-    if (preco == 0) {
-        r.Descricao = "";
-        preco = r.PrecoTabela;
-    }
-    if (!precoLiberado && acordo > 0) {
-        r.Descricao = "(*Acordo Comercial sobre Preço Tabela*)" + valorTabela;
-        preco = acordo;
-    }
-    r.Preco = preco;
-    return r;
-}
-
-double TotalItem(double Quantidade, double ValorUnitario, double Desconto, bool MultiplicaPeso, double Peso,
-                 bool MantemSemArredondar) {
-    return regras::TotalDoItem({.PrecoPorQuilo = MultiplicaPeso,
-                                .Quantidade = Quantidade,
-                                .ValorUnitario = ValorUnitario,
-                                .Desconto = Desconto,
-                                .PesoPorUnidade = Peso,
-                                .SemArredondar = MantemSemArredondar});
-}
-
 // ---- multi-table mode ----------------------------------------------------------------------------------
 
 // The item's table as the price-table part reads it, shown in the combo of the multi-table mode.
@@ -84,248 +33,15 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
     tabela_->Configura();
     pnlTabelaPreco->SetVisible(tabela_->MultiTabela());
     if (!tabela_->Oferecidas()) return;
-    cmbTabelaPreco->SetEnabled(Inserindo());
-    if (Inserindo() && !Q_TabelaPreco->IsEmpty())
+    cmbTabelaPreco->SetEnabled(visao_.Inserindo());
+    if (visao_.Inserindo() && !Q_TabelaPreco->IsEmpty())
         cmbTabelaPreco->SetKeyValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
 }
 
 // The item's own table refused by its rule.
 bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem() {
-    if (TVeredito recusa = tabela_->ConfereTabela()) Recusa(this, *recusa, Item());
+    if (TVeredito recusa = tabela_->ConfereTabela()) Recusa(this, *recusa, visao_.Item());
     return true;
-}
-
-// ---- average weight ------------------------------------------------------------------------------------
-
-// The item's average: an item shipped with both its weight and its units shows what shipped (a
-// weight item its units, a unit item sold by the kilo its weight per unit); any other shows what the
-// product weighs per unit.
-void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio() {
-    TQuery* item = Item();
-    auto expedido = dados::Abre(
-        "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
-        "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
-        {{"SEQUENCIAL_ITEM_PEDIDO", item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value()}});
-    const double peso = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("PESO")->Value());
-    const double unidades = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("UNIDADES")->Value());
-    xPeso = peso;
-    MediaQuantidade = 0;
-    MediaPeso = peso;
-    const bool unidade = Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString());
-    const bool kg = item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
-    if (item_pedido::Campo(item, "EXPEDIDO_ITEM")->AsInteger() == 1 && peso != 0 && unidades != 0) {
-        if (!unidade) {
-            MediaQuantidade = static_cast<Integer>(std::nearbyint(unidades));
-        } else if (kg) {
-            xPeso = peso / unidades;
-        }
-        MostraMedia(unidade, kg);
-        return;
-    }
-    PesoPorUnidade(item_pedido::Campo(item, "QUANTIDADE")->AsFloat());
-    MostraMedia(unidade, kg);
-}
-
-// The weight per unit of the product: its net weight, or, where the company sells reserved stock,
-// the average weight of its stock, and the net weight when the stock has none (the average weight
-// is then the quantity's). A weight item's average units follow: the quantity over the weight per
-// unit, at least 1, 0 without either.
-void TF_DigitacaoPedidoDetalheProduto::PesoPorUnidade(double Quantidade) {
-    TQuery* item = Item();
-    const dados::Chave seq = sequencial_produto != 0
-                                 ? sequencial_produto
-                                 : dados::ChaveDe(item_pedido::Campo(item, "SEQUENCIAL_PRODUTO")).value_or(0);
-    auto pesoLiquido = [seq] {
-        return Real(dados::Primeiro(
-            "SELECT /*PRG#271*/ PESO_LIQUIDO FROM TORVA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :PRODUTO",
-            {{"PRODUTO", seq}}));
-    };
-    TListaPedidos* lista = Lista();
-    const bool estoqueReservado = lista != nullptr && lista->ParametrosVenda().UtilizaEstoqueReservado;
-    const Variant peso =
-        estoqueReservado
-            ? dados::Primeiro(
-                  "SELECT /*PRG#271*/ TORVA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(:PRODUTO, :EMPRESA, :DATA, "
-                  ":ALMOXARIFADO) FROM DUAL",
-                  {{"PRODUTO", seq},
-                   {"EMPRESA", pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value()},
-                   {"DATA", Variant(DataHoraServidor())},
-                   {"ALMOXARIFADO", Codigo_Almoxarifado}})
-            : Variant(pesoLiquido());
-    const bool achou = !peso.IsNull() && !peso.IsEmpty();
-    if (achou) {
-        xPeso = peso.AsFloat();
-        MediaPeso = xPeso;
-    }
-    if (estoqueReservado && (!achou || xPeso == 0)) {
-        xPeso = pesoLiquido();
-        MediaPeso = xPeso * Quantidade;
-    }
-    if (Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString())) return;
-    if (xPeso <= 0 || Quantidade <= 0) {
-        MediaQuantidade = 0;
-    } else {
-        MediaQuantidade = static_cast<Integer>(ArredondaMoeda(Quantidade / xPeso));
-        if (MediaQuantidade < 1) MediaQuantidade = 1;
-    }
-}
-
-// A weight item shows its average units, a unit item its weight per unit (by the kilo only).
-void TF_DigitacaoPedidoDetalheProduto::MostraMedia(bool Unidade, bool Kg) {
-    if (!Unidade) {
-        lbDescMedia->SetCaption("Unidade Média :");
-        lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
-    } else {
-        lbDescMedia->SetCaption("Peso Médio :");
-        lbMedia->SetCaption(Kg ? FormatFloat(",0.000", xPeso) : String("0,000"));
-    }
-}
-
-double TF_DigitacaoPedidoDetalheProduto::PesoMedio() const {
-    return dados::ComoGravado(xPeso, "TORVA_VEN.ITEM_PEDIDO.PESO_MEDIO_ESTOQUE");
-}
-
-double TF_DigitacaoPedidoDetalheProduto::MediaExibida() const {
-    String texto;
-    for (char c : lbMedia->Caption())
-        if (c != FormatSettings.ThousandSeparator) texto += c;
-    return StrToFloatDef(texto, 0);
-}
-
-// ---- price lookup, rounding and total ----------------------------------------------------------------
-
-double TF_DigitacaoPedidoDetalheProduto::ArredondarCasasItem(Byte Casas, double Valor) {
-    return regras::ArredondarCasas(Casas == 2 ? 2 : 4, Valor);
-}
-
-double TF_DigitacaoPedidoDetalheProduto::BuscaPrecoTabelaItem(const String&) {
-    lb_descricao_preco->SetCaption("");
-    TQuery* item = Item();
-    TQuery* pedido = Pedido();
-    TDetalheDoItem* d = Detalhe();
-    TListaPedidos* lista = Lista();
-    if (d == nullptr) return 0;
-    // The weight factor: the average weight to three decimals, 1 for a product not sold by the kilo.
-    if (xPeso <= 0) CalculaPesoMedio();
-    double fator = static_cast<double>(RoundHalfEven(xPeso, 3));
-    if (item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->AsString() != "KG" || fator <= 0) fator = 1;
-    const bool mix = lista != nullptr && lista->QtdeNegociadaMix();
-    const double quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
-    const String tipo = item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString();
-    double peso = 0, prevista = 0;
-    if (mix) {
-        const double total = item_pedido::Campo(item, "TOTAL_QUANTIDADE_ITEM")->AsFloat();
-        const double doPedido = pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->AsFloat();
-        prevista = total > doPedido ? total : doPedido;
-    } else {
-        peso = tipo == "P" || tipo == "KG" ? quantidade : quantidade * fator;
-    }
-    const std::optional<Int64> daLista = lista != nullptr ? lista->EmpresaSelecionada() : std::nullopt;
-    auto chave = [](const TField* Campo) { return dados::ChaveDe(Campo).value_or(0); };
-    const dados::Chave empresa = daLista ? *daLista : chave(pedido::Campo(pedido, "CODIGO_EMPRESA"));
-    TDataSet* q = d->AbrePrecoTabela(
-        tabela_->Sequencial(), sequencial_produto, empresa, chave(pedido::Campo(pedido, "CODIGO_CLIENTE")),
-        chave(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")), d->LinhaDoProduto(),
-        chave(pedido::Campo(pedido, "SEQUENCIAL_REGIAO_VENDA")),
-        chave(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")),
-        chave(pedido::Campo(pedido, "ID_ESPECIE_COBRANCA")),
-        chave(pedido::Campo(pedido, "ID_SECAO_COMERCIAL")), peso, prevista,
-        chave(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")),
-        chave(item_pedido::Campo(item, "ID_CAMPANHA_FIFO")),
-        pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime());
-    TPrecosTabela precos;
-    if (q->Active() && !q->IsEmpty()) {
-        auto valor = [q](const char* nome) {
-            TField* f = q->FindField(nome);
-            return f == nullptr ? 0.0 : Real(f->Value());
-        };
-        precos = {valor("PRECO_MINIMO"), valor("PRECO_TABELA"), valor("PRECO_LIBERADO"),
-                  valor("PRECO_PROMOCAO"), valor("PRECO_ACORDO")};
-    }
-    const TPropostaPreco proposta = PropostaPreco(precos);
-    v_preco_tabela = proposta.PrecoTabela;
-    lb_descricao_preco->SetCaption(proposta.Descricao);
-    return proposta.Preco;
-}
-
-// The item's total as the save stores it and the grid, the order list, the panel and the limits
-// value it (the item total of the stored row, at no discount): the quantity and the unit price as
-// their columns keep them; a unit of a product sold by the kilo weighs what the average label shows,
-// the weight per unit the save stores with the item; the shipped kilos or units count while the save
-// keeps them (the item has picked batches and its quantity is not raised above the one the form
-// opened with).
-void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
-    CalculaPesoMedio();
-    TQuery* item = Item();
-    auto campo = [item](item_pedido::TNome nome) { return item_pedido::Campo(item, nome); };
-    const TDetalheDoItem* d = Detalhe();
-    regras::TValoresItem v;
-    v.TipoUnidade = Unidade(campo("TIPO_UNIDADE_MEDIDA")->AsString()) ? "U" : "P";
-    v.PrecoPorQuilo = campo("CODIGO_UNIDADE_MEDIDA")->AsString() == "KG";
-    v.Quantidade = dados::ComoGravado(campo("QUANTIDADE")->AsFloat(), "TORVA_VEN.ITEM_PEDIDO.QUANTIDADE");
-    v.ValorUnitario = dados::ComoGravado(dados::Truncado(campo("VALOR_UNITARIO")->AsFloat(), 4),
-                                         "TORVA_VEN.ITEM_PEDIDO.VALOR_UNITARIO");
-    // The item's discount is not among what the stored item's total reads (nor can it be typed here):
-    // the form shows the total every other figure of the item shows.
-    v.PesoPorUnidade = PesoMedio();
-    v.Expedido = Inteiro(campo("EXPEDIDO_ITEM")->Value()) == 1 && Inteiro(campo("EXPEDIDO")->Value()) > 0 &&
-                 !(v.Quantidade > Quantidade);
-    v.QuantidadePeso = Real(campo("QUANTIDADE_PESO")->Value());
-    v.QuantidadeExpedido = Real(campo("QUANTIDADE_EXPEDIDO")->Value());
-    v.SemArredondar = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
-                      Real(LeConfiguracao("MOEDA_ESTRANGEIRA1")) == (d != nullptr ? d->IndiceDolar() : 0);
-    if (!EmEdicaoOuInsercao()) item->Edit();
-    campo("VALOR_TOTAL")->SetAsFloat(regras::TotalDoItem(v));
-}
-
-// ---- quantity, unit type, price and commission ------------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalheProduto::DBEdit2Enter(TObject*) {
-    TQuery* item = Item();
-    vUnidadeMedida = Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString()) ? "UN" : "KG";
-    if (Trim(Codigo_Produto->Text()).empty()) {
-        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
-    }
-    Old_quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
-}
-
-void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(TObject*) {
-    VerificaExpedicao();
-    TQuery* item = Item();
-    New_quantidade = item_pedido::Campo(item, "QUANTIDADE")->AsFloat();
-    if (!EmEdicaoOuInsercao() || Old_quantidade == New_quantidade) return;
-    TListaPedidos* lista = Lista();
-    TDetalheDoItem* d = Detalhe();
-    const String codigo = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString();
-    const bool precoLivre =
-        AlteraPreco && pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
-        item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
-    } else if (!precoLivre && ((Inserindo() && d != nullptr && d->ExigeQtdeAuxiliar()) ||
-                               (Editando() && item_pedido::Campo(item, "VALOR_UNITARIO")->IsNull()))) {
-        item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
-    }
-    if (item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->AsFloat() != 0)
-        item_pedido::Campo(item, "VALOR_UNITARIO")->SetAsFloat(BuscaPrecoTabelaItem(codigo));
-    Valor_Total();
-}
-
-void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
-    if (EmEdicaoOuInsercao()) item_pedido::Campo(Item(), "QUANTIDADE")->Clear();
-}
-
-void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
-    TQuery* item = Item();
-    if (EmEdicaoOuInsercao()) {
-        item_pedido::Campo(item, "QUANTIDADE")->SetDisplayFormat("###,###,##0.000");
-        item_pedido::Campo(item, "DESC_UNIDADE")
-            ->SetAsString(Unidade(item_pedido::Campo(item, "TIPO_UNIDADE_MEDIDA")->AsString()) ? "UNIDADE"
-                                                                                               : "QUILOS");
-        CalculaPesoMedio();
-    }
-    const Variant nome =
-        BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Codigo_Produto->Text());
-    if (EmEdicaoOuInsercao()) item_pedido::Campo(item, "NOME")->SetValue(nome);
 }
 
 // Leaving the price saves the item (and starts the next one while adding). Run to complete the entry
@@ -333,13 +49,13 @@ void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
     Valor_Total();
     if (DBEdit1->Visible() || ConcluindoEntrada()) return;
-    TQuery* item = Item();
+    TQuery* item = visao_.Item();
     if (item_pedido::Campo(item, "VALOR_UNITARIO")->AsFloat() > 0 &&
         item_pedido::Campo(item, "QUANTIDADE")->AsFloat() > 0 && !TabSheetExport->TabVisible()) {
         if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(B_Produto->Enabled());
-        if (Editando())
+        if (visao_.Editando())
             B_Grava->Click();
-        else if (Inserindo())
+        else if (visao_.Inserindo())
             NovoItemAutomatico(true);
     }
 }

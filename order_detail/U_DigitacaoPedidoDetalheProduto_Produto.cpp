@@ -60,7 +60,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject*) {
-    Old_produto = item_pedido::Campo(Item(), "CODIGO_PRODUTO")->AsString();
+    Old_produto = item_pedido::Campo(visao_.Item(), "CODIGO_PRODUTO")->AsString();
     DBEdit3->SetEnabled(true);
 }
 
@@ -69,7 +69,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject*) {
 // the shipping mode's permission.
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     Q_Disponibilidade->Close();
-    const String codigo = Trim(item_pedido::Campo(Item(), "CODIGO_PRODUTO")->AsString());
+    const String codigo = Trim(item_pedido::Campo(visao_.Item(), "CODIGO_PRODUTO")->AsString());
     if (!codigo.empty()) {
         New_produto = codigo;
         produto_->RecusaForaDaTabela(codigo, tabela_->Sequencial());
@@ -94,9 +94,9 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
 // line (false when the product is not in it: the code is emptied and the exit ends there), the
 // product's name and flags, the blocked material, the line and the price.
 bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
-    TQuery* item = Item();
-    TQuery* pedido = Pedido();
-    if (!EmEdicaoOuInsercao()) item->Edit();
+    TQuery* item = visao_.Item();
+    TQuery* pedido = visao_.Pedido();
+    if (!visao_.EmEdicaoOuInsercao()) item->Edit();
     auto p = dados::Abre(
         "SELECT /*PRG#271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.TIPO_CLASSIFICACAO, "
         "P.CODIGO_MATERIAL, "
@@ -112,7 +112,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     // Another product than the one the item took its defaults from: a save that runs this exit again
     // keeps the unit type and flags chosen since.
     const bool outroProduto = codigo != produtoDosPadroes_;
-    if (!p->IsEmpty() && Inserindo() && New_produto != Old_produto && outroProduto &&
+    if (!p->IsEmpty() && visao_.Inserindo() && New_produto != Old_produto && outroProduto &&
         pedido::Campo(pedido, "NOTA_DEVOLUCAO")->AsFloat() <= 0)
         if (produto_->PadroesNovoItem(*p, TabSheetExport->TabVisible()))
             AdrockDBRadioGroup2->SetEnabled(false);
@@ -140,35 +140,12 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
         Abort();
     }
     // The product's line goes to the price lookups of the detail.
-    if (TDetalheDoItem* d = Detalhe())
+    if (TDetalheDoItem* d = visao_.Detalhe())
         d->DefineLinhaProduto(dados::ChaveDe(p->FieldByName("SEQUENCIAL_LINHA")).value_or(0));
     sequencial_produto = dados::ChaveDe(p->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
     produto_->AbreDisponibilidade();
-    PropoePrecoProduto(codigo, p->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString());
+    preco_->PropoePrecoProduto(codigo, p->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString());
     return true;
-}
-
-// The table's price for the product: always where the quantity is negotiated per item; for a new
-// item unless its price is free (then a counter sale with an auxiliary quantity takes the product's
-// unit); for an edited item when it has none and its price is not free, or when its product changed.
-void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, const String& Unidade) {
-    TQuery* item = Item();
-    TDetalheDoItem* d = Detalhe();
-    TListaPedidos* lista = Lista();
-    const bool precoLivre =
-        AlteraPreco && pedido::Campo(Pedido(), "CONDICAO_DESCONTO_ACRESCER")->AsInteger() != 1;
-    TField* valor = item_pedido::Campo(item, "VALOR_UNITARIO");
-    if (lista != nullptr && lista->QtdeNegociadaPorItem()) {
-        valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    } else if (Inserindo()) {
-        if (d != nullptr && d->ExigeQtdeAuxiliar())
-            item_pedido::Campo(item, "CODIGO_UNIDADE_MEDIDA")->SetAsString(Unidade);
-        if (!precoLivre) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    } else if (Editando()) {
-        const bool trocou = item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString() !=
-                            item_pedido::Campo(item, "CODIGO_PRODUTO")->OldValue().AsString();
-        if ((valor->IsNull() && !precoLivre) || trocou) valor->SetAsFloat(BuscaPrecoTabelaItem(Codigo));
-    }
 }
 
 // ---- commission ----------------------------------------------------------------------------------------
@@ -181,11 +158,11 @@ void TF_DigitacaoPedidoDetalheProduto::PropoePrecoProduto(const String& Codigo, 
 // The campaign typed: it must exist (refused only while its field can take the focus) and hold the
 // item's product on the order's emission date; the price is the table's for it.
 void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(TObject*) {
-    TQuery* item = Item();
+    TQuery* item = visao_.Item();
     TField* descricao = item->FindField("DESCRICAO_CAMPANHA");
     const dados::Chave campanha = ChaveDe(item_pedido::Campo(item, "ID_CAMPANHA_FIFO")->Value()).value_or(0);
     if (campanha == 0) {
-        if (descricao != nullptr && EmEdicaoOuInsercao()) descricao->Clear();
+        if (descricao != nullptr && visao_.EmEdicaoOuInsercao()) descricao->Clear();
         lblDescricaoCampanha->SetCaption("");
     } else if (String nome; TVeredito recusa = regras::CampanhaCadastrada(campanha, nome)) {
         if (edtI_CamanhaFIFO->CanFocus()) {
@@ -197,11 +174,12 @@ void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(TObject*) {
         if (TVeredito fora =
                 produto_->ValidaCampanhaFifoProduto(item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()))
             Recusa(this, *fora, item);
-        if (!EmEdicaoOuInsercao()) item->Edit();
+        if (!visao_.EmEdicaoOuInsercao()) item->Edit();
         if (descricao != nullptr) descricao->SetValue(nome);
         lblDescricaoCampanha->SetCaption(nome);
         item_pedido::Campo(item, "VALOR_UNITARIO")
-            ->SetAsFloat(BuscaPrecoTabelaItem(item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()));
+            ->SetAsFloat(
+                preco_->BuscaPrecoTabelaItem(item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()));
     }
     if (!Trim(item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString()).empty())
         produto_->AbreDisponibilidade();

@@ -1,6 +1,7 @@
 // The items of an order of 500 in the open order detail: the item dataset reopened (its query, the
-// after-open with the minimum-price refresh, which opens the price lookup once per item), against the
-// same reads written by hand for plain SQLite (bench/support/PlainSqlite.h), in one run.
+// after-open with the minimum-price refresh, which runs the price lookup for all the items in one
+// statement), against the same reads written by hand for plain SQLite (bench/support/PlainSqlite.h),
+// in one run.
 //
 //   BM_ItemDataset  Q_Item_Pedido closed and opened in the detail (the minimum price of every item)
 //   BM_PlainSqlite  the item query for SQLite, then the price lookup's statements for each of its

@@ -327,7 +327,7 @@ TEST(ItemFormPreco, ReleasedOverAgreementOverPromotionalOverTable) {
 }
 
 TEST(ItemFormPreco, RoundingGoesToTheEvenNeighbourAndTheTotalToTheCent) {
-    using F = TF_DigitacaoPedidoDetalheProduto;
+    using F = TPrecoDoItem;
     EXPECT_DOUBLE_EQ(F::ArredondarCasasItem(4, 9.87654), 9.8765);
     EXPECT_DOUBLE_EQ(F::ArredondarCasasItem(4, 9.87656), 9.8766);
     EXPECT_DOUBLE_EQ(F::ArredondarCasasItem(2, 0.125), 0.12);  // exact tie: the even neighbour
@@ -360,7 +360,7 @@ TEST_F(ItemForm, TheItemTotalOfUnitsOfAKiloProduct) {
         // A kilo item: 50 kg of 12.345 kg units are about 4 units.
         item->FieldByName("TIPO_UNIDADE_MEDIDA")->SetAsString("P");
         item->FieldByName("QUANTIDADE")->SetAsFloat(50);
-        f.CalculaPesoMedio();
+        Preco(f).CalculaPesoMedio();
         EXPECT_EQ(Ui(f).lbDescMedia->Caption(), "Unidade Média :");
         EXPECT_EQ(f.UnidadesDaMedia(), 4);
         Sai(f, true);
@@ -994,7 +994,7 @@ TEST_F(ItemForm, TheReservedStockGivesTheAverageWeight) {
         Exec(
             "INSERT INTO TORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
             "DATA_PRODUCAO, QUANTIDADE, ID_PALLET) VALUES (202, 1, 3, SYSDATE - 2, 30, 10)");
-        f.CalculaPesoMedio();
+        Preco(f).CalculaPesoMedio();
         EXPECT_DOUBLE_EQ(f.PesoMedio(), 25);
         EXPECT_EQ(f.UnidadesDaMedia(), 2);
         Sai(f);
@@ -1115,7 +1115,7 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
             ui.Click(d.B_Sair);
         });
         ui.Click(Ui(f).B_Adiciona);
-        EXPECT_EQ(f.QuantidadePedido(), 100);
+        EXPECT_EQ(Criterios(f).QuantidadePedido(), 100);
         EXPECT_EQ(Ui(f).Q_CriterioExpedicao->RecordCount(), 1);
         ui.OnModal("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TCustomForm& form) {
             auto& d = dynamic_cast<Dialogo&>(form);
@@ -1123,7 +1123,7 @@ TEST_F(ItemForm, ShippingCriteriaStayWithinTheItemsUnits) {
             ui.Click(d.B_Grava);
         });
         ui.Click(Ui(f).B_Altera);
-        EXPECT_EQ(f.PesoAnterior(), 60);
+        EXPECT_EQ(Criterios(f).PesoAnterior(), 60);
         Exec("UPDATE TORVA_VEN.CRITERIO_EXPEDICAO SET AUTOMATICO = 1");
         f.AbreCriteriosExpedicao();
         ui.ExpectMessage("Critério de Expedição incluido automaticamente, não será possível Alterar !",
@@ -1632,7 +1632,7 @@ TEST_F(ItemForm, TheLinkEditorAddsAndDeletesAnInvoiceWithItsBalance) {
         ASSERT_EQ(Ui(f).Q_ItemPedidoExportacao->RecordCount(), 1);
         EXPECT_DOUBLE_EQ(Ui(f).Q_ItemPedidoExportacao->FieldByName("QUANTIDADE")->AsFloat(), 500);
         // The invoice linked to this item leaves the lookup; what it took leaves the others' balance.
-        EXPECT_EQ((saldos(f.SqlNotasEntradaExportacao())),
+        EXPECT_EQ((saldos(Exportacao(f).SqlNotasEntrada())),
                   (std::vector<std::pair<Int64, double>>{{501, 800}, {505, 100}}));
         EXPECT_DOUBLE_EQ(
             Value("SELECT QUANTIDADE_EXPORTADA FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO WHERE "

@@ -18,7 +18,7 @@ const double kBordas[] = {0.005,    1.005,    2.675,     0.155,           0.125,
                           12.34565, 19.99995, 1234.5678, 123456789.12345, 1e15 + 0.5, 0};
 
 TEST(ArredondamentoUnico, EveryRoundingOfAPriceOrATotalIsTheOneRule) {
-    using F = TF_DigitacaoPedidoDetalheProduto;
+    using F = TPrecoDoItem;
     for (const Byte casas : {Byte{2}, Byte{4}}) {
         for (const double v : kBordas) {
             const double regra = static_cast<double>(RoundHalfEven(v, casas));

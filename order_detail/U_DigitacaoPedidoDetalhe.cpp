@@ -75,43 +75,6 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
-// The data-aware controls of the header, the status and the memos show the list's order row,
-// observations and company.
-void TF_DigitacaoPedidoDetalhe::LigaAosDadosDaLista() {
-    TListaPedidos* lista = Lista();
-    if (lista == nullptr || ligadoALista_) return;
-    ligadoALista_ = true;
-    // the items and the store distribution hang on the list's order row: their saves check it
-    Q_Item_Pedido->SetMasterSource(lista->FontePedido());
-    Q_ItemDistribuicaoRede->SetMasterSource(lista->FontePedido());
-    for (TComponent* c : ComponentList()) {
-        auto* b = dynamic_cast<TDBFieldBinding*>(c);
-        if (b == nullptr || b->DataSource() != nullptr) continue;
-        const String campo = b->DataField();
-        if (campo.empty()) continue;
-        if (c == DBText_Empresa)
-            b->SetDataSource(lista->FonteEmpresa());
-        else if (c == DBMemo5 || c == DBMemo2 || c == DBMemo1 || c == DBMemo3 || c == DBMemo6)
-            b->SetDataSource(lista->FonteObservacoes());
-        else
-            b->SetDataSource(lista->FontePedido());
-    }
-}
-
-TListaPedidos* TF_DigitacaoPedidoDetalhe::Lista() const {
-    return Abridor<TListaPedidos>(this);
-}
-
-TParametrosVenda TF_DigitacaoPedidoDetalhe::ParametrosDaLista() const {
-    TListaPedidos* lista = Lista();
-    return lista != nullptr ? lista->ParametrosVenda() : TParametrosVenda{};
-}
-
-Int64 TF_DigitacaoPedidoDetalhe::EmpresaDaLista() const {
-    TListaPedidos* lista = Lista();
-    return lista != nullptr ? lista->EmpresaSelecionada().value_or(0) : 0;
-}
-
 bool TF_DigitacaoPedidoDetalhe::EmEdicaoOuInsercao() const {
     return dados::EmEdicao(MainTable);
 }
@@ -161,42 +124,6 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
 }
 
 // ---- the roads that post the order ----------------------------------------------------------
-
-TF_DigitacaoPedidoDetalhe::TAntesDaGravacao TF_DigitacaoPedidoDetalhe::AntesDaGravacao() {
-    TAntesDaGravacao antes{estado_.Saindo,   estado_.PermiteFechar,
-                           estado_.Fechando, estado_.AvisaPedidoMinimo,
-                           GravandoPedido,   {}};
-    for (TControl* c : {static_cast<TControl*>(DBEdit1), static_cast<TControl*>(b_representante),
-                        static_cast<TControl*>(DBEdit4), static_cast<TControl*>(B_Cliente)})
-        antes.Travas.emplace_back(c, c->Enabled());
-    return antes;
-}
-
-void TF_DigitacaoPedidoDetalhe::VoltaAoAntesDaGravacao(const TAntesDaGravacao& Antes) {
-    estado_.Saindo = Antes.Saindo;
-    estado_.PermiteFechar = Antes.PermiteFechar;
-    estado_.Fechando = Antes.Fechando;
-    estado_.AvisaPedidoMinimo = Antes.AvisaPedidoMinimo;
-    GravandoPedido = Antes.GravandoPedido;
-    for (const auto& [controle, habilitado] : Antes.Travas)
-        if (controle) controle->SetEnabled(habilitado);
-}
-
-void TF_DigitacaoPedidoDetalhe::UmaGravacao(const std::function<void()>& Acao,
-                                            std::optional<TAntesDaGravacao> Antes) {
-    const TAntesDaGravacao antes = Antes ? std::move(*Antes) : AntesDaGravacao();
-    TListaPedidos* lista = Lista();
-    if (lista != nullptr) lista->AbreGravacao();
-    TFinally fecha([lista] {
-        if (lista != nullptr) lista->FechaGravacao();
-    });
-    try {
-        Acao();
-    } catch (...) {
-        VoltaAoAntesDaGravacao(antes);
-        throw;
-    }
-}
 
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
     UmaGravacao([&] {

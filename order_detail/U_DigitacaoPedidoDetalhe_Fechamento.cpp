@@ -19,11 +19,6 @@ void TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoAoFechar() {
     ValidaPedidoMinimoEspecie();
 }
 
-bool TF_DigitacaoPedidoDetalhe::QtdeNegociadaMix() const {
-    TListaPedidos* lista = Lista();
-    return lista != nullptr && lista->QtdeNegociadaMix();
-}
-
 void TF_DigitacaoPedidoDetalhe::MostraFechamento() {
     AtualizaBotaoFechar();
     grade_->Q_Item_PedidoAfterScroll(Q_Item_Pedido);

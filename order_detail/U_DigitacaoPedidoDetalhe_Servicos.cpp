@@ -21,11 +21,6 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
-void TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar(int Flag) {
-    if (Flag != 0) return;
-    if (TListaPedidos* lista = Lista()) lista->GravaObservacoes(false);
-}
-
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
     qtd_item_expedido = 0;
     estado_.AvisaPedidoMinimo = true;

@@ -1,14 +1,27 @@
 // The customer lookup of the order header: its SQL for the order as it stands (by the agent, or by
 // the agent's sales regions), and the lookup's button.
+#include "order_detail/PesquisaClienteDoPedido.h"
+
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/CabecalhoDoPedido.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ColunasPedido.h"
 #include "ui/DBCtrls.h"
 
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
+TPesquisaClienteDoPedido::TPesquisaClienteDoPedido(TComponent* Detalhe, std::function<TQuery*()> Pedido,
+                                                   const String& FiltroDigitacao,
+                                                   const TPesquisaGlobalDetalhe& PesquisaGlobal,
+                                                   TCabecalhoDoPedido& Cabecalho, TDBEdit* DBEdit4)
+    : TComponent(Detalhe),
+      pedido_(std::move(Pedido)),
+      filtroDigitacao_(FiltroDigitacao),
+      pesquisaGlobal_(PesquisaGlobal),
+      cabecalho_(Cabecalho),
+      DBEdit4(DBEdit4) {}
+
+String TPesquisaClienteDoPedido::SqlPesquisaCliente() {
+    TQuery* const Pedido = pedido_();
     String sql =
         "SELECT DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão Social\", "
         "E.CPF_CNPJ \"CNPJ\" FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.CLIENTE C, "
@@ -18,11 +31,11 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
         " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = ";
     // The agent code and the region are numbers of the order row, written as whole numbers.
     auto inteiro = [](TField* f) { return IntToStr(static_cast<Int64>(f->AsFloat())); };
-    TField* agente = pedido::Campo(MainTable, "CODIGO_REPRESENTANTE");
-    if (vFiltro_digitacao_pedido != "R") {
+    TField* agente = pedido::Campo(Pedido, "CODIGO_REPRESENTANTE");
+    if (filtroDigitacao_ != "R") {
         if (!agente->IsNull()) sql += ativos + inteiro(agente);
-    } else if (!pedido::Campo(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull()) {
-        TField* regiao = pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA");
+    } else if (!pedido::Campo(Pedido, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull()) {
+        TField* regiao = pedido::Campo(Pedido, "SEQUENCIAL_REGIAO_VENDA");
         if (!regiao->IsNull() && regiao->AsFloat() != 0) {
             // "IN" with the number alone is no valid SQL: the number goes in parentheses.
             sql += ativos + inteiro(agente) + " AND C.SEQUENCIAL_REGIAO_VENDA IN (" + inteiro(regiao) + ")";
@@ -41,19 +54,20 @@ String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
     return sql + " ORDER BY E.FANTASIA";
 }
 
-void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject*) {
+void TPesquisaClienteDoPedido::B_ClienteClick(TObject*) {
+    TQuery* const Pedido = pedido_();
     if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
-    const bool porRegiaoDoAgente = vFiltro_digitacao_pedido == "R" &&
-                                   !pedido::Campo(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull();
+    const bool porRegiaoDoAgente =
+        filtroDigitacao_ == "R" && !pedido::Campo(Pedido, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull();
     const String sql = SqlPesquisaCliente();
-    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobal;
+    const TPesquisaGlobalDetalhe& pesquisa = pesquisaGlobal_;
     if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
     const Variant escolhido = pesquisa(sql, 1, 2, 3);
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
-    if (!EmEdicaoOuInsercao()) MainTable->Edit();
-    pedido::Campo(MainTable, "CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
+    if (!dados::EmEdicao(Pedido)) Pedido->Edit();
+    pedido::Campo(Pedido, "CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
     if (porRegiaoDoAgente)
-        cabecalho_->DBEdit4Exit(DBEdit4);
+        cabecalho_.DBEdit4Exit(DBEdit4.Get());
     else
-        cabecalho_->BuscaAgenteDoCliente();
+        cabecalho_.BuscaAgenteDoCliente();
 }

@@ -10,9 +10,13 @@
 #include "order_detail/CortesDoDetalhe.h"
 #include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/FechamentoPedido.h"
+#include "order_detail/GravacaoDoDetalhe.h"
+#include "order_detail/ItensDoPedido.h"
 #include "order_detail/LiberacaoDoItem.h"
+#include "order_detail/ListaDoDetalhe.h"
 #include "order_detail/MixDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
+#include "order_detail/PesquisaClienteDoPedido.h"
 #include "order_detail/SaidaDoDetalhe.h"
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
@@ -59,17 +63,25 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
 
     B_FecharPedido = CriaBotao(this, Panel_ToolBar, "B_FecharPedido", "&Fechar", "Fechar Pedido");
     B_FecharPedido->OnClick = [this](TObject* s) {
-        UmaGravacao([&] { fechamento_->B_FecharPedidoClick(s); });
+        gravacao_->UmaGravacao([&] { fechamento_->B_FecharPedidoClick(s); });
     };
 
     TMontagemDoDetalhe montagem(*this);
     montagem.CriaDados();
     montagem.CriaControles();
+    // the list, before the parts: they reach it through the form
+    lista_ = New<TListaDoDetalhe>(
+        this, TControlesLista{.Q_Item_Pedido = Q_Item_Pedido,
+                              .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
+                              .DBText_Empresa = DBText_Empresa,
+                              .Observacoes = {DBMemo5, DBMemo2, DBMemo1, DBMemo3, DBMemo6}});
     montagem.CriaCortes();
     montagem.CriaExibicaoESaida();
     montagem.CriaItens();
     montagem.LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
+    gravacao_ = New<TGravacaoDoDetalhe>(this, estado_, GravandoPedido, *lista_,
+                                        std::vector<TControl*>{DBEdit1, b_representante, DBEdit4, B_Cliente});
 
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
@@ -105,7 +117,7 @@ void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
 void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
     TF_DetailGrid5::FormActivate(Sender);
     if (MainTable == nullptr || MainTable->State() == dsInsert) return;
-    if (Lista() == nullptr || ParametrosDaLista().BuscaEspecieCobrancaVenda != 0) return;
+    if (lista_->Lista() == nullptr || lista_->ParametrosDaLista().BuscaEspecieCobrancaVenda != 0) return;
 
     const String cliente = DBEdit4->Text(), especie = DBEdit11->Text(), agente = DBEdit1->Text();
     auto numero = [](const String& t) -> Variant {
@@ -126,7 +138,7 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
 // ---- the roads that post the order ----------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
-    UmaGravacao([&] {
+    gravacao_->UmaGravacao([&] {
         if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
         GravandoPedido = true;
         ValidaPedidoMinimoEspecie();
@@ -145,7 +157,7 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
-    UmaGravacao([&] {
+    gravacao_->UmaGravacao([&] {
         DBEdit1->SetEnabled(true);
         b_representante->SetEnabled(true);
         DBEdit4->SetEnabled(true);
@@ -165,42 +177,38 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
         TF_DetailGrid5::B_NovoClick(Sender);
         GravandoPedido = false;
     });
-    if (TListaPedidos* lista = Lista()) lista->IniciaNovoPedido();
+    if (TListaPedidos* lista = lista_->Lista()) lista->IniciaNovoPedido();
     painelCredito_->PedeNovaAtualizacao();
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
-    TListaPedidos* lista = Lista();
-    if (PedidoDistribuicaoRede() && lista != nullptr) lista->GravaObservacoes(true);
+    TListaPedidos* lista = lista_->Lista();
+    if (distribuicao_->PedidoDistribuicaoRede() && lista != nullptr) lista->GravaObservacoes(true);
     GravandoPedido = false;
     estado_.Saindo = true;
     TF_DetailGrid5::B_SairClick(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& CanClose) {
-    antesDeSair_ = AntesDaGravacao();
+    gravacao_->GuardaAntesDeSair();
     saida_->FormCloseQuery(CanClose);
 }
 
 // Leaving with Yes to the changed-data question saves the order: a save like any other, whose refusal
 // keeps the form open as it was before the user tried to leave.
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
-    std::optional<TAntesDaGravacao> antes = std::move(antesDeSair_);
-    antesDeSair_.reset();
-    UmaGravacao(
-        [&] {
-            if (estado_.AvisaPedidoMinimo) {
-                TF_DetailGrid5::FormClose(Sender, Action);
-                if (Action == caNone) return;
-            }
-            saida_->ValidaFecharAutomatico();
-            estado_.Saindo = true;
-            DBEdit1->SetEnabled(true);
-            b_representante->SetEnabled(true);
-            DBEdit4->SetEnabled(true);
-            B_Cliente->SetEnabled(true);
-        },
-        std::move(antes));
+    gravacao_->UmaGravacaoAoSair([&] {
+        if (estado_.AvisaPedidoMinimo) {
+            TF_DetailGrid5::FormClose(Sender, Action);
+            if (Action == caNone) return;
+        }
+        saida_->ValidaFecharAutomatico();
+        estado_.Saindo = true;
+        DBEdit1->SetEnabled(true);
+        b_representante->SetEnabled(true);
+        DBEdit4->SetEnabled(true);
+        B_Cliente->SetEnabled(true);
+    });
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
@@ -249,23 +257,21 @@ TWinControl* TF_DigitacaoPedidoDetalhe::OutroControleDoCampo(const String& Campo
     return ControleDoCampo(this, Campo, MainTable);
 }
 
-// ---- chain-store distribution questions ----------------------------------------------------------
-
 bool TF_DigitacaoPedidoDetalhe::ExigePedidoCliente() const {
     return ExigePedidoCompraXML() && Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty();
 }
 
-bool TF_DigitacaoPedidoDetalhe::PedidoDistribuicaoRede() {
-    if (MainTable == nullptr || pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    return Inteiro(dados::Primeiro(
-               "SELECT /*PRG#270*/ NVL(DISTRIBUICAO_REDE, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
-               ":ORIGEM",
-               {{"ORIGEM", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->Value()}})) == 1;
+Int64 TF_DigitacaoPedidoDetalhe::EmpresaDaLista() const {
+    return lista_->EmpresaDaLista();
 }
 
+// ---- chain-store distribution questions ----------------------------------------------------------
+
 bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos() {
-    if (!pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    if (pedido::Campo(MainTable, "DISTRIBUICAO_REDE")->AsInteger() != 1) return false;
-    return dados::Existe("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO",
-                         {{"SEQUENCIAL_PEDIDO", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value()}});
+    return distribuicao_->PossuiPedidosFilhos();
+}
+
+TPartesDoDetalhe Partes(TF_DigitacaoPedidoDetalhe& F) {
+    return {*F.itens_,    *F.mix_,          *F.cortes_,         *F.cabecalho_,
+            *F.situacao_, *F.distribuicao_, *F.pesquisaCliente_};
 }

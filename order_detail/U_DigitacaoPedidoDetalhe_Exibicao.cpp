@@ -8,9 +8,11 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/CabecalhoDoPedido.h"
+#include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/ExibicaoDoPedido.h"
 #include "order_detail/GradeItens.h"
+#include "order_detail/ListaDoDetalhe.h"
 #include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/SaidaDoDetalhe.h"
 #include "order_detail/SituacaoDoPedido.h"
@@ -40,7 +42,7 @@ TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca() {
 // order: the settings of the list and the company, the header's checks reset, the order's own data
 // (discounts, delivery place, credit, items), who may change what, and the pages.
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
-    LigaAosDadosDaLista();
+    lista_->LigaAosDadosDaLista();
     // the form's state is the order's: made anew for every order shown, with the state it is shown in
     // (edited or new), which every step below reads
     estado_ = TEstadoDoDetalhe{};
@@ -48,7 +50,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     saida_->GuardaPedidoExibido();
     // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
-    OnCommit = [this](int Flag) { PostObservacoesAoGravar(Flag); };
+    OnCommit = [this](int Flag) { lista_->PostObservacoesAoGravar(Flag); };
     exibicao_->ReiniciaExibicao();
     exibicao_->MostraUfDoCliente();
     exibicao_->AplicaParametrosDaLista();
@@ -121,13 +123,16 @@ void TMontagemDoDetalhe::CriaExibicaoESaida() {
                          .EspeciePagamentoCliente = f->especie_pagamento_cliente},
         TDetalheDaExibicao{
             .Pedido = [f] { return f->MainTable; },
-            .Lista = [f] { return f->Lista(); },
-            .Parametros = [f] { return f->ParametrosDaLista(); },
-            .ValidaIndiceDolar = [f] { f->ValidaIndiceDolar(); },
+            .Lista = [f] { return f->lista_->Lista(); },
+            .Parametros = [f] { return f->lista_->ParametrosDaLista(); },
+            .ValidaIndiceDolar = [f] { f->cabecalho_->ValidaIndiceDolar(); },
             .ConfiguraAbasExportacaoRemessa = [f] { f->cabecalho_->ConfiguraAbasExportacaoRemessa(); },
             .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
             .ConfiguraNumeracaoReservada = [f] { f->cabecalho_->ConfiguraNumeracaoReservada(); },
-            .ExibeLimitesMatrizRede = [f] { f->ExibeLimitesMatrizRede(); },
+            .ExibeLimitesMatrizRede =
+                [f] {
+                    f->distribuicao_->ExibeLimitesMatrizRede(f->painelCredito_->MostraColunasDoCliente());
+                },
             .AtualizaDataEntrega = [f] { f->AtualizaDataEntrega(); },
             .BuscaEquipeVendaPadrao =
                 [f](String& Equipe, dados::Chave Agente) {
@@ -146,9 +151,9 @@ void TMontagemDoDetalhe::CriaExibicaoESaida() {
         f, f->estado_, f->especie_pagamento_cliente, ControlesDaSituacao(ui),
         TDetalheDaSituacao{
             .Pedido = [f] { return f->MainTable; },
-            .Parametros = [f] { return f->ParametrosDaLista(); },
+            .Parametros = [f] { return f->lista_->ParametrosDaLista(); },
             .PossuiPedidosFilhos = [f] { return f->PossuiPedidosFilhos(); },
-            .PedidoDistribuicaoRede = [f] { return f->PedidoDistribuicaoRede(); },
+            .PedidoDistribuicaoRede = [f] { return f->distribuicao_->PedidoDistribuicaoRede(); },
             .HabilitaCondicaoPagamento = [f] { f->HabilitaCondicaoPagamento(); },
             .MostraItemAtual = [f] { f->grade_->Q_Item_PedidoAfterScroll(f->Q_Item_Pedido); },
             .Detalhe = f,

@@ -14,6 +14,7 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxGrid.h"
 
+using dados::Inteiro;
 using dados::Real;
 
 namespace {
@@ -176,4 +177,34 @@ double TDistribuicaoDoPedido::calculaTotalDistribuido(const Variant& novoValor, 
         if (f != nullptr && !f->IsNull()) total += f->AsFloat();
     }
     return total;
+}
+
+bool TDistribuicaoDoPedido::PedidoDistribuicaoRede() const {
+    TQuery* const linha = Pedido();
+    if (linha == nullptr || pedido::Campo(linha, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    return Inteiro(dados::Primeiro(
+               "SELECT /*PRG#270*/ NVL(DISTRIBUICAO_REDE, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
+               ":ORIGEM",
+               {{"ORIGEM", pedido::Campo(linha, "SEQUENCIAL_PEDIDO_ORIGEM")->Value()}})) == 1;
+}
+
+bool TDistribuicaoDoPedido::PossuiPedidosFilhos() const {
+    TQuery* const linha = Pedido();
+    if (!pedido::Campo(linha, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
+    if (pedido::Campo(linha, "DISTRIBUICAO_REDE")->AsInteger() != 1) return false;
+    return dados::Existe("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO",
+                         {{"SEQUENCIAL_PEDIDO", pedido::Campo(linha, "SEQUENCIAL_PEDIDO")->Value()}});
+}
+
+// A branch of a network whose limits are the head office's shows the network's column (the per-order
+// limit is the head office's) and may distribute the order among the network's stores, unless the
+// order was generated from another; any other customer shows its own column and no distribution.
+void TDistribuicaoDoPedido::ExibeLimitesMatrizRede(bool ColunasDoCliente) {
+    TQuery* const linha = Pedido();
+    if (ColunasDoCliente) {
+        c_.ckbDistribuicaoRede->SetEnabled(pedido::Campo(linha, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
+    } else {
+        c_.ckbDistribuicaoRede->SetChecked(false);
+        c_.ckbDistribuicaoRede->SetEnabled(false);
+    }
 }

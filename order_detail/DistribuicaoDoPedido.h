@@ -44,6 +44,13 @@ class TDistribuicaoDoPedido : public TComponent {
                           const TControlesDistribuicao& Controles);
 
     void ckbDistribuicaoRedeClick(TObject* Sender);
+    // The order is a child of a network distribution (its origin order distributes); the order is a
+    // network distribution with child orders.
+    bool PedidoDistribuicaoRede() const;
+    bool PossuiPedidosFilhos() const;
+    // The check box by the credit panel's columns (ColunasDoCliente: what the panel's
+    // MostraColunasDoCliente answered for the order's customer).
+    void ExibeLimitesMatrizRede(bool ColunasDoCliente);
     // The grid's rows read again, with a column for each store in use.
     void MontaColunasDistribuicaoRede();
     void btnDestinosClick(TObject* Sender);

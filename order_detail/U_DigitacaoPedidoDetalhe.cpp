@@ -10,9 +10,13 @@
 #include "order_detail/CortesDoDetalhe.h"
 #include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/FechamentoPedido.h"
+#include "order_detail/GravacaoDoDetalhe.h"
+#include "order_detail/ItensDoPedido.h"
 #include "order_detail/LiberacaoDoItem.h"
+#include "order_detail/ListaDoDetalhe.h"
 #include "order_detail/MixDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
+#include "order_detail/PesquisaClienteDoPedido.h"
 #include "order_detail/SaidaDoDetalhe.h"
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/regras/EspecieCobranca.h"
@@ -59,57 +63,28 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* AOwner) : TF_De
 
     B_FecharPedido = CriaBotao(this, Panel_ToolBar, "B_FecharPedido", "&Fechar", "Fechar Pedido");
     B_FecharPedido->OnClick = [this](TObject* s) {
-        UmaGravacao([&] { fechamento_->B_FecharPedidoClick(s); });
+        gravacao_->UmaGravacao([&] { fechamento_->B_FecharPedidoClick(s); });
     };
 
     TMontagemDoDetalhe montagem(*this);
     montagem.CriaDados();
     montagem.CriaControles();
+    // the list, before the parts: they reach it through the form
+    lista_ = New<TListaDoDetalhe>(
+        this, TControlesLista{.Q_Item_Pedido = Q_Item_Pedido,
+                              .Q_ItemDistribuicaoRede = Q_ItemDistribuicaoRede,
+                              .DBText_Empresa = DBText_Empresa,
+                              .Observacoes = {DBMemo5, DBMemo2, DBMemo1, DBMemo3, DBMemo6}});
     montagem.CriaCortes();
     montagem.CriaExibicaoESaida();
     montagem.CriaItens();
     montagem.LigaCabecalho();
     LigaControles(ControlesDetalhePedido(static_cast<const Ui_TF_DigitacaoPedidoDetalhe&>(*this)));
+    gravacao_ = New<TGravacaoDoDetalhe>(this, estado_, GravandoPedido, *lista_,
+                                        std::vector<TControl*>{DBEdit1, b_representante, DBEdit4, B_Cliente});
 
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
-}
-
-// The data-aware controls of the header, the status and the memos show the list's order row,
-// observations and company.
-void TF_DigitacaoPedidoDetalhe::LigaAosDadosDaLista() {
-    TListaPedidos* lista = Lista();
-    if (lista == nullptr || ligadoALista_) return;
-    ligadoALista_ = true;
-    // the items and the store distribution hang on the list's order row: their saves check it
-    Q_Item_Pedido->SetMasterSource(lista->FontePedido());
-    Q_ItemDistribuicaoRede->SetMasterSource(lista->FontePedido());
-    for (TComponent* c : ComponentList()) {
-        auto* b = dynamic_cast<TDBFieldBinding*>(c);
-        if (b == nullptr || b->DataSource() != nullptr) continue;
-        const String campo = b->DataField();
-        if (campo.empty()) continue;
-        if (c == DBText_Empresa)
-            b->SetDataSource(lista->FonteEmpresa());
-        else if (c == DBMemo5 || c == DBMemo2 || c == DBMemo1 || c == DBMemo3 || c == DBMemo6)
-            b->SetDataSource(lista->FonteObservacoes());
-        else
-            b->SetDataSource(lista->FontePedido());
-    }
-}
-
-TListaPedidos* TF_DigitacaoPedidoDetalhe::Lista() const {
-    return Abridor<TListaPedidos>(this);
-}
-
-TParametrosVenda TF_DigitacaoPedidoDetalhe::ParametrosDaLista() const {
-    TListaPedidos* lista = Lista();
-    return lista != nullptr ? lista->ParametrosVenda() : TParametrosVenda{};
-}
-
-Int64 TF_DigitacaoPedidoDetalhe::EmpresaDaLista() const {
-    TListaPedidos* lista = Lista();
-    return lista != nullptr ? lista->EmpresaSelecionada().value_or(0) : 0;
 }
 
 bool TF_DigitacaoPedidoDetalhe::EmEdicaoOuInsercao() const {
@@ -142,7 +117,7 @@ void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
 void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
     TF_DetailGrid5::FormActivate(Sender);
     if (MainTable == nullptr || MainTable->State() == dsInsert) return;
-    if (Lista() == nullptr || ParametrosDaLista().BuscaEspecieCobrancaVenda != 0) return;
+    if (lista_->Lista() == nullptr || lista_->ParametrosDaLista().BuscaEspecieCobrancaVenda != 0) return;
 
     const String cliente = DBEdit4->Text(), especie = DBEdit11->Text(), agente = DBEdit1->Text();
     auto numero = [](const String& t) -> Variant {
@@ -162,44 +137,8 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
 
 // ---- the roads that post the order ----------------------------------------------------------
 
-TF_DigitacaoPedidoDetalhe::TAntesDaGravacao TF_DigitacaoPedidoDetalhe::AntesDaGravacao() {
-    TAntesDaGravacao antes{estado_.Saindo,   estado_.PermiteFechar,
-                           estado_.Fechando, estado_.AvisaPedidoMinimo,
-                           GravandoPedido,   {}};
-    for (TControl* c : {static_cast<TControl*>(DBEdit1), static_cast<TControl*>(b_representante),
-                        static_cast<TControl*>(DBEdit4), static_cast<TControl*>(B_Cliente)})
-        antes.Travas.emplace_back(c, c->Enabled());
-    return antes;
-}
-
-void TF_DigitacaoPedidoDetalhe::VoltaAoAntesDaGravacao(const TAntesDaGravacao& Antes) {
-    estado_.Saindo = Antes.Saindo;
-    estado_.PermiteFechar = Antes.PermiteFechar;
-    estado_.Fechando = Antes.Fechando;
-    estado_.AvisaPedidoMinimo = Antes.AvisaPedidoMinimo;
-    GravandoPedido = Antes.GravandoPedido;
-    for (const auto& [controle, habilitado] : Antes.Travas)
-        if (controle) controle->SetEnabled(habilitado);
-}
-
-void TF_DigitacaoPedidoDetalhe::UmaGravacao(const std::function<void()>& Acao,
-                                            std::optional<TAntesDaGravacao> Antes) {
-    const TAntesDaGravacao antes = Antes ? std::move(*Antes) : AntesDaGravacao();
-    TListaPedidos* lista = Lista();
-    if (lista != nullptr) lista->AbreGravacao();
-    TFinally fecha([lista] {
-        if (lista != nullptr) lista->FechaGravacao();
-    });
-    try {
-        Acao();
-    } catch (...) {
-        VoltaAoAntesDaGravacao(antes);
-        throw;
-    }
-}
-
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
-    UmaGravacao([&] {
+    gravacao_->UmaGravacao([&] {
         if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
         GravandoPedido = true;
         ValidaPedidoMinimoEspecie();
@@ -218,7 +157,7 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
-    UmaGravacao([&] {
+    gravacao_->UmaGravacao([&] {
         DBEdit1->SetEnabled(true);
         b_representante->SetEnabled(true);
         DBEdit4->SetEnabled(true);
@@ -238,42 +177,38 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(TObject* Sender) {
         TF_DetailGrid5::B_NovoClick(Sender);
         GravandoPedido = false;
     });
-    if (TListaPedidos* lista = Lista()) lista->IniciaNovoPedido();
+    if (TListaPedidos* lista = lista_->Lista()) lista->IniciaNovoPedido();
     painelCredito_->PedeNovaAtualizacao();
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SairClick(TObject* Sender) {
-    TListaPedidos* lista = Lista();
-    if (PedidoDistribuicaoRede() && lista != nullptr) lista->GravaObservacoes(true);
+    TListaPedidos* lista = lista_->Lista();
+    if (distribuicao_->PedidoDistribuicaoRede() && lista != nullptr) lista->GravaObservacoes(true);
     GravandoPedido = false;
     estado_.Saindo = true;
     TF_DetailGrid5::B_SairClick(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& CanClose) {
-    antesDeSair_ = AntesDaGravacao();
+    gravacao_->GuardaAntesDeSair();
     saida_->FormCloseQuery(CanClose);
 }
 
 // Leaving with Yes to the changed-data question saves the order: a save like any other, whose refusal
 // keeps the form open as it was before the user tried to leave.
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
-    std::optional<TAntesDaGravacao> antes = std::move(antesDeSair_);
-    antesDeSair_.reset();
-    UmaGravacao(
-        [&] {
-            if (estado_.AvisaPedidoMinimo) {
-                TF_DetailGrid5::FormClose(Sender, Action);
-                if (Action == caNone) return;
-            }
-            saida_->ValidaFecharAutomatico();
-            estado_.Saindo = true;
-            DBEdit1->SetEnabled(true);
-            b_representante->SetEnabled(true);
-            DBEdit4->SetEnabled(true);
-            B_Cliente->SetEnabled(true);
-        },
-        std::move(antes));
+    gravacao_->UmaGravacaoAoSair([&] {
+        if (estado_.AvisaPedidoMinimo) {
+            TF_DetailGrid5::FormClose(Sender, Action);
+            if (Action == caNone) return;
+        }
+        saida_->ValidaFecharAutomatico();
+        estado_.Saindo = true;
+        DBEdit1->SetEnabled(true);
+        b_representante->SetEnabled(true);
+        DBEdit4->SetEnabled(true);
+        B_Cliente->SetEnabled(true);
+    });
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
@@ -322,23 +257,21 @@ TWinControl* TF_DigitacaoPedidoDetalhe::OutroControleDoCampo(const String& Campo
     return ControleDoCampo(this, Campo, MainTable);
 }
 
-// ---- chain-store distribution questions ----------------------------------------------------------
-
 bool TF_DigitacaoPedidoDetalhe::ExigePedidoCliente() const {
     return ExigePedidoCompraXML() && Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty();
 }
 
-bool TF_DigitacaoPedidoDetalhe::PedidoDistribuicaoRede() {
-    if (MainTable == nullptr || pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    return Inteiro(dados::Primeiro(
-               "SELECT /*PRG#270*/ NVL(DISTRIBUICAO_REDE, 0) FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = "
-               ":ORIGEM",
-               {{"ORIGEM", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->Value()}})) == 1;
+Int64 TF_DigitacaoPedidoDetalhe::EmpresaDaLista() const {
+    return lista_->EmpresaDaLista();
 }
 
+// ---- chain-store distribution questions ----------------------------------------------------------
+
 bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos() {
-    if (!pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) return false;
-    if (pedido::Campo(MainTable, "DISTRIBUICAO_REDE")->AsInteger() != 1) return false;
-    return dados::Existe("SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO",
-                         {{"SEQUENCIAL_PEDIDO", pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value()}});
+    return distribuicao_->PossuiPedidosFilhos();
+}
+
+TPartesDoDetalhe Partes(TF_DigitacaoPedidoDetalhe& F) {
+    return {*F.itens_,    *F.mix_,          *F.cortes_,         *F.cabecalho_,
+            *F.situacao_, *F.distribuicao_, *F.pesquisaCliente_};
 }

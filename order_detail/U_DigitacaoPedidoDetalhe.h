@@ -7,24 +7,26 @@
 //
 // The class is declared once here; its code is split by area:
 //   U_DigitacaoPedidoDetalhe.cpp                composition, creation, activation, save and leave
-//                                               buttons, the list's seam, the chain-store questions
+//                                               buttons (each road one save: GravacaoDoDetalhe.h), the
+//                                               list's seam (the list itself: ListaDoDetalhe.h), the
+//                                               chain-store questions (DistribuicaoDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Montagem.cpp       the making of its controls (MontagemDoDetalhe.h), the
 //                                               binding of their events, the header's lookup texts
 //   U_DigitacaoPedidoDetalhe_Dados.cpp          the making of its datasets: their SQL, update
 //                                               statements and events
 //   U_DigitacaoPedidoDetalhe_Exibicao.cpp       the show step (its steps: ExibicaoDoPedido.h), the making
 //                                               of the show step's, situation's (SituacaoDoPedido.h),
-//                                               leaving's (SaidaDoDetalhe.h) and closing's parts, and
-//                                               the customer lookup
+//                                               leaving's (SaidaDoDetalhe.h) and closing's parts
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp      the header's making and wiring (its fields, lookups and
 //                                               customer cascade: CabecalhoDoPedido.h; its delivery and
 //                                               freight: EntregaDoPedido.h; its lookup texts:
-//                                               PesquisasDoCabecalho.h)
+//                                               PesquisasDoCabecalho.h; its customer lookup:
+//                                               PesquisaClienteDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Descontos.cpp      the discount tab's making (DescontosDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Situacao.cpp       the order's situation as the list's seam asks it
 //   U_DigitacaoPedidoDetalhe_Credito.cpp        the credit panel's making and wiring (the panel and
 //                                               the limits it measures: PainelCredito.h), the
-//                                               network's column, the commission tab
+//                                               commission tab
 //   U_DigitacaoPedidoDetalhe_Itens.cpp          the items' parts, made and wired: the item dataset's
 //                                               events, the item validation's handler, the item buttons
 //                                               and the item form (ItensDoPedido.h); the item grid's
@@ -33,8 +35,7 @@
 //                                               a mix order's minimum prices and planned quantity
 //                                               (MixDoPedido.h); the price release of an item and the
 //                                               hidden release list (LiberacaoDoItem.h); the chain-store
-//                                               distribution (DistribuicaoDoPedido.h); the pricing
-//                                               helpers
+//                                               distribution (DistribuicaoDoPedido.h)
 //   U_DigitacaoPedidoDetalhe_Cortes.cpp         the item cuts' making (the cuts and the cut list:
 //                                               CortesDoDetalhe.h), the limits the dialogs ask for
 //   U_DigitacaoPedidoDetalhe_Distribuicao.cpp   the statements the distribution and its stores dialog
@@ -42,8 +43,8 @@
 //   U_DigitacaoPedidoDetalhe_Fechamento.cpp     what closing asks of the form (closing, reopening, the
 //                                               card payment link: FechamentoPedido.h), the close
 //                                               button's caption and the mix group
-//   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (commit hook, minimum order,
-//                                               delivery date, item count)
+//   U_DigitacaoPedidoDetalhe_Servicos.cpp       the small services (minimum order, delivery date,
+//                                               item count)
 // It answers the list through DetalhePedidoComum.h, the item form through DetalheDoItem.h and its
 // dialogs through DialogosDoDetalhe.h (with the distribution statements it shares with the stores
 // dialog), and makes its item form through FormularioItem.h; the rules it applies are in
@@ -106,9 +107,23 @@ class TSituacaoDoPedido;
 class TSaidaDoDetalhe;
 class TPesquisasDoCabecalho;
 class TDescontosDoPedido;
+class TGravacaoDoDetalhe;
+class TListaDoDetalhe;
+class TPesquisaClienteDoPedido;
 
 // The framework's global lookup (F_PesquisaGlobal5->Open, word-search style, no order field).
 TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca();
+
+// The detail's parts, as the tests drive them on the whole form (Partes).
+struct TPartesDoDetalhe {
+    TItensDoPedido& Itens;
+    TMixDoPedido& Mix;
+    TCortesDoDetalhe& Cortes;
+    TCabecalhoDoPedido& Cabecalho;
+    TSituacaoDoPedido& Situacao;
+    TDistribuicaoDoPedido& Distribuicao;
+    TPesquisaClienteDoPedido& PesquisaCliente;
+};
 
 // The controls and datasets of the form, under the names the host and scripts address them by.
 struct Ui_TF_DigitacaoPedidoDetalhe {
@@ -392,37 +407,17 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     bool UltrapassouLimitePedido(double valorPendente) override;
     bool UltrapassouLimiteDia(double valorPendente) override;
     void DefineIndiceDolar(dados::Chave Codigo) override;
-    // Rounds to two decimals, half up once a ten-thousandth is added. The form's published rounding: no
-    // routine of the library calls it.
-    static double Truncar(double Valor);
     double QuantidadeItensPedido(dados::Chave seqPedido);
     void AtualizaCreditoCliente();
-    void ExibeLimitesMatrizRede();
     void AbreComissao();  // the commission tab's entries of the order
     void Visualiza_Descontos();
-    void ValidaIndiceDolar();
-    dados::Chave buscaEspecieCobrancaPadrao(dados::Chave codigoEmpresa, dados::Chave codigoCliente,
-                                            dados::Chave codigoCategoria,
-                                            dados::Chave sequencialCondicaoPagamento);
-    void atualizaSituacao();
-    bool PedidoDistribuicaoRede();
     bool PossuiPedidosFilhos() override;
-    void ValidaPrecoMaximo(double PrecoUnitario, double PrecoTabela, double PrecoLiberado,
-                           double PrecoMaximo);
-    double ArredondarCasas(Byte Casas, double Valor);
-    double TruncarCasas(Byte Casas, double Valor);
     TDataSet* AbrePrecoTabela(dados::Chave TabelaPreco, dados::Chave Produto, dados::Chave Empresa,
                               dados::Chave Cliente, dados::Chave CondicaoPagamento, dados::Chave Linha,
                               dados::Chave RegiaoVenda, dados::Chave Representante,
                               dados::Chave EspecieCobranca, dados::Chave SecaoComercial, double Peso,
                               double Quantidade, dados::Chave ItemPedido, dados::Chave CampanhaFifo,
                               TDateTime Data) override;
-    // The minimum price the last refresh found for an item (0 when none).
-    double PrecoMinimoItem(dados::Chave Item) const;
-    bool ValidaCorteItemExpedido(const String& NomeProduto, dados::Chave Item);
-    // The customer lookup's SQL for the order as it stands (the agent's sales regions go into the
-    // server-side IN list, key 2, when the agent has no region of its own on the order).
-    String SqlPesquisaCliente();
 
     // ---- what its checks found ----
     // The mode the order was shown in, where its leaving and closing stand (the form may close, the
@@ -498,36 +493,18 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     void B_GravaClick(TObject* Sender) override;
     void B_NovoClick(TObject* Sender) override;
     void B_SairClick(TObject* Sender) override;
-    // What a road of the form may change and a refusal puts back.
-    struct TAntesDaGravacao {
-        bool Saindo = false, PermiteFechar = true, Fechando = false, AvisaPedidoMinimo = true;
-        bool GravandoPedido = false;
-        std::vector<std::pair<TComponentRef<TControl>, bool>> Travas;  // each lock and its Enabled
-    };
     // Every road of the form that posts the order (save, save-and-new, the close button, leaving with
-    // a save) runs through here as one save of the list's: what the save's rules ask (the answer to the
-    // duplicate-delivery question) is this save's alone. A refusal puts the form's leaving and closing
-    // state and the agent's and customer's locks back as they were before the road began (Antes, when
-    // it began before this call: leaving, at the close question), so that the order keeps what it may
-    // change and leaving asks as it always does.
-    void UmaGravacao(const std::function<void()>& Acao, std::optional<TAntesDaGravacao> Antes = std::nullopt);
-    TAntesDaGravacao AntesDaGravacao();
-    void VoltaAoAntesDaGravacao(const TAntesDaGravacao& Antes);
-    // Taken when leaving asks whether the form may close, put back when the save it then makes is
-    // refused.
-    std::optional<TAntesDaGravacao> antesDeSair_;
+    // a save) runs as one save of the list's (order_detail/GravacaoDoDetalhe.h).
+    TComponentRef<TGravacaoDoDetalhe> gravacao_;
     void PageControl1Change(TObject* Sender);
     void AjustaPainelCabecalho();
 
     // ---- composition services ----
-    // The detail's commit hook: after a save (0) posts its list's observations when they are edited.
-    void PostObservacoesAoGravar(int Flag);
     // The minimum order value of the agent's collection type. Refuses by a silent abort; answers True
     // whenever it returns.
     bool ValidaPedidoMinimoEspecie();
     void AtualizaDataEntrega();
     void HabilitaCondicaoPagamento();
-    void B_ClienteClick(TObject* Sender);
 
     // ---- showing, the order's situation, leaving, closing and reopening ----
     // (order_detail/ExibicaoDoPedido.h, SituacaoDoPedido.h, SaidaDoDetalhe.h, FechamentoPedido.h)
@@ -552,6 +529,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TEntregaDoPedido> entrega_;  // its delivery and freight (EntregaDoPedido.h)
     // The lookup texts, built from the order row (order_detail/PesquisasDoCabecalho.h).
     TComponentRef<TPesquisasDoCabecalho> pesquisas_;
+    // The customer lookup (order_detail/PesquisaClienteDoPedido.h).
+    TComponentRef<TPesquisaClienteDoPedido> pesquisaCliente_;
 
     // ---- credit panel (order_detail/PainelCredito.h) and the commission tab ----
     TComponentRef<TPainelCredito> painelCredito_;
@@ -571,24 +550,19 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     TComponentRef<TRefaturamentoDoPedido> refaturamento_;
     void AtualizaPrecoMinimoItens() override;
 
-    // ---- pricing helpers ----
-
-    // The order list whose row the form edits, or null.
-    TListaPedidos* Lista() const;
-    // The list's sales parameters and chosen company (all 0 without a list or a company).
-    TParametrosVenda ParametrosDaLista() const;
+    // The order list whose row the form edits, its parameters and company, the binding to its sources
+    // and its observations' commit hook (order_detail/ListaDoDetalhe.h).
+    TComponentRef<TListaDoDetalhe> lista_;
     Int64 EmpresaDaLista() const override;
     // The making of its controls and datasets (MontagemDoDetalhe.h), which fills the form's Ui and
     // binds the events to the handlers of the form and of its parts.
     friend class TMontagemDoDetalhe;
-    void LigaAosDadosDaLista();
     void AbreItens() override;
     void SalvaEVoltaAEditar() override;
     bool EmEdicaoOuInsercao() const;
     // The discount tab and the agreements' query (order_detail/DescontosDoPedido.h); the re-delivery
     // history's text and events.
     TComponentRef<TDescontosDoPedido> descontos_;
-    bool ligadoALista_ = false;
     // Set while the show step opens the items: it refreshes the minimum prices itself once its other
     // steps are done, so the items' opening does not read them first.
     bool adiaPrecoMinimo_ = false;
@@ -602,6 +576,8 @@ class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5,
     friend TPesquisasDoCabecalho& Pesquisas(TF_DigitacaoPedidoDetalhe& F);
     // The customer's credit situation as the side panel holds it.
     friend TPainelCredito& PainelDeCredito(TF_DigitacaoPedidoDetalhe& F);
+    // The form's parts, each to be driven on the whole form.
+    friend TPartesDoDetalhe Partes(TF_DigitacaoPedidoDetalhe& F);
 };
 
 // The latest order detail a list created (its factory sets it), as the host knows the form.

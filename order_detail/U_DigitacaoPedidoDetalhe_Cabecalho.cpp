@@ -7,7 +7,9 @@
 #include "framework/C_Componentes.h"
 #include "order_detail/CabecalhoDoPedido.h"
 #include "order_detail/EntregaDoPedido.h"
+#include "order_detail/ListaDoDetalhe.h"
 #include "order_detail/MontagemDoDetalhe.h"
+#include "order_detail/PesquisaClienteDoPedido.h"
 #include "order_detail/PesquisasDoCabecalho.h"
 #include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
@@ -28,9 +30,9 @@ void TMontagemDoDetalhe::LigaCabecalho() {
     f->pesquisas_ = New<TPesquisasDoCabecalho>(
         f, [f] { return f->MainTable; },
         [f] {
-            const TParametrosVenda parametros = f->ParametrosDaLista();
+            const TParametrosVenda parametros = f->lista_->ParametrosDaLista();
             return TContextoPesquisas{f->vFiltro_digitacao_pedido,
-                                      VeTodasRegioes(f->Lista()),
+                                      VeTodasRegioes(f->lista_->Lista()),
                                       f->vFiltroCategoriaVenda,
                                       f->especie_pagamento_cliente != 0,
                                       parametros.TabelaPrecoDescentralizada,
@@ -52,14 +54,17 @@ void TMontagemDoDetalhe::LigaCabecalho() {
         f,
         TDetalheDoCabecalho{
             .Pedido = [f] { return f->MainTable; },
-            .Lista = [f] { return f->Lista(); },
+            .Lista = [f] { return f->lista_->Lista(); },
             .AtualizaCredito = [f] { f->AtualizaCreditoCliente(); },
             .PedeNovaAtualizacaoCredito = [f] { f->painelCredito_->PedeNovaAtualizacao(); },
             .AjustaSituacaoCliente = [f] { f->painelCredito_->AjustaPainelSituacaoCliente(); },
             .AtualizaBotaoFechar = [f] { f->AtualizaBotaoFechar(); },
             .AtualizaDataEntrega = [f] { f->AtualizaDataEntrega(); },
             .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
-            .ExibeLimitesRede = [f] { f->ExibeLimitesMatrizRede(); },
+            .ExibeLimitesRede =
+                [f] {
+                    f->distribuicao_->ExibeLimitesMatrizRede(f->painelCredito_->MostraColunasDoCliente());
+                },
             .AtivaConsultaSefaz = [f](dados::Chave c) { return f->ativaConsultaSEFAZ(c); },
             .AjustaPainelCabecalho = [f] { f->AjustaPainelCabecalho(); },
             .PedidoFilhoSemNotaAutorizada = [f] { return f->situacao_->PedidoFilhoSemNotaAutorizada(); },
@@ -105,6 +110,8 @@ void TMontagemDoDetalhe::LigaCabecalho() {
         c->TeclaPesquisa(k, b, true);
     };
     f->SpeedButton4->OnClick = [c](TObject* s) { c->SpeedButton4Click(s); };
+    f->pesquisaCliente_ = New<TPesquisaClienteDoPedido>(
+        f, [f] { return f->MainTable; }, f->vFiltro_digitacao_pedido, f->PesquisaGlobal, *c, f->DBEdit4);
     // The date's change once it is in the field (picked, or typed and left), so that a save sees it.
     f->AdrockDBDateTimeEdit1->Properties().OnEditValueChanged = [e](TObject* s) {
         e->AdrockDBDateTimeEdit1PropertiesChange(s);
@@ -129,18 +136,6 @@ void TMontagemDoDetalhe::LigaCabecalho() {
 }
 
 // ---- the header's services ---------------------------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
-    cabecalho_->ValidaIndiceDolar();
-}
-
-dados::Chave TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(dados::Chave codigoEmpresa,
-                                                                   dados::Chave codigoCliente,
-                                                                   dados::Chave codigoCategoria,
-                                                                   dados::Chave sequencialCondicaoPagamento) {
-    return cabecalho_->buscaEspecieCobrancaPadrao(codigoEmpresa, codigoCliente, codigoCategoria,
-                                                  sequencialCondicaoPagamento);
-}
 
 String TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const String& Tipo) {
     return pesquisas_->TabelaPreco(Tipo);

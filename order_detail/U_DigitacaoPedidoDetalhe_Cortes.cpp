@@ -13,10 +13,6 @@ void TMontagemDoDetalhe::CriaCortes() {
                                         [f = f_] { f->painelCredito_->AtualizaCreditoCliente(); });
 }
 
-bool TF_DigitacaoPedidoDetalhe::ValidaCorteItemExpedido(const String& NomeProduto, dados::Chave Item) {
-    return cortes_->ValidaCorteItemExpedido(NomeProduto, Item);
-}
-
 TVeredito TF_DigitacaoPedidoDetalhe::LimitesComPendente(double Pendente) {
     return painelCredito_->LimitesComPendente(Pendente);
 }

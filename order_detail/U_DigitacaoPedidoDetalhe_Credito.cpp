@@ -1,6 +1,6 @@
 // What the order detail's credit panel asks of it (order_detail/PainelCredito.h holds the panel, which
-// the detail's making makes: MontagemDoDetalhe.h), the seam's limits it answers through the panel, the
-// network's column and the commission tab.
+// the detail's making makes: MontagemDoDetalhe.h), the seam's limits it answers through the panel and
+// the commission tab.
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "order_detail/PainelCredito.h"
@@ -39,18 +39,6 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
     return painelCredito_->UltrapassouLimiteDia(valorPendente);
-}
-
-// A branch of a network whose limits are the head office's shows the network's column (the per-order
-// limit is the head office's) and may distribute the order among the network's stores, unless the
-// order was generated from another; any other customer shows its own column and no distribution.
-void TF_DigitacaoPedidoDetalhe::ExibeLimitesMatrizRede() {
-    if (painelCredito_->MostraColunasDoCliente()) {
-        ckbDistribuicaoRede->SetEnabled(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
-    } else {
-        ckbDistribuicaoRede->SetChecked(false);
-        ckbDistribuicaoRede->SetEnabled(false);
-    }
 }
 
 void TF_DigitacaoPedidoDetalhe::AbreComissao() {

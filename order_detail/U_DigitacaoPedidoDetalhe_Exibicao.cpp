@@ -1,6 +1,6 @@
 // Showing an order: the show step the form runs at each showing and after save-and-new (its steps:
-// order_detail/ExibicaoDoPedido.h), the making of the show step's, situation's, leaving's and closing's
-// parts, and the customer lookup of the header.
+// order_detail/ExibicaoDoPedido.h), and the making of the show step's, situation's, leaving's and
+// closing's parts.
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
@@ -8,9 +8,11 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/CabecalhoDoPedido.h"
+#include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/ExibicaoDoPedido.h"
 #include "order_detail/GradeItens.h"
+#include "order_detail/ListaDoDetalhe.h"
 #include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/SaidaDoDetalhe.h"
 #include "order_detail/SituacaoDoPedido.h"
@@ -40,7 +42,7 @@ TPesquisaGlobalDetalhe PesquisaGlobalDaBiblioteca() {
 // order: the settings of the list and the company, the header's checks reset, the order's own data
 // (discounts, delivery place, credit, items), who may change what, and the pages.
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
-    LigaAosDadosDaLista();
+    lista_->LigaAosDadosDaLista();
     // the form's state is the order's: made anew for every order shown, with the state it is shown in
     // (edited or new), which every step below reads
     estado_ = TEstadoDoDetalhe{};
@@ -48,7 +50,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* Sender) {
     saida_->GuardaPedidoExibido();
     // the base form's show; the observations are posted with every save
     TF_DetailGrid5::FormShow(Sender);
-    OnCommit = [this](int Flag) { PostObservacoesAoGravar(Flag); };
+    OnCommit = [this](int Flag) { lista_->PostObservacoesAoGravar(Flag); };
     exibicao_->ReiniciaExibicao();
     exibicao_->MostraUfDoCliente();
     exibicao_->AplicaParametrosDaLista();
@@ -121,13 +123,16 @@ void TMontagemDoDetalhe::CriaExibicaoESaida() {
                          .EspeciePagamentoCliente = f->especie_pagamento_cliente},
         TDetalheDaExibicao{
             .Pedido = [f] { return f->MainTable; },
-            .Lista = [f] { return f->Lista(); },
-            .Parametros = [f] { return f->ParametrosDaLista(); },
-            .ValidaIndiceDolar = [f] { f->ValidaIndiceDolar(); },
+            .Lista = [f] { return f->lista_->Lista(); },
+            .Parametros = [f] { return f->lista_->ParametrosDaLista(); },
+            .ValidaIndiceDolar = [f] { f->cabecalho_->ValidaIndiceDolar(); },
             .ConfiguraAbasExportacaoRemessa = [f] { f->cabecalho_->ConfiguraAbasExportacaoRemessa(); },
             .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
             .ConfiguraNumeracaoReservada = [f] { f->cabecalho_->ConfiguraNumeracaoReservada(); },
-            .ExibeLimitesMatrizRede = [f] { f->ExibeLimitesMatrizRede(); },
+            .ExibeLimitesMatrizRede =
+                [f] {
+                    f->distribuicao_->ExibeLimitesMatrizRede(f->painelCredito_->MostraColunasDoCliente());
+                },
             .AtualizaDataEntrega = [f] { f->AtualizaDataEntrega(); },
             .BuscaEquipeVendaPadrao =
                 [f](String& Equipe, dados::Chave Agente) {
@@ -146,9 +151,9 @@ void TMontagemDoDetalhe::CriaExibicaoESaida() {
         f, f->estado_, f->especie_pagamento_cliente, ControlesDaSituacao(ui),
         TDetalheDaSituacao{
             .Pedido = [f] { return f->MainTable; },
-            .Parametros = [f] { return f->ParametrosDaLista(); },
+            .Parametros = [f] { return f->lista_->ParametrosDaLista(); },
             .PossuiPedidosFilhos = [f] { return f->PossuiPedidosFilhos(); },
-            .PedidoDistribuicaoRede = [f] { return f->PedidoDistribuicaoRede(); },
+            .PedidoDistribuicaoRede = [f] { return f->distribuicao_->PedidoDistribuicaoRede(); },
             .HabilitaCondicaoPagamento = [f] { f->HabilitaCondicaoPagamento(); },
             .MostraItemAtual = [f] { f->grade_->Q_Item_PedidoAfterScroll(f->Q_Item_Pedido); },
             .Detalhe = f,
@@ -189,56 +194,4 @@ void TMontagemDoDetalhe::CriaExibicaoESaida() {
             .Q_EspecieCobranca = f->Q_EspecieCobranca,
         },
         [f] { return f->painelCredito_->LimitesDoPedidoGravado(); }, f->LinkPagamento);
-}
-
-// ---- customer lookup -------------------------------------------------------------------------------
-
-String TF_DigitacaoPedidoDetalhe::SqlPesquisaCliente() {
-    String sql =
-        "SELECT DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão Social\", "
-        "E.CPF_CNPJ \"CNPJ\" FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.CLIENTE C, "
-        "TORVA_FIN.CLIENTE_REPRESENTANTE CR "
-        "WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE";
-    const String ativos =
-        " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = ";
-    // The agent code and the region are numbers of the order row, written as whole numbers.
-    auto inteiro = [](TField* f) { return IntToStr(static_cast<Int64>(f->AsFloat())); };
-    TField* agente = pedido::Campo(MainTable, "CODIGO_REPRESENTANTE");
-    if (vFiltro_digitacao_pedido != "R") {
-        if (!agente->IsNull()) sql += ativos + inteiro(agente);
-    } else if (!pedido::Campo(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull()) {
-        TField* regiao = pedido::Campo(MainTable, "SEQUENCIAL_REGIAO_VENDA");
-        if (!regiao->IsNull() && regiao->AsFloat() != 0) {
-            // "IN" with the number alone is no valid SQL: the number goes in parentheses.
-            sql += ativos + inteiro(agente) + " AND C.SEQUENCIAL_REGIAO_VENDA IN (" + inteiro(regiao) + ")";
-        } else {
-            LimpaClausulaIn(2);
-            TOwned<TQuery> q = dados::Abre(
-                "select /*PRG#270*/ sequencial_regiao_venda from torva_fin.regiao_representante "
-                "where codigo_representante = :representante",
-                {{"representante", agente->Value()}});
-            if (q->IsEmpty()) InsereClausulaIn(2, 0.0);
-            for (; !q->Eof(); q->Next()) InsereClausulaIn(2, q->Fields().Fields(0)->AsFloat());
-            sql += ativos + inteiro(agente) +
-                   " AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2)";
-        }
-    }
-    return sql + " ORDER BY E.FANTASIA";
-}
-
-void TF_DigitacaoPedidoDetalhe::B_ClienteClick(TObject*) {
-    if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
-    const bool porRegiaoDoAgente = vFiltro_digitacao_pedido == "R" &&
-                                   !pedido::Campo(MainTable, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull();
-    const String sql = SqlPesquisaCliente();
-    const TPesquisaGlobalDetalhe& pesquisa = PesquisaGlobal;
-    if (!pesquisa) throw Exception("Formulário TF_PesquisaGlobal5 não disponível nesta biblioteca.");
-    const Variant escolhido = pesquisa(sql, 1, 2, 3);
-    if (escolhido.IsNull() || escolhido.IsEmpty()) return;
-    if (!EmEdicaoOuInsercao()) MainTable->Edit();
-    pedido::Campo(MainTable, "CODIGO_ENTIDADE_CLIENTE")->SetValue(escolhido);
-    if (porRegiaoDoAgente)
-        cabecalho_->DBEdit4Exit(DBEdit4);
-    else
-        cabecalho_->BuscaAgenteDoCliente();
 }

@@ -5,6 +5,8 @@
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/FechamentoPedido.h"
 #include "order_detail/GradeItens.h"
+#include "order_detail/ListaDoDetalhe.h"
+#include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
@@ -20,8 +22,7 @@ void TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoAoFechar() {
 }
 
 bool TF_DigitacaoPedidoDetalhe::QtdeNegociadaMix() const {
-    TListaPedidos* lista = Lista();
-    return lista != nullptr && lista->QtdeNegociadaMix();
+    return lista_->QtdeNegociadaMix();
 }
 
 void TF_DigitacaoPedidoDetalhe::MostraFechamento() {
@@ -29,12 +30,12 @@ void TF_DigitacaoPedidoDetalhe::MostraFechamento() {
     grade_->Q_Item_PedidoAfterScroll(Q_Item_Pedido);
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" &&
                                      pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull());
-    atualizaSituacao();
+    situacao_->atualizaSituacao();
     entrega_->dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {
-    TListaPedidos* lista = Lista();
+    TListaPedidos* lista = lista_->Lista();
     const bool filho = !pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull();
     gbQtdeNegociadaMixProduto->SetVisible(!filho && lista != nullptr && lista->QtdeNegociadaMix());
     const bool fechado = pedido::Campo(MainTable, "FECHADO")->AsInteger() == 1;

@@ -2,7 +2,7 @@
 // (order_detail/ItensDoPedido.h), the item grid's buttons, colours and hint (GradeItens.h), the
 // re-invoicing of a return report's products (RefaturamentoDoPedido.h), a mix order (MixDoPedido.h),
 // the price release of an item (LiberacaoDoItem.h) and the chain-store distribution
-// (DistribuicaoDoPedido.h); and the pricing helpers the detail publishes.
+// (DistribuicaoDoPedido.h).
 #include "db/DBTables.h"
 #include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/GradeItens.h"
@@ -111,20 +111,21 @@ void TMontagemDoDetalhe::CriaItens() {
     f->distribuicao_ = New<TDistribuicaoDoPedido>(f, *f, ControlesDistribuicao(F));
     f->itens_ = New<TItensDoPedido>(
         f, *f,
-        TDetalheDosItens{.Grava = [f] { f->Grava(); },
-                         .AbreItens = [f] { f->AbreItens(); },
-                         .AlterarPedido = [f] { return f->alterarPedido(); },
-                         .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
-                         .AtualizaCreditoCliente = [f] { f->AtualizaCreditoCliente(); },
-                         .PedeNovaAtualizacaoCredito = [f] { f->painelCredito_->PedeNovaAtualizacao(); },
-                         .LimitesDoCliente =
-                             [f](double Pendente, bool AtualizaItem) {
-                                 return f->painelCredito_->LimitesDoCliente(Pendente, AtualizaItem);
-                             },
-                         .HabilitaCondicaoPagamento = [f] { f->HabilitaCondicaoPagamento(); },
-                         .AtualizaRestanteMix = [f] { f->mix_->AtualizaRestanteMix(); },
-                         .AtualizaPrecoMinimoItens = [f] { f->AtualizaPrecoMinimoItens(); },
-                         .PrecoMinimoItem = [f](dados::Chave Item) { return f->PrecoMinimoItem(Item); }},
+        TDetalheDosItens{
+            .Grava = [f] { f->Grava(); },
+            .AbreItens = [f] { f->AbreItens(); },
+            .AlterarPedido = [f] { return f->alterarPedido(); },
+            .VisualizaDescontos = [f] { f->Visualiza_Descontos(); },
+            .AtualizaCreditoCliente = [f] { f->AtualizaCreditoCliente(); },
+            .PedeNovaAtualizacaoCredito = [f] { f->painelCredito_->PedeNovaAtualizacao(); },
+            .LimitesDoCliente =
+                [f](double Pendente, bool AtualizaItem) {
+                    return f->painelCredito_->LimitesDoCliente(Pendente, AtualizaItem);
+                },
+            .HabilitaCondicaoPagamento = [f] { f->HabilitaCondicaoPagamento(); },
+            .AtualizaRestanteMix = [f] { f->mix_->AtualizaRestanteMix(); },
+            .AtualizaPrecoMinimoItens = [f] { f->AtualizaPrecoMinimoItens(); },
+            .PrecoMinimoItem = [f](dados::Chave Item) { return f->mix_->PrecoMinimoItem(Item); }},
         TEstadoDosItens{.Detalhe = f->estado_,
                         .AlterandoItem = f->modifica_item,
                         .CategoriaAceita = f->Categoria_OK,
@@ -142,7 +143,7 @@ void TMontagemDoDetalhe::CriaItens() {
         f, *f,
         TDetalheDaGrade{.QtdeNegociadaMix = [f] { return f->QtdeNegociadaMix(); },
                         .PermiteLiberarPreco = [f] { return f->vPERMITE_LIBERAR_PRECO_VENDA; },
-                        .PrecoMinimoItem = [f](dados::Chave Item) { return f->PrecoMinimoItem(Item); }},
+                        .PrecoMinimoItem = [f](dados::Chave Item) { return f->mix_->PrecoMinimoItem(Item); }},
         ControlesGrade(F));
     f->refaturamento_ = New<TRefaturamentoDoPedido>(
         f, *f,
@@ -169,20 +170,6 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoItens() {
     mix_->AtualizaPrecoMinimoItens();
 }
 
-double TF_DigitacaoPedidoDetalhe::PrecoMinimoItem(dados::Chave Item) const {
-    return mix_->PrecoMinimoItem(Item);
-}
-
-// ---- pricing helpers --------------------------------------------------------------------------------
-
-double TF_DigitacaoPedidoDetalhe::ArredondarCasas(Byte Casas, double Valor) {
-    return regras::ArredondarCasas(Casas, Valor);
-}
-
-double TF_DigitacaoPedidoDetalhe::TruncarCasas(Byte Casas, double Valor) {
-    return regras::TruncarCasas(Casas, Valor);
-}
-
 TDataSet* TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(
     dados::Chave TabelaPreco, dados::Chave Produto, dados::Chave Empresa, dados::Chave Cliente,
     dados::Chave CondicaoPagamento, dados::Chave Linha, dados::Chave RegiaoVenda, dados::Chave Representante,
@@ -191,9 +178,4 @@ TDataSet* TF_DigitacaoPedidoDetalhe::AbrePrecoTabela(
     return itens_->AbrePrecoTabela(TabelaPreco, Produto, Empresa, Cliente, CondicaoPagamento, Linha,
                                    RegiaoVenda, Representante, EspecieCobranca, SecaoComercial, Peso,
                                    Quantidade, ItemPedido, CampanhaFifo, Data);
-}
-
-void TF_DigitacaoPedidoDetalhe::ValidaPrecoMaximo(double PrecoUnitario, double PrecoTabela,
-                                                  double PrecoLiberado, double PrecoMaximo) {
-    itens_->ValidaPrecoMaximo(PrecoUnitario, PrecoTabela, PrecoLiberado, PrecoMaximo);
 }

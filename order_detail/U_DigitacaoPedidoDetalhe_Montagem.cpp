@@ -9,6 +9,7 @@
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/MontagemDoDetalhe.h"
 #include "order_detail/PainelCredito.h"
+#include "order_detail/PesquisaClienteDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
@@ -206,7 +207,7 @@ void TMontagemDoDetalhe::CriaAgenteCliente() {
     u_.DBEdit4->SetDataField("CODIGO_ENTIDADE_CLIENTE");
     u_.DBEdit4->OnExit = [f = f_](TObject* s) { f->cabecalho_->DBEdit4Exit(s); };
     u_.B_Cliente = Cria<TSpeedButton>(f_, u_.Panel_AgenteCliente, "B_Cliente");
-    u_.B_Cliente->OnClick = [f = f_](TObject* s) { f->B_ClienteClick(s); };
+    u_.B_Cliente->OnClick = [f = f_](TObject* s) { f->pesquisaCliente_->B_ClienteClick(s); };
     u_.DBText_NomeCliente = TextoDoPedido(f_, u_.Panel_AgenteCliente, "DBText_NomeCliente", "NOME_CLIENTE");
     LinhaDoCabecalho(f_, u_.Panel_AgenteCliente, "lblCliente", "Cliente", 26, u_.DBEdit4, u_.B_Cliente,
                      u_.DBText_NomeCliente);

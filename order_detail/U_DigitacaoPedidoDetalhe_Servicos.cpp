@@ -1,9 +1,6 @@
-// The small services of the order detail: the commit hook, the minimum order value of the agent's
-// collection type, the delivery date, the item count and the payment condition's enabling.
-#include <cmath>
-
+// The small services of the order detail: the minimum order value of the agent's collection type, the
+// delivery date, the item count and the payment condition's enabling.
 #include "db/DBTables.h"
-#include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
@@ -11,7 +8,6 @@
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/ColunasPedido.h"
-#include "orders/ListaPedidos.h"
 #include "ui/Buttons.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -20,11 +16,6 @@
 using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
-
-void TF_DigitacaoPedidoDetalhe::PostObservacoesAoGravar(int Flag) {
-    if (Flag != 0) return;
-    if (TListaPedidos* lista = Lista()) lista->GravaObservacoes(false);
-}
 
 bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimoEspecie() {
     qtd_item_expedido = 0;
@@ -96,15 +87,4 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
         QuantidadeItensPedido(dados::ChaveDe(pedido::Campo(MainTable, "sequencial_pedido")).value_or(0)) <= 0;
     HabilitaCampo(DBEdit6, semItens);
     B_CondicaoPagamento->SetEnabled(semItens);
-}
-
-double TF_DigitacaoPedidoDetalhe::Truncar(double Valor) {
-    double inteiro = 0;
-    const double fracao = std::modf(Valor, &inteiro);
-    const double a = fracao * 100 + 0.0001;
-    double ai = 0;
-    const double fa = std::modf(a, &ai);
-    double resultado = inteiro + std::trunc(a) / 100;
-    if (static_cast<int>(fa * 10) >= 5) resultado += 0.01;
-    return resultado;
 }

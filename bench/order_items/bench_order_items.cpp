@@ -21,6 +21,7 @@
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
+#include "order_detail/MixDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "tests/support/db/HostDatabase.h"
@@ -85,7 +86,7 @@ class Cenario {
             fator += q->ValueAt(r, q->FieldByName("QUANTIDADE_ITEM_FATOR")).AsFloat();
             const auto m = plano_.PrecoMinimo.find(item);
             precos = precos && m != plano_.PrecoMinimo.end() &&
-                     std::abs(m->second - d.PrecoMinimoItem(item)) < 1e-9;
+                     std::abs(m->second - Partes(d).Mix.PrecoMinimoItem(item)) < 1e-9;
         }
         return precos && std::abs(total - plano_.Soma("VALOR_TOTAL")) < 1e-6 &&
                std::abs(fator - plano_.Soma("QUANTIDADE_ITEM_FATOR")) < 1e-6;

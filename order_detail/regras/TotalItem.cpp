@@ -32,4 +32,15 @@ double TruncarCasas(Byte Casas, double Valor) {
     return std::trunc(produto) * (1.0 / escala);
 }
 
+double Truncar(double Valor) {
+    double inteiro = 0;
+    const double fracao = std::modf(Valor, &inteiro);
+    const double a = fracao * 100 + 0.0001;
+    double ai = 0;
+    const double fa = std::modf(a, &ai);
+    double resultado = inteiro + std::trunc(a) / 100;
+    if (static_cast<int>(fa * 10) >= 5) resultado += 0.01;
+    return resultado;
+}
+
 }  // namespace regras

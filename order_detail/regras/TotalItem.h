@@ -32,5 +32,8 @@ double TotalDoItem(const TValoresItem& Item);
 double ArredondarCasas(Byte Casas, double Valor);
 // Truncates toward zero to Casas decimals: the product stored as a double, cut, times 1 / 10^Casas.
 double TruncarCasas(Byte Casas, double Valor);
+// Rounds to two decimals, half up once a ten-thousandth is added (the order detail's published
+// rounding: no routine of the library calls it).
+double Truncar(double Valor);
 
 }  // namespace regras

@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
+#include "order_detail/CabecalhoDoPedido.h"
 #include "order_detail/PesquisasDoCabecalho.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -340,7 +341,7 @@ TEST_F(Cabecalho, PriceTableDefaultsByTheCustomersAndTheAgentsTables) {
 TEST_F(Cabecalho, CollectionTypeDefaultInItsOrderOfPreference) {
     Novo(
         [&] {
-            auto padrao = [&] { return D->buscaEspecieCobrancaPadrao(1, 102, 1, 2); };
+            auto padrao = [&] { return Partes(*D).Cabecalho.buscaEspecieCobrancaPadrao(1, 102, 1, 2); };
             auto parametros = [&] {
                 ui.Act(D, [&] {
                     Ui(*Lista).Q_Parametros->Close();
@@ -507,14 +508,14 @@ TEST_F(Cabecalho, CurrencyIndexOfThePriceTableIn5860) {
             });
             EXPECT_EQ(Campo("DESCRICAO_TABELA_PRECO"), "TABELA ATACADO GO - DÓLAR COMERCIAL");
             EXPECT_EQ(D->IndiceDolar(), 2);
-            D->ValidaIndiceDolar();
+            Partes(*D).Cabecalho.ValidaIndiceDolar();
             EXPECT_EQ(D->IndiceDolar(), 2);
             Exec("UPDATE TORVA_VEN.TABELA_PRECO SET CODIGO_INDICE = NULL WHERE SEQUENCIAL_TABELA_PRECO = 2");
-            D->ValidaIndiceDolar();
+            Partes(*D).Cabecalho.ValidaIndiceDolar();
             EXPECT_EQ(D->IndiceDolar(), 0);
             Exec("UPDATE TORVA.CONFIG_TORVA SET CODIGO_PAIS_EMPRESA = 1058");
             D->DefineIndiceDolar(7);
-            D->ValidaIndiceDolar();
+            Partes(*D).Cabecalho.ValidaIndiceDolar();
             EXPECT_EQ(D->IndiceDolar(), 7);
         },
         true);

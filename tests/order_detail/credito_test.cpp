@@ -12,6 +12,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
+#include "order_detail/DistribuicaoDoPedido.h"
 #include "order_detail/PainelCredito.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_HistoricoTransacaoPagamento.h"
@@ -250,7 +251,7 @@ TEST_F(Credito, ThePanelShowsTheCustomersOrItsNetworksFiguresFormatted) {
                 EXPECT_FALSE(Ui(*D).dbSitVencimento->Caption().empty());
                 // as the customer cascade chooses the column: network distribution only for a network
                 // (the show step's enabling by the order's state comes after it)
-                D->ExibeLimitesMatrizRede();
+                Partes(*D).Distribuicao.ExibeLimitesMatrizRede(PainelDeCredito(*D).MostraColunasDoCliente());
                 EXPECT_EQ(Ui(*D).ckbDistribuicaoRede->Enabled(), c.rede);
                 // no request button: the due dates' line is that much lower, and the registry's group
                 // sits right below the panel

@@ -10,7 +10,11 @@
 #include "framework/Rotinas_BD.h"
 #include "hostsim/SqlScript.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/DistribuicaoDoPedido.h"
+#include "order_detail/PesquisaClienteDoPedido.h"
+#include "order_detail/SituacaoDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
+#include "order_detail/regras/TotalItem.h"
 #include "orders/ColunasPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
@@ -683,7 +687,7 @@ TEST_F(Detalhe, AnOrderWithoutAStatusRowWritesEmptyValues) {
     Altera(1003, [&] {
         D->MainTable->FieldByName("SEQUENCIAL_PEDIDO")->SetAsInteger(999);  // no stored order
         const TColor antes = Ui(*D).txtSituacaoPedido->Font()->Color();
-        ui.Act(D, [&] { D->atualizaSituacao(); });
+        ui.Act(D, [&] { Partes(*D).Situacao.atualizaSituacao(); });
         EXPECT_TRUE(Ui(*D).Q_BuscaSituacao->IsEmpty());
         EXPECT_EQ(Campo("SITUACAO_PED"), "");
         EXPECT_EQ(Campo("CONDICAO_PEDIDO"), "");
@@ -1128,7 +1132,7 @@ TEST_F(Detalhe, TheCustomerLookupsSqlByFilterAgentAndRegion) {
         Lista->MainTable->FieldByName("CODIGO_REPRESENTANTE")->SetValue(c.agente);
         Lista->MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(c.entidadeAgente);
         Lista->MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")->SetValue(c.regiao);
-        const String sql = D->SqlPesquisaCliente();
+        const String sql = Partes(*D).PesquisaCliente.SqlPesquisaCliente();
         Lista->MainTable->Cancel();
         EXPECT_NE(sql.find(c.trecho), String::npos) << sql;
         EXPECT_NE(
@@ -1170,8 +1174,7 @@ TEST_F(Detalhe, ACancelledCustomerLookupChangesNothing) {
 TEST(DetalheServicos, TruncarRoundsHalfUpAfterAddingATenThousandth) {
     const std::pair<double, double> casos[] = {
         {1.005, 1.01}, {2.344, 2.34}, {2.345, 2.35}, {7.0, 7.0}, {0.994, 0.99}};
-    for (auto [valor, esperado] : casos)
-        EXPECT_NEAR(TF_DigitacaoPedidoDetalhe::Truncar(valor), esperado, 1e-9) << valor;
+    for (auto [valor, esperado] : casos) EXPECT_NEAR(regras::Truncar(valor), esperado, 1e-9) << valor;
 }
 
 TEST_F(Detalhe, SmallServicesReadTheDatabase) {
@@ -1195,7 +1198,7 @@ TEST_F(Detalhe, SmallServicesReadTheDatabase) {
         "SEQUENCIAL_CATEGORIA_PEDIDO = 1");
     EXPECT_FALSE(D->ativaConsultaSEFAZ(1));
     EXPECT_FALSE(D->ativaConsultaSEFAZ(999));  // no such category
-    EXPECT_FALSE(D->PedidoDistribuicaoRede());
+    EXPECT_FALSE(Partes(*D).Distribuicao.PedidoDistribuicaoRede());
     EXPECT_FALSE(D->PossuiPedidosFilhos());
 }
 

@@ -6,8 +6,12 @@
 
 #include "PedidoAberto.h"
 #include "framework/RegistroBiblioteca.h"
+#include "order_detail/CortesDoDetalhe.h"
+#include "order_detail/ItensDoPedido.h"
+#include "order_detail/MixDoPedido.h"
 #include "order_detail/U_DigitacaoPedidoDetalhe.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_detail/regras/TotalItem.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "rtl/SysUtils.h"
 #include "ui/Buttons.h"
@@ -107,8 +111,8 @@ TEST_F(Itens, RoundingAndTruncation) {
             {4, 10.00004, 10.0000, 10.0000}, {4, -1.23456, -1.2346, -1.2345},  // truncation toward zero
         };
         for (const Caso& c : casos) {
-            EXPECT_DOUBLE_EQ(D->ArredondarCasas(c.casas, c.valor), c.arredondado) << c.valor;
-            EXPECT_DOUBLE_EQ(D->TruncarCasas(c.casas, c.valor), c.truncado) << c.valor;
+            EXPECT_DOUBLE_EQ(regras::ArredondarCasas(c.casas, c.valor), c.arredondado) << c.valor;
+            EXPECT_DOUBLE_EQ(regras::TruncarCasas(c.casas, c.valor), c.truncado) << c.valor;
         }
     });
 }
@@ -137,7 +141,7 @@ TEST_F(Itens, MaximumPriceNamesItsCeiling) {
             if (*c.mensagem) ui.ExpectMessage(c.mensagem);
             bool abortou = false;
             try {
-                D->ValidaPrecoMaximo(c.unitario, 0, c.liberado, c.maximo);
+                Partes(*D).Itens.ValidaPrecoMaximo(c.unitario, 0, c.liberado, c.maximo);
             } catch (const EAbort&) {
                 abortou = true;
             }
@@ -151,12 +155,13 @@ TEST_F(Itens, MaximumPriceNamesItsCeiling) {
             }
         }
         // 10.00004 against 10.0000: the item validation rounds both before they are compared
-        EXPECT_NO_THROW(D->ValidaPrecoMaximo(D->ArredondarCasas(4, 10.00004), 0, 0, 10.0000));
+        EXPECT_NO_THROW(
+            Partes(*D).Itens.ValidaPrecoMaximo(regras::ArredondarCasas(4, 10.00004), 0, 0, 10.0000));
         // a category needing approval under METODO_O warns and lets the post go on
         Exec("UPDATE TORVA_VEN.CATEGORIA_PEDIDO SET NECESSITA_APROVACAO = 'S'");
         Exec("UPDATE TORVA.CONFIG_TORVA SET CALCULO_FATURAMENTO = 'METODO_O'");
         ui.ExpectMessage("O valor máximo permitido é de R$ 10,0000. O Pedido será enviado para Aprovação!");
-        EXPECT_NO_THROW(D->ValidaPrecoMaximo(10.5, 0, 0, 10.0));
+        EXPECT_NO_THROW(Partes(*D).Itens.ValidaPrecoMaximo(10.5, 0, 0, 10.0));
         EXPECT_TRUE(D->Estado().NecessitaAprovacao);
         EXPECT_EQ(ui.Messages().back().Text,
                   "O valor máximo permitido é de R$ 10,0000. O Pedido será enviado para Aprovação!");
@@ -452,7 +457,7 @@ TEST_F(Mix, RecalculatingRaisesThePlannedQuantityHalfToEvenAndSetsTheMinimumPric
         Altera(Pedido1003, [&] {
             ASSERT_TRUE(Lista->QtdeNegociadaMix());
             EXPECT_DOUBLE_EQ(D->MainTable->FieldByName("RESTANTE_MIX_PRODUTO")->AsFloat(), 2000 - prevista);
-            EXPECT_DOUBLE_EQ(D->PrecoMinimoItem(5), 51.2345);
+            EXPECT_DOUBLE_EQ(Partes(*D).Mix.PrecoMinimoItem(5), 51.2345);
             ASSERT_TRUE(Ui(*D).btnCalcular->Enabled());
             EXPECT_EQ(Ui(*D).btnCalcular->Caption(), "&Calcular");
             EXPECT_EQ(Ui(*D).btnCalcular->Hint(), "Calcula Preço Mínimo para os itens do pedido");
@@ -546,17 +551,17 @@ TEST_F(Mix, AddingAnItemWithoutThePlannedQuantity) {
 
 TEST_F(Itens, AnItemInExpeditionMayNotBeCut) {
     Altera(Pedido1003, [&] {
-        EXPECT_TRUE(D->ValidaCorteItemExpedido("", Item1003));
+        EXPECT_TRUE(Partes(*D).Cortes.ValidaCorteItemExpedido("", Item1003));
         Exec(
             "INSERT INTO TORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
             "ID_LOTE_ENTRADA, "
             "QUANTIDADE) VALUES (900, 5, 1, 10)");
         ui.ExpectMessage(
             "ATENÇÃO: O produto 1003 - CONTRA-FILÉ BOVINO RESFRIADO encontra-se em expedição! Não será possível realizar o corte de produtos.");
-        EXPECT_FALSE(D->ValidaCorteItemExpedido("", Item1003));
+        EXPECT_FALSE(Partes(*D).Cortes.ValidaCorteItemExpedido("", Item1003));
         Exec(
             "DELETE FROM TORVA_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = 900");  // its batches removed
-        EXPECT_TRUE(D->ValidaCorteItemExpedido("", Item1003));
+        EXPECT_TRUE(Partes(*D).Cortes.ValidaCorteItemExpedido("", Item1003));
     });
 }
 

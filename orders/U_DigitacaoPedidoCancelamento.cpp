@@ -8,6 +8,7 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
 #include "orders/CancelamentoPedido.h"
+#include "orders/ColunasPedido.h"
 #include "orders/PedidoDaLista.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Dialogs.h"
@@ -27,6 +28,18 @@ const char* const SqlPedido = R"SQL(SELECT /*PRG# 0263*/ P.ID_LINK, P.ORDER_NUMB
   FROM TORVA_VEN.PEDIDO P, TORVA_FIN.ESPECIE_COBRANCA E
  WHERE E.ID_ESPECIE_COBRANCA(+) = P.ID_ESPECIE_COBRANCA
    AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+
+// The order's card link and its payment kind, as SqlPedido reads them.
+namespace cartao {
+inline constexpr const char* Nomes[] = {"ID_LINK", "ORDER_NUMBER_LINK", "CARTAO_SITUACAO", "TIPO",
+                                        "TIPO_INTEGRACAO_API"};
+inline constexpr colunas::TCampos Campos{{}, Nomes};
+using TNome = colunas::TNomeCampo<Campos>;
+template <class TLinha>
+auto Campo(const TLinha& Linha, TNome Nome) {
+    return Linha->FieldByName(Nome.Texto);
+}
+}  // namespace cartao
 
 using TOperacaoCielo = String (TCieloCheckout::*)(const String&, String&);
 
@@ -78,10 +91,10 @@ void TF_DigitacaoPedidoCancelamento::FormShow(TObject* Sender) {
     if (auto* lista = Abridor<TPedidoDaLista>(this); lista != nullptr && lista->Pedido() != nullptr) {
         TQuery* linha = lista->Pedido();
         if (linha->Active() && !linha->IsEmpty() &&
-            linha->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt() == pedido) {
-            mostrado_.Situacao = linha->FieldByName("SITUACAO")->Value();
-            mostrado_.Notas = linha->FieldByName("NOTA_SAIDA")->AsLargeInt();
-            mostrado_.Romaneio = linha->FieldByName("SEQUENCIAL_ROMANEIO")->Value();
+            pedido::Campo(linha, "SEQUENCIAL_PEDIDO")->AsLargeInt() == pedido) {
+            mostrado_.Situacao = pedido::Campo(linha, "SITUACAO")->Value();
+            mostrado_.Notas = pedido::Campo(linha, "NOTA_SAIDA")->AsLargeInt();
+            mostrado_.Romaneio = pedido::Campo(linha, "SEQUENCIAL_ROMANEIO")->Value();
         }
     }
 }
@@ -120,11 +133,11 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
     Q_Pedido->Close();
     Q_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(StrToInt64(AIdPedido));
     Q_Pedido->Open();
-    if (Q_Pedido->FieldByName("TIPO")->AsString() != "CT") return true;
-    if (Q_Pedido->FieldByName("TIPO_INTEGRACAO_API")->AsString() != "1") return false;
-    if (Q_Pedido->FieldByName("ID_LINK")->AsString().empty()) return true;
+    if (cartao::Campo(Q_Pedido, "TIPO")->AsString() != "CT") return true;
+    if (cartao::Campo(Q_Pedido, "TIPO_INTEGRACAO_API")->AsString() != "1") return false;
+    if (cartao::Campo(Q_Pedido, "ID_LINK")->AsString().empty()) return true;
 
-    String orderNumber = Q_Pedido->FieldByName("ORDER_NUMBER_LINK")->AsString();
+    String orderNumber = cartao::Campo(Q_Pedido, "ORDER_NUMBER_LINK")->AsString();
     String retorno;
     if (orderNumber.empty()) {
         if (ChamaCielo(&TCieloCheckout::ConsultarPagamentoIDLink, AIdPedido, retorno) == "OK")
@@ -134,7 +147,7 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
         // the card state as it stands now: the payment query records a payment it finds
         Q_Pedido->Close();
         Q_Pedido->Open();
-        const bool pago = Q_Pedido->FieldByName("CARTAO_SITUACAO")->AsString() == "A";
+        const bool pago = cartao::Campo(Q_Pedido, "CARTAO_SITUACAO")->AsString() == "A";
         retorno.clear();
         const String r = ChamaCielo(&TCieloCheckout::CancelarTransacao, AIdPedido, retorno);
         // A charge the service still holds must not outlive the order.

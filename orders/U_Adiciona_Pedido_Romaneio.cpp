@@ -192,60 +192,44 @@ constexpr size_t TamanhoLote = 1000;
 // listed once, and a misspelt one does not build.
 
 // A candidate: the order row and what the candidates' text adds to it.
-namespace candidato {
-inline constexpr const char* Derivados[] = {
+constexpr const char* CamposCandidato[] = {
     "CGC_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "FANTASIA",      "BAIRRO",        "CEP",
     "CIDADE",      "UF",                   "VALOR_TOTAL",   "PEDIDO_MINIMO", "COMPOSICAO",
     "DESCRICAO_COMPOSICAO", "QTDE_MARCHANT", "FRETE",       "LOCAL_ENTREGA", "PESO_TOTAL_PEDIDO",
 };
-inline constexpr colunas::TCampos Campos{pedido::Colunas, Derivados};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace candidato
+constexpr colunas::TCampos Candidato{pedido::Colunas, CamposCandidato};
 
 // An order of the list on the screen: the order row and what the list's text adds to it.
-namespace no_romaneio {
-inline constexpr const char* Derivados[] = {
+constexpr const char* CamposNoRomaneio[] = {
     "RAZAO_SOCIAL_CLIENTE", "FANTASIA",      "BAIRRO",      "CIDADE",        "UF",
     "ID_ENTIDADE_CLIENTE",  "ITEM_EXPEDIDO", "QUANTIDADE_REGISTROS", "MARCHANT", "FRETE",
     "LOCAL_ENTREGA",        "PESO_TOTAL_PEDIDO", "POSICAO", "QDTE_EXPEDIDO",
 };
-inline constexpr colunas::TCampos Campos{pedido::Colunas, Derivados};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace no_romaneio
+constexpr colunas::TCampos NoRomaneio{pedido::Colunas, CamposNoRomaneio};
 
 // The lookups of one figure or flag each: the list's last position, its Marchant orders, its route
 // integration, the company's default freight and delivery order.
-namespace consulta {
-inline constexpr const char* Nomes[] = {
-    "ORDEM", "MARCHANT", "POSSUI_ROTEIRIZACAO", "ROTEIRIZADOR", "FRETE_PADRAO", "UTILIZA_ORDEM_ENTREGA",
-};
-inline constexpr colunas::TCampos Campos{{}, Nomes};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace consulta
+constexpr const char* CamposOrdem[] = {"ORDEM"};
+constexpr colunas::TConsulta Ordem{CamposOrdem};
+constexpr const char* CamposMarchant[] = {"MARCHANT"};
+constexpr colunas::TConsulta Marchant{CamposMarchant};
+constexpr const char* CamposRoteirizacao[] = {"POSSUI_ROTEIRIZACAO", "ROTEIRIZADOR"};
+constexpr colunas::TConsulta Roteirizacao{CamposRoteirizacao};
+constexpr const char* CamposFretePadrao[] = {"FRETE_PADRAO"};
+constexpr colunas::TConsulta FretePadrao{CamposFretePadrao};
+constexpr const char* CamposOrdemEntrega[] = {"UTILIZA_ORDEM_ENTREGA"};
+constexpr colunas::TConsulta OrdemEntrega{CamposOrdemEntrega};
 
-// An order read again under the lock of an action on the list: its stored columns and its count of
-// items.
-namespace relido {
-inline constexpr const char* Derivados[] = {"ITENS"};
-inline constexpr colunas::TCampos Campos{pedido::Colunas, Derivados};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace relido
+// An order read again under the lock of an action on the list: as the addition, the removal and the
+// sending read it.
+constexpr const char* CamposIncluido[] = {"SEQUENCIAL_ROMANEIO", "SITUACAO",       "FECHADO",
+                                          "SITUACAO_SINTEGRA",   "CODIGO_EMPRESA", "ITENS"};
+constexpr colunas::TConsulta Incluido{CamposIncluido};
+constexpr const char* CamposRemovido[] = {"SEQUENCIAL_ROMANEIO", "SITUACAO"};
+constexpr colunas::TConsulta Removido{CamposRemovido};
+constexpr const char* CamposEnviado[] = {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_MODALIDADE_FRETE",
+                                         "SITUACAO", "ITENS"};
+constexpr colunas::TConsulta Enviado{CamposEnviado};
 
 // The load list's number as the form keeps it (a text, "" while there is none) as its key.
 dados::Chave Chave(const String& Romaneio) {
@@ -478,7 +462,7 @@ void TF_AdicionaPedidoRomaneio::abreRomaneio() {
     Q_Pedido_Romaneio->Open();
     Label4->SetCaption(Q_Pedido_Romaneio->IsEmpty()
                            ? String("0")
-                           : no_romaneio::Campo(Q_Pedido_Romaneio, "QUANTIDADE_REGISTROS")->AsString());
+                           : colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "QUANTIDADE_REGISTROS")->AsString());
     const bool linhas = !Q_Pedido_Romaneio->IsEmpty();
     b_Remove->SetEnabled(linhas);
     b_Remove_Todos->SetEnabled(linhas);
@@ -488,17 +472,17 @@ void TF_AdicionaPedidoRomaneio::abreRomaneio() {
 
 void TF_AdicionaPedidoRomaneio::Q_Pedido_RomaneioAfterScroll(TDataSet*) {
     if (Q_Pedido_Romaneio->IsEmpty()) return;
-    const bool semLote = no_romaneio::Campo(Q_Pedido_Romaneio, "QDTE_EXPEDIDO")->AsFloat() <= 0;
+    const bool semLote = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "QDTE_EXPEDIDO")->AsFloat() <= 0;
     b_Remove->SetEnabled(semLote);
     b_Remove_Todos->SetEnabled(semLote);
-    const int ordem = no_romaneio::Campo(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
+    const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
     b_Sobe->SetEnabled(ordem != 1);
     b_Desce->SetEnabled(ordem != maiorOrdem());
 }
 
 void TF_AdicionaPedidoRomaneio::ReposicionaRegistro() {
     const Variant pedido = Q_Pedido_Romaneio->Active() && !Q_Pedido_Romaneio->IsEmpty()
-                               ? no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->Value()
+                               ? colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->Value()
                                : Variant();
     abreRomaneio();
     if (!pedido.IsNull()) Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", pedido);
@@ -508,14 +492,14 @@ int TF_AdicionaPedidoRomaneio::maiorOrdem() {
     Q_OrdemCarregamento->Close();
     Q_OrdemCarregamento->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_OrdemCarregamento->Open();
-    return consulta::Campo(Q_OrdemCarregamento, "ORDEM")->AsInteger();
+    return colunas::Campo<Ordem>(Q_OrdemCarregamento, "ORDEM")->AsInteger();
 }
 
 std::vector<dados::Chave> TF_AdicionaPedidoRomaneio::chavesDoRomaneio() {
     std::vector<dados::Chave> v;
     if (!Q_Pedido_Romaneio->Active()) return v;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        v.push_back(no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
+        v.push_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
     return v;
 }
 
@@ -564,8 +548,8 @@ void TF_AdicionaPedidoRomaneio::renumera() {
     // by the row's position in the loading order, whatever order a title click shows the rows in
     std::vector<std::pair<int, dados::Chave>> posicoes;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        posicoes.emplace_back(no_romaneio::Campo(Q_Pedido_Romaneio, "POSICAO")->AsInteger(),
-                              no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
+        posicoes.emplace_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "POSICAO")->AsInteger(),
+                              colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
     std::sort(posicoes.begin(), posicoes.end());
     int ordem = 0;
     const dados::Chave romaneio = Chave(sequencial_romaneio);
@@ -683,13 +667,13 @@ void TF_AdicionaPedidoRomaneio::ajustaLayout() {
 
 String TF_AdicionaPedidoRomaneio::freteDoRomaneio() {
     // the freight modality: the row's, else the company's default
-    if (!candidato::Campo(Q_Pedidos, "CODIGO_MODALIDADE_FRETE")->IsNull())
-        return candidato::Campo(Q_Pedidos, "CODIGO_MODALIDADE_FRETE")->AsString();
+    if (!colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_MODALIDADE_FRETE")->IsNull())
+        return colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_MODALIDADE_FRETE")->AsString();
     TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG# 0231*/ P.FRETE_PADRAO FROM TORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = "
         ":CODIGO_EMPRESA",
-        {{"CODIGO_EMPRESA", candidato::Campo(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()}});
-    return q->IsEmpty() ? String("0") : consulta::Campo(q, "FRETE_PADRAO")->AsString();
+        {{"CODIGO_EMPRESA", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()}});
+    return q->IsEmpty() ? String("0") : colunas::Campo<FretePadrao>(q.get(), "FRETE_PADRAO")->AsString();
 }
 
 void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
@@ -701,7 +685,7 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         "C\n"
         " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND P.SEQUENCIAL_PEDIDO = "
         ":PEDIDO",
-        {{"PEDIDO", candidato::Campo(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt()}});
+        {{"PEDIDO", colunas::Campo<Candidato>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt()}});
     TOwned<TQuery> q = dados::Prepara(
         "Insert /*PRG# 0231*/ Into Torva_Ven.Romaneio\n"
         "(Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda, Usuario_visto, "
@@ -709,15 +693,15 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         "values(:Sequencial_Romaneio, :Codigo_Empresa, SYSDATE, :Data_Saida, :Sequencial_Regiao_Venda, "
         ":Usuario_visto, :codigo_objeto_custo, :frete)",
         {{"Sequencial_Romaneio", romaneio},
-         {"Codigo_Empresa", candidato::Campo(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()},
+         {"Codigo_Empresa", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()},
          {"Usuario_visto", UsuarioAtual()},
          {"frete", Frete}});
     // the columns a null may fill keep their types
     q->ParamByName("Data_Saida")->SetDataType(ftDateTime);
-    q->ParamByName("Data_Saida")->SetValue(candidato::Campo(Q_Pedidos, "DATA_EMISSAO")->Value());
+    q->ParamByName("Data_Saida")->SetValue(colunas::Campo<Candidato>(Q_Pedidos, "DATA_EMISSAO")->Value());
     q->ParamByName("Sequencial_Regiao_Venda")->SetDataType(ftFloat);
     q->ParamByName("Sequencial_Regiao_Venda")
-        ->SetValue(candidato::Campo(Q_Pedidos, "SEQUENCIAL_REGIAO_VENDA")->Value());
+        ->SetValue(colunas::Campo<Candidato>(Q_Pedidos, "SEQUENCIAL_REGIAO_VENDA")->Value());
     q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
     q->ParamByName("codigo_objeto_custo")->SetValue(custo);
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ROMANEIO"});
@@ -741,7 +725,7 @@ bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
     Q_Marchant->Close();
     Q_Marchant->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Marchant->Open();
-    if (consulta::Campo(Q_Marchant, "MARCHANT")->AsInteger() > 0) Recusa(this, {MsgMarchant, mtError, ""});
+    if (colunas::Campo<Marchant>(Q_Marchant, "MARCHANT")->AsInteger() > 0) Recusa(this, {MsgMarchant, mtError, ""});
     return true;
 }
 
@@ -750,8 +734,8 @@ void TF_AdicionaPedidoRomaneio::validaPermissaoRoteirizacao(const String& Romane
     Q_VerificaRoteirizacao->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(Romaneio));
     Q_VerificaRoteirizacao->Open();
     const pedidos::regras::TRoteirizacao roteirizacao{
-        consulta::Campo(Q_VerificaRoteirizacao, "POSSUI_ROTEIRIZACAO")->AsInteger() == 1,
-        consulta::Campo(Q_VerificaRoteirizacao, "ROTEIRIZADOR")->AsString()};
+        colunas::Campo<Roteirizacao>(Q_VerificaRoteirizacao, "POSSUI_ROTEIRIZACAO")->AsInteger() == 1,
+        colunas::Campo<Roteirizacao>(Q_VerificaRoteirizacao, "ROTEIRIZADOR")->AsString()};
     if (auto recusa = pedidos::regras::AlteraRomaneioIntegrado(roteirizacao)) Recusa(this, *recusa);
 }
 
@@ -762,18 +746,18 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
     const bool encomenda = l->ProducaoSobEncomenda();
     for (dados::Chave chave : Chaves) {
         if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", chave)) continue;
-        const pedidos::regras::TPedidoRomaneio pedido{chave, candidato::Campo(Q_Pedidos, "SITUACAO")->AsString(),
-                                                      candidato::Campo(Q_Pedidos, "SITUACAO_PRODUCAO")->AsString(),
+        const pedidos::regras::TPedidoRomaneio pedido{chave, colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO")->AsString(),
+                                                      colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_PRODUCAO")->AsString(),
                                                       encomenda};
         if (auto aviso = pedidos::regras::PedidoEmProducao(pedido)) {
             MessageDlg(aviso->Mensagem, aviso->Tipo, {mbOK}, 0);
             continue;
         }
-        if (!l->validaClienteInadimplenteRomaneio(candidato::Campo(Q_Pedidos, "CODIGO_CLIENTE")->AsLargeInt(),
-                                                  candidato::Campo(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()))
+        if (!l->validaClienteInadimplenteRomaneio(colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_CLIENTE")->AsLargeInt(),
+                                                  colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()))
             continue;
         if (!incluiPedidoNoRomaneio(chave)) {
-            avisaPedidoEmOutroRomaneio(chave, candidato::Campo(Q_Pedidos, "NUMERO_PEDIDO")->AsString());
+            avisaPedidoEmOutroRomaneio(chave, colunas::Campo<Candidato>(Q_Pedidos, "NUMERO_PEDIDO")->AsString());
             continue;
         }
         adicionadosNestaExibicao_.insert(chave);
@@ -790,12 +774,12 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
 // the order or of the list is the stale refusal.
 bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
     TListaRomaneio* l = Lista();
-    const String nome = "o pedido " + candidato::Campo(Q_Pedidos, "NUMERO_PEDIDO")->AsString();
+    const String nome = "o pedido " + colunas::Campo<Candidato>(Q_Pedidos, "NUMERO_PEDIDO")->AsString();
     const std::vector<pedidos::regras::TColunaMostrada> mostrado{
-        {"SITUACAO", "situação", candidato::Campo(Q_Pedidos, "SITUACAO")->Value()},
-        {"FECHADO", "fechamento", candidato::Campo(Q_Pedidos, "FECHADO")->Value()},
-        {"SITUACAO_SINTEGRA", "situação na Sefaz", candidato::Campo(Q_Pedidos, "SITUACAO_SINTEGRA")->Value()},
-        {"CODIGO_EMPRESA", "empresa", candidato::Campo(Q_Pedidos, "CODIGO_EMPRESA")->Value()}};
+        {"SITUACAO", "situação", colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO")->Value()},
+        {"FECHADO", "fechamento", colunas::Campo<Candidato>(Q_Pedidos, "FECHADO")->Value()},
+        {"SITUACAO_SINTEGRA", "situação na Sefaz", colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_SINTEGRA")->Value()},
+        {"CODIGO_EMPRESA", "empresa", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->Value()}};
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     confirmaRomaneio();
     TOwned<TQuery> gravado = dados::Abre(
@@ -805,11 +789,11 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
         "itens\n"
         "  from torva_ven.pedido p where p.sequencial_pedido = :pedido",
         {{"pedido", Pedido}});
-    if (!gravado->IsEmpty() && !relido::Campo(gravado, "SEQUENCIAL_ROMANEIO")->IsNull()) return false;
+    if (!gravado->IsEmpty() && !colunas::Campo<Incluido>(gravado.get(), "SEQUENCIAL_ROMANEIO")->IsNull()) return false;
     pedidos::regras::ConfirmaComoMostrado(nome, *gravado, mostrado);
     if (!pedidos::regras::CandidatoRomaneio(Pedido, l->EmpresaEscolhida(), opcoes.Carregamento))
         pedidos::regras::RecusaAlteradoPorOutro(
-            nome, relido::Campo(gravado, "ITENS")->AsInteger() == 0 ? "itens" : "");
+            nome, colunas::Campo<Incluido>(gravado.get(), "ITENS")->AsInteger() == 0 ? "itens" : "");
     // loading by loading order, the cost object the batch was checked for still holds as stored
     if (opcoes.Carregamento && pedidos::regras::ObjetoCustoRomaneio(Chave(sequencial_romaneio), Pedido))
         pedidos::regras::RecusaAlteradoPorOutro(nome, "objeto de custo");
@@ -871,9 +855,9 @@ TF_AdicionaPedidoRomaneio::TCandidatos TF_AdicionaPedidoRomaneio::candidatosEsco
     TCandidatos c;
     // an order of a Marchant agent (a pass-on commission) while that agent has others that day
     auto classifica = [&] {
-        const dados::Chave chave = candidato::Campo(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt();
-        if (candidato::Campo(Q_Pedidos, "COMPOSICAO")->AsString() == "R" &&
-            candidato::Campo(Q_Pedidos, "QTDE_MARCHANT")->AsInteger() > 0) {
+        const dados::Chave chave = colunas::Campo<Candidato>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        if (colunas::Campo<Candidato>(Q_Pedidos, "COMPOSICAO")->AsString() == "R" &&
+            colunas::Campo<Candidato>(Q_Pedidos, "QTDE_MARCHANT")->AsInteger() > 0) {
             c.Marchant.push_back(chave);
             c.TextoMarchant += IntToStr(chave) + ", ";
         } else {
@@ -900,7 +884,7 @@ TF_AdicionaPedidoRomaneio::TCandidatos TF_AdicionaPedidoRomaneio::candidatosEsco
 void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
     // loading by loading order, a Marchant agent's orders are never added all at once
     if (Todos && opcoes.Carregamento && Q_Pedidos->Active() && !Q_Pedidos->IsEmpty() &&
-        candidato::Campo(Q_Pedidos, "QTDE_MARCHANT")->AsInteger() > 1)
+        colunas::Campo<Candidato>(Q_Pedidos, "QTDE_MARCHANT")->AsInteger() > 1)
         Recusa(this, {MsgMarchant, mtError, ""});
     if (Todos) abreCandidatos();
     const TCandidatos c = candidatosEscolhidos(Todos);
@@ -925,8 +909,8 @@ void TF_AdicionaPedidoRomaneio::adicionaComOrdem(const TCandidatos& c, bool Todo
     if (!Q_Pedido_Romaneio->Active()) {
         geraOuSelecionaRomaneio();
         GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
-    } else if (no_romaneio::Campo(Q_Pedido_Romaneio, "MARCHANT")->AsInteger() > 0 &&
-               candidato::Campo(Q_Pedidos, "COMPOSICAO")->AsString() == "R") {
+    } else if (colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "MARCHANT")->AsInteger() > 0 &&
+               colunas::Campo<Candidato>(Q_Pedidos, "COMPOSICAO")->AsString() == "R") {
         Recusa(this,
                {"O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ", mtInformation, ""});
     }
@@ -948,7 +932,7 @@ void TF_AdicionaPedidoRomaneio::adicionaSemOrdem(const TCandidatos& c, bool Todo
         incluiLote(c.Outros.empty() ? c.Marchant : c.Outros);
         return;
     }
-    if (no_romaneio::Campo(Q_Pedido_Romaneio, "MARCHANT")->AsInteger() > 0)
+    if (colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "MARCHANT")->AsInteger() > 0)
         Recusa(this, {"O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ",
                       mtInformation, ""});
     if (!c.Marchant.empty()) {
@@ -1048,7 +1032,7 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, 
     for (dados::Chave chave : Chaves) {
         Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
         if (auto recusa = pedidos::regras::RemovePedidoFaturado(
-                {chave, no_romaneio::Campo(Q_Pedido_Romaneio, "SITUACAO")->AsString(), "", false}))
+                {chave, colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->AsString(), "", false}))
             Recusa(this, *recusa);
     }
     try {
@@ -1087,8 +1071,8 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
     std::vector<TMostrado> mostrados;
     for (dados::Chave chave : Chaves) {
         Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
-        mostrados.push_back({chave, "o pedido " + no_romaneio::Campo(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString(),
-                             no_romaneio::Campo(Q_Pedido_Romaneio, "SITUACAO")->Value()});
+        mostrados.push_back({chave, "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString(),
+                             colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()});
     }
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     for (const TMostrado& m : mostrados) {
@@ -1100,7 +1084,7 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
             m.Nome, *gravado,
             {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}, {"SITUACAO", "situação", m.Situacao}});
         if (auto recusa = pedidos::regras::RemovePedidoFaturado(
-                {m.Pedido, relido::Campo(gravado, "SITUACAO")->AsString(), "", false}))
+                {m.Pedido, colunas::Campo<Removido>(gravado.get(), "SITUACAO")->AsString(), "", false}))
             pedidos::regras::RecusaAlteradoPorOutro(m.Nome, "situação");
     }
     for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
@@ -1145,7 +1129,7 @@ void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
     std::vector<dados::Chave> chaves;
     for (int i = 0; i < sel.Count(); ++i) {
         Q_Pedido_Romaneio->GotoBookmark(sel[i]);
-        chaves.push_back(no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
+        chaves.push_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
     }
     remove(chaves, false);
 }
@@ -1156,8 +1140,8 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active()) return;
     std::vector<std::pair<dados::Chave, String>> mostrados;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        mostrados.emplace_back(no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt(),
-                               no_romaneio::Campo(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString());
+        mostrados.emplace_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt(),
+                               colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString());
     abreRomaneio();  // the batches expedited meanwhile count
     std::vector<dados::Chave> chaves;
     for (const auto& [chave, numero] : mostrados) {
@@ -1167,7 +1151,7 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
         if (!Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave))
             pedidos::regras::RecusaAlteradoPorOutro("o pedido " + numero, "romaneio");
         // loading by loading order, and when closing, orders with expedited batches stay
-        const bool expedido = no_romaneio::Campo(Q_Pedido_Romaneio, "ITEM_EXPEDIDO")->AsInteger() > 0;
+        const bool expedido = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ITEM_EXPEDIDO")->AsInteger() > 0;
         if ((opcoes.Carregamento || fechando_) && expedido) continue;
         chaves.push_back(chave);
     }
@@ -1191,10 +1175,10 @@ dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int
     dados::Chave vizinho = 0;
     int perto = 0;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
-        const int ordem = no_romaneio::Campo(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
+        const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
         const bool lado = Sobe ? (ordem > 0 && ordem < Ordem) : ordem > Ordem;
         if (lado && (vizinho == 0 || (Sobe ? ordem > perto : ordem < perto))) {
-            vizinho = no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+            vizinho = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
             perto = ordem;
         }
     }
@@ -1210,10 +1194,10 @@ dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int
 // the same moment waits and no two orders end at one position.
 void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
-    const dados::Chave pedido = no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
-    const dados::Chave romaneio = no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_ROMANEIO")->AsLargeInt();
-    const String nome = "o pedido " + no_romaneio::Campo(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString();
-    const int ordem = no_romaneio::Campo(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
+    const dados::Chave pedido = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+    const dados::Chave romaneio = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    const String nome = "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString();
+    const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
     const dados::Chave vizinho = vizinhoMostrado(pedido, ordem, Sobe);
     try {
         auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
@@ -1298,9 +1282,9 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
     std::map<dados::Chave, TMostrado> mostrados;
     if (Q_Pedido_Romaneio->Active())
         for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-            mostrados[no_romaneio::Campo(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt()] = {
-                no_romaneio::Campo(Q_Pedido_Romaneio, "CODIGO_MODALIDADE_FRETE")->Value(),
-                no_romaneio::Campo(Q_Pedido_Romaneio, "SITUACAO")->Value()};
+            mostrados[colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt()] = {
+                colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "CODIGO_MODALIDADE_FRETE")->Value(),
+                colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()};
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     confirmaRomaneio();
     TOwned<TQuery> gravados = dados::Abre(
@@ -1311,12 +1295,12 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
         {{"romaneio", romaneio}});
     size_t encontrados = 0;
     for (; !gravados->Eof(); gravados->Next()) {
-        const dados::Chave chave = relido::Campo(gravados, "SEQUENCIAL_PEDIDO")->AsLargeInt();
-        const String pedido = "o pedido " + relido::Campo(gravados, "NUMERO_PEDIDO")->AsString();
+        const dados::Chave chave = colunas::Campo<Enviado>(gravados.get(), "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        const String pedido = "o pedido " + colunas::Campo<Enviado>(gravados.get(), "NUMERO_PEDIDO")->AsString();
         const auto m = mostrados.find(chave);
         if (m != mostrados.end()) {
             if (VarToStr(m->second.Modalidade) !=
-                relido::Campo(gravados, "CODIGO_MODALIDADE_FRETE")->AsString())
+                colunas::Campo<Enviado>(gravados.get(), "CODIGO_MODALIDADE_FRETE")->AsString())
                 pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
             pedidos::regras::ConfirmaComoMostrado(pedido, *gravados,
                                                   {{"SITUACAO", "situação", m->second.Situacao}});
@@ -1324,7 +1308,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
         }
         if (!pedidos::regras::PedidoSegueNoRomaneio(chave, Lista()->EmpresaEscolhida(), opcoes.Carregamento))
             pedidos::regras::RecusaAlteradoPorOutro(
-                pedido, relido::Campo(gravados, "ITENS")->AsInteger() == 0 ? "itens" : "");
+                pedido, colunas::Campo<Enviado>(gravados.get(), "ITENS")->AsInteger() == 0 ? "itens" : "");
     }
     if (encontrados < mostrados.size()) pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
     // orders another user added to the list meanwhile go with it, the freight mix checked with them
@@ -1342,7 +1326,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
                 this,
                 {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
                  mtWarning, ""});
-        if (consulta::Campo(p, "UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
+        if (colunas::Campo<OrdemEntrega>(p.get(), "UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
             Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
             Q_Inverte_Ordem->ExecSQL();
         }

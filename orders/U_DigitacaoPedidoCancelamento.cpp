@@ -30,16 +30,9 @@ const char* const SqlPedido = R"SQL(SELECT /*PRG# 0263*/ P.ID_LINK, P.ORDER_NUMB
    AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 
 // The order's card link and its payment kind, as SqlPedido reads them.
-namespace cartao {
-inline constexpr const char* Nomes[] = {"ID_LINK", "ORDER_NUMBER_LINK", "CARTAO_SITUACAO", "TIPO",
+constexpr const char* CamposCartao[] = {"ID_LINK", "ORDER_NUMBER_LINK", "CARTAO_SITUACAO", "TIPO",
                                         "TIPO_INTEGRACAO_API"};
-inline constexpr colunas::TCampos Campos{{}, Nomes};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace cartao
+constexpr colunas::TConsulta Cartao{CamposCartao, SqlPedido};
 
 using TOperacaoCielo = String (TCieloCheckout::*)(const String&, String&);
 
@@ -133,11 +126,11 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
     Q_Pedido->Close();
     Q_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(StrToInt64(AIdPedido));
     Q_Pedido->Open();
-    if (cartao::Campo(Q_Pedido, "TIPO")->AsString() != "CT") return true;
-    if (cartao::Campo(Q_Pedido, "TIPO_INTEGRACAO_API")->AsString() != "1") return false;
-    if (cartao::Campo(Q_Pedido, "ID_LINK")->AsString().empty()) return true;
+    if (colunas::Campo<Cartao>(Q_Pedido, "TIPO")->AsString() != "CT") return true;
+    if (colunas::Campo<Cartao>(Q_Pedido, "TIPO_INTEGRACAO_API")->AsString() != "1") return false;
+    if (colunas::Campo<Cartao>(Q_Pedido, "ID_LINK")->AsString().empty()) return true;
 
-    String orderNumber = cartao::Campo(Q_Pedido, "ORDER_NUMBER_LINK")->AsString();
+    String orderNumber = colunas::Campo<Cartao>(Q_Pedido, "ORDER_NUMBER_LINK")->AsString();
     String retorno;
     if (orderNumber.empty()) {
         if (ChamaCielo(&TCieloCheckout::ConsultarPagamentoIDLink, AIdPedido, retorno) == "OK")
@@ -147,7 +140,7 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
         // the card state as it stands now: the payment query records a payment it finds
         Q_Pedido->Close();
         Q_Pedido->Open();
-        const bool pago = cartao::Campo(Q_Pedido, "CARTAO_SITUACAO")->AsString() == "A";
+        const bool pago = colunas::Campo<Cartao>(Q_Pedido, "CARTAO_SITUACAO")->AsString() == "A";
         retorno.clear();
         const String r = ChamaCielo(&TCieloCheckout::CancelarTransacao, AIdPedido, retorno);
         // A charge the service still holds must not outlive the order.

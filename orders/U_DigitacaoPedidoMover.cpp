@@ -22,15 +22,8 @@ const char* const SqlEmpresa = R"SQL(SELECT E.CODIGO_EMPRESA,
 }  // namespace
 
 // The companies an order may move to, as the destination's list shows them.
-namespace empresa_destino {
-inline constexpr const char* Nomes[] = {"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
-inline constexpr colunas::TCampos Campos{{}, Nomes};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace empresa_destino
+constexpr const char* CamposEmpresaDestino[] = {"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
+constexpr colunas::TConsulta EmpresaDestino{CamposEmpresaDestino, SqlEmpresa};
 
 pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha) {
     pedidos::regras::TPedidoMovido p;
@@ -90,7 +83,7 @@ void TF_DigitacaoPedidoMover::FormShow(TObject* Sender) {
         ComboEmpresa->SetEnabled(false);
     } else {
         ComboEmpresa->SetKeyValue(Q_Empresa->IsEmpty() ? Variant()
-                                                       : empresa_destino::Campo(Q_Empresa, "CODIGO_EMPRESA")->Value());
+                                                       : colunas::Campo<EmpresaDestino>(Q_Empresa, "CODIGO_EMPRESA")->Value());
         ComboEmpresa->SetEnabled(true);
     }
 }

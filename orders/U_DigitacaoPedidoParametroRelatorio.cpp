@@ -132,8 +132,7 @@ const char* const SqlItens = R"SQL(SELECT /*PRG# 0263*/ W.*,
  ORDER BY W.SEQUENCIAL_ITEM_PEDIDO)SQL";
 
 // The fields of the two datasets, as SqlPedidos and SqlItens read them.
-namespace impresso {
-inline constexpr const char* Nomes[] = {
+constexpr const char* CamposImpresso[] = {
     "SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "DATA_EMISSAO", "DATA_ENTREGA",
     "DATA_FATURAMENTO", "USUARIO_DIGITACAO", "IMPRESSO", "ORDEM_CARREGAMENTO", "SEQUENCIAL_ROMANEIO",
     "SEQUENCIAL_CATEGORIA_PEDIDO", "TIPO_FRETE", "VALOR_FRETE", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE",
@@ -143,16 +142,9 @@ inline constexpr const char* Nomes[] = {
     "DESCRICAO_TABELA_PRECO", "DESCRICAO_CONDICAO_PAGAMENTO", "DESCRICAO_ESPECIE_COBRANCA",
     "ESPECIE_COBRANCA", "SITUACAO_PED", "OBSERVACOES_CONCATENADAS",
 };
-inline constexpr colunas::TCampos Campos{{}, Nomes};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace impresso
+constexpr colunas::TConsulta Impresso{CamposImpresso, SqlPedidos};
 
-namespace item_impresso {
-inline constexpr const char* Nomes[] = {
+constexpr const char* CamposItemImpresso[] = {
     "SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "EXPEDIDO", "CODIGO_PRODUTO", "NOME", "COD_NOME_PRODUTO",
     "QUANTIDADE", "TIPO_UNIDADE", "VALOR_UNITARIO", "UNIDADE_PESO", "TIPO_FRETE", "VALOR_FRETE",
     "PESO_LIQUIDO", "PESO_BRUTO", "VALOR_ITEM", "ALIQ_ICMS", "ALIQ_IPI", "PROBLEMA_CADASTRAL",
@@ -160,13 +152,7 @@ inline constexpr const char* Nomes[] = {
     "TOTAL_QUANTIDADE", "TOTAL_PESO_LIQUIDO", "TOTAL_PESO_BRUTO", "TOTAL_VALOR", "NUMERO_ITEM", "VALOR_IPI",
     "TOTAL_ITEM", "TOTAL_VALOR_IPI", "TOTAL_TOTAL_ITEM",
 };
-inline constexpr colunas::TCampos Campos{{}, Nomes};
-using TNome = colunas::TNomeCampo<Campos>;
-template <class TLinha>
-auto Campo(const TLinha& Linha, TNome Nome) {
-    return Linha->FieldByName(Nome.Texto);
-}
-}  // namespace item_impresso
+constexpr colunas::TConsulta ItemImpresso{CamposItemImpresso, SqlItens};
 
 constexpr const char* Matricial = "Venda (Matricial)";
 
@@ -325,11 +311,11 @@ void TF_DigitacaoPedidoParametroRelatorio::CabecalhoVenda(TReportBand& g, bool m
     Campo(g, "CODIGO_CLIENTE", 20, Linha, 16);
     Campo(g, "NOME_CLIENTE", 36, Linha, 80);
     Rotulo(g, "lbCnpjCliente", "CNPJ:", 120, Linha, 12);
-    CnpjDoPedido(g, impresso::TNome("CGC_CLIENTE").Texto, 132, Linha);
+    CnpjDoPedido(g, colunas::TNomeCampo<Impresso>("CGC_CLIENTE").Texto, 132, Linha);
     Rotulo(g, "lbEmpresa", "Empresa:", 0, 2 * Linha, 20);
     Campo(g, "RAZAO_SOCIAL_EMPRESA", 20, 2 * Linha, 96);
     Rotulo(g, "lbCnpjEmpresa", "CNPJ:", 120, 2 * Linha, 12);
-    CnpjDoPedido(g, impresso::TNome("CNPJ_EMPRESA").Texto, 132, 2 * Linha);
+    CnpjDoPedido(g, colunas::TNomeCampo<Impresso>("CNPJ_EMPRESA").Texto, 132, 2 * Linha);
     Rotulo(g, "lbAgente", "Agente:", 0, 3 * Linha, 20);
     Campo(g, "NOME_REPRESENTANTE", 20, 3 * Linha, 76);
     Rotulo(g, "lbOrdem", "Ordem de Entrega:", c2, 3 * Linha, 32);
@@ -395,7 +381,7 @@ void TF_DigitacaoPedidoParametroRelatorio::ItensDoPedido(
         if (String(c.Campo) == "VALOR_UNITARIO")  // the order's price decimals
             i.BeforePrint = [this](TReportItem& item, bool&) {
                 item.DisplayFormat =
-                    item_impresso::Campo(Q_ItemPedido, "QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00" : "#,0.0000";
+                    colunas::Campo<ItemImpresso>(Q_ItemPedido, "QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00" : "#,0.0000";
             };
         for (const auto& [campo, total] : totais)
             if (String(c.Campo) == campo) {
@@ -565,7 +551,7 @@ void TF_DigitacaoPedidoParametroRelatorio::B_ImprimeClick(TObject* Sender) {
 void TF_DigitacaoPedidoParametroRelatorio::AbreItens() {
     Q_ItemPedido->Close();
     Q_ItemPedido->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(impresso::Campo(Q_Pedidos, "SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(colunas::Campo<Impresso>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->Value());
     Q_ItemPedido->Open();
 }
 
@@ -578,7 +564,7 @@ void TF_DigitacaoPedidoParametroRelatorio::Imprime(bool Impressora) {
     AbreItens();
     divergencia_ = false;
     for (Q_ItemPedido->First(); !Q_ItemPedido->Eof(); Q_ItemPedido->Next())
-        if (item_impresso::Campo(Q_ItemPedido, "PROBLEMA_CADASTRAL")->AsString() == "*") divergencia_ = true;
+        if (colunas::Campo<ItemImpresso>(Q_ItemPedido, "PROBLEMA_CADASTRAL")->AsString() == "*") divergencia_ = true;
     // the B model has a report of its own
     if (modeloB_) {
         EnviaRelatorio(RepModeloB, Impressora);
@@ -638,7 +624,7 @@ void TF_DigitacaoPedidoParametroRelatorio::EnviaRelatorio(TppReport* Relatorio, 
 void TF_DigitacaoPedidoParametroRelatorio::GuardaImpresso(const TReportBand& Banda) {
     if (!guardaImpressos_) return;
     if (Banda.Kind == TBandKind::GroupHeader && !Q_Pedidos->Eof())
-        pedidoAtual_ = impresso::Campo(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        pedidoAtual_ = colunas::Campo<Impresso>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt();
     if (pedidoAtual_ < 0) return;
     if (!impressos_.empty() && impressos_.back().Pagina == pagina_ &&
         impressos_.back().Pedido == pedidoAtual_)
@@ -712,10 +698,10 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
     auto impD = [&](int linha, int coluna, const String& texto) {
         rd->ImpD(linha, coluna, Copia(texto, std::min(coluna, colunas)));
     };
-    auto campo = [this](impresso::TNome nome) { return impresso::Campo(Q_Pedidos, nome)->AsString(); };
+    auto campo = [this](colunas::TNomeCampo<Impresso> nome) { return colunas::Campo<Impresso>(Q_Pedidos, nome)->AsString(); };
     imp(s + 1, 2, "PEDIDO " + campo("NUMERO_PEDIDO"));
     impD(s + 1, colunas,
-         "DATA " + FormatDateTime("dd/mm/yyyy", impresso::Campo(Q_Pedidos, "DATA_EMISSAO")->AsDateTime()));
+         "DATA " + FormatDateTime("dd/mm/yyyy", colunas::Campo<Impresso>(Q_Pedidos, "DATA_EMISSAO")->AsDateTime()));
     rd->ImpLinha(s + 2, 1, colunas);
     imp(s + 3, 2, "CLIENTE    " + campo("CODIGO_CLIENTE") + " - " + campo("NOME_CLIENTE"), 49);
     imp(s + 3, 50, "VENDEDOR " + campo("NOME_FANTASIA_REPRESENTANTE"), 40);
@@ -739,7 +725,7 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
             rd->Novapagina();
             linha = s + 11;
         }
-        auto item = [this](item_impresso::TNome nome) { return item_impresso::Campo(Q_ItemPedido, nome); };
+        auto item = [this](colunas::TNomeCampo<ItemImpresso> nome) { return colunas::Campo<ItemImpresso>(Q_ItemPedido, nome); };
         imp(linha, 2, item("CODIGO_PRODUTO")->AsString());
         imp(linha, 10, item("NOME")->AsString(), 40);
         imp(linha, 52, item("TIPO_UNIDADE_MEDIDA_PRODUTO")->AsString());

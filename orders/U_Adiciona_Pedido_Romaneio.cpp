@@ -193,17 +193,40 @@ constexpr size_t TamanhoLote = 1000;
 
 // A candidate: the order row and what the candidates' text adds to it.
 constexpr const char* CamposCandidato[] = {
-    "CGC_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "FANTASIA",      "BAIRRO",        "CEP",
-    "CIDADE",      "UF",                   "VALOR_TOTAL",   "PEDIDO_MINIMO", "COMPOSICAO",
-    "DESCRICAO_COMPOSICAO", "QTDE_MARCHANT", "FRETE",       "LOCAL_ENTREGA", "PESO_TOTAL_PEDIDO",
+    "CGC_CLIENTE",
+    "RAZAO_SOCIAL_CLIENTE",
+    "FANTASIA",
+    "BAIRRO",
+    "CEP",
+    "CIDADE",
+    "UF",
+    "VALOR_TOTAL",
+    "PEDIDO_MINIMO",
+    "COMPOSICAO",
+    "DESCRICAO_COMPOSICAO",
+    "QTDE_MARCHANT",
+    "FRETE",
+    "LOCAL_ENTREGA",
+    "PESO_TOTAL_PEDIDO",
 };
 constexpr colunas::TCampos Candidato{pedido::Colunas, CamposCandidato};
 
 // An order of the list on the screen: the order row and what the list's text adds to it.
 constexpr const char* CamposNoRomaneio[] = {
-    "RAZAO_SOCIAL_CLIENTE", "FANTASIA",      "BAIRRO",      "CIDADE",        "UF",
-    "ID_ENTIDADE_CLIENTE",  "ITEM_EXPEDIDO", "QUANTIDADE_REGISTROS", "MARCHANT", "FRETE",
-    "LOCAL_ENTREGA",        "PESO_TOTAL_PEDIDO", "POSICAO", "QDTE_EXPEDIDO",
+    "RAZAO_SOCIAL_CLIENTE",
+    "FANTASIA",
+    "BAIRRO",
+    "CIDADE",
+    "UF",
+    "ID_ENTIDADE_CLIENTE",
+    "ITEM_EXPEDIDO",
+    "QUANTIDADE_REGISTROS",
+    "MARCHANT",
+    "FRETE",
+    "LOCAL_ENTREGA",
+    "PESO_TOTAL_PEDIDO",
+    "POSICAO",
+    "QDTE_EXPEDIDO",
 };
 constexpr colunas::TCampos NoRomaneio{pedido::Colunas, CamposNoRomaneio};
 
@@ -460,9 +483,10 @@ void TF_AdicionaPedidoRomaneio::abreRomaneio() {
     Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA")->SetValue(Lista()->EmpresaEscolhida());
     Q_Pedido_Romaneio->ParamByName("ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Pedido_Romaneio->Open();
-    Label4->SetCaption(Q_Pedido_Romaneio->IsEmpty()
-                           ? String("0")
-                           : colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "QUANTIDADE_REGISTROS")->AsString());
+    Label4->SetCaption(
+        Q_Pedido_Romaneio->IsEmpty()
+            ? String("0")
+            : colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "QUANTIDADE_REGISTROS")->AsString());
     const bool linhas = !Q_Pedido_Romaneio->IsEmpty();
     b_Remove->SetEnabled(linhas);
     b_Remove_Todos->SetEnabled(linhas);
@@ -548,8 +572,9 @@ void TF_AdicionaPedidoRomaneio::renumera() {
     // by the row's position in the loading order, whatever order a title click shows the rows in
     std::vector<std::pair<int, dados::Chave>> posicoes;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        posicoes.emplace_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "POSICAO")->AsInteger(),
-                              colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
+        posicoes.emplace_back(
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "POSICAO")->AsInteger(),
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
     std::sort(posicoes.begin(), posicoes.end());
     int ordem = 0;
     const dados::Chave romaneio = Chave(sequencial_romaneio);
@@ -725,7 +750,8 @@ bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
     Q_Marchant->Close();
     Q_Marchant->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Marchant->Open();
-    if (colunas::Campo<Marchant>(Q_Marchant, "MARCHANT")->AsInteger() > 0) Recusa(this, {MsgMarchant, mtError, ""});
+    if (colunas::Campo<Marchant>(Q_Marchant, "MARCHANT")->AsInteger() > 0)
+        Recusa(this, {MsgMarchant, mtError, ""});
     return true;
 }
 
@@ -746,18 +772,20 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
     const bool encomenda = l->ProducaoSobEncomenda();
     for (dados::Chave chave : Chaves) {
         if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", chave)) continue;
-        const pedidos::regras::TPedidoRomaneio pedido{chave, colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO")->AsString(),
-                                                      colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_PRODUCAO")->AsString(),
-                                                      encomenda};
+        const pedidos::regras::TPedidoRomaneio pedido{
+            chave, colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO")->AsString(),
+            colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_PRODUCAO")->AsString(), encomenda};
         if (auto aviso = pedidos::regras::PedidoEmProducao(pedido)) {
             MessageDlg(aviso->Mensagem, aviso->Tipo, {mbOK}, 0);
             continue;
         }
-        if (!l->validaClienteInadimplenteRomaneio(colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_CLIENTE")->AsLargeInt(),
-                                                  colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()))
+        if (!l->validaClienteInadimplenteRomaneio(
+                colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_CLIENTE")->AsLargeInt(),
+                colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()))
             continue;
         if (!incluiPedidoNoRomaneio(chave)) {
-            avisaPedidoEmOutroRomaneio(chave, colunas::Campo<Candidato>(Q_Pedidos, "NUMERO_PEDIDO")->AsString());
+            avisaPedidoEmOutroRomaneio(chave,
+                                       colunas::Campo<Candidato>(Q_Pedidos, "NUMERO_PEDIDO")->AsString());
             continue;
         }
         adicionadosNestaExibicao_.insert(chave);
@@ -778,7 +806,8 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
     const std::vector<pedidos::regras::TColunaMostrada> mostrado{
         {"SITUACAO", "situação", colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO")->Value()},
         {"FECHADO", "fechamento", colunas::Campo<Candidato>(Q_Pedidos, "FECHADO")->Value()},
-        {"SITUACAO_SINTEGRA", "situação na Sefaz", colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_SINTEGRA")->Value()},
+        {"SITUACAO_SINTEGRA", "situação na Sefaz",
+         colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_SINTEGRA")->Value()},
         {"CODIGO_EMPRESA", "empresa", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->Value()}};
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     confirmaRomaneio();
@@ -789,7 +818,8 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
         "itens\n"
         "  from torva_ven.pedido p where p.sequencial_pedido = :pedido",
         {{"pedido", Pedido}});
-    if (!gravado->IsEmpty() && !colunas::Campo<Incluido>(gravado.get(), "SEQUENCIAL_ROMANEIO")->IsNull()) return false;
+    if (!gravado->IsEmpty() && !colunas::Campo<Incluido>(gravado.get(), "SEQUENCIAL_ROMANEIO")->IsNull())
+        return false;
     pedidos::regras::ConfirmaComoMostrado(nome, *gravado, mostrado);
     if (!pedidos::regras::CandidatoRomaneio(Pedido, l->EmpresaEscolhida(), opcoes.Carregamento))
         pedidos::regras::RecusaAlteradoPorOutro(
@@ -1071,8 +1101,9 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
     std::vector<TMostrado> mostrados;
     for (dados::Chave chave : Chaves) {
         Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
-        mostrados.push_back({chave, "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString(),
-                             colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()});
+        mostrados.push_back(
+            {chave, "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString(),
+             colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()});
     }
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     for (const TMostrado& m : mostrados) {
@@ -1140,8 +1171,9 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active()) return;
     std::vector<std::pair<dados::Chave, String>> mostrados;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        mostrados.emplace_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt(),
-                               colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString());
+        mostrados.emplace_back(
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt(),
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString());
     abreRomaneio();  // the batches expedited meanwhile count
     std::vector<dados::Chave> chaves;
     for (const auto& [chave, numero] : mostrados) {
@@ -1194,9 +1226,12 @@ dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int
 // the same moment waits and no two orders end at one position.
 void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
-    const dados::Chave pedido = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
-    const dados::Chave romaneio = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_ROMANEIO")->AsLargeInt();
-    const String nome = "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString();
+    const dados::Chave pedido =
+        colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+    const dados::Chave romaneio =
+        colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    const String nome =
+        "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString();
     const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
     const dados::Chave vizinho = vizinhoMostrado(pedido, ordem, Sobe);
     try {
@@ -1296,7 +1331,8 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
     size_t encontrados = 0;
     for (; !gravados->Eof(); gravados->Next()) {
         const dados::Chave chave = colunas::Campo<Enviado>(gravados.get(), "SEQUENCIAL_PEDIDO")->AsLargeInt();
-        const String pedido = "o pedido " + colunas::Campo<Enviado>(gravados.get(), "NUMERO_PEDIDO")->AsString();
+        const String pedido =
+            "o pedido " + colunas::Campo<Enviado>(gravados.get(), "NUMERO_PEDIDO")->AsString();
         const auto m = mostrados.find(chave);
         if (m != mostrados.end()) {
             if (VarToStr(m->second.Modalidade) !=

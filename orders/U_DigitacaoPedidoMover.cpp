@@ -82,8 +82,9 @@ void TF_DigitacaoPedidoMover::FormShow(TObject* Sender) {
         ComboEmpresa->SetKeyValue(pedido::Campo(t, "CODIGO_EMPRESA_MOVIDO")->Value());
         ComboEmpresa->SetEnabled(false);
     } else {
-        ComboEmpresa->SetKeyValue(Q_Empresa->IsEmpty() ? Variant()
-                                                       : colunas::Campo<EmpresaDestino>(Q_Empresa, "CODIGO_EMPRESA")->Value());
+        ComboEmpresa->SetKeyValue(Q_Empresa->IsEmpty()
+                                      ? Variant()
+                                      : colunas::Campo<EmpresaDestino>(Q_Empresa, "CODIGO_EMPRESA")->Value());
         ComboEmpresa->SetEnabled(true);
     }
 }
@@ -98,9 +99,9 @@ void TF_DigitacaoPedidoMover::B_ConfirmarClick(TObject*) {
 void TF_DigitacaoPedidoMover::Move() {
     TDataSet* t = lista_->Pedido();
     const Variant destino = ComboEmpresa->KeyValue();
-    if (MessageDlg("O Pedido " + pedido::Campo(t, "NUMERO_PEDIDO")->AsString() + " será cancelado na Empresa " +
-                       pedido::Campo(t, "CODIGO_EMPRESA")->AsString() + " e será movido para a Empresa " +
-                       VarToStr(destino) + ". Confirma a operação?",
+    if (MessageDlg("O Pedido " + pedido::Campo(t, "NUMERO_PEDIDO")->AsString() +
+                       " será cancelado na Empresa " + pedido::Campo(t, "CODIGO_EMPRESA")->AsString() +
+                       " e será movido para a Empresa " + VarToStr(destino) + ". Confirma a operação?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
     if (auto recusa = movePedido(PedidoMovido(*t), destino)) Recusa(this, *recusa);

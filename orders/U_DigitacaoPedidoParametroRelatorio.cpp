@@ -133,24 +133,77 @@ const char* const SqlItens = R"SQL(SELECT /*PRG# 0263*/ W.*,
 
 // The fields of the two datasets, as SqlPedidos and SqlItens read them.
 constexpr const char* CamposImpresso[] = {
-    "SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "DATA_EMISSAO", "DATA_ENTREGA",
-    "DATA_FATURAMENTO", "USUARIO_DIGITACAO", "IMPRESSO", "ORDEM_CARREGAMENTO", "SEQUENCIAL_ROMANEIO",
-    "SEQUENCIAL_CATEGORIA_PEDIDO", "TIPO_FRETE", "VALOR_FRETE", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE",
-    "RAZAO_SOCIAL_EMPRESA", "CNPJ_EMPRESA", "NOME_CLIENTE", "CGC_CLIENTE", "ENDERECO_CLIENTE",
-    "CLIENTE_ENDERECO_NUMERO", "CLIENTE_BAIRRO", "CLIENTE_CIDADE", "CLIENTE_UF", "CLIENTE_CEP",
-    "FONE_CLIENTE", "NOME_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "DESCRICAO_CATEGORIA",
-    "DESCRICAO_TABELA_PRECO", "DESCRICAO_CONDICAO_PAGAMENTO", "DESCRICAO_ESPECIE_COBRANCA",
-    "ESPECIE_COBRANCA", "SITUACAO_PED", "OBSERVACOES_CONCATENADAS",
+    "SEQUENCIAL_PEDIDO",
+    "NUMERO_PEDIDO",
+    "CODIGO_EMPRESA",
+    "DATA_EMISSAO",
+    "DATA_ENTREGA",
+    "DATA_FATURAMENTO",
+    "USUARIO_DIGITACAO",
+    "IMPRESSO",
+    "ORDEM_CARREGAMENTO",
+    "SEQUENCIAL_ROMANEIO",
+    "SEQUENCIAL_CATEGORIA_PEDIDO",
+    "TIPO_FRETE",
+    "VALOR_FRETE",
+    "CODIGO_CLIENTE",
+    "CODIGO_REPRESENTANTE",
+    "RAZAO_SOCIAL_EMPRESA",
+    "CNPJ_EMPRESA",
+    "NOME_CLIENTE",
+    "CGC_CLIENTE",
+    "ENDERECO_CLIENTE",
+    "CLIENTE_ENDERECO_NUMERO",
+    "CLIENTE_BAIRRO",
+    "CLIENTE_CIDADE",
+    "CLIENTE_UF",
+    "CLIENTE_CEP",
+    "FONE_CLIENTE",
+    "NOME_REPRESENTANTE",
+    "NOME_FANTASIA_REPRESENTANTE",
+    "DESCRICAO_CATEGORIA",
+    "DESCRICAO_TABELA_PRECO",
+    "DESCRICAO_CONDICAO_PAGAMENTO",
+    "DESCRICAO_ESPECIE_COBRANCA",
+    "ESPECIE_COBRANCA",
+    "SITUACAO_PED",
+    "OBSERVACOES_CONCATENADAS",
 };
 constexpr colunas::TConsulta Impresso{CamposImpresso, SqlPedidos};
 
 constexpr const char* CamposItemImpresso[] = {
-    "SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "EXPEDIDO", "CODIGO_PRODUTO", "NOME", "COD_NOME_PRODUTO",
-    "QUANTIDADE", "TIPO_UNIDADE", "VALOR_UNITARIO", "UNIDADE_PESO", "TIPO_FRETE", "VALOR_FRETE",
-    "PESO_LIQUIDO", "PESO_BRUTO", "VALOR_ITEM", "ALIQ_ICMS", "ALIQ_IPI", "PROBLEMA_CADASTRAL",
-    "TIPO_UNIDADE_MEDIDA_PRODUTO", "DECIMAIS", "VALOR_TOTAL", "RATEIO_FRETE", "QTDE_DECIMAL",
-    "TOTAL_QUANTIDADE", "TOTAL_PESO_LIQUIDO", "TOTAL_PESO_BRUTO", "TOTAL_VALOR", "NUMERO_ITEM", "VALOR_IPI",
-    "TOTAL_ITEM", "TOTAL_VALOR_IPI", "TOTAL_TOTAL_ITEM",
+    "SEQUENCIAL_ITEM_PEDIDO",
+    "SEQUENCIAL_PEDIDO",
+    "EXPEDIDO",
+    "CODIGO_PRODUTO",
+    "NOME",
+    "COD_NOME_PRODUTO",
+    "QUANTIDADE",
+    "TIPO_UNIDADE",
+    "VALOR_UNITARIO",
+    "UNIDADE_PESO",
+    "TIPO_FRETE",
+    "VALOR_FRETE",
+    "PESO_LIQUIDO",
+    "PESO_BRUTO",
+    "VALOR_ITEM",
+    "ALIQ_ICMS",
+    "ALIQ_IPI",
+    "PROBLEMA_CADASTRAL",
+    "TIPO_UNIDADE_MEDIDA_PRODUTO",
+    "DECIMAIS",
+    "VALOR_TOTAL",
+    "RATEIO_FRETE",
+    "QTDE_DECIMAL",
+    "TOTAL_QUANTIDADE",
+    "TOTAL_PESO_LIQUIDO",
+    "TOTAL_PESO_BRUTO",
+    "TOTAL_VALOR",
+    "NUMERO_ITEM",
+    "VALOR_IPI",
+    "TOTAL_ITEM",
+    "TOTAL_VALOR_IPI",
+    "TOTAL_TOTAL_ITEM",
 };
 constexpr colunas::TConsulta ItemImpresso{CamposItemImpresso, SqlItens};
 
@@ -381,7 +434,8 @@ void TF_DigitacaoPedidoParametroRelatorio::ItensDoPedido(
         if (String(c.Campo) == "VALOR_UNITARIO")  // the order's price decimals
             i.BeforePrint = [this](TReportItem& item, bool&) {
                 item.DisplayFormat =
-                    colunas::Campo<ItemImpresso>(Q_ItemPedido, "QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00" : "#,0.0000";
+                    colunas::Campo<ItemImpresso>(Q_ItemPedido, "QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00"
+                                                                                                : "#,0.0000";
             };
         for (const auto& [campo, total] : totais)
             if (String(c.Campo) == campo) {
@@ -564,7 +618,8 @@ void TF_DigitacaoPedidoParametroRelatorio::Imprime(bool Impressora) {
     AbreItens();
     divergencia_ = false;
     for (Q_ItemPedido->First(); !Q_ItemPedido->Eof(); Q_ItemPedido->Next())
-        if (colunas::Campo<ItemImpresso>(Q_ItemPedido, "PROBLEMA_CADASTRAL")->AsString() == "*") divergencia_ = true;
+        if (colunas::Campo<ItemImpresso>(Q_ItemPedido, "PROBLEMA_CADASTRAL")->AsString() == "*")
+            divergencia_ = true;
     // the B model has a report of its own
     if (modeloB_) {
         EnviaRelatorio(RepModeloB, Impressora);
@@ -698,10 +753,13 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
     auto impD = [&](int linha, int coluna, const String& texto) {
         rd->ImpD(linha, coluna, Copia(texto, std::min(coluna, colunas)));
     };
-    auto campo = [this](colunas::TNomeCampo<Impresso> nome) { return colunas::Campo<Impresso>(Q_Pedidos, nome)->AsString(); };
+    auto campo = [this](colunas::TNomeCampo<Impresso> nome) {
+        return colunas::Campo<Impresso>(Q_Pedidos, nome)->AsString();
+    };
     imp(s + 1, 2, "PEDIDO " + campo("NUMERO_PEDIDO"));
     impD(s + 1, colunas,
-         "DATA " + FormatDateTime("dd/mm/yyyy", colunas::Campo<Impresso>(Q_Pedidos, "DATA_EMISSAO")->AsDateTime()));
+         "DATA " +
+             FormatDateTime("dd/mm/yyyy", colunas::Campo<Impresso>(Q_Pedidos, "DATA_EMISSAO")->AsDateTime()));
     rd->ImpLinha(s + 2, 1, colunas);
     imp(s + 3, 2, "CLIENTE    " + campo("CODIGO_CLIENTE") + " - " + campo("NOME_CLIENTE"), 49);
     imp(s + 3, 50, "VENDEDOR " + campo("NOME_FANTASIA_REPRESENTANTE"), 40);
@@ -725,7 +783,9 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
             rd->Novapagina();
             linha = s + 11;
         }
-        auto item = [this](colunas::TNomeCampo<ItemImpresso> nome) { return colunas::Campo<ItemImpresso>(Q_ItemPedido, nome); };
+        auto item = [this](colunas::TNomeCampo<ItemImpresso> nome) {
+            return colunas::Campo<ItemImpresso>(Q_ItemPedido, nome);
+        };
         imp(linha, 2, item("CODIGO_PRODUTO")->AsString());
         imp(linha, 10, item("NOME")->AsString(), 40);
         imp(linha, 52, item("TIPO_UNIDADE_MEDIDA_PRODUTO")->AsString());

@@ -1,9 +1,13 @@
 #include "orders/regras/Cancelamento.h"
 
+#include "framework/Colunas.h"
 #include "orders/regras/Confirmacao.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
+
+constexpr const char* CamposBoletim[] = {"ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PEDIDO"};
+constexpr colunas::TConsulta Boletim{CamposBoletim};
 
 TVeredito BoletimOcorrencia(const TPedidoCancelado& Pedido) {
     TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO
@@ -13,7 +17,7 @@ TVeredito BoletimOcorrencia(const TPedidoCancelado& Pedido) {
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Não é possivel Cancelar o Pedido " + IntToStr(Pedido.Pedido) +
                        ", ele esta vinculado ao Boletim de Ocorrencia " +
-                       q->FieldByName("ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
+                       colunas::Campo<Boletim>(q.get(), "ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
                    mtWarning, ""};
 }
 
@@ -36,15 +40,18 @@ const char* const SqlPedidoACancelar =
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 }  // namespace
 
+constexpr const char* CamposACancelar[] = {"NUMERO_PEDIDO", "SITUACAO", "SEQUENCIAL_ROMANEIO", "NOTAS"};
+constexpr colunas::TConsulta ACancelar{CamposACancelar, SqlPedidoACancelar};
+
 TPedidoACancelar PedidoACancelar(dados::Chave Pedido) {
     TOwned<TQuery> q = dados::Abre(SqlPedidoACancelar, {{"SEQUENCIAL_PEDIDO", Pedido}});
     TPedidoACancelar p;
     p.Pedido = Pedido;
     if (q->IsEmpty()) return p;
-    p.Numero = q->FieldByName("NUMERO_PEDIDO")->AsString();
-    p.Situacao = q->FieldByName("SITUACAO")->Value();
-    p.Notas = q->FieldByName("NOTAS")->AsLargeInt();
-    p.Romaneio = q->FieldByName("SEQUENCIAL_ROMANEIO")->Value();
+    p.Numero = colunas::Campo<ACancelar>(q.get(), "NUMERO_PEDIDO")->AsString();
+    p.Situacao = colunas::Campo<ACancelar>(q.get(), "SITUACAO")->Value();
+    p.Notas = colunas::Campo<ACancelar>(q.get(), "NOTAS")->AsLargeInt();
+    p.Romaneio = colunas::Campo<ACancelar>(q.get(), "SEQUENCIAL_ROMANEIO")->Value();
     return p;
 }
 

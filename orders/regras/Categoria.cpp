@@ -1,5 +1,7 @@
 #include "orders/regras/Categoria.h"
 
+#include "framework/Colunas.h"
+
 namespace pedidos::regras {
 
 namespace {
@@ -15,6 +17,9 @@ Int64 DaCategoria(const char* Coluna, const ChaveOpcional& Categoria) {
 
 }  // namespace
 
+constexpr const char* CamposAtiva[] = {"ATIVA"};
+constexpr colunas::TConsulta Ativa{CamposAtiva};
+
 TVeredito CategoriaAtiva(const TPedidoGravado& Pedido) {
     if (!Pedido.CategoriaAlterada || Pedido.Categoria.value_or(0) == 0) return std::nullopt;
     TOwned<TQuery> q = dados::Abre(
@@ -23,11 +28,14 @@ TVeredito CategoriaAtiva(const TPedidoGravado& Pedido) {
         {{"sequencial_categoria_pedido", dados::OuNulo(Pedido.Categoria)}});
     if (q->IsEmpty())
         return TRecusa{"Categoria não cadastrada!", mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO", "Atenção"};
-    if (q->FieldByName("Ativa")->AsInteger() == 0)
+    if (colunas::Campo<Ativa>(q.get(), "Ativa")->AsInteger() == 0)
         return TRecusa{"Atenção! Esta categoria está desativada!", mtError, "SEQUENCIAL_CATEGORIA_PEDIDO",
                        "Atenção"};
     return std::nullopt;
 }
+
+constexpr const char* CamposGruposIcms[] = {"CODIGO_PRODUTO", "DESCRICAO", "CODIGO_GRUPO_ICMS", "QTDE"};
+constexpr colunas::TConsulta GruposIcms{CamposGruposIcms};
 
 TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
     if (!Pedido.Alterando || !Pedido.Categoria || !Pedido.CategoriaAlterada) return std::nullopt;
@@ -47,11 +55,11 @@ TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
                      {"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
     String produtos, grupo;
     for (q->First(); !q->Eof(); q->Next()) {
-        grupo = q->FieldByName("CODIGO_GRUPO_ICMS")->AsString();
-        if (q->FieldByName("QTDE")->AsInteger() > 0) continue;
+        grupo = colunas::Campo<GruposIcms>(q.get(), "CODIGO_GRUPO_ICMS")->AsString();
+        if (colunas::Campo<GruposIcms>(q.get(), "QTDE")->AsInteger() > 0) continue;
         if (!produtos.empty()) produtos += "\r";
-        produtos += q->FieldByName("CODIGO_PRODUTO")->AsString() + " " +
-                    Copy(q->FieldByName("DESCRICAO")->AsString(), 1, 20);
+        produtos += colunas::Campo<GruposIcms>(q.get(), "CODIGO_PRODUTO")->AsString() + " " +
+                    Copy(colunas::Campo<GruposIcms>(q.get(), "DESCRICAO")->AsString(), 1, 20);
     }
     if (produtos.empty()) return std::nullopt;
     return TRecusa{
@@ -60,6 +68,10 @@ TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
             "\rProdutos: \r" + produtos,
         mtWarning, ""};
 }
+
+constexpr const char* CamposPermitida[] = {"SEQUENCIAL_CATEGORIA_PEDIDO", "DESCRICAO",
+                                           "RETORNO_BENEF_TERCEIRO"};
+constexpr colunas::TConsulta Permitida{CamposPermitida};
 
 TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
     const Int64 modo = dados::Valor<Int64>(
@@ -112,7 +124,7 @@ TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
     if (modo != 0) q->ParamByName("CLIENTE")->SetValue(dados::OuNulo(Pedido.Cliente));
     q->Open();
     if (q->IsEmpty()) return {false, TRecusa{mensagem, mtInformation, ""}};
-    const TField* retorno = q->FieldByName("RETORNO_BENEF_TERCEIRO");
+    const TField* retorno = colunas::Campo<Permitida>(q.get(), "RETORNO_BENEF_TERCEIRO");
     return {!retorno->IsNull() && retorno->AsFloat() == 1, std::nullopt};
 }
 

@@ -1,5 +1,7 @@
 #include "orders/regras/Entrega.h"
 
+#include "framework/Colunas.h"
+
 namespace pedidos::regras {
 
 TVeredito DataEntregaExigida(const TPedidoGravado& Pedido) {
@@ -7,6 +9,9 @@ TVeredito DataEntregaExigida(const TPedidoGravado& Pedido) {
     if ((layout != 3 && layout != 5) || Pedido.DataEntrega) return std::nullopt;
     return TRecusa{"É necessário informar a data de entrega!", mtInformation, "DATA_ENTREGA"};
 }
+
+constexpr const char* CamposMesmaEntrega[] = {"DATA_ENTREGA", "DATA_DIGITACAO"};
+constexpr colunas::TConsulta MesmaEntrega{CamposMesmaEntrega};
 
 TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
     if (!Pedido.ValidarDuplicidade || !(Pedido.Inserindo || Pedido.Alterando)) return std::nullopt;
@@ -27,9 +32,11 @@ TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
     q->Open();
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Esse cliente já possui pedido para a entrega no dia " +
-                       FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_ENTREGA")->AsDateTime()) +
+                       FormatDateTime("dd/mm/yyyy",
+                                      colunas::Campo<MesmaEntrega>(q.get(), "DATA_ENTREGA")->AsDateTime()) +
                        ". Este pedido foi digitado em " +
-                       FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_DIGITACAO")->AsDateTime()) +
+                       FormatDateTime("dd/mm/yyyy",
+                                      colunas::Campo<MesmaEntrega>(q.get(), "DATA_DIGITACAO")->AsDateTime()) +
                        "! Deseja continuar?",
                    mtConfirmation, ""};
 }

@@ -1,9 +1,13 @@
 #include "orders/regras/Mover.h"
 
+#include "framework/Colunas.h"
 #include "orders/regras/Confirmacao.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
+
+constexpr const char* CamposMovidoAntes[] = {"CODIGO_EMPRESA", "CODIGO_EMPRESA_MOVIDO"};
+constexpr colunas::TConsulta MovidoAntes{CamposMovidoAntes};
 
 TVeredito MoverPedido(const TPedidoMovido& Pedido) {
     if (Pedido.Romaneio > 0)
@@ -26,8 +30,9 @@ TVeredito MoverPedido(const TPedidoMovido& Pedido) {
         {{"NUMERO_PEDIDO", Pedido.Numero}, {"CODIGO_EMPRESA", Pedido.Empresa}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Atenção, este pedido foi movido da Empresa " +
-                       q->FieldByName("CODIGO_EMPRESA_MOVIDO")->AsString() + " para a empresa " +
-                       q->FieldByName("CODIGO_EMPRESA")->AsString() +
+                       colunas::Campo<MovidoAntes>(q.get(), "CODIGO_EMPRESA_MOVIDO")->AsString() +
+                       " para a empresa " +
+                       colunas::Campo<MovidoAntes>(q.get(), "CODIGO_EMPRESA")->AsString() +
                        ". Desfaça a movimentação inicial para que seja possível movê-lo para outra empresa.",
                    mtWarning, ""};
 }
@@ -50,6 +55,11 @@ TVeredito DesfazerMovimentacao(const TPedidoMovido& Pedido) {
     return std::nullopt;
 }
 
+constexpr const char* CamposMovido[] = {"SEQUENCIAL_PEDIDO",   "NUMERO_PEDIDO", "CODIGO_EMPRESA",
+                                        "SEQUENCIAL_ROMANEIO", "CANCELADO",     "FECHADO",
+                                        "NOTA_SAIDA"};
+constexpr colunas::TConsulta Movido{CamposMovido};
+
 TPedidoMovido ConfirmaPedidoMovido(const TPedidoMovido& Mostrado) {
     TOwned<TQuery> q =
         dados::Abre(R"SQL(SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.CODIGO_EMPRESA,
@@ -64,13 +74,13 @@ TPedidoMovido ConfirmaPedidoMovido(const TPedidoMovido& Mostrado) {
                           {"SEQUENCIAL_ROMANEIO", "romaneio", Mostrado.Romaneio},
                           {"CANCELADO", "situação", Mostrado.Cancelado ? 1 : 0},
                           {"FECHADO", "fechamento", Mostrado.Fechado ? 1 : 0}});
-    if ((q->FieldByName("NOTA_SAIDA")->AsInteger() > 0) != Mostrado.NotaSaida)
+    if ((colunas::Campo<Movido>(q.get(), "NOTA_SAIDA")->AsInteger() > 0) != Mostrado.NotaSaida)
         RecusaAlteradoPorOutro("o pedido " + Mostrado.Numero, "nota fiscal");
     TPedidoMovido p = Mostrado;
-    p.Romaneio = q->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
-    p.Cancelado = q->FieldByName("CANCELADO")->AsInteger() == 1;
-    p.Fechado = q->FieldByName("FECHADO")->AsInteger() == 1;
-    p.NotaSaida = q->FieldByName("NOTA_SAIDA")->AsInteger() > 0;
+    p.Romaneio = colunas::Campo<Movido>(q.get(), "SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    p.Cancelado = colunas::Campo<Movido>(q.get(), "CANCELADO")->AsInteger() == 1;
+    p.Fechado = colunas::Campo<Movido>(q.get(), "FECHADO")->AsInteger() == 1;
+    p.NotaSaida = colunas::Campo<Movido>(q.get(), "NOTA_SAIDA")->AsInteger() > 0;
     return p;
 }
 

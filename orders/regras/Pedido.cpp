@@ -1,9 +1,13 @@
 #include "orders/regras/Pedido.h"
 
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
 
 namespace pedidos::regras {
+
+constexpr const char* CamposFaturado[] = {"SITUACAO", "SITUACAO_NFE"};
+constexpr colunas::TConsulta Faturado{CamposFaturado};
 
 TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
     if (!Pedido.Alterando || !Pedido.SituacaoAlterada) return std::nullopt;
@@ -14,12 +18,15 @@ TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
                                AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
                                    {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
-    if (q->IsEmpty() || Trim(q->FieldByName("SITUACAO")->AsString()) != "F" ||
-        Trim(q->FieldByName("SITUACAO_NFE")->AsString()) == "D")
+    if (q->IsEmpty() || Trim(colunas::Campo<Faturado>(q.get(), "SITUACAO")->AsString()) != "F" ||
+        Trim(colunas::Campo<Faturado>(q.get(), "SITUACAO_NFE")->AsString()) == "D")
         return std::nullopt;
     return TRecusa{"Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!", mtError,
                    ""};
 }
+
+constexpr const char* CamposAgrupado[] = {"TEM_DISTRIBUICAO", "TEM_NOTA"};
+constexpr colunas::TConsulta Agrupado{CamposAgrupado};
 
 TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
     if (!Pedido.Alterando || Pedido.AlterandoItem || !Pedido.PedidoPlataforma) return std::nullopt;
@@ -35,7 +42,8 @@ TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
            AND NVL(N.SITUACAO, 'X') <> 'C') TEM_NOTA
   FROM DUAL)SQL",
                                    {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
-    if (q->FieldByName("TEM_DISTRIBUICAO")->AsInteger() == 0 || q->FieldByName("TEM_NOTA")->AsInteger() != 1)
+    if (colunas::Campo<Agrupado>(q.get(), "TEM_DISTRIBUICAO")->AsInteger() == 0 ||
+        colunas::Campo<Agrupado>(q.get(), "TEM_NOTA")->AsInteger() != 1)
         return std::nullopt;
     return TRecusa{
         "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!", mtError,
@@ -54,6 +62,9 @@ TVeredito SerieNumeroReservado(const TPedidoGravado& Pedido) {
         mtWarning, ""};
 }
 
+constexpr const char* CamposInutilizacao[] = {"EXISTE"};
+constexpr colunas::TConsulta Inutilizacao{CamposInutilizacao};
+
 TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
     if (Pedido.NumeroReservado == 0) return std::nullopt;
     const Variant serie = Pedido.SerieReservado.empty() ? Variant(Null) : Variant(Pedido.SerieReservado);
@@ -66,7 +77,7 @@ TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
          {"sequencial_pedido", dados::OuNulo(Pedido.Pedido)}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Numeração de Nota Fiscal Reservada não permitida! " +
-                       q->FieldByName("EXISTE")->AsString() + "! Verifique!",
+                       colunas::Campo<Inutilizacao>(q.get(), "EXISTE")->AsString() + "! Verifique!",
                    mtWarning, ""};
 }
 

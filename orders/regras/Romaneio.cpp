@@ -1,5 +1,6 @@
 #include "orders/regras/Romaneio.h"
 
+#include "framework/Colunas.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
@@ -19,6 +20,9 @@ TVeredito GeraRomaneioNaLista() {
     return TRecusa{"Atenção! Usuário sem permissão para gerar romaneio! Verifique!", mtWarning, ""};
 }
 
+constexpr const char* CamposModalidades[] = {"CODIGO_MODALIDADE_FRETE", "REGISTROS"};
+constexpr colunas::TConsulta Modalidades{CamposModalidades};
+
 TVeredito ModalidadesFreteRomaneio(dados::Chave Romaneio) {
     // one row a modality, each with the number of modalities
     TOwned<TQuery> q = dados::Abre(
@@ -26,7 +30,8 @@ TVeredito ModalidadesFreteRomaneio(dados::Chave Romaneio) {
         "torva_ven.pedido p \r\n"
         "  where p.sequencial_romaneio = :sequencial_romaneio \r\n group by p.codigo_modalidade_frete ",
         {{"sequencial_romaneio", Romaneio}});
-    if (q->IsEmpty() || q->FieldByName("REGISTROS")->AsInteger() == 1) return std::nullopt;
+    if (q->IsEmpty() || colunas::Campo<Modalidades>(q.get(), "REGISTROS")->AsInteger() == 1)
+        return std::nullopt;
     return TRecusa{
         "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!",
         mtWarning, ""};
@@ -40,6 +45,9 @@ TVeredito AlteraRomaneioIntegrado(const TRoteirizacao& Romaneio) {
         mtWarning, ""};
 }
 
+constexpr const char* CamposObjetoCusto[] = {"OBJETO_PEDIDO", "OBJETO_ROMANEIO"};
+constexpr colunas::TConsulta ObjetoCusto{CamposObjetoCusto};
+
 TVeredito ObjetoCustoRomaneio(dados::Chave Romaneio, dados::Chave Pedido) {
     TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG# 6544*/ NVL(C.CODIGO_OBJETO_CUSTO, 0) OBJETO_PEDIDO,\n"
@@ -49,8 +57,8 @@ TVeredito ObjetoCustoRomaneio(dados::Chave Romaneio, dados::Chave Pedido) {
         " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
         "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
         {{"SEQUENCIAL_ROMANEIO", Romaneio}, {"SEQUENCIAL_PEDIDO", Pedido}});
-    if (q->IsEmpty() ||
-        q->FieldByName("OBJETO_PEDIDO")->AsLargeInt() == q->FieldByName("OBJETO_ROMANEIO")->AsLargeInt())
+    if (q->IsEmpty() || colunas::Campo<ObjetoCusto>(q.get(), "OBJETO_PEDIDO")->AsLargeInt() ==
+                            colunas::Campo<ObjetoCusto>(q.get(), "OBJETO_ROMANEIO")->AsLargeInt())
         return std::nullopt;
     return TRecusa{
         "A categoria do pedido (" + IntToStr(Pedido) + ") não possui o mesmo objeto de custo do romaneio!",

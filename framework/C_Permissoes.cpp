@@ -18,8 +18,8 @@ TPermissoesTela LePermissoesTela() {
         "NVL(torva.pkg_torva.get_NO_DELETE,0) NO_DELETE from DUAL");
     q->Open();
     TPermissoesTela p;
-    p.NO_Insert = colunas::Campo<Permissoes>(q.get(), "NO_INSERT")->AsInteger() == 1;
-    p.NO_Update = colunas::Campo<Permissoes>(q.get(), "NO_UPDATE")->AsInteger() == 1;
-    p.NO_Delete = colunas::Campo<Permissoes>(q.get(), "NO_DELETE")->AsInteger() == 1;
+    p.NO_Insert = colunas::Campo<Permissoes>(q, "NO_INSERT")->AsInteger() == 1;
+    p.NO_Update = colunas::Campo<Permissoes>(q, "NO_UPDATE")->AsInteger() == 1;
+    p.NO_Delete = colunas::Campo<Permissoes>(q, "NO_DELETE")->AsInteger() == 1;
     return p;
 }

@@ -147,7 +147,7 @@ bool CategoriaPedidoAtiva(double Sequencial) {
         MessageDlgCaption("Atenção", "Categoria não cadastrada!", mtWarning, mbOK);
         return false;
     }
-    if (colunas::Campo<Categoria>(q.get(), "Ativa")->AsInteger() == 0) {
+    if (colunas::Campo<Categoria>(q, "Ativa")->AsInteger() == 0) {
         MessageDlgCaption("Atenção", "Atenção! Esta categoria está desativada!", mtError, mbOK);
         return false;
     }

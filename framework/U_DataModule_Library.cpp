@@ -168,13 +168,13 @@ String TDataModule_Library::LeParametrosSessao() {
     auto linhas = std::make_unique<TStringList>();
     while (!q->Eof()) {
         // every occurrence of the prefix, wherever it is in the name (left to right, no rescan)
-        const String original = colunas::Campo<Sessao>(q.get(), "name")->AsString();
+        const String original = colunas::Campo<Sessao>(q, "name")->AsString();
         String nome;
         size_t i = 0;
         for (size_t p; (p = original.find("*BDE*", i)) != String::npos; i = p + 5)
             nome.append(original, i, p - i);
         nome.append(original, i, String::npos);
-        linhas->Add(nome + "=" + colunas::Campo<Sessao>(q.get(), "c_value")->AsString());
+        linhas->Add(nome + "=" + colunas::Campo<Sessao>(q, "c_value")->AsString());
         q->Next();
     }
     q->Close();

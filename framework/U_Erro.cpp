@@ -115,7 +115,7 @@ void TF_Erro::MostraMensagem(const String& Mensagem) {
         q->SQL().SetText("select torva.pkg_erro.mensagem_erro(:1) mensagem from dual");
         q->ParamByName("1")->SetAsString(Mensagem);
         q->Open();
-        traduzida = colunas::Campo<Traducao>(q.get(), "mensagem")->AsString();
+        traduzida = colunas::Campo<Traducao>(q, "mensagem")->AsString();
     } catch (const Exception&) {
         // the translation failed itself: the error being handled is shown as it is
         traduzida = Mensagem;

@@ -698,7 +698,7 @@ String TF_AdicionaPedidoRomaneio::freteDoRomaneio() {
         "SELECT /*PRG# 0231*/ P.FRETE_PADRAO FROM TORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = "
         ":CODIGO_EMPRESA",
         {{"CODIGO_EMPRESA", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()}});
-    return q->IsEmpty() ? String("0") : colunas::Campo<FretePadrao>(q.get(), "FRETE_PADRAO")->AsString();
+    return q->IsEmpty() ? String("0") : colunas::Campo<FretePadrao>(q, "FRETE_PADRAO")->AsString();
 }
 
 void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
@@ -818,12 +818,12 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
         "itens\n"
         "  from torva_ven.pedido p where p.sequencial_pedido = :pedido",
         {{"pedido", Pedido}});
-    if (!gravado->IsEmpty() && !colunas::Campo<Incluido>(gravado.get(), "SEQUENCIAL_ROMANEIO")->IsNull())
+    if (!gravado->IsEmpty() && !colunas::Campo<Incluido>(gravado, "SEQUENCIAL_ROMANEIO")->IsNull())
         return false;
     pedidos::regras::ConfirmaComoMostrado(nome, *gravado, mostrado);
     if (!pedidos::regras::CandidatoRomaneio(Pedido, l->EmpresaEscolhida(), opcoes.Carregamento))
         pedidos::regras::RecusaAlteradoPorOutro(
-            nome, colunas::Campo<Incluido>(gravado.get(), "ITENS")->AsInteger() == 0 ? "itens" : "");
+            nome, colunas::Campo<Incluido>(gravado, "ITENS")->AsInteger() == 0 ? "itens" : "");
     // loading by loading order, the cost object the batch was checked for still holds as stored
     if (opcoes.Carregamento && pedidos::regras::ObjetoCustoRomaneio(Chave(sequencial_romaneio), Pedido))
         pedidos::regras::RecusaAlteradoPorOutro(nome, "objeto de custo");
@@ -1115,7 +1115,7 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
             m.Nome, *gravado,
             {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}, {"SITUACAO", "situação", m.Situacao}});
         if (auto recusa = pedidos::regras::RemovePedidoFaturado(
-                {m.Pedido, colunas::Campo<Removido>(gravado.get(), "SITUACAO")->AsString(), "", false}))
+                {m.Pedido, colunas::Campo<Removido>(gravado, "SITUACAO")->AsString(), "", false}))
             pedidos::regras::RecusaAlteradoPorOutro(m.Nome, "situação");
     }
     for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
@@ -1330,13 +1330,12 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
         {{"romaneio", romaneio}});
     size_t encontrados = 0;
     for (; !gravados->Eof(); gravados->Next()) {
-        const dados::Chave chave = colunas::Campo<Enviado>(gravados.get(), "SEQUENCIAL_PEDIDO")->AsLargeInt();
-        const String pedido =
-            "o pedido " + colunas::Campo<Enviado>(gravados.get(), "NUMERO_PEDIDO")->AsString();
+        const dados::Chave chave = colunas::Campo<Enviado>(gravados, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        const String pedido = "o pedido " + colunas::Campo<Enviado>(gravados, "NUMERO_PEDIDO")->AsString();
         const auto m = mostrados.find(chave);
         if (m != mostrados.end()) {
             if (VarToStr(m->second.Modalidade) !=
-                colunas::Campo<Enviado>(gravados.get(), "CODIGO_MODALIDADE_FRETE")->AsString())
+                colunas::Campo<Enviado>(gravados, "CODIGO_MODALIDADE_FRETE")->AsString())
                 pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
             pedidos::regras::ConfirmaComoMostrado(pedido, *gravados,
                                                   {{"SITUACAO", "situação", m->second.Situacao}});
@@ -1344,7 +1343,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
         }
         if (!pedidos::regras::PedidoSegueNoRomaneio(chave, Lista()->EmpresaEscolhida(), opcoes.Carregamento))
             pedidos::regras::RecusaAlteradoPorOutro(
-                pedido, colunas::Campo<Enviado>(gravados.get(), "ITENS")->AsInteger() == 0 ? "itens" : "");
+                pedido, colunas::Campo<Enviado>(gravados, "ITENS")->AsInteger() == 0 ? "itens" : "");
     }
     if (encontrados < mostrados.size()) pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
     // orders another user added to the list meanwhile go with it, the freight mix checked with them
@@ -1362,7 +1361,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
                 this,
                 {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
                  mtWarning, ""});
-        if (colunas::Campo<OrdemEntrega>(p.get(), "UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
+        if (colunas::Campo<OrdemEntrega>(p, "UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
             Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
             Q_Inverte_Ordem->ExecSQL();
         }

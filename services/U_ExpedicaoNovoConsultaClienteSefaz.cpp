@@ -191,27 +191,25 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
     while (!q->Eof()) {
         ++barraProgressoConsulta->Position;
         Application->ProcessMessages();
-        const dados::Chave pedido =
-            colunas::Campo<ClienteDoRomaneio>(q.get(), "SEQUENCIAL_PEDIDO")->AsLargeInt();
-        const int tipo = colunas::Campo<ClienteDoRomaneio>(q.get(), "TIPO_CONSULTA")->AsInteger();
-        const dados::Chave cliente =
-            colunas::Campo<ClienteDoRomaneio>(q.get(), "CODIGO_CLIENTE")->AsLargeInt();
+        const dados::Chave pedido = colunas::Campo<ClienteDoRomaneio>(q, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        const int tipo = colunas::Campo<ClienteDoRomaneio>(q, "TIPO_CONSULTA")->AsInteger();
+        const dados::Chave cliente = colunas::Campo<ClienteDoRomaneio>(q, "CODIGO_CLIENTE")->AsLargeInt();
         const String inicio = "|" + Formata8(pedido) + "|" + Formata8(cliente) + "-" +
-                              colunas::Campo<ClienteDoRomaneio>(q.get(), "NOME_FANTASIA")->AsString() + "|";
+                              colunas::Campo<ClienteDoRomaneio>(q, "NOME_FANTASIA")->AsString() + "|";
         const String codigo = IntToStr(cliente);
         if (TipoBloqueio(cliente) == "B") {
             Linha(inicio + " NAO CONSULTADO  |     SIM    |", kCorVermelho);
             bloqueado = true;
             sMsg += codigo + "\r";
-        } else if (Trim(colunas::Campo<ClienteDoRomaneio>(q.get(), "TIPO_PESSOA")->AsString()) != "J") {
+        } else if (Trim(colunas::Campo<ClienteDoRomaneio>(q, "TIPO_PESSOA")->AsString()) != "J") {
             GravaSituacao(pedido, tipo, "H");
             Linha(inicio + " HABILITADO      |     NÃO    |", kCorVerde);
         } else {
             try {
-                const String cgc = colunas::Campo<ClienteDoRomaneio>(q.get(), "CGC")->AsString();
-                const int r = F_SEFAZ->ConsultaCNPJ(
-                    colunas::Campo<ClienteDoRomaneio>(q.get(), "CODIGO_EMPRESA")->AsFloat(), cgc,
-                    colunas::Campo<ClienteDoRomaneio>(q.get(), "UF")->AsString());
+                const String cgc = colunas::Campo<ClienteDoRomaneio>(q, "CGC")->AsString();
+                const int r =
+                    F_SEFAZ->ConsultaCNPJ(colunas::Campo<ClienteDoRomaneio>(q, "CODIGO_EMPRESA")->AsFloat(),
+                                          cgc, colunas::Campo<ClienteDoRomaneio>(q, "UF")->AsString());
                 InsereOcorrencia(cliente, cgc, F_SEFAZ->XMLCadastro.XML);
                 if (r == 0) {
                     GravaSituacao(pedido, tipo, "H");

@@ -61,16 +61,16 @@ std::optional<TParametrosNfe> ParametrosNfe(double CodigoEmpresa) {
         {{"CODIGO_EMPRESA", CodigoEmpresa > 0 ? Variant(static_cast<dados::Chave>(CodigoEmpresa)) : Null}});
     if (q->IsEmpty()) return std::nullopt;
     TParametrosNfe p;
-    p.Cgc = colunas::Campo<Nfe>(q.get(), "CGC")->AsString();
-    p.Host = Trim(colunas::Campo<Nfe>(q.get(), "EDOC_HOST")->AsString());
-    p.Porta = colunas::Campo<Nfe>(q.get(), "EDOC_PORTA")->AsString();
-    p.Grupo = colunas::Campo<Nfe>(q.get(), "EDOC_GRUPO")->AsString();
-    p.Usuario = colunas::Campo<Nfe>(q.get(), "EDOC_USUARIO")->AsString();
-    p.Senha = colunas::Campo<Nfe>(q.get(), "EDOC_SENHA")->AsString();
-    p.Mensageiro = colunas::Campo<Nfe>(q.get(), "MENSAGEIRO")->AsString();
-    p.Certificado = colunas::Campo<Nfe>(q.get(), "CAMINHO_CERTIFICADO")->AsString();
-    p.SenhaCertificado = colunas::Campo<Nfe>(q.get(), "SENHA_CERTIFICADO")->AsString();
-    p.UF = colunas::Campo<Nfe>(q.get(), "UF")->AsString();
+    p.Cgc = colunas::Campo<Nfe>(q, "CGC")->AsString();
+    p.Host = Trim(colunas::Campo<Nfe>(q, "EDOC_HOST")->AsString());
+    p.Porta = colunas::Campo<Nfe>(q, "EDOC_PORTA")->AsString();
+    p.Grupo = colunas::Campo<Nfe>(q, "EDOC_GRUPO")->AsString();
+    p.Usuario = colunas::Campo<Nfe>(q, "EDOC_USUARIO")->AsString();
+    p.Senha = colunas::Campo<Nfe>(q, "EDOC_SENHA")->AsString();
+    p.Mensageiro = colunas::Campo<Nfe>(q, "MENSAGEIRO")->AsString();
+    p.Certificado = colunas::Campo<Nfe>(q, "CAMINHO_CERTIFICADO")->AsString();
+    p.SenhaCertificado = colunas::Campo<Nfe>(q, "SENHA_CERTIFICADO")->AsString();
+    p.UF = colunas::Campo<Nfe>(q, "UF")->AsString();
     return p;
 }
 

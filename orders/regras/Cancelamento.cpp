@@ -17,7 +17,7 @@ TVeredito BoletimOcorrencia(const TPedidoCancelado& Pedido) {
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Não é possivel Cancelar o Pedido " + IntToStr(Pedido.Pedido) +
                        ", ele esta vinculado ao Boletim de Ocorrencia " +
-                       colunas::Campo<Boletim>(q.get(), "ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
+                       colunas::Campo<Boletim>(q, "ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
                    mtWarning, ""};
 }
 
@@ -48,10 +48,10 @@ TPedidoACancelar PedidoACancelar(dados::Chave Pedido) {
     TPedidoACancelar p;
     p.Pedido = Pedido;
     if (q->IsEmpty()) return p;
-    p.Numero = colunas::Campo<ACancelar>(q.get(), "NUMERO_PEDIDO")->AsString();
-    p.Situacao = colunas::Campo<ACancelar>(q.get(), "SITUACAO")->Value();
-    p.Notas = colunas::Campo<ACancelar>(q.get(), "NOTAS")->AsLargeInt();
-    p.Romaneio = colunas::Campo<ACancelar>(q.get(), "SEQUENCIAL_ROMANEIO")->Value();
+    p.Numero = colunas::Campo<ACancelar>(q, "NUMERO_PEDIDO")->AsString();
+    p.Situacao = colunas::Campo<ACancelar>(q, "SITUACAO")->Value();
+    p.Notas = colunas::Campo<ACancelar>(q, "NOTAS")->AsLargeInt();
+    p.Romaneio = colunas::Campo<ACancelar>(q, "SEQUENCIAL_ROMANEIO")->Value();
     return p;
 }
 

@@ -28,7 +28,7 @@ TVeredito CategoriaAtiva(const TPedidoGravado& Pedido) {
         {{"sequencial_categoria_pedido", dados::OuNulo(Pedido.Categoria)}});
     if (q->IsEmpty())
         return TRecusa{"Categoria não cadastrada!", mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO", "Atenção"};
-    if (colunas::Campo<Ativa>(q.get(), "Ativa")->AsInteger() == 0)
+    if (colunas::Campo<Ativa>(q, "Ativa")->AsInteger() == 0)
         return TRecusa{"Atenção! Esta categoria está desativada!", mtError, "SEQUENCIAL_CATEGORIA_PEDIDO",
                        "Atenção"};
     return std::nullopt;
@@ -55,11 +55,11 @@ TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
                      {"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
     String produtos, grupo;
     for (q->First(); !q->Eof(); q->Next()) {
-        grupo = colunas::Campo<GruposIcms>(q.get(), "CODIGO_GRUPO_ICMS")->AsString();
-        if (colunas::Campo<GruposIcms>(q.get(), "QTDE")->AsInteger() > 0) continue;
+        grupo = colunas::Campo<GruposIcms>(q, "CODIGO_GRUPO_ICMS")->AsString();
+        if (colunas::Campo<GruposIcms>(q, "QTDE")->AsInteger() > 0) continue;
         if (!produtos.empty()) produtos += "\r";
-        produtos += colunas::Campo<GruposIcms>(q.get(), "CODIGO_PRODUTO")->AsString() + " " +
-                    Copy(colunas::Campo<GruposIcms>(q.get(), "DESCRICAO")->AsString(), 1, 20);
+        produtos += colunas::Campo<GruposIcms>(q, "CODIGO_PRODUTO")->AsString() + " " +
+                    Copy(colunas::Campo<GruposIcms>(q, "DESCRICAO")->AsString(), 1, 20);
     }
     if (produtos.empty()) return std::nullopt;
     return TRecusa{
@@ -124,7 +124,7 @@ TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
     if (modo != 0) q->ParamByName("CLIENTE")->SetValue(dados::OuNulo(Pedido.Cliente));
     q->Open();
     if (q->IsEmpty()) return {false, TRecusa{mensagem, mtInformation, ""}};
-    const TField* retorno = colunas::Campo<Permitida>(q.get(), "RETORNO_BENEF_TERCEIRO");
+    const TField* retorno = colunas::Campo<Permitida>(q, "RETORNO_BENEF_TERCEIRO");
     return {!retorno->IsNull() && retorno->AsFloat() == 1, std::nullopt};
 }
 

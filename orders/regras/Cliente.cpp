@@ -39,9 +39,9 @@ TBloqueio UltimoBloqueio(const ChaveOpcional& Cliente) {
  ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC)SQL",
                                    {{"CODIGO_CLIENTE", dados::OuNulo(Cliente)}});
     if (q->IsEmpty()) return {};
-    TBloqueio b{Trim(colunas::Campo<Bloqueio>(q.get(), "TIPO")->AsString()), std::nullopt};
-    if (!colunas::Campo<Bloqueio>(q.get(), "TIPO_MOTIVO")->IsNull())
-        b.Motivo = colunas::Campo<Bloqueio>(q.get(), "TIPO_MOTIVO")->Value().AsInt64();
+    TBloqueio b{Trim(colunas::Campo<Bloqueio>(q, "TIPO")->AsString()), std::nullopt};
+    if (!colunas::Campo<Bloqueio>(q, "TIPO_MOTIVO")->IsNull())
+        b.Motivo = colunas::Campo<Bloqueio>(q, "TIPO_MOTIVO")->Value().AsInt64();
     return b;
 }
 
@@ -131,13 +131,13 @@ TVeredito ClienteDoAgente(const TPedidoGravado& Pedido, bool RetornoBeneficiamen
                      {"CODIGO_ENTIDADE", dados::OuNulo(Pedido.EntidadeCliente)}});
     if (q->IsEmpty()) return TRecusa{"Este Cliente não pertence ao Agente informado! ", mtInformation, ""};
     if (!RetornoBeneficiamento) return std::nullopt;
-    const Variant entidade = colunas::Campo<DoAgente>(q.get(), "CODIGO_ENTIDADE")->Value();
+    const Variant entidade = colunas::Campo<DoAgente>(q, "CODIGO_ENTIDADE")->Value();
     if (dados::Existe(
             "select /*PRG# 0263*/ 1 from torva_mat.v_almoxarifado where id_entidade_relacionada = :entidade",
             {{"entidade", entidade}}))
         return std::nullopt;
     return TRecusa{"Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro " +
-                       VarToStr(entidade) + " - " + colunas::Campo<DoAgente>(q.get(), "NOME")->AsString(),
+                       VarToStr(entidade) + " - " + colunas::Campo<DoAgente>(q, "NOME")->AsString(),
                    mtError, ""};
 }
 
@@ -169,10 +169,9 @@ TVeredito ValidadeSuframa(const TPedidoGravado& Pedido) {
         "torva_fin.cliente\r\n"
         " where codigo_cliente = :codigo_cliente",
         {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)}});
-    if (q->IsEmpty() || Trim(colunas::Campo<Suframa>(q.get(), "SUFRAMA")->AsString()) == "")
-        return std::nullopt;
+    if (q->IsEmpty() || Trim(colunas::Campo<Suframa>(q, "SUFRAMA")->AsString()) == "") return std::nullopt;
     const TDateTime validade =
-        colunas::Campo<Suframa>(q.get(), "DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0
+        colunas::Campo<Suframa>(q, "DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0
     if (DateOf(DataHoraServidor()) <= validade) return std::nullopt;
     return TRecusa{
         "A data de validade SUFRAMA deste cliente venceu dia " + DateToStr(validade) +

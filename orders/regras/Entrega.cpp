@@ -31,14 +31,13 @@ TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
     q->ParamByName("DATA_ENTREGA")->SetDataType(ftDateTime);
     q->Open();
     if (q->IsEmpty()) return std::nullopt;
-    return TRecusa{"Esse cliente já possui pedido para a entrega no dia " +
-                       FormatDateTime("dd/mm/yyyy",
-                                      colunas::Campo<MesmaEntrega>(q.get(), "DATA_ENTREGA")->AsDateTime()) +
-                       ". Este pedido foi digitado em " +
-                       FormatDateTime("dd/mm/yyyy",
-                                      colunas::Campo<MesmaEntrega>(q.get(), "DATA_DIGITACAO")->AsDateTime()) +
-                       "! Deseja continuar?",
-                   mtConfirmation, ""};
+    return TRecusa{
+        "Esse cliente já possui pedido para a entrega no dia " +
+            FormatDateTime("dd/mm/yyyy", colunas::Campo<MesmaEntrega>(q, "DATA_ENTREGA")->AsDateTime()) +
+            ". Este pedido foi digitado em " +
+            FormatDateTime("dd/mm/yyyy", colunas::Campo<MesmaEntrega>(q, "DATA_DIGITACAO")->AsDateTime()) +
+            "! Deseja continuar?",
+        mtConfirmation, ""};
 }
 
 TVeredito PrazoEntrega(const TPrazoEntrega& Prazo) {

@@ -30,9 +30,8 @@ TVeredito MoverPedido(const TPedidoMovido& Pedido) {
         {{"NUMERO_PEDIDO", Pedido.Numero}, {"CODIGO_EMPRESA", Pedido.Empresa}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Atenção, este pedido foi movido da Empresa " +
-                       colunas::Campo<MovidoAntes>(q.get(), "CODIGO_EMPRESA_MOVIDO")->AsString() +
-                       " para a empresa " +
-                       colunas::Campo<MovidoAntes>(q.get(), "CODIGO_EMPRESA")->AsString() +
+                       colunas::Campo<MovidoAntes>(q, "CODIGO_EMPRESA_MOVIDO")->AsString() +
+                       " para a empresa " + colunas::Campo<MovidoAntes>(q, "CODIGO_EMPRESA")->AsString() +
                        ". Desfaça a movimentação inicial para que seja possível movê-lo para outra empresa.",
                    mtWarning, ""};
 }
@@ -74,13 +73,13 @@ TPedidoMovido ConfirmaPedidoMovido(const TPedidoMovido& Mostrado) {
                           {"SEQUENCIAL_ROMANEIO", "romaneio", Mostrado.Romaneio},
                           {"CANCELADO", "situação", Mostrado.Cancelado ? 1 : 0},
                           {"FECHADO", "fechamento", Mostrado.Fechado ? 1 : 0}});
-    if ((colunas::Campo<Movido>(q.get(), "NOTA_SAIDA")->AsInteger() > 0) != Mostrado.NotaSaida)
+    if ((colunas::Campo<Movido>(q, "NOTA_SAIDA")->AsInteger() > 0) != Mostrado.NotaSaida)
         RecusaAlteradoPorOutro("o pedido " + Mostrado.Numero, "nota fiscal");
     TPedidoMovido p = Mostrado;
-    p.Romaneio = colunas::Campo<Movido>(q.get(), "SEQUENCIAL_ROMANEIO")->AsLargeInt();
-    p.Cancelado = colunas::Campo<Movido>(q.get(), "CANCELADO")->AsInteger() == 1;
-    p.Fechado = colunas::Campo<Movido>(q.get(), "FECHADO")->AsInteger() == 1;
-    p.NotaSaida = colunas::Campo<Movido>(q.get(), "NOTA_SAIDA")->AsInteger() > 0;
+    p.Romaneio = colunas::Campo<Movido>(q, "SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    p.Cancelado = colunas::Campo<Movido>(q, "CANCELADO")->AsInteger() == 1;
+    p.Fechado = colunas::Campo<Movido>(q, "FECHADO")->AsInteger() == 1;
+    p.NotaSaida = colunas::Campo<Movido>(q, "NOTA_SAIDA")->AsInteger() > 0;
     return p;
 }
 

@@ -18,8 +18,8 @@ TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
                                AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
                                    {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
-    if (q->IsEmpty() || Trim(colunas::Campo<Faturado>(q.get(), "SITUACAO")->AsString()) != "F" ||
-        Trim(colunas::Campo<Faturado>(q.get(), "SITUACAO_NFE")->AsString()) == "D")
+    if (q->IsEmpty() || Trim(colunas::Campo<Faturado>(q, "SITUACAO")->AsString()) != "F" ||
+        Trim(colunas::Campo<Faturado>(q, "SITUACAO_NFE")->AsString()) == "D")
         return std::nullopt;
     return TRecusa{"Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!", mtError,
                    ""};
@@ -42,8 +42,8 @@ TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
            AND NVL(N.SITUACAO, 'X') <> 'C') TEM_NOTA
   FROM DUAL)SQL",
                                    {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
-    if (colunas::Campo<Agrupado>(q.get(), "TEM_DISTRIBUICAO")->AsInteger() == 0 ||
-        colunas::Campo<Agrupado>(q.get(), "TEM_NOTA")->AsInteger() != 1)
+    if (colunas::Campo<Agrupado>(q, "TEM_DISTRIBUICAO")->AsInteger() == 0 ||
+        colunas::Campo<Agrupado>(q, "TEM_NOTA")->AsInteger() != 1)
         return std::nullopt;
     return TRecusa{
         "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!", mtError,
@@ -77,7 +77,7 @@ TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
          {"sequencial_pedido", dados::OuNulo(Pedido.Pedido)}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Numeração de Nota Fiscal Reservada não permitida! " +
-                       colunas::Campo<Inutilizacao>(q.get(), "EXISTE")->AsString() + "! Verifique!",
+                       colunas::Campo<Inutilizacao>(q, "EXISTE")->AsString() + "! Verifique!",
                    mtWarning, ""};
 }
 

@@ -100,8 +100,8 @@ TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
                 "O usuário \"" + UsuarioAtual() +
                     "\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
                 mtInformation, "CODIGO_EQUIPE_VENDA"}};
-    TEquipeVenda achada{colunas::Campo<Equipe>(equipe.get(), "ID_EQUIPE_VENDA")->Value(),
-                        colunas::Campo<Equipe>(equipe.get(), "DESCRICAO")->Value(), std::nullopt};
+    TEquipeVenda achada{colunas::Campo<Equipe>(equipe, "ID_EQUIPE_VENDA")->Value(),
+                        colunas::Campo<Equipe>(equipe, "DESCRICAO")->Value(), std::nullopt};
     if (!dados::Existe(
             "select /*PRG# 0263*/ 1 from torva_ven.equipe_venda_membro evm\r\n"
             "  join torva_fin.representante r on r.codigo_representante = evm.codigo_representante\r\n"

@@ -30,8 +30,7 @@ TVeredito ModalidadesFreteRomaneio(dados::Chave Romaneio) {
         "torva_ven.pedido p \r\n"
         "  where p.sequencial_romaneio = :sequencial_romaneio \r\n group by p.codigo_modalidade_frete ",
         {{"sequencial_romaneio", Romaneio}});
-    if (q->IsEmpty() || colunas::Campo<Modalidades>(q.get(), "REGISTROS")->AsInteger() == 1)
-        return std::nullopt;
+    if (q->IsEmpty() || colunas::Campo<Modalidades>(q, "REGISTROS")->AsInteger() == 1) return std::nullopt;
     return TRecusa{
         "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!",
         mtWarning, ""};
@@ -57,8 +56,8 @@ TVeredito ObjetoCustoRomaneio(dados::Chave Romaneio, dados::Chave Pedido) {
         " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
         "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
         {{"SEQUENCIAL_ROMANEIO", Romaneio}, {"SEQUENCIAL_PEDIDO", Pedido}});
-    if (q->IsEmpty() || colunas::Campo<ObjetoCusto>(q.get(), "OBJETO_PEDIDO")->AsLargeInt() ==
-                            colunas::Campo<ObjetoCusto>(q.get(), "OBJETO_ROMANEIO")->AsLargeInt())
+    if (q->IsEmpty() || colunas::Campo<ObjetoCusto>(q, "OBJETO_PEDIDO")->AsLargeInt() ==
+                            colunas::Campo<ObjetoCusto>(q, "OBJETO_ROMANEIO")->AsLargeInt())
         return std::nullopt;
     return TRecusa{
         "A categoria do pedido (" + IntToStr(Pedido) + ") não possui o mesmo objeto de custo do romaneio!",

@@ -16,9 +16,9 @@ TClienteSefaz ClienteSefaz(dados::Chave Cliente) {
         ":codigo_cliente",
         {{"codigo_cliente", Cliente}});
     if (cliente->IsEmpty()) return {};
-    return {colunas::Campo<DaSefaz>(cliente.get(), "CGC")->AsString(),
-            colunas::Campo<DaSefaz>(cliente.get(), "UF")->AsString(),
-            Trim(colunas::Campo<DaSefaz>(cliente.get(), "TIPO_PESSOA")->AsString())};
+    return {colunas::Campo<DaSefaz>(cliente, "CGC")->AsString(),
+            colunas::Campo<DaSefaz>(cliente, "UF")->AsString(),
+            Trim(colunas::Campo<DaSefaz>(cliente, "TIPO_PESSOA")->AsString())};
 }
 
 void RegistraOcorrenciaConsultaSefaz(const String& Cnpj, const String& Xml, dados::Chave Cliente) {

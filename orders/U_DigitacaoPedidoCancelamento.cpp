@@ -7,6 +7,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
+#include "orders/CamposDasConsultas.h"
 #include "orders/CancelamentoPedido.h"
 #include "orders/ColunasPedido.h"
 #include "orders/PedidoDaLista.h"
@@ -29,11 +30,6 @@ const char* const SqlPedido = R"SQL(SELECT /*PRG# 0263*/ P.ID_LINK, P.ORDER_NUMB
  WHERE E.ID_ESPECIE_COBRANCA(+) = P.ID_ESPECIE_COBRANCA
    AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 
-// The order's card link and its payment kind, as SqlPedido reads them.
-constexpr const char* CamposCartao[] = {"ID_LINK", "ORDER_NUMBER_LINK", "CARTAO_SITUACAO", "TIPO",
-                                        "TIPO_INTEGRACAO_API"};
-constexpr colunas::TConsulta Cartao{CamposCartao, SqlPedido};
-
 using TOperacaoCielo = String (TCieloCheckout::*)(const String&, String&);
 
 // One service call on a checkout client of its own; the client answers every failure as its result.
@@ -43,6 +39,17 @@ String ChamaCielo(TOperacaoCielo Operacao, const String& AIdPedido, String& Reto
 }
 
 }  // namespace
+
+namespace consultas_pedido {
+
+// The order's card link and its payment kind, as SqlPedido reads them.
+constexpr const char* CamposCartao[] = {"ID_LINK", "ORDER_NUMBER_LINK", "CARTAO_SITUACAO", "TIPO",
+                                        "TIPO_INTEGRACAO_API"};
+constexpr colunas::TConsulta Cartao{CamposCartao, SqlPedido};
+
+}  // namespace consultas_pedido
+
+using consultas_pedido::Cartao;
 
 TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_DigitacaoPedidoCancelamento");

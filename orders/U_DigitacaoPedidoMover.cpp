@@ -6,6 +6,7 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
+#include "orders/CamposDasConsultas.h"
 #include "orders/ColunasPedido.h"
 #include "orders/regras/Confirmacao.h"
 #include "ui/Dialogs.h"
@@ -21,9 +22,15 @@ const char* const SqlEmpresa = R"SQL(SELECT E.CODIGO_EMPRESA,
 
 }  // namespace
 
+namespace consultas_pedido {
+
 // The companies an order may move to, as the destination's list shows them.
 constexpr const char* CamposEmpresaDestino[] = {"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
 constexpr colunas::TConsulta EmpresaDestino{CamposEmpresaDestino, SqlEmpresa};
+
+}  // namespace consultas_pedido
+
+using consultas_pedido::EmpresaDestino;
 
 pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha) {
     pedidos::regras::TPedidoMovido p;

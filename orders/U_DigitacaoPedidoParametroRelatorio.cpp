@@ -9,6 +9,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
+#include "orders/CamposDasConsultas.h"
 #include "orders/ColunasPedido.h"
 #include "print/RDprint.h"
 #include "report/ppReport.h"
@@ -131,6 +132,51 @@ const char* const SqlItens = R"SQL(SELECT /*PRG# 0263*/ W.*,
                          WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) I) T) V) W
  ORDER BY W.SEQUENCIAL_ITEM_PEDIDO)SQL";
 
+constexpr const char* Matricial = "Venda (Matricial)";
+
+// The first Tamanho characters of Texto as they print: a letter typed with its combining accent is
+// one character (the printer composes it), and is never parted from its accent.
+String Copia(const String& Texto, int Tamanho) {
+    return Texto.substr(0, unicode::WidthOffset(Texto, static_cast<size_t>(std::max(Tamanho, 0))));
+}
+
+// ---- reports --------------------------------------------------------------------------------------
+
+constexpr double Linha = 4.5;  // mm
+
+TReportItem& Rotulo(TReportBand& b, const String& nome, const String& texto, double x, double y, double w,
+                    bool negrito = true) {
+    TReportItem& i = b.Add(TReportItemKind::Label, nome, x, y, w, Linha);
+    i.Caption = texto;
+    i.Font.Size = 8;
+    i.Font.Bold = negrito;
+    return i;
+}
+
+TReportItem& Campo(TReportBand& b, const String& campo, double x, double y, double w,
+                   const String& formato = {}, TAlignment alinhamento = taLeftJustify) {
+    TReportItem& i = b.Add(TReportItemKind::DataText, "db" + campo, x, y, w, Linha);
+    i.DataField = campo;
+    i.DisplayFormat = formato;
+    i.Alignment = alinhamento;
+    i.Font.Size = 8;
+    return i;
+}
+
+// The digits of a CNPJ through "99.999.999/9999-99"; a text of another length as it is.
+String MascaraCnpj(const String& Texto) {
+    String d;
+    for (char c : Texto)
+        if (c >= '0' && c <= '9') d += c;
+    if (d.size() != 14) return Texto;
+    return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" +
+           d.substr(12, 2);
+}
+
+}  // namespace
+
+namespace consultas_pedido {
+
 // The fields of the two datasets, as SqlPedidos and SqlItens read them.
 constexpr const char* CamposImpresso[] = {
     "SEQUENCIAL_PEDIDO",
@@ -207,48 +253,10 @@ constexpr const char* CamposItemImpresso[] = {
 };
 constexpr colunas::TConsulta ItemImpresso{CamposItemImpresso, SqlItens};
 
-constexpr const char* Matricial = "Venda (Matricial)";
+}  // namespace consultas_pedido
 
-// The first Tamanho characters of Texto as they print: a letter typed with its combining accent is
-// one character (the printer composes it), and is never parted from its accent.
-String Copia(const String& Texto, int Tamanho) {
-    return Texto.substr(0, unicode::WidthOffset(Texto, static_cast<size_t>(std::max(Tamanho, 0))));
-}
-
-// ---- reports --------------------------------------------------------------------------------------
-
-constexpr double Linha = 4.5;  // mm
-
-TReportItem& Rotulo(TReportBand& b, const String& nome, const String& texto, double x, double y, double w,
-                    bool negrito = true) {
-    TReportItem& i = b.Add(TReportItemKind::Label, nome, x, y, w, Linha);
-    i.Caption = texto;
-    i.Font.Size = 8;
-    i.Font.Bold = negrito;
-    return i;
-}
-
-TReportItem& Campo(TReportBand& b, const String& campo, double x, double y, double w,
-                   const String& formato = {}, TAlignment alinhamento = taLeftJustify) {
-    TReportItem& i = b.Add(TReportItemKind::DataText, "db" + campo, x, y, w, Linha);
-    i.DataField = campo;
-    i.DisplayFormat = formato;
-    i.Alignment = alinhamento;
-    i.Font.Size = 8;
-    return i;
-}
-
-// The digits of a CNPJ through "99.999.999/9999-99"; a text of another length as it is.
-String MascaraCnpj(const String& Texto) {
-    String d;
-    for (char c : Texto)
-        if (c >= '0' && c <= '9') d += c;
-    if (d.size() != 14) return Texto;
-    return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" +
-           d.substr(12, 2);
-}
-
-}  // namespace
+using consultas_pedido::Impresso;
+using consultas_pedido::ItemImpresso;
 
 TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComponent* AOwner)
     : TF_Print_Form5(AOwner) {

@@ -1,0 +1,53 @@
+// The field lists the order dialogs and rules declare for their fixed queries are the fields those
+// queries give: each query opened on the demo database (every parameter null) gives exactly the listed
+// fields, in the listed order, so that a list cannot let a name through that its query no longer reads.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "orders/CamposDasConsultas.h"
+#include "orders/regras/Cancelamento.h"
+#include "rtl/SysUtils.h"
+#include "tests/support/db/SharedDatabase.h"
+
+namespace {
+
+class CamposDasConsultas : public testdb::SharedDatabaseTest {
+  protected:
+    // The fields the query gives, by name in upper case.
+    static std::vector<String> Abertos(const char* Sql) {
+        TOwned<TQuery> q = dados::Prepara(Sql);
+        for (int i = 0; i < q->Params().Count(); ++i) q->Params()[i]->SetDataType(ftString);
+        q->Open();
+        std::vector<String> nomes;
+        for (int i = 0; i < q->FieldCount(); ++i) nomes.push_back(AnsiUpperCase(q->Fields()[i]->FieldName()));
+        return nomes;
+    }
+    static std::vector<String> Listados(const colunas::TConsulta& Consulta) {
+        std::vector<String> nomes;
+        for (const char* c : Consulta.Campos) nomes.push_back(AnsiUpperCase(c));
+        return nomes;
+    }
+};
+
+TEST_F(CamposDasConsultas, EachListIsTheFieldsItsQueryGives) {
+    const struct {
+        const char* Nome;
+        const colunas::TConsulta& Consulta;
+    } casos[] = {
+        {"cancellation's card link", consultas_pedido::Cartao},
+        {"move's destination companies", consultas_pedido::EmpresaDestino},
+        {"printed orders", consultas_pedido::Impresso},
+        {"printed orders' items", consultas_pedido::ItemImpresso},
+        {"order to cancel as stored", pedidos::regras::ACancelar},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ASSERT_NE(c.Consulta.Sql, nullptr);
+        EXPECT_EQ(Abertos(c.Consulta.Sql), Listados(c.Consulta));
+    }
+}
+
+}  // namespace

@@ -1,19 +1,24 @@
 #include "orders/regras/Cancelamento.h"
 
 #include "framework/Colunas.h"
+#include "orders/regras/CamposDasConsultas.h"
 #include "orders/regras/Confirmacao.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
 
+namespace consultas {
+const char* const SqlBoletim =
+    R"SQL(SELECT /*PRG# 0263*/ ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO
+  FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 constexpr const char* CamposBoletim[] = {"ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PEDIDO"};
-constexpr colunas::TConsulta Boletim{CamposBoletim};
+constexpr colunas::TConsulta Boletim{CamposBoletim, SqlBoletim};
+}  // namespace consultas
+using consultas::Boletim;
 
 TVeredito BoletimOcorrencia(const TPedidoCancelado& Pedido) {
-    TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO
-  FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
-                                   {{"SEQUENCIAL_PEDIDO", Pedido.Pedido}});
+    TOwned<TQuery> q = dados::Abre(consultas::SqlBoletim, {{"SEQUENCIAL_PEDIDO", Pedido.Pedido}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Não é possivel Cancelar o Pedido " + IntToStr(Pedido.Pedido) +
                        ", ele esta vinculado ao Boletim de Ocorrencia " +
@@ -40,8 +45,11 @@ const char* const SqlPedidoACancelar =
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 }  // namespace
 
+namespace consultas {
 constexpr const char* CamposACancelar[] = {"NUMERO_PEDIDO", "SITUACAO", "SEQUENCIAL_ROMANEIO", "NOTAS"};
 constexpr colunas::TConsulta ACancelar{CamposACancelar, SqlPedidoACancelar};
+}  // namespace consultas
+using consultas::ACancelar;
 
 TPedidoACancelar PedidoACancelar(dados::Chave Pedido) {
     TOwned<TQuery> q = dados::Abre(SqlPedidoACancelar, {{"SEQUENCIAL_PEDIDO", Pedido}});

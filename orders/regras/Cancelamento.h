@@ -3,7 +3,6 @@
 // the order may go on to the cancellation dialog, or its refusal.
 #pragma once
 
-#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 
@@ -30,8 +29,6 @@ struct TPedidoACancelar {
 };
 // The order as stored now, for the dialog that shows it.
 TPedidoACancelar PedidoACancelar(dados::Chave Pedido);
-// The fields of that order as its query reads them.
-extern const colunas::TConsulta ACancelar;
 // EChangedByOthers when another user changed the order's state (Situacao: also its SITUACAO),
 // invoiced it, put it on a load list or took it off one (or deleted it) since the screen showed it as
 // Mostrado, so that no cancelled order is left on a list; else the rules that let the list

@@ -1,6 +1,7 @@
 #include "orders/regras/Categoria.h"
 
 #include "framework/Colunas.h"
+#include "orders/regras/CamposDasConsultas.h"
 
 namespace pedidos::regras {
 
@@ -17,15 +18,19 @@ Int64 DaCategoria(const char* Coluna, const ChaveOpcional& Categoria) {
 
 }  // namespace
 
+namespace consultas {
+const char* const SqlAtiva =
+    " Select Ativa \r\n   from torva_ven.categoria_pedido \r\n  where sequencial_categoria_pedido = "
+    ":sequencial_categoria_pedido";
 constexpr const char* CamposAtiva[] = {"ATIVA"};
-constexpr colunas::TConsulta Ativa{CamposAtiva};
+constexpr colunas::TConsulta Ativa{CamposAtiva, SqlAtiva};
+}  // namespace consultas
+using consultas::Ativa;
 
 TVeredito CategoriaAtiva(const TPedidoGravado& Pedido) {
     if (!Pedido.CategoriaAlterada || Pedido.Categoria.value_or(0) == 0) return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(
-        " Select Ativa \r\n   from torva_ven.categoria_pedido \r\n  where sequencial_categoria_pedido = "
-        ":sequencial_categoria_pedido",
-        {{"sequencial_categoria_pedido", dados::OuNulo(Pedido.Categoria)}});
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlAtiva, {{"sequencial_categoria_pedido", dados::OuNulo(Pedido.Categoria)}});
     if (q->IsEmpty())
         return TRecusa{"Categoria não cadastrada!", mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO", "Atenção"};
     if (colunas::Campo<Ativa>(q, "Ativa")->AsInteger() == 0)
@@ -34,13 +39,9 @@ TVeredito CategoriaAtiva(const TPedidoGravado& Pedido) {
     return std::nullopt;
 }
 
-constexpr const char* CamposGruposIcms[] = {"CODIGO_PRODUTO", "DESCRICAO", "CODIGO_GRUPO_ICMS", "QTDE"};
-constexpr colunas::TConsulta GruposIcms{CamposGruposIcms};
-
-TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
-    if (!Pedido.Alterando || !Pedido.Categoria || !Pedido.CategoriaAlterada) return std::nullopt;
-    TOwned<TQuery> q =
-        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, GRUPO_ICMS.CODIGO_GRUPO_ICMS,
+namespace consultas {
+const char* const SqlGruposIcms =
+    R"SQL(SELECT /*PRG# 0263*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, GRUPO_ICMS.CODIGO_GRUPO_ICMS,
        (SELECT COUNT(*) FROM TORVA_VEN.ITEM_GRUPO_ICMS IGI
          WHERE IGI.ID_GRUPO_ICMS = GRUPO_ICMS.ID_GRUPO_ICMS
            AND IGI.DESTINO = :DESTINO
@@ -49,10 +50,18 @@ TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
   JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
   JOIN TORVA_VEN.GRUPO_ICMS GRUPO_ICMS ON GRUPO_ICMS.ID_GRUPO_ICMS = PR.ID_GRUPO_ICMS
  WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
- ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL",
-                    {{"DESTINO", dados::OuNulo(Pedido.RegiaoUf)},
-                     {"CATEGORIA", dados::OuNulo(Pedido.Categoria)},
-                     {"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
+ ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL";
+constexpr const char* CamposGruposIcms[] = {"CODIGO_PRODUTO", "DESCRICAO", "CODIGO_GRUPO_ICMS", "QTDE"};
+constexpr colunas::TConsulta GruposIcms{CamposGruposIcms, SqlGruposIcms};
+}  // namespace consultas
+using consultas::GruposIcms;
+
+TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
+    if (!Pedido.Alterando || !Pedido.Categoria || !Pedido.CategoriaAlterada) return std::nullopt;
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlGruposIcms, {{"DESTINO", dados::OuNulo(Pedido.RegiaoUf)},
+                                               {"CATEGORIA", dados::OuNulo(Pedido.Categoria)},
+                                               {"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
     String produtos, grupo;
     for (q->First(); !q->Eof(); q->Next()) {
         grupo = colunas::Campo<GruposIcms>(q, "CODIGO_GRUPO_ICMS")->AsString();

@@ -2,6 +2,7 @@
 
 #include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/regras/CamposDasConsultas.h"
 #include "rtl/DateUtils.h"
 
 namespace pedidos::regras {
@@ -115,20 +116,24 @@ TVeredito ClienteDoRepresentante(const TPedidoGravado& Pedido) {
     return TRecusa{"Esse Cliente não é deste Representante!", mtError, ""};
 }
 
-constexpr const char* CamposDoAgente[] = {"CODIGO_ENTIDADE", "FANTASIA", "NOME", "CPF_CNPJ"};
-constexpr colunas::TConsulta DoAgente{CamposDoAgente};
-
-TVeredito ClienteDoAgente(const TPedidoGravado& Pedido, bool RetornoBeneficiamento) {
-    TOwned<TQuery> q =
-        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ E.CODIGO_ENTIDADE, E.FANTASIA, E.NOME, E.CPF_CNPJ
+namespace consultas {
+const char* const SqlDoAgente =
+    R"SQL(SELECT /*PRG# 0263*/ E.CODIGO_ENTIDADE, E.FANTASIA, E.NOME, E.CPF_CNPJ
   FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR
   JOIN TORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE
   JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE
  WHERE CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
    AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE
- ORDER BY E.FANTASIA)SQL",
-                    {{"CODIGO_REPRESENTANTE", dados::OuNulo(Pedido.Representante)},
-                     {"CODIGO_ENTIDADE", dados::OuNulo(Pedido.EntidadeCliente)}});
+ ORDER BY E.FANTASIA)SQL";
+constexpr const char* CamposDoAgente[] = {"CODIGO_ENTIDADE", "FANTASIA", "NOME", "CPF_CNPJ"};
+constexpr colunas::TConsulta DoAgente{CamposDoAgente, SqlDoAgente};
+}  // namespace consultas
+using consultas::DoAgente;
+
+TVeredito ClienteDoAgente(const TPedidoGravado& Pedido, bool RetornoBeneficiamento) {
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlDoAgente, {{"CODIGO_REPRESENTANTE", dados::OuNulo(Pedido.Representante)},
+                                             {"CODIGO_ENTIDADE", dados::OuNulo(Pedido.EntidadeCliente)}});
     if (q->IsEmpty()) return TRecusa{"Este Cliente não pertence ao Agente informado! ", mtInformation, ""};
     if (!RetornoBeneficiamento) return std::nullopt;
     const Variant entidade = colunas::Campo<DoAgente>(q, "CODIGO_ENTIDADE")->Value();
@@ -155,8 +160,15 @@ TSecaoComercial SecaoComercial(const TPedidoGravado& Pedido) {
     return {true, TRecusa{"Seção inválida para o cliente informado !", mtError, ""}};
 }
 
+namespace consultas {
+const char* const SqlSuframa =
+    "select /*PRG# 0263*/ suframa, trunc(data_validade_suframa) data_validade_suframa from "
+    "torva_fin.cliente\r\n"
+    " where codigo_cliente = :codigo_cliente";
 constexpr const char* CamposSuframa[] = {"SUFRAMA", "DATA_VALIDADE_SUFRAMA"};
-constexpr colunas::TConsulta Suframa{CamposSuframa};
+constexpr colunas::TConsulta Suframa{CamposSuframa, SqlSuframa};
+}  // namespace consultas
+using consultas::Suframa;
 
 TVeredito ValidadeSuframa(const TPedidoGravado& Pedido) {
     if (dados::Valor<Int64>("select /*PRG# 0263*/ nvl(valida_suframa, 0) from torva_ven.categoria_pedido\r\n"
@@ -164,11 +176,8 @@ TVeredito ValidadeSuframa(const TPedidoGravado& Pedido) {
                             {{"categoria", dados::OuNulo(Pedido.Categoria)}})
             .value_or(0) != 1)
         return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(
-        "select /*PRG# 0263*/ suframa, trunc(data_validade_suframa) data_validade_suframa from "
-        "torva_fin.cliente\r\n"
-        " where codigo_cliente = :codigo_cliente",
-        {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)}});
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlSuframa, {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)}});
     if (q->IsEmpty() || Trim(colunas::Campo<Suframa>(q, "SUFRAMA")->AsString()) == "") return std::nullopt;
     const TDateTime validade =
         colunas::Campo<Suframa>(q, "DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0

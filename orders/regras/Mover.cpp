@@ -1,13 +1,20 @@
 #include "orders/regras/Mover.h"
 
 #include "framework/Colunas.h"
+#include "orders/regras/CamposDasConsultas.h"
 #include "orders/regras/Confirmacao.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
 
+namespace consultas {
+const char* const SqlMovidoAntes =
+    R"SQL(SELECT /*PRG# 0263*/ CODIGO_EMPRESA, CODIGO_EMPRESA_MOVIDO FROM TORVA_VEN.PEDIDO
+ WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA <> :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL";
 constexpr const char* CamposMovidoAntes[] = {"CODIGO_EMPRESA", "CODIGO_EMPRESA_MOVIDO"};
-constexpr colunas::TConsulta MovidoAntes{CamposMovidoAntes};
+constexpr colunas::TConsulta MovidoAntes{CamposMovidoAntes, SqlMovidoAntes};
+}  // namespace consultas
+using consultas::MovidoAntes;
 
 TVeredito MoverPedido(const TPedidoMovido& Pedido) {
     if (Pedido.Romaneio > 0)
@@ -24,10 +31,8 @@ TVeredito MoverPedido(const TPedidoMovido& Pedido) {
             "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor verifique.",
             mtWarning, ""};
     // the order number moved here from another company: that move is undone before any other
-    TOwned<TQuery> q = dados::Abre(
-        R"SQL(SELECT /*PRG# 0263*/ CODIGO_EMPRESA, CODIGO_EMPRESA_MOVIDO FROM TORVA_VEN.PEDIDO
- WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO AND CODIGO_EMPRESA <> :CODIGO_EMPRESA AND CODIGO_EMPRESA_MOVIDO IS NOT NULL)SQL",
-        {{"NUMERO_PEDIDO", Pedido.Numero}, {"CODIGO_EMPRESA", Pedido.Empresa}});
+    TOwned<TQuery> q = dados::Abre(consultas::SqlMovidoAntes,
+                                   {{"NUMERO_PEDIDO", Pedido.Numero}, {"CODIGO_EMPRESA", Pedido.Empresa}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Atenção, este pedido foi movido da Empresa " +
                        colunas::Campo<MovidoAntes>(q, "CODIGO_EMPRESA_MOVIDO")->AsString() +
@@ -54,20 +59,23 @@ TVeredito DesfazerMovimentacao(const TPedidoMovido& Pedido) {
     return std::nullopt;
 }
 
-constexpr const char* CamposMovido[] = {"SEQUENCIAL_PEDIDO",   "NUMERO_PEDIDO", "CODIGO_EMPRESA",
-                                        "SEQUENCIAL_ROMANEIO", "CANCELADO",     "FECHADO",
-                                        "NOTA_SAIDA"};
-constexpr colunas::TConsulta Movido{CamposMovido};
-
-TPedidoMovido ConfirmaPedidoMovido(const TPedidoMovido& Mostrado) {
-    TOwned<TQuery> q =
-        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.CODIGO_EMPRESA,
+namespace consultas {
+const char* const SqlMovido =
+    R"SQL(SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.CODIGO_EMPRESA,
        NVL(P.SEQUENCIAL_ROMANEIO, 0) SEQUENCIAL_ROMANEIO, DECODE(P.SITUACAO, 'C', 1, 0) CANCELADO,
        DECODE(NVL(P.FECHADO, 0), 0, 0, 1) FECHADO,
        (SELECT COUNT(*) FROM TORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA_SAIDA
   FROM TORVA_VEN.PEDIDO P
- WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
-                    {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}});
+ WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+constexpr const char* CamposMovido[] = {"SEQUENCIAL_PEDIDO",   "NUMERO_PEDIDO", "CODIGO_EMPRESA",
+                                        "SEQUENCIAL_ROMANEIO", "CANCELADO",     "FECHADO",
+                                        "NOTA_SAIDA"};
+constexpr colunas::TConsulta Movido{CamposMovido, SqlMovido};
+}  // namespace consultas
+using consultas::Movido;
+
+TPedidoMovido ConfirmaPedidoMovido(const TPedidoMovido& Mostrado) {
+    TOwned<TQuery> q = dados::Abre(consultas::SqlMovido, {{"SEQUENCIAL_PEDIDO", Mostrado.Pedido}});
     ConfirmaComoMostrado("o pedido " + Mostrado.Numero, *q,
                          {{"CODIGO_EMPRESA", "empresa", Mostrado.Empresa},
                           {"SEQUENCIAL_ROMANEIO", "romaneio", Mostrado.Romaneio},

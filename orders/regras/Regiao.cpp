@@ -2,6 +2,7 @@
 
 #include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/regras/CamposDasConsultas.h"
 
 namespace pedidos::regras {
 
@@ -78,8 +79,15 @@ TVeredito RegrasRegiao(const TPedidoGravado& Pedido) {
         mtInformation, ""};
 }
 
+namespace consultas {
+const char* const SqlEquipe =
+    "select /*PRG# 0263*/ ev.id_equipe_venda, ev.descricao from torva_ven.equipe_venda ev\r\n"
+    "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
+    " where ev.codigo_equipe_venda = :codigo and evu.username = USER";
 constexpr const char* CamposEquipe[] = {"ID_EQUIPE_VENDA", "DESCRICAO"};
-constexpr colunas::TConsulta Equipe{CamposEquipe};
+constexpr colunas::TConsulta Equipe{CamposEquipe, SqlEquipe};
+}  // namespace consultas
+using consultas::Equipe;
 
 TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
     if (Pedido.FiltroDigitacao != "E") return {Null, Null, std::nullopt};
@@ -88,11 +96,7 @@ TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
                 TRecusa{"Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.",
                         mtInformation, ""}};
     const Variant codigo = dados::OuNulo(Pedido.EquipeVenda);
-    TOwned<TQuery> equipe = dados::Abre(
-        "select /*PRG# 0263*/ ev.id_equipe_venda, ev.descricao from torva_ven.equipe_venda ev\r\n"
-        "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
-        " where ev.codigo_equipe_venda = :codigo and evu.username = USER",
-        {{"codigo", codigo}});
+    TOwned<TQuery> equipe = dados::Abre(consultas::SqlEquipe, {{"codigo", codigo}});
     if (equipe->IsEmpty())
         return {
             Null, Null,

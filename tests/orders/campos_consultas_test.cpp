@@ -8,11 +8,13 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "orders/CamposDasConsultas.h"
-#include "orders/regras/Cancelamento.h"
+#include "orders/regras/CamposDasConsultas.h"
 #include "rtl/SysUtils.h"
 #include "tests/support/db/SharedDatabase.h"
 
 namespace {
+
+namespace regra = pedidos::regras::consultas;
 
 class CamposDasConsultas : public testdb::SharedDatabaseTest {
   protected:
@@ -41,7 +43,21 @@ TEST_F(CamposDasConsultas, EachListIsTheFieldsItsQueryGives) {
         {"move's destination companies", consultas_pedido::EmpresaDestino},
         {"printed orders", consultas_pedido::Impresso},
         {"printed orders' items", consultas_pedido::ItemImpresso},
-        {"order to cancel as stored", pedidos::regras::ACancelar},
+        {"order to cancel as stored", regra::ACancelar},
+        {"re-invoicing bulletin", regra::Boletim},
+        {"customer of the agent", regra::DoAgente},
+        {"SUFRAMA registration", regra::Suframa},
+        {"active category", regra::Ativa},
+        {"items' ICMS groups", regra::GruposIcms},
+        {"invoiced order", regra::Faturado},
+        {"grouped order", regra::Agrupado},
+        {"reserved invoice number", regra::Inutilizacao},
+        {"load list's freight modalities", regra::Modalidades},
+        {"cost objects", regra::ObjetoCusto},
+        {"order number moved before", regra::MovidoAntes},
+        {"order to move as stored", regra::Movido},
+        {"user's sales team", regra::Equipe},
+        {"other order that day", regra::MesmaEntrega},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Nome);

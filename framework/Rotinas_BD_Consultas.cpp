@@ -5,6 +5,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
@@ -105,13 +106,19 @@ void LeConfiguracao(const String& Coluna, Variant& Resultado) {
     Resultado = LeConfiguracao(Coluna);
 }
 
+constexpr const char* CamposAtivaDaEntidade[] = {"ATIVA"};
+constexpr colunas::TConsulta AtivaDaEntidade{CamposAtivaDaEntidade};
+
 Integer EntidadeAtiva(double IdEntidade) {
     TConsulta c(" select ativa \r\n   from torva_ven.entidade \r\n  where id_entidade = :id_entidade ");
     c.Param("id_entidade")->SetAsFloat(IdEntidade);
     TQuery& q = c.Abre();
     if (q.IsEmpty()) return 0;
-    return q.FieldByName("ativa")->AsInteger();
+    return colunas::Campo<AtivaDaEntidade>(&q, "ativa")->AsInteger();
 }
+
+constexpr const char* CamposNomeDaEmpresa[] = {"NOME"};
+constexpr colunas::TConsulta NomeDaEmpresa{CamposNomeDaEmpresa};
 
 String NomeEmpresa(double Codigo) {
     if (Codigo <= 0) return "<Todas>";
@@ -119,44 +126,62 @@ String NomeEmpresa(double Codigo) {
     c.Param("empresa")->SetAsFloat(Codigo);
     TQuery& q = c.Abre();
     if (q.IsEmpty()) return String();
-    return AnsiUpperCase(q.FieldByName("NOME")->AsString());
+    return AnsiUpperCase(colunas::Campo<NomeDaEmpresa>(&q, "NOME")->AsString());
 }
+
+constexpr const char* CamposLogotipo[] = {"LOGOTIPO"};
+constexpr colunas::TConsulta Logotipo{CamposLogotipo};
 
 std::unique_ptr<TBitmap> LogotipoEmpresa() {
     try {
         TConsulta c(
             "SELECT LOGOTIPO FROM TORVA_FIS.EMPRESA\r\n WHERE CODIGO_EMPRESA = TORVA.PKG_TORVA.GET_EMPRESA");
         TQuery& q = c.Abre();
-        if (q.IsEmpty() || q.FieldByName("LOGOTIPO")->IsNull()) return nullptr;
+        if (q.IsEmpty() || colunas::Campo<Logotipo>(&q, "LOGOTIPO")->IsNull()) return nullptr;
         auto logo = std::make_unique<TBitmap>();
-        logo->LoadFromBytes(q.FieldByName("LOGOTIPO")->AsString());
+        logo->LoadFromBytes(colunas::Campo<Logotipo>(&q, "LOGOTIPO")->AsString());
         return logo;
     } catch (const std::exception&) {
         return nullptr;
     }
 }
 
+constexpr const char* CamposUsuario[] = {"USER"};
+constexpr colunas::TConsulta Usuario{CamposUsuario};
+
 String UsuarioAtual() {
     TConsulta c("select user \"USER\" from dual");
-    return c.Abre().FieldByName("USER")->AsString();
+    return colunas::Campo<Usuario>(&c.Abre(), "USER")->AsString();
 }
+
+constexpr const char* CamposCodigoUsuario[] = {"CODIGO_USER"};
+constexpr colunas::TConsulta CodigoUsuario{CamposCodigoUsuario};
 
 Integer CodigoUsuarioAtual() {
     TConsulta c("select uid \"CODIGO_USER\" from dual");
-    return c.Abre().FieldByName("CODIGO_USER")->AsInteger();
+    return colunas::Campo<CodigoUsuario>(&c.Abre(), "CODIGO_USER")->AsInteger();
 }
+
+constexpr const char* CamposEmpresa[] = {"EMPRESA"};
+constexpr colunas::TConsulta Empresa{CamposEmpresa};
 
 Variant EmpresaAtual() {
     TConsulta c("select TORVA.PKG_TORVA.Get_Empresa EMPRESA from dual");
-    TField* f = c.Abre().FieldByName("EMPRESA");
+    TField* f = colunas::Campo<Empresa>(&c.Abre(), "EMPRESA");
     if (f->IsNull()) return Null;
     return f->AsInteger();
 }
 
+constexpr const char* CamposDataHora[] = {"DATA"};
+constexpr colunas::TConsulta DataHora{CamposDataHora};
+
 TDateTime DataHoraServidor() {
     TConsulta c("SELECT SYSDATE \"Data\" FROM DUAL");
-    return c.Abre().FieldByName("Data")->AsDateTime();
+    return colunas::Campo<DataHora>(&c.Abre(), "Data")->AsDateTime();
 }
+
+constexpr const char* CamposSequencial[] = {"SEQUENCIAL"};
+constexpr colunas::TConsulta Sequencial{CamposSequencial};
 
 double ProximoSequencial(const String& Nome) {
     const String nome = Trim(Nome);
@@ -165,7 +190,7 @@ double ProximoSequencial(const String& Nome) {
         // sequence that does not exist.
         if (!NomeSequenciaValido(nome)) throw EDatabaseError("invalid sequence name");
         TConsulta c("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-        return c.Abre().FieldByName("SEQUENCIAL")->AsFloat();
+        return colunas::Campo<Sequencial>(&c.Abre(), "SEQUENCIAL")->AsFloat();
     } catch (const EAbort&) {
         throw;
     } catch (const EDatabaseError& e) {

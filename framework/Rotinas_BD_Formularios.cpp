@@ -6,6 +6,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
@@ -131,6 +132,9 @@ void CarregaPreferencias(const String& Form, TWinControl* Box) {
     }
 }
 
+constexpr const char* CamposCategoria[] = {"ATIVA"};
+constexpr colunas::TConsulta Categoria{CamposCategoria};
+
 bool CategoriaPedidoAtiva(double Sequencial) {
     if (Sequencial == 0) return true;
     auto q = NovaConsulta(
@@ -143,7 +147,7 @@ bool CategoriaPedidoAtiva(double Sequencial) {
         MessageDlgCaption("Atenção", "Categoria não cadastrada!", mtWarning, mbOK);
         return false;
     }
-    if (q->FieldByName("Ativa")->AsInteger() == 0) {
+    if (colunas::Campo<Categoria>(q, "Ativa")->AsInteger() == 0) {
         MessageDlgCaption("Atenção", "Atenção! Esta categoria está desativada!", mtError, mbOK);
         return false;
     }

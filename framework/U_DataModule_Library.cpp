@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "db/DBTables.h"
+#include "framework/Colunas.h"
 #include "lang/siLang.h"
 #include "print/Printers.h"
 #include "report/Spooler.h"
@@ -155,6 +156,10 @@ void TDataModule_Library::SetEmpresa(double Empresa) {
     q->ExecSQL();
 }
 
+// The session parameters' row (torva.torva_session).
+constexpr const char* CamposSessao[] = {"NAME", "N_VALUE", "C_VALUE"};
+constexpr colunas::TConsulta Sessao{CamposSessao};
+
 String TDataModule_Library::LeParametrosSessao() {
     auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName("data_base");
@@ -163,13 +168,13 @@ String TDataModule_Library::LeParametrosSessao() {
     auto linhas = std::make_unique<TStringList>();
     while (!q->Eof()) {
         // every occurrence of the prefix, wherever it is in the name (left to right, no rescan)
-        const String original = q->FieldByName("name")->AsString();
+        const String original = colunas::Campo<Sessao>(q, "name")->AsString();
         String nome;
         size_t i = 0;
         for (size_t p; (p = original.find("*BDE*", i)) != String::npos; i = p + 5)
             nome.append(original, i, p - i);
         nome.append(original, i, String::npos);
-        linhas->Add(nome + "=" + q->FieldByName("c_value")->AsString());
+        linhas->Add(nome + "=" + colunas::Campo<Sessao>(q, "c_value")->AsString());
         q->Next();
     }
     q->Close();

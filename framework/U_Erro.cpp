@@ -3,6 +3,7 @@
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
@@ -102,6 +103,9 @@ void TF_Erro::Translate(TObject*, Exception& E) {
         MostraMensagem(mensagem);
 }
 
+constexpr const char* CamposTraducao[] = {"MENSAGEM"};
+constexpr colunas::TConsulta Traducao{CamposTraducao};
+
 void TF_Erro::MostraMensagem(const String& Mensagem) {
     sMensagemTecnica = Mensagem;
     String traduzida = Mensagem;
@@ -111,7 +115,7 @@ void TF_Erro::MostraMensagem(const String& Mensagem) {
         q->SQL().SetText("select torva.pkg_erro.mensagem_erro(:1) mensagem from dual");
         q->ParamByName("1")->SetAsString(Mensagem);
         q->Open();
-        traduzida = q->FieldByName("mensagem")->AsString();
+        traduzida = colunas::Campo<Traducao>(q, "mensagem")->AsString();
     } catch (const Exception&) {
         // the translation failed itself: the error being handled is shown as it is
         traduzida = Mensagem;

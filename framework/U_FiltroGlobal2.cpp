@@ -3,6 +3,7 @@
 #include <map>
 
 #include "db/DBTables.h"
+#include "framework/Colunas.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
@@ -10,6 +11,10 @@
 #include "ui/Dialogs.h"
 
 namespace {
+
+// The criteria the user types, one row each (Q_Criterio's fields).
+constexpr const char* CamposCriterio[] = {"CONECTOR", "CAMPO", "OPERADOR", "VALOR1", "VALOR2"};
+constexpr colunas::TConsulta Criterio{CamposCriterio};
 
 TFiltroGlobal2Criado CriaFiltro(TComponent* Owner) {
     TF_FiltroGlobal2* f = New<TF_FiltroGlobal2>(Owner);
@@ -238,9 +243,9 @@ struct TMontagem {
         TFinally volta([q] { q->EnableControls(); });
         bool primeiro = true;
         for (q->First(); !q->Eof(); q->Next()) {
-            const String conector = Trim(q->FieldByName("CONECTOR")->AsString());
-            const String campo = Trim(q->FieldByName("CAMPO")->AsString());
-            const String operador = Trim(q->FieldByName("OPERADOR")->AsString());
+            const String conector = Trim(colunas::Campo<Criterio>(q, "CONECTOR")->AsString());
+            const String campo = Trim(colunas::Campo<Criterio>(q, "CAMPO")->AsString());
+            const String operador = Trim(colunas::Campo<Criterio>(q, "OPERADOR")->AsString());
             const TOperador* op = AchaOperador(operador);
             const auto tipo = Campos.find(AnsiUpperCase(campo));
             if (op == nullptr || tipo == Campos.end()) throw ECriterioRecusado{};
@@ -253,8 +258,9 @@ struct TMontagem {
                 else
                     throw ECriterioRecusado{};
             }
-            const String parte = Operando(operador, Trim(q->FieldByName("VALOR1")->AsString()),
-                                          Trim(q->FieldByName("VALOR2")->AsString()), tipo->second);
+            const String parte =
+                Operando(operador, Trim(colunas::Campo<Criterio>(q, "VALOR1")->AsString()),
+                         Trim(colunas::Campo<Criterio>(q, "VALOR2")->AsString()), tipo->second);
             if (primeiro) {
                 Linhas.emplace_back(MarcadorWhere);
                 Linhas.emplace_back(JaFiltra ? "AND (" : "WHERE ");
@@ -340,7 +346,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* AOwner) : TFilter(AOwner) {
         Q_Criterio->SQL().Add(linha);
     Q_Criterio->AfterInsert = [this](TDataSet* d) { Q_CriterioAfterInsert(d); };
     Q_Criterio->AfterOpen = [this](TDataSet*) {
-        if (TField* f = Q_Criterio->FindField("OPERADOR"); f != nullptr)
+        if (TField* f = Q_Criterio->FindField(colunas::TNomeCampo<Criterio>("OPERADOR").Texto); f != nullptr)
             f->OnChange = [this](TField* s) { OperadorChange(s); };
     };
     Q_Criterio->AfterScroll = [this](TDataSet*) { AjustaValores(); };
@@ -413,25 +419,26 @@ TDataSet* TF_FiltroGlobal2::Criterios() {
 }
 
 void TF_FiltroGlobal2::Q_CriterioAfterInsert(TDataSet*) {
-    Q_Criterio->FieldByName("CONECTOR")->SetAsString("E");
-    Q_Criterio->FieldByName("OPERADOR")->SetAsString("IGUAL");
-    if (DBComboBox1->ItemIndex() < 0) Q_Criterio->FieldByName("CAMPO")->SetAsString(CampoDefault);
+    colunas::Campo<Criterio>(Q_Criterio, "CONECTOR")->SetAsString("E");
+    colunas::Campo<Criterio>(Q_Criterio, "OPERADOR")->SetAsString("IGUAL");
+    if (DBComboBox1->ItemIndex() < 0)
+        colunas::Campo<Criterio>(Q_Criterio, "CAMPO")->SetAsString(CampoDefault);
     AjustaValores();
 }
 
 void TF_FiltroGlobal2::OperadorChange(TField* Sender) {
     const String op = Trim(Sender->AsString());
     if (op == "NULO") {
-        Q_Criterio->FieldByName("VALOR1")->Clear();
-        Q_Criterio->FieldByName("VALOR2")->Clear();
+        colunas::Campo<Criterio>(Q_Criterio, "VALOR1")->Clear();
+        colunas::Campo<Criterio>(Q_Criterio, "VALOR2")->Clear();
     } else if (op != "ENTRE") {
-        Q_Criterio->FieldByName("VALOR2")->Clear();
+        colunas::Campo<Criterio>(Q_Criterio, "VALOR2")->Clear();
     }
     AjustaValores();
 }
 
 void TF_FiltroGlobal2::AjustaValores() {
-    TField* f = Q_Criterio->FindField("OPERADOR");
+    TField* f = Q_Criterio->FindField(colunas::TNomeCampo<Criterio>("OPERADOR").Texto);
     const String op = f == nullptr ? String() : Trim(f->AsString());
     DBEdit1->SetReadOnly(op == "NULO");
     DBEdit1->SetCursor(op == "NULO" ? crNo : crDefault);

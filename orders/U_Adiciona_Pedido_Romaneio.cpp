@@ -13,6 +13,7 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "orders/ColunasPedido.h"
 #include "orders/EscolhaRomaneio.h"
 #include "orders/FormatosExibicao.h"
 #include "orders/ListaRomaneio.h"
@@ -186,6 +187,72 @@ String ListaBinds(size_t Quantos) {
 }
 
 constexpr size_t TamanhoLote = 1000;
+
+// The fields of the form's datasets and of the rows its actions read again: each dataset's names are
+// listed once, and a misspelt one does not build.
+
+// A candidate: the order row and what the candidates' text adds to it.
+constexpr const char* CamposCandidato[] = {
+    "CGC_CLIENTE",
+    "RAZAO_SOCIAL_CLIENTE",
+    "FANTASIA",
+    "BAIRRO",
+    "CEP",
+    "CIDADE",
+    "UF",
+    "VALOR_TOTAL",
+    "PEDIDO_MINIMO",
+    "COMPOSICAO",
+    "DESCRICAO_COMPOSICAO",
+    "QTDE_MARCHANT",
+    "FRETE",
+    "LOCAL_ENTREGA",
+    "PESO_TOTAL_PEDIDO",
+};
+constexpr colunas::TCampos Candidato{pedido::Colunas, CamposCandidato};
+
+// An order of the list on the screen: the order row and what the list's text adds to it.
+constexpr const char* CamposNoRomaneio[] = {
+    "RAZAO_SOCIAL_CLIENTE",
+    "FANTASIA",
+    "BAIRRO",
+    "CIDADE",
+    "UF",
+    "ID_ENTIDADE_CLIENTE",
+    "ITEM_EXPEDIDO",
+    "QUANTIDADE_REGISTROS",
+    "MARCHANT",
+    "FRETE",
+    "LOCAL_ENTREGA",
+    "PESO_TOTAL_PEDIDO",
+    "POSICAO",
+    "QDTE_EXPEDIDO",
+};
+constexpr colunas::TCampos NoRomaneio{pedido::Colunas, CamposNoRomaneio};
+
+// The lookups of one figure or flag each: the list's last position, its Marchant orders, its route
+// integration, the company's default freight and delivery order.
+constexpr const char* CamposOrdem[] = {"ORDEM"};
+constexpr colunas::TConsulta Ordem{CamposOrdem};
+constexpr const char* CamposMarchant[] = {"MARCHANT"};
+constexpr colunas::TConsulta Marchant{CamposMarchant};
+constexpr const char* CamposRoteirizacao[] = {"POSSUI_ROTEIRIZACAO", "ROTEIRIZADOR"};
+constexpr colunas::TConsulta Roteirizacao{CamposRoteirizacao};
+constexpr const char* CamposFretePadrao[] = {"FRETE_PADRAO"};
+constexpr colunas::TConsulta FretePadrao{CamposFretePadrao};
+constexpr const char* CamposOrdemEntrega[] = {"UTILIZA_ORDEM_ENTREGA"};
+constexpr colunas::TConsulta OrdemEntrega{CamposOrdemEntrega};
+
+// An order read again under the lock of an action on the list: as the addition, the removal and the
+// sending read it.
+constexpr const char* CamposIncluido[] = {"SEQUENCIAL_ROMANEIO", "SITUACAO",       "FECHADO",
+                                          "SITUACAO_SINTEGRA",   "CODIGO_EMPRESA", "ITENS"};
+constexpr colunas::TConsulta Incluido{CamposIncluido};
+constexpr const char* CamposRemovido[] = {"SEQUENCIAL_ROMANEIO", "SITUACAO"};
+constexpr colunas::TConsulta Removido{CamposRemovido};
+constexpr const char* CamposEnviado[] = {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_MODALIDADE_FRETE",
+                                         "SITUACAO", "ITENS"};
+constexpr colunas::TConsulta Enviado{CamposEnviado};
 
 // The load list's number as the form keeps it (a text, "" while there is none) as its key.
 dados::Chave Chave(const String& Romaneio) {
@@ -416,9 +483,10 @@ void TF_AdicionaPedidoRomaneio::abreRomaneio() {
     Q_Pedido_Romaneio->ParamByName("CODIGO_EMPRESA")->SetValue(Lista()->EmpresaEscolhida());
     Q_Pedido_Romaneio->ParamByName("ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Pedido_Romaneio->Open();
-    Label4->SetCaption(Q_Pedido_Romaneio->IsEmpty()
-                           ? String("0")
-                           : Q_Pedido_Romaneio->FieldByName("QUANTIDADE_REGISTROS")->AsString());
+    Label4->SetCaption(
+        Q_Pedido_Romaneio->IsEmpty()
+            ? String("0")
+            : colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "QUANTIDADE_REGISTROS")->AsString());
     const bool linhas = !Q_Pedido_Romaneio->IsEmpty();
     b_Remove->SetEnabled(linhas);
     b_Remove_Todos->SetEnabled(linhas);
@@ -428,17 +496,17 @@ void TF_AdicionaPedidoRomaneio::abreRomaneio() {
 
 void TF_AdicionaPedidoRomaneio::Q_Pedido_RomaneioAfterScroll(TDataSet*) {
     if (Q_Pedido_Romaneio->IsEmpty()) return;
-    const bool semLote = Q_Pedido_Romaneio->FieldByName("QDTE_EXPEDIDO")->AsFloat() <= 0;
+    const bool semLote = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "QDTE_EXPEDIDO")->AsFloat() <= 0;
     b_Remove->SetEnabled(semLote);
     b_Remove_Todos->SetEnabled(semLote);
-    const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+    const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
     b_Sobe->SetEnabled(ordem != 1);
     b_Desce->SetEnabled(ordem != maiorOrdem());
 }
 
 void TF_AdicionaPedidoRomaneio::ReposicionaRegistro() {
     const Variant pedido = Q_Pedido_Romaneio->Active() && !Q_Pedido_Romaneio->IsEmpty()
-                               ? Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->Value()
+                               ? colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->Value()
                                : Variant();
     abreRomaneio();
     if (!pedido.IsNull()) Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", pedido);
@@ -448,14 +516,14 @@ int TF_AdicionaPedidoRomaneio::maiorOrdem() {
     Q_OrdemCarregamento->Close();
     Q_OrdemCarregamento->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_OrdemCarregamento->Open();
-    return Q_OrdemCarregamento->FieldByName("ORDEM")->AsInteger();
+    return colunas::Campo<Ordem>(Q_OrdemCarregamento, "ORDEM")->AsInteger();
 }
 
 std::vector<dados::Chave> TF_AdicionaPedidoRomaneio::chavesDoRomaneio() {
     std::vector<dados::Chave> v;
     if (!Q_Pedido_Romaneio->Active()) return v;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        v.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+        v.push_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
     return v;
 }
 
@@ -504,8 +572,9 @@ void TF_AdicionaPedidoRomaneio::renumera() {
     // by the row's position in the loading order, whatever order a title click shows the rows in
     std::vector<std::pair<int, dados::Chave>> posicoes;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        posicoes.emplace_back(Q_Pedido_Romaneio->FieldByName("POSICAO")->AsInteger(),
-                              Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+        posicoes.emplace_back(
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "POSICAO")->AsInteger(),
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
     std::sort(posicoes.begin(), posicoes.end());
     int ordem = 0;
     const dados::Chave romaneio = Chave(sequencial_romaneio);
@@ -623,13 +692,13 @@ void TF_AdicionaPedidoRomaneio::ajustaLayout() {
 
 String TF_AdicionaPedidoRomaneio::freteDoRomaneio() {
     // the freight modality: the row's, else the company's default
-    if (!Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->IsNull())
-        return Q_Pedidos->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString();
+    if (!colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_MODALIDADE_FRETE")->IsNull())
+        return colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_MODALIDADE_FRETE")->AsString();
     TOwned<TQuery> q = dados::Abre(
         "SELECT /*PRG# 0231*/ P.FRETE_PADRAO FROM TORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = "
         ":CODIGO_EMPRESA",
-        {{"CODIGO_EMPRESA", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
-    return q->IsEmpty() ? String("0") : q->FieldByName("FRETE_PADRAO")->AsString();
+        {{"CODIGO_EMPRESA", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()}});
+    return q->IsEmpty() ? String("0") : colunas::Campo<FretePadrao>(q, "FRETE_PADRAO")->AsString();
 }
 
 void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
@@ -641,7 +710,7 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         "C\n"
         " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO AND P.SEQUENCIAL_PEDIDO = "
         ":PEDIDO",
-        {{"PEDIDO", Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()}});
+        {{"PEDIDO", colunas::Campo<Candidato>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt()}});
     TOwned<TQuery> q = dados::Prepara(
         "Insert /*PRG# 0231*/ Into Torva_Ven.Romaneio\n"
         "(Sequencial_Romaneio, Codigo_Empresa, Data, Data_Saida, Sequencial_Regiao_Venda, Usuario_visto, "
@@ -649,15 +718,15 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         "values(:Sequencial_Romaneio, :Codigo_Empresa, SYSDATE, :Data_Saida, :Sequencial_Regiao_Venda, "
         ":Usuario_visto, :codigo_objeto_custo, :frete)",
         {{"Sequencial_Romaneio", romaneio},
-         {"Codigo_Empresa", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()},
+         {"Codigo_Empresa", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()},
          {"Usuario_visto", UsuarioAtual()},
          {"frete", Frete}});
     // the columns a null may fill keep their types
     q->ParamByName("Data_Saida")->SetDataType(ftDateTime);
-    q->ParamByName("Data_Saida")->SetValue(Q_Pedidos->FieldByName("DATA_EMISSAO")->Value());
+    q->ParamByName("Data_Saida")->SetValue(colunas::Campo<Candidato>(Q_Pedidos, "DATA_EMISSAO")->Value());
     q->ParamByName("Sequencial_Regiao_Venda")->SetDataType(ftFloat);
     q->ParamByName("Sequencial_Regiao_Venda")
-        ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value());
+        ->SetValue(colunas::Campo<Candidato>(Q_Pedidos, "SEQUENCIAL_REGIAO_VENDA")->Value());
     q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
     q->ParamByName("codigo_objeto_custo")->SetValue(custo);
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ROMANEIO"});
@@ -681,7 +750,8 @@ bool TF_AdicionaPedidoRomaneio::geraOuSelecionaRomaneio() {
     Q_Marchant->Close();
     Q_Marchant->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(sequencial_romaneio));
     Q_Marchant->Open();
-    if (Q_Marchant->FieldByName("MARCHANT")->AsInteger() > 0) Recusa(this, {MsgMarchant, mtError, ""});
+    if (colunas::Campo<Marchant>(Q_Marchant, "MARCHANT")->AsInteger() > 0)
+        Recusa(this, {MsgMarchant, mtError, ""});
     return true;
 }
 
@@ -690,8 +760,8 @@ void TF_AdicionaPedidoRomaneio::validaPermissaoRoteirizacao(const String& Romane
     Q_VerificaRoteirizacao->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(Chave(Romaneio));
     Q_VerificaRoteirizacao->Open();
     const pedidos::regras::TRoteirizacao roteirizacao{
-        Q_VerificaRoteirizacao->FieldByName("POSSUI_ROTEIRIZACAO")->AsInteger() == 1,
-        Q_VerificaRoteirizacao->FieldByName("ROTEIRIZADOR")->AsString()};
+        colunas::Campo<Roteirizacao>(Q_VerificaRoteirizacao, "POSSUI_ROTEIRIZACAO")->AsInteger() == 1,
+        colunas::Campo<Roteirizacao>(Q_VerificaRoteirizacao, "ROTEIRIZADOR")->AsString()};
     if (auto recusa = pedidos::regras::AlteraRomaneioIntegrado(roteirizacao)) Recusa(this, *recusa);
 }
 
@@ -702,18 +772,20 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
     const bool encomenda = l->ProducaoSobEncomenda();
     for (dados::Chave chave : Chaves) {
         if (!Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", chave)) continue;
-        const pedidos::regras::TPedidoRomaneio pedido{chave, Q_Pedidos->FieldByName("SITUACAO")->AsString(),
-                                                      Q_Pedidos->FieldByName("SITUACAO_PRODUCAO")->AsString(),
-                                                      encomenda};
+        const pedidos::regras::TPedidoRomaneio pedido{
+            chave, colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO")->AsString(),
+            colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_PRODUCAO")->AsString(), encomenda};
         if (auto aviso = pedidos::regras::PedidoEmProducao(pedido)) {
             MessageDlg(aviso->Mensagem, aviso->Tipo, {mbOK}, 0);
             continue;
         }
-        if (!l->validaClienteInadimplenteRomaneio(Q_Pedidos->FieldByName("CODIGO_CLIENTE")->AsLargeInt(),
-                                                  Q_Pedidos->FieldByName("CODIGO_EMPRESA")->AsLargeInt()))
+        if (!l->validaClienteInadimplenteRomaneio(
+                colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_CLIENTE")->AsLargeInt(),
+                colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->AsLargeInt()))
             continue;
         if (!incluiPedidoNoRomaneio(chave)) {
-            avisaPedidoEmOutroRomaneio(chave, Q_Pedidos->FieldByName("NUMERO_PEDIDO")->AsString());
+            avisaPedidoEmOutroRomaneio(chave,
+                                       colunas::Campo<Candidato>(Q_Pedidos, "NUMERO_PEDIDO")->AsString());
             continue;
         }
         adicionadosNestaExibicao_.insert(chave);
@@ -730,12 +802,13 @@ void TF_AdicionaPedidoRomaneio::incluiPedidosRomaneio(const std::vector<dados::C
 // the order or of the list is the stale refusal.
 bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
     TListaRomaneio* l = Lista();
-    const String nome = "o pedido " + Q_Pedidos->FieldByName("NUMERO_PEDIDO")->AsString();
+    const String nome = "o pedido " + colunas::Campo<Candidato>(Q_Pedidos, "NUMERO_PEDIDO")->AsString();
     const std::vector<pedidos::regras::TColunaMostrada> mostrado{
-        {"SITUACAO", "situação", Q_Pedidos->FieldByName("SITUACAO")->Value()},
-        {"FECHADO", "fechamento", Q_Pedidos->FieldByName("FECHADO")->Value()},
-        {"SITUACAO_SINTEGRA", "situação na Sefaz", Q_Pedidos->FieldByName("SITUACAO_SINTEGRA")->Value()},
-        {"CODIGO_EMPRESA", "empresa", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->Value()}};
+        {"SITUACAO", "situação", colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO")->Value()},
+        {"FECHADO", "fechamento", colunas::Campo<Candidato>(Q_Pedidos, "FECHADO")->Value()},
+        {"SITUACAO_SINTEGRA", "situação na Sefaz",
+         colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_SINTEGRA")->Value()},
+        {"CODIGO_EMPRESA", "empresa", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->Value()}};
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     confirmaRomaneio();
     TOwned<TQuery> gravado = dados::Abre(
@@ -745,11 +818,12 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
         "itens\n"
         "  from torva_ven.pedido p where p.sequencial_pedido = :pedido",
         {{"pedido", Pedido}});
-    if (!gravado->IsEmpty() && !gravado->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull()) return false;
+    if (!gravado->IsEmpty() && !colunas::Campo<Incluido>(gravado, "SEQUENCIAL_ROMANEIO")->IsNull())
+        return false;
     pedidos::regras::ConfirmaComoMostrado(nome, *gravado, mostrado);
     if (!pedidos::regras::CandidatoRomaneio(Pedido, l->EmpresaEscolhida(), opcoes.Carregamento))
         pedidos::regras::RecusaAlteradoPorOutro(
-            nome, gravado->FieldByName("ITENS")->AsInteger() == 0 ? "itens" : "");
+            nome, colunas::Campo<Incluido>(gravado, "ITENS")->AsInteger() == 0 ? "itens" : "");
     // loading by loading order, the cost object the batch was checked for still holds as stored
     if (opcoes.Carregamento && pedidos::regras::ObjetoCustoRomaneio(Chave(sequencial_romaneio), Pedido))
         pedidos::regras::RecusaAlteradoPorOutro(nome, "objeto de custo");
@@ -811,9 +885,9 @@ TF_AdicionaPedidoRomaneio::TCandidatos TF_AdicionaPedidoRomaneio::candidatosEsco
     TCandidatos c;
     // an order of a Marchant agent (a pass-on commission) while that agent has others that day
     auto classifica = [&] {
-        const dados::Chave chave = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
-        if (Q_Pedidos->FieldByName("COMPOSICAO")->AsString() == "R" &&
-            Q_Pedidos->FieldByName("QTDE_MARCHANT")->AsInteger() > 0) {
+        const dados::Chave chave = colunas::Campo<Candidato>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        if (colunas::Campo<Candidato>(Q_Pedidos, "COMPOSICAO")->AsString() == "R" &&
+            colunas::Campo<Candidato>(Q_Pedidos, "QTDE_MARCHANT")->AsInteger() > 0) {
             c.Marchant.push_back(chave);
             c.TextoMarchant += IntToStr(chave) + ", ";
         } else {
@@ -840,7 +914,7 @@ TF_AdicionaPedidoRomaneio::TCandidatos TF_AdicionaPedidoRomaneio::candidatosEsco
 void TF_AdicionaPedidoRomaneio::adiciona(bool Todos) {
     // loading by loading order, a Marchant agent's orders are never added all at once
     if (Todos && opcoes.Carregamento && Q_Pedidos->Active() && !Q_Pedidos->IsEmpty() &&
-        Q_Pedidos->FieldByName("QTDE_MARCHANT")->AsInteger() > 1)
+        colunas::Campo<Candidato>(Q_Pedidos, "QTDE_MARCHANT")->AsInteger() > 1)
         Recusa(this, {MsgMarchant, mtError, ""});
     if (Todos) abreCandidatos();
     const TCandidatos c = candidatosEscolhidos(Todos);
@@ -865,8 +939,8 @@ void TF_AdicionaPedidoRomaneio::adicionaComOrdem(const TCandidatos& c, bool Todo
     if (!Q_Pedido_Romaneio->Active()) {
         geraOuSelecionaRomaneio();
         GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
-    } else if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0 &&
-               Q_Pedidos->FieldByName("COMPOSICAO")->AsString() == "R") {
+    } else if (colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "MARCHANT")->AsInteger() > 0 &&
+               colunas::Campo<Candidato>(Q_Pedidos, "COMPOSICAO")->AsString() == "R") {
         Recusa(this,
                {"O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ", mtInformation, ""});
     }
@@ -888,7 +962,7 @@ void TF_AdicionaPedidoRomaneio::adicionaSemOrdem(const TCandidatos& c, bool Todo
         incluiLote(c.Outros.empty() ? c.Marchant : c.Outros);
         return;
     }
-    if (Q_Pedido_Romaneio->FieldByName("MARCHANT")->AsInteger() > 0)
+    if (colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "MARCHANT")->AsInteger() > 0)
         Recusa(this, {"O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ",
                       mtInformation, ""});
     if (!c.Marchant.empty()) {
@@ -988,7 +1062,7 @@ void TF_AdicionaPedidoRomaneio::remove(const std::vector<dados::Chave>& Chaves, 
     for (dados::Chave chave : Chaves) {
         Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
         if (auto recusa = pedidos::regras::RemovePedidoFaturado(
-                {chave, Q_Pedido_Romaneio->FieldByName("SITUACAO")->AsString(), "", false}))
+                {chave, colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->AsString(), "", false}))
             Recusa(this, *recusa);
     }
     try {
@@ -1027,8 +1101,9 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
     std::vector<TMostrado> mostrados;
     for (dados::Chave chave : Chaves) {
         Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave);
-        mostrados.push_back({chave, "o pedido " + Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString(),
-                             Q_Pedido_Romaneio->FieldByName("SITUACAO")->Value()});
+        mostrados.push_back(
+            {chave, "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString(),
+             colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()});
     }
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     for (const TMostrado& m : mostrados) {
@@ -1040,7 +1115,7 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
             m.Nome, *gravado,
             {{"SEQUENCIAL_ROMANEIO", "romaneio", romaneio}, {"SITUACAO", "situação", m.Situacao}});
         if (auto recusa = pedidos::regras::RemovePedidoFaturado(
-                {m.Pedido, gravado->FieldByName("SITUACAO")->AsString(), "", false}))
+                {m.Pedido, colunas::Campo<Removido>(gravado, "SITUACAO")->AsString(), "", false}))
             pedidos::regras::RecusaAlteradoPorOutro(m.Nome, "situação");
     }
     for (size_t inicio = 0; inicio < Chaves.size(); inicio += TamanhoLote) {
@@ -1085,7 +1160,7 @@ void TF_AdicionaPedidoRomaneio::b_RemoveClick(TObject*) {
     std::vector<dados::Chave> chaves;
     for (int i = 0; i < sel.Count(); ++i) {
         Q_Pedido_Romaneio->GotoBookmark(sel[i]);
-        chaves.push_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+        chaves.push_back(colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt());
     }
     remove(chaves, false);
 }
@@ -1096,8 +1171,9 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
     if (!Q_Pedido_Romaneio->Active()) return;
     std::vector<std::pair<dados::Chave, String>> mostrados;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-        mostrados.emplace_back(Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt(),
-                               Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString());
+        mostrados.emplace_back(
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt(),
+            colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString());
     abreRomaneio();  // the batches expedited meanwhile count
     std::vector<dados::Chave> chaves;
     for (const auto& [chave, numero] : mostrados) {
@@ -1107,7 +1183,7 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick(TObject*) {
         if (!Q_Pedido_Romaneio->Locate("SEQUENCIAL_PEDIDO", chave))
             pedidos::regras::RecusaAlteradoPorOutro("o pedido " + numero, "romaneio");
         // loading by loading order, and when closing, orders with expedited batches stay
-        const bool expedido = Q_Pedido_Romaneio->FieldByName("ITEM_EXPEDIDO")->AsInteger() > 0;
+        const bool expedido = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ITEM_EXPEDIDO")->AsInteger() > 0;
         if ((opcoes.Carregamento || fechando_) && expedido) continue;
         chaves.push_back(chave);
     }
@@ -1131,10 +1207,10 @@ dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int
     dados::Chave vizinho = 0;
     int perto = 0;
     for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next()) {
-        const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+        const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
         const bool lado = Sobe ? (ordem > 0 && ordem < Ordem) : ordem > Ordem;
         if (lado && (vizinho == 0 || (Sobe ? ordem > perto : ordem < perto))) {
-            vizinho = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+            vizinho = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
             perto = ordem;
         }
     }
@@ -1150,10 +1226,13 @@ dados::Chave TF_AdicionaPedidoRomaneio::vizinhoMostrado(dados::Chave Pedido, int
 // the same moment waits and no two orders end at one position.
 void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     if (!Q_Pedido_Romaneio->Active() || Q_Pedido_Romaneio->IsEmpty()) return;
-    const dados::Chave pedido = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
-    const dados::Chave romaneio = Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
-    const String nome = "o pedido " + Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString();
-    const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
+    const dados::Chave pedido =
+        colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+    const dados::Chave romaneio =
+        colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    const String nome =
+        "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString();
+    const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
     const dados::Chave vizinho = vizinhoMostrado(pedido, ordem, Sobe);
     try {
         auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
@@ -1238,9 +1317,9 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
     std::map<dados::Chave, TMostrado> mostrados;
     if (Q_Pedido_Romaneio->Active())
         for (Q_Pedido_Romaneio->First(); !Q_Pedido_Romaneio->Eof(); Q_Pedido_Romaneio->Next())
-            mostrados[Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()] = {
-                Q_Pedido_Romaneio->FieldByName("CODIGO_MODALIDADE_FRETE")->Value(),
-                Q_Pedido_Romaneio->FieldByName("SITUACAO")->Value()};
+            mostrados[colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt()] = {
+                colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "CODIGO_MODALIDADE_FRETE")->Value(),
+                colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()};
     auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
     confirmaRomaneio();
     TOwned<TQuery> gravados = dados::Abre(
@@ -1251,12 +1330,12 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
         {{"romaneio", romaneio}});
     size_t encontrados = 0;
     for (; !gravados->Eof(); gravados->Next()) {
-        const dados::Chave chave = gravados->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
-        const String pedido = "o pedido " + gravados->FieldByName("NUMERO_PEDIDO")->AsString();
+        const dados::Chave chave = colunas::Campo<Enviado>(gravados, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        const String pedido = "o pedido " + colunas::Campo<Enviado>(gravados, "NUMERO_PEDIDO")->AsString();
         const auto m = mostrados.find(chave);
         if (m != mostrados.end()) {
             if (VarToStr(m->second.Modalidade) !=
-                gravados->FieldByName("CODIGO_MODALIDADE_FRETE")->AsString())
+                colunas::Campo<Enviado>(gravados, "CODIGO_MODALIDADE_FRETE")->AsString())
                 pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
             pedidos::regras::ConfirmaComoMostrado(pedido, *gravados,
                                                   {{"SITUACAO", "situação", m->second.Situacao}});
@@ -1264,7 +1343,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
         }
         if (!pedidos::regras::PedidoSegueNoRomaneio(chave, Lista()->EmpresaEscolhida(), opcoes.Carregamento))
             pedidos::regras::RecusaAlteradoPorOutro(
-                pedido, gravados->FieldByName("ITENS")->AsInteger() == 0 ? "itens" : "");
+                pedido, colunas::Campo<Enviado>(gravados, "ITENS")->AsInteger() == 0 ? "itens" : "");
     }
     if (encontrados < mostrados.size()) pedidos::regras::RecusaAlteradoPorOutro(nome, "pedidos");
     // orders another user added to the list meanwhile go with it, the freight mix checked with them
@@ -1282,7 +1361,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
                 this,
                 {"É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
                  mtWarning, ""});
-        if (p->FieldByName("UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
+        if (colunas::Campo<OrdemEntrega>(p, "UTILIZA_ORDEM_ENTREGA")->AsInteger() == 1) {
             Q_Inverte_Ordem->ParamByName("P_SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
             Q_Inverte_Ordem->ExecSQL();
         }

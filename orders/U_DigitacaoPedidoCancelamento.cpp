@@ -7,7 +7,9 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
+#include "orders/CamposDasConsultas.h"
 #include "orders/CancelamentoPedido.h"
+#include "orders/ColunasPedido.h"
 #include "orders/PedidoDaLista.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Dialogs.h"
@@ -37,6 +39,17 @@ String ChamaCielo(TOperacaoCielo Operacao, const String& AIdPedido, String& Reto
 }
 
 }  // namespace
+
+namespace consultas_pedido {
+
+// The order's card link and its payment kind, as SqlPedido reads them.
+constexpr const char* CamposCartao[] = {"ID_LINK", "ORDER_NUMBER_LINK", "CARTAO_SITUACAO", "TIPO",
+                                        "TIPO_INTEGRACAO_API"};
+constexpr colunas::TConsulta Cartao{CamposCartao, SqlPedido};
+
+}  // namespace consultas_pedido
+
+using consultas_pedido::Cartao;
 
 TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* AOwner) : TF_Single_Form5(AOwner) {
     SetName("F_DigitacaoPedidoCancelamento");
@@ -78,10 +91,10 @@ void TF_DigitacaoPedidoCancelamento::FormShow(TObject* Sender) {
     if (auto* lista = Abridor<TPedidoDaLista>(this); lista != nullptr && lista->Pedido() != nullptr) {
         TQuery* linha = lista->Pedido();
         if (linha->Active() && !linha->IsEmpty() &&
-            linha->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt() == pedido) {
-            mostrado_.Situacao = linha->FieldByName("SITUACAO")->Value();
-            mostrado_.Notas = linha->FieldByName("NOTA_SAIDA")->AsLargeInt();
-            mostrado_.Romaneio = linha->FieldByName("SEQUENCIAL_ROMANEIO")->Value();
+            pedido::Campo(linha, "SEQUENCIAL_PEDIDO")->AsLargeInt() == pedido) {
+            mostrado_.Situacao = pedido::Campo(linha, "SITUACAO")->Value();
+            mostrado_.Notas = pedido::Campo(linha, "NOTA_SAIDA")->AsLargeInt();
+            mostrado_.Romaneio = pedido::Campo(linha, "SEQUENCIAL_ROMANEIO")->Value();
         }
     }
 }
@@ -120,11 +133,11 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
     Q_Pedido->Close();
     Q_Pedido->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(StrToInt64(AIdPedido));
     Q_Pedido->Open();
-    if (Q_Pedido->FieldByName("TIPO")->AsString() != "CT") return true;
-    if (Q_Pedido->FieldByName("TIPO_INTEGRACAO_API")->AsString() != "1") return false;
-    if (Q_Pedido->FieldByName("ID_LINK")->AsString().empty()) return true;
+    if (colunas::Campo<Cartao>(Q_Pedido, "TIPO")->AsString() != "CT") return true;
+    if (colunas::Campo<Cartao>(Q_Pedido, "TIPO_INTEGRACAO_API")->AsString() != "1") return false;
+    if (colunas::Campo<Cartao>(Q_Pedido, "ID_LINK")->AsString().empty()) return true;
 
-    String orderNumber = Q_Pedido->FieldByName("ORDER_NUMBER_LINK")->AsString();
+    String orderNumber = colunas::Campo<Cartao>(Q_Pedido, "ORDER_NUMBER_LINK")->AsString();
     String retorno;
     if (orderNumber.empty()) {
         if (ChamaCielo(&TCieloCheckout::ConsultarPagamentoIDLink, AIdPedido, retorno) == "OK")
@@ -134,7 +147,7 @@ bool TF_DigitacaoPedidoCancelamento::cancelaLinkPagamentoCartao(const String& AI
         // the card state as it stands now: the payment query records a payment it finds
         Q_Pedido->Close();
         Q_Pedido->Open();
-        const bool pago = Q_Pedido->FieldByName("CARTAO_SITUACAO")->AsString() == "A";
+        const bool pago = colunas::Campo<Cartao>(Q_Pedido, "CARTAO_SITUACAO")->AsString() == "A";
         retorno.clear();
         const String r = ChamaCielo(&TCieloCheckout::CancelarTransacao, AIdPedido, retorno);
         // A charge the service still holds must not outlive the order.

@@ -6,6 +6,8 @@
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/U_DataModule_Library.h"
+#include "orders/CamposDasConsultas.h"
+#include "orders/ColunasPedido.h"
 #include "orders/regras/Confirmacao.h"
 #include "ui/Dialogs.h"
 
@@ -20,15 +22,25 @@ const char* const SqlEmpresa = R"SQL(SELECT E.CODIGO_EMPRESA,
 
 }  // namespace
 
+namespace consultas_pedido {
+
+// The companies an order may move to, as the destination's list shows them.
+constexpr const char* CamposEmpresaDestino[] = {"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
+constexpr colunas::TConsulta EmpresaDestino{CamposEmpresaDestino, SqlEmpresa};
+
+}  // namespace consultas_pedido
+
+using consultas_pedido::EmpresaDestino;
+
 pedidos::regras::TPedidoMovido PedidoMovido(TDataSet& Linha) {
     pedidos::regras::TPedidoMovido p;
-    p.Pedido = Linha.FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
-    p.Numero = Linha.FieldByName("NUMERO_PEDIDO")->AsString();
-    p.Empresa = Linha.FieldByName("CODIGO_EMPRESA")->AsLargeInt();
-    p.Romaneio = Linha.FieldByName("SEQUENCIAL_ROMANEIO")->AsLargeInt();
-    p.Cancelado = Linha.FieldByName("CONDICAO_PEDIDO")->AsString() == "CANCELADO";
-    p.Fechado = Linha.FieldByName("FECHADO")->AsInteger() != 0;
-    p.NotaSaida = Linha.FieldByName("NOTA_SAIDA")->AsFloat() > 0;
+    p.Pedido = pedido::Campo(&Linha, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+    p.Numero = pedido::Campo(&Linha, "NUMERO_PEDIDO")->AsString();
+    p.Empresa = pedido::Campo(&Linha, "CODIGO_EMPRESA")->AsLargeInt();
+    p.Romaneio = pedido::Campo(&Linha, "SEQUENCIAL_ROMANEIO")->AsLargeInt();
+    p.Cancelado = pedido::Campo(&Linha, "CONDICAO_PEDIDO")->AsString() == "CANCELADO";
+    p.Fechado = pedido::Campo(&Linha, "FECHADO")->AsInteger() != 0;
+    p.NotaSaida = pedido::Campo(&Linha, "NOTA_SAIDA")->AsFloat() > 0;
     return p;
 }
 
@@ -63,7 +75,7 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(TComponent* AOwner, TPedidoDaLi
 void TF_DigitacaoPedidoMover::FormShow(TObject* Sender) {
     TF_Single_Form5::FormShow(Sender);
     TDataSet* t = lista_->Pedido();
-    auto texto = [t](const char* campo) { return t->FieldByName(campo)->AsString(); };
+    auto texto = [t](pedido::TNome campo) { return pedido::Campo(t, campo)->AsString(); };
     txtEmpresa->SetText(texto("CODIGO_EMPRESA") + " - " + lista_->RazaoSocialEmpresa());
     txtPedido->SetText(texto("NUMERO_PEDIDO"));
     txtAgente->SetText(texto("CODIGO_ENTIDADE_REPRESENTANTE") + " - " + texto("NOME_FANTASIA_REPRESENTANTE"));
@@ -71,14 +83,15 @@ void TF_DigitacaoPedidoMover::FormShow(TObject* Sender) {
     txtCategoria->SetText(texto("SEQUENCIAL_CATEGORIA_PEDIDO") + " - " + texto("DESCRICAO_CATEGORIA"));
     txtTotalPedido->SetText(texto("VALOR_TOTAL_GRID"));
     Q_Empresa->Close();
-    Q_Empresa->ParamByName("CODIGO_EMPRESA_ORIGEM")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Empresa->ParamByName("CODIGO_EMPRESA_ORIGEM")->SetValue(pedido::Campo(t, "CODIGO_EMPRESA")->Value());
     Q_Empresa->Open();
-    if (vDesfazer && !t->FieldByName("CODIGO_EMPRESA_MOVIDO")->IsNull()) {
-        ComboEmpresa->SetKeyValue(t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value());
+    if (vDesfazer && !pedido::Campo(t, "CODIGO_EMPRESA_MOVIDO")->IsNull()) {
+        ComboEmpresa->SetKeyValue(pedido::Campo(t, "CODIGO_EMPRESA_MOVIDO")->Value());
         ComboEmpresa->SetEnabled(false);
     } else {
-        ComboEmpresa->SetKeyValue(Q_Empresa->IsEmpty() ? Variant()
-                                                       : Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value());
+        ComboEmpresa->SetKeyValue(Q_Empresa->IsEmpty()
+                                      ? Variant()
+                                      : colunas::Campo<EmpresaDestino>(Q_Empresa, "CODIGO_EMPRESA")->Value());
         ComboEmpresa->SetEnabled(true);
     }
 }
@@ -93,9 +106,9 @@ void TF_DigitacaoPedidoMover::B_ConfirmarClick(TObject*) {
 void TF_DigitacaoPedidoMover::Move() {
     TDataSet* t = lista_->Pedido();
     const Variant destino = ComboEmpresa->KeyValue();
-    if (MessageDlg("O Pedido " + t->FieldByName("NUMERO_PEDIDO")->AsString() + " será cancelado na Empresa " +
-                       t->FieldByName("CODIGO_EMPRESA")->AsString() + " e será movido para a Empresa " +
-                       VarToStr(destino) + ". Confirma a operação?",
+    if (MessageDlg("O Pedido " + pedido::Campo(t, "NUMERO_PEDIDO")->AsString() +
+                       " será cancelado na Empresa " + pedido::Campo(t, "CODIGO_EMPRESA")->AsString() +
+                       " e será movido para a Empresa " + VarToStr(destino) + ". Confirma a operação?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
     if (auto recusa = movePedido(PedidoMovido(*t), destino)) Recusa(this, *recusa);
@@ -124,17 +137,17 @@ TVeredito TF_DigitacaoPedidoMover::movePedido(const pedidos::regras::TPedidoMovi
 
 void TF_DigitacaoPedidoMover::Desfaz() {
     TDataSet* t = lista_->Pedido();
-    const String numero = t->FieldByName("NUMERO_PEDIDO")->AsString();
+    const String numero = pedido::Campo(t, "NUMERO_PEDIDO")->AsString();
     if (MessageDlg("O Pedido " + numero + " será excluído na Empresa " +
-                       t->FieldByName("CODIGO_EMPRESA")->AsString() + " e será reativado para a Empresa " +
+                       pedido::Campo(t, "CODIGO_EMPRESA")->AsString() + " e será reativado para a Empresa " +
                        VarToStr(ComboEmpresa->KeyValue()) + ". Confirma a operação?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
     const pedidos::regras::TPedidoMovido mostrado = PedidoMovido(*t);
     if (auto recusa = pedidos::regras::DesfazerMovimentacao(mostrado)) Recusa(this, *recusa);
     try {
-        desfazMovimentacao(mostrado, t->FieldByName("CODIGO_EMPRESA_MOVIDO")->Value(),
-                           t->FieldByName("SITUACAO_MOVIDO")->Value());
+        desfazMovimentacao(mostrado, pedido::Campo(t, "CODIGO_EMPRESA_MOVIDO")->Value(),
+                           pedido::Campo(t, "SITUACAO_MOVIDO")->Value());
         Close();
     } catch (const EAbort&) {
         throw;

@@ -9,6 +9,8 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
+#include "orders/CamposDasConsultas.h"
+#include "orders/ColunasPedido.h"
 #include "print/RDprint.h"
 #include "report/ppReport.h"
 #include "rtl/Unicode.h"
@@ -173,6 +175,89 @@ String MascaraCnpj(const String& Texto) {
 
 }  // namespace
 
+namespace consultas_pedido {
+
+// The fields of the two datasets, as SqlPedidos and SqlItens read them.
+constexpr const char* CamposImpresso[] = {
+    "SEQUENCIAL_PEDIDO",
+    "NUMERO_PEDIDO",
+    "CODIGO_EMPRESA",
+    "DATA_EMISSAO",
+    "DATA_ENTREGA",
+    "DATA_FATURAMENTO",
+    "USUARIO_DIGITACAO",
+    "IMPRESSO",
+    "ORDEM_CARREGAMENTO",
+    "SEQUENCIAL_ROMANEIO",
+    "SEQUENCIAL_CATEGORIA_PEDIDO",
+    "TIPO_FRETE",
+    "VALOR_FRETE",
+    "CODIGO_CLIENTE",
+    "CODIGO_REPRESENTANTE",
+    "RAZAO_SOCIAL_EMPRESA",
+    "CNPJ_EMPRESA",
+    "NOME_CLIENTE",
+    "CGC_CLIENTE",
+    "ENDERECO_CLIENTE",
+    "CLIENTE_ENDERECO_NUMERO",
+    "CLIENTE_BAIRRO",
+    "CLIENTE_CIDADE",
+    "CLIENTE_UF",
+    "CLIENTE_CEP",
+    "FONE_CLIENTE",
+    "NOME_REPRESENTANTE",
+    "NOME_FANTASIA_REPRESENTANTE",
+    "DESCRICAO_CATEGORIA",
+    "DESCRICAO_TABELA_PRECO",
+    "DESCRICAO_CONDICAO_PAGAMENTO",
+    "DESCRICAO_ESPECIE_COBRANCA",
+    "ESPECIE_COBRANCA",
+    "SITUACAO_PED",
+    "OBSERVACOES_CONCATENADAS",
+};
+constexpr colunas::TConsulta Impresso{CamposImpresso, SqlPedidos};
+
+constexpr const char* CamposItemImpresso[] = {
+    "SEQUENCIAL_ITEM_PEDIDO",
+    "SEQUENCIAL_PEDIDO",
+    "EXPEDIDO",
+    "CODIGO_PRODUTO",
+    "NOME",
+    "COD_NOME_PRODUTO",
+    "QUANTIDADE",
+    "TIPO_UNIDADE",
+    "VALOR_UNITARIO",
+    "UNIDADE_PESO",
+    "TIPO_FRETE",
+    "VALOR_FRETE",
+    "PESO_LIQUIDO",
+    "PESO_BRUTO",
+    "VALOR_ITEM",
+    "ALIQ_ICMS",
+    "ALIQ_IPI",
+    "PROBLEMA_CADASTRAL",
+    "TIPO_UNIDADE_MEDIDA_PRODUTO",
+    "DECIMAIS",
+    "VALOR_TOTAL",
+    "RATEIO_FRETE",
+    "QTDE_DECIMAL",
+    "TOTAL_QUANTIDADE",
+    "TOTAL_PESO_LIQUIDO",
+    "TOTAL_PESO_BRUTO",
+    "TOTAL_VALOR",
+    "NUMERO_ITEM",
+    "VALOR_IPI",
+    "TOTAL_ITEM",
+    "TOTAL_VALOR_IPI",
+    "TOTAL_TOTAL_ITEM",
+};
+constexpr colunas::TConsulta ItemImpresso{CamposItemImpresso, SqlItens};
+
+}  // namespace consultas_pedido
+
+using consultas_pedido::Impresso;
+using consultas_pedido::ItemImpresso;
+
 TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComponent* AOwner)
     : TF_Print_Form5(AOwner) {
     SetName("F_DigitacaoPedidoParametroRelatorio");
@@ -287,11 +372,11 @@ void TF_DigitacaoPedidoParametroRelatorio::CabecalhoVenda(TReportBand& g, bool m
     Campo(g, "CODIGO_CLIENTE", 20, Linha, 16);
     Campo(g, "NOME_CLIENTE", 36, Linha, 80);
     Rotulo(g, "lbCnpjCliente", "CNPJ:", 120, Linha, 12);
-    CnpjDoPedido(g, "CGC_CLIENTE", 132, Linha);
+    CnpjDoPedido(g, colunas::TNomeCampo<Impresso>("CGC_CLIENTE").Texto, 132, Linha);
     Rotulo(g, "lbEmpresa", "Empresa:", 0, 2 * Linha, 20);
     Campo(g, "RAZAO_SOCIAL_EMPRESA", 20, 2 * Linha, 96);
     Rotulo(g, "lbCnpjEmpresa", "CNPJ:", 120, 2 * Linha, 12);
-    CnpjDoPedido(g, "CNPJ_EMPRESA", 132, 2 * Linha);
+    CnpjDoPedido(g, colunas::TNomeCampo<Impresso>("CNPJ_EMPRESA").Texto, 132, 2 * Linha);
     Rotulo(g, "lbAgente", "Agente:", 0, 3 * Linha, 20);
     Campo(g, "NOME_REPRESENTANTE", 20, 3 * Linha, 76);
     Rotulo(g, "lbOrdem", "Ordem de Entrega:", c2, 3 * Linha, 32);
@@ -357,7 +442,8 @@ void TF_DigitacaoPedidoParametroRelatorio::ItensDoPedido(
         if (String(c.Campo) == "VALOR_UNITARIO")  // the order's price decimals
             i.BeforePrint = [this](TReportItem& item, bool&) {
                 item.DisplayFormat =
-                    Q_ItemPedido->FieldByName("QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00" : "#,0.0000";
+                    colunas::Campo<ItemImpresso>(Q_ItemPedido, "QTDE_DECIMAL")->AsInteger() < 3 ? "#,0.00"
+                                                                                                : "#,0.0000";
             };
         for (const auto& [campo, total] : totais)
             if (String(c.Campo) == campo) {
@@ -486,7 +572,7 @@ void TF_DigitacaoPedidoParametroRelatorio::FormShow(TObject* Sender) {
     modeloB_ = false;
     TQuery* pedido = Lista != nullptr ? Lista->Pedido() : nullptr;
     if (pedido != nullptr && pedido->Active() && !pedido->IsEmpty())
-        modeloB_ = pedido->FieldByName("MODELO_IMPRESSAO_PEDIDO")->AsString() == "B";
+        modeloB_ = pedido::Campo(pedido, "MODELO_IMPRESSAO_PEDIDO")->AsString() == "B";
     if (modeloB_) {
         RadioGroup1->SetItemIndex(0);
         RadioGroup2->SetItemIndex(1);
@@ -527,7 +613,7 @@ void TF_DigitacaoPedidoParametroRelatorio::B_ImprimeClick(TObject* Sender) {
 void TF_DigitacaoPedidoParametroRelatorio::AbreItens() {
     Q_ItemPedido->Close();
     Q_ItemPedido->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(colunas::Campo<Impresso>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->Value());
     Q_ItemPedido->Open();
 }
 
@@ -540,7 +626,8 @@ void TF_DigitacaoPedidoParametroRelatorio::Imprime(bool Impressora) {
     AbreItens();
     divergencia_ = false;
     for (Q_ItemPedido->First(); !Q_ItemPedido->Eof(); Q_ItemPedido->Next())
-        if (Q_ItemPedido->FieldByName("PROBLEMA_CADASTRAL")->AsString() == "*") divergencia_ = true;
+        if (colunas::Campo<ItemImpresso>(Q_ItemPedido, "PROBLEMA_CADASTRAL")->AsString() == "*")
+            divergencia_ = true;
     // the B model has a report of its own
     if (modeloB_) {
         EnviaRelatorio(RepModeloB, Impressora);
@@ -600,7 +687,7 @@ void TF_DigitacaoPedidoParametroRelatorio::EnviaRelatorio(TppReport* Relatorio, 
 void TF_DigitacaoPedidoParametroRelatorio::GuardaImpresso(const TReportBand& Banda) {
     if (!guardaImpressos_) return;
     if (Banda.Kind == TBandKind::GroupHeader && !Q_Pedidos->Eof())
-        pedidoAtual_ = Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
+        pedidoAtual_ = colunas::Campo<Impresso>(Q_Pedidos, "SEQUENCIAL_PEDIDO")->AsLargeInt();
     if (pedidoAtual_ < 0) return;
     if (!impressos_.empty() && impressos_.back().Pagina == pagina_ &&
         impressos_.back().Pedido == pedidoAtual_)
@@ -674,10 +761,13 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
     auto impD = [&](int linha, int coluna, const String& texto) {
         rd->ImpD(linha, coluna, Copia(texto, std::min(coluna, colunas)));
     };
-    auto campo = [this](const char* nome) { return Q_Pedidos->FieldByName(nome)->AsString(); };
+    auto campo = [this](colunas::TNomeCampo<Impresso> nome) {
+        return colunas::Campo<Impresso>(Q_Pedidos, nome)->AsString();
+    };
     imp(s + 1, 2, "PEDIDO " + campo("NUMERO_PEDIDO"));
     impD(s + 1, colunas,
-         "DATA " + FormatDateTime("dd/mm/yyyy", Q_Pedidos->FieldByName("DATA_EMISSAO")->AsDateTime()));
+         "DATA " +
+             FormatDateTime("dd/mm/yyyy", colunas::Campo<Impresso>(Q_Pedidos, "DATA_EMISSAO")->AsDateTime()));
     rd->ImpLinha(s + 2, 1, colunas);
     imp(s + 3, 2, "CLIENTE    " + campo("CODIGO_CLIENTE") + " - " + campo("NOME_CLIENTE"), 49);
     imp(s + 3, 50, "VENDEDOR " + campo("NOME_FANTASIA_REPRESENTANTE"), 40);
@@ -701,7 +791,9 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int s) {
             rd->Novapagina();
             linha = s + 11;
         }
-        auto item = [this](const char* nome) { return Q_ItemPedido->FieldByName(nome); };
+        auto item = [this](colunas::TNomeCampo<ItemImpresso> nome) {
+            return colunas::Campo<ItemImpresso>(Q_ItemPedido, nome);
+        };
         imp(linha, 2, item("CODIGO_PRODUTO")->AsString());
         imp(linha, 10, item("NOME")->AsString(), 40);
         imp(linha, 52, item("TIPO_UNIDADE_MEDIDA_PRODUTO")->AsString());

@@ -5,6 +5,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "rtl/Classes.h"
@@ -36,6 +37,12 @@ String RamoConsulta(const char* Tipo, const char* Cliente, const char* Categoria
    AND NVL(E.IGNORAR_CONSULTA_SEFAZ, 0) = 0
    AND (NVL(R.LOCAL_EXPEDICAO, ' ') <> 'M' OR P.LOCAL_EXPEDICAO = 'L'))SQL";
 }
+
+// A row of the load list's customers to check, as each branch reads it.
+constexpr const char* CamposClienteDoRomaneio[] = {"SEQUENCIAL_PEDIDO", "TIPO_CONSULTA", "CODIGO_EMPRESA",
+                                                   "CODIGO_CLIENTE",    "CGC",           "UF",
+                                                   "NOME_FANTASIA",     "TIPO_PESSOA"};
+constexpr colunas::TConsulta ClienteDoRomaneio{CamposClienteDoRomaneio};
 
 // The load list's customers to check, by order and kind.
 const String& Consulta() {
@@ -184,24 +191,25 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaRomaneio() {
     while (!q->Eof()) {
         ++barraProgressoConsulta->Position;
         Application->ProcessMessages();
-        const dados::Chave pedido = q->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt();
-        const int tipo = q->FieldByName("TIPO_CONSULTA")->AsInteger();
-        const dados::Chave cliente = q->FieldByName("CODIGO_CLIENTE")->AsLargeInt();
+        const dados::Chave pedido = colunas::Campo<ClienteDoRomaneio>(q, "SEQUENCIAL_PEDIDO")->AsLargeInt();
+        const int tipo = colunas::Campo<ClienteDoRomaneio>(q, "TIPO_CONSULTA")->AsInteger();
+        const dados::Chave cliente = colunas::Campo<ClienteDoRomaneio>(q, "CODIGO_CLIENTE")->AsLargeInt();
         const String inicio = "|" + Formata8(pedido) + "|" + Formata8(cliente) + "-" +
-                              q->FieldByName("NOME_FANTASIA")->AsString() + "|";
+                              colunas::Campo<ClienteDoRomaneio>(q, "NOME_FANTASIA")->AsString() + "|";
         const String codigo = IntToStr(cliente);
         if (TipoBloqueio(cliente) == "B") {
             Linha(inicio + " NAO CONSULTADO  |     SIM    |", kCorVermelho);
             bloqueado = true;
             sMsg += codigo + "\r";
-        } else if (Trim(q->FieldByName("TIPO_PESSOA")->AsString()) != "J") {
+        } else if (Trim(colunas::Campo<ClienteDoRomaneio>(q, "TIPO_PESSOA")->AsString()) != "J") {
             GravaSituacao(pedido, tipo, "H");
             Linha(inicio + " HABILITADO      |     NÃO    |", kCorVerde);
         } else {
             try {
-                const String cgc = q->FieldByName("CGC")->AsString();
-                const int r = F_SEFAZ->ConsultaCNPJ(q->FieldByName("CODIGO_EMPRESA")->AsFloat(), cgc,
-                                                    q->FieldByName("UF")->AsString());
+                const String cgc = colunas::Campo<ClienteDoRomaneio>(q, "CGC")->AsString();
+                const int r =
+                    F_SEFAZ->ConsultaCNPJ(colunas::Campo<ClienteDoRomaneio>(q, "CODIGO_EMPRESA")->AsFloat(),
+                                          cgc, colunas::Campo<ClienteDoRomaneio>(q, "UF")->AsString());
                 InsereOcorrencia(cliente, cgc, F_SEFAZ->XMLCadastro.XML);
                 if (r == 0) {
                     GravaSituacao(pedido, tipo, "H");

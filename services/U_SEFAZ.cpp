@@ -6,6 +6,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -43,6 +44,11 @@ struct TParametrosNfe {
     String Cgc, Host, Porta, Grupo, Usuario, Senha, Mensageiro, Certificado, SenhaCertificado, UF;
 };
 
+constexpr const char* CamposNfe[] = {
+    "CGC",        "EDOC_HOST",           "EDOC_PORTA",        "EDOC_GRUPO", "EDOC_USUARIO",  "EDOC_SENHA",
+    "MENSAGEIRO", "CAMINHO_CERTIFICADO", "SENHA_CERTIFICADO", "UF",         "CODIGO_EMPRESA"};
+constexpr colunas::TConsulta Nfe{CamposNfe};
+
 // The electronic-document settings of the company asked for (the session's company when none is
 // given); nothing when the company has none.
 std::optional<TParametrosNfe> ParametrosNfe(double CodigoEmpresa) {
@@ -55,16 +61,16 @@ std::optional<TParametrosNfe> ParametrosNfe(double CodigoEmpresa) {
         {{"CODIGO_EMPRESA", CodigoEmpresa > 0 ? Variant(static_cast<dados::Chave>(CodigoEmpresa)) : Null}});
     if (q->IsEmpty()) return std::nullopt;
     TParametrosNfe p;
-    p.Cgc = q->FieldByName("CGC")->AsString();
-    p.Host = Trim(q->FieldByName("EDOC_HOST")->AsString());
-    p.Porta = q->FieldByName("EDOC_PORTA")->AsString();
-    p.Grupo = q->FieldByName("EDOC_GRUPO")->AsString();
-    p.Usuario = q->FieldByName("EDOC_USUARIO")->AsString();
-    p.Senha = q->FieldByName("EDOC_SENHA")->AsString();
-    p.Mensageiro = q->FieldByName("MENSAGEIRO")->AsString();
-    p.Certificado = q->FieldByName("CAMINHO_CERTIFICADO")->AsString();
-    p.SenhaCertificado = q->FieldByName("SENHA_CERTIFICADO")->AsString();
-    p.UF = q->FieldByName("UF")->AsString();
+    p.Cgc = colunas::Campo<Nfe>(q, "CGC")->AsString();
+    p.Host = Trim(colunas::Campo<Nfe>(q, "EDOC_HOST")->AsString());
+    p.Porta = colunas::Campo<Nfe>(q, "EDOC_PORTA")->AsString();
+    p.Grupo = colunas::Campo<Nfe>(q, "EDOC_GRUPO")->AsString();
+    p.Usuario = colunas::Campo<Nfe>(q, "EDOC_USUARIO")->AsString();
+    p.Senha = colunas::Campo<Nfe>(q, "EDOC_SENHA")->AsString();
+    p.Mensageiro = colunas::Campo<Nfe>(q, "MENSAGEIRO")->AsString();
+    p.Certificado = colunas::Campo<Nfe>(q, "CAMINHO_CERTIFICADO")->AsString();
+    p.SenhaCertificado = colunas::Campo<Nfe>(q, "SENHA_CERTIFICADO")->AsString();
+    p.UF = colunas::Campo<Nfe>(q, "UF")->AsString();
     return p;
 }
 

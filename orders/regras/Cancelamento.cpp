@@ -1,19 +1,28 @@
 #include "orders/regras/Cancelamento.h"
 
+#include "framework/Colunas.h"
+#include "orders/regras/CamposDasConsultas.h"
 #include "orders/regras/Confirmacao.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
 
-TVeredito BoletimOcorrencia(const TPedidoCancelado& Pedido) {
-    TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO
+namespace consultas {
+const char* const SqlBoletim =
+    R"SQL(SELECT /*PRG# 0263*/ ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO
   FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
-                                   {{"SEQUENCIAL_PEDIDO", Pedido.Pedido}});
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+constexpr const char* CamposBoletim[] = {"ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PEDIDO"};
+constexpr colunas::TConsulta Boletim{CamposBoletim, SqlBoletim};
+}  // namespace consultas
+using consultas::Boletim;
+
+TVeredito BoletimOcorrencia(const TPedidoCancelado& Pedido) {
+    TOwned<TQuery> q = dados::Abre(consultas::SqlBoletim, {{"SEQUENCIAL_PEDIDO", Pedido.Pedido}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Não é possivel Cancelar o Pedido " + IntToStr(Pedido.Pedido) +
                        ", ele esta vinculado ao Boletim de Ocorrencia " +
-                       q->FieldByName("ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
+                       colunas::Campo<Boletim>(q, "ID_BOLETIM_OCORRENCIA_DEV")->AsString(),
                    mtWarning, ""};
 }
 
@@ -36,15 +45,21 @@ const char* const SqlPedidoACancelar =
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 }  // namespace
 
+namespace consultas {
+constexpr const char* CamposACancelar[] = {"NUMERO_PEDIDO", "SITUACAO", "SEQUENCIAL_ROMANEIO", "NOTAS"};
+constexpr colunas::TConsulta ACancelar{CamposACancelar, SqlPedidoACancelar};
+}  // namespace consultas
+using consultas::ACancelar;
+
 TPedidoACancelar PedidoACancelar(dados::Chave Pedido) {
     TOwned<TQuery> q = dados::Abre(SqlPedidoACancelar, {{"SEQUENCIAL_PEDIDO", Pedido}});
     TPedidoACancelar p;
     p.Pedido = Pedido;
     if (q->IsEmpty()) return p;
-    p.Numero = q->FieldByName("NUMERO_PEDIDO")->AsString();
-    p.Situacao = q->FieldByName("SITUACAO")->Value();
-    p.Notas = q->FieldByName("NOTAS")->AsLargeInt();
-    p.Romaneio = q->FieldByName("SEQUENCIAL_ROMANEIO")->Value();
+    p.Numero = colunas::Campo<ACancelar>(q, "NUMERO_PEDIDO")->AsString();
+    p.Situacao = colunas::Campo<ACancelar>(q, "SITUACAO")->Value();
+    p.Notas = colunas::Campo<ACancelar>(q, "NOTAS")->AsLargeInt();
+    p.Romaneio = colunas::Campo<ACancelar>(q, "SEQUENCIAL_ROMANEIO")->Value();
     return p;
 }
 

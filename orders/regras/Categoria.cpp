@@ -1,5 +1,8 @@
 #include "orders/regras/Categoria.h"
 
+#include "framework/Colunas.h"
+#include "orders/regras/CamposDasConsultas.h"
+
 namespace pedidos::regras {
 
 namespace {
@@ -15,24 +18,30 @@ Int64 DaCategoria(const char* Coluna, const ChaveOpcional& Categoria) {
 
 }  // namespace
 
+namespace consultas {
+const char* const SqlAtiva =
+    " Select Ativa \r\n   from torva_ven.categoria_pedido \r\n  where sequencial_categoria_pedido = "
+    ":sequencial_categoria_pedido";
+constexpr const char* CamposAtiva[] = {"ATIVA"};
+constexpr colunas::TConsulta Ativa{CamposAtiva, SqlAtiva};
+}  // namespace consultas
+using consultas::Ativa;
+
 TVeredito CategoriaAtiva(const TPedidoGravado& Pedido) {
     if (!Pedido.CategoriaAlterada || Pedido.Categoria.value_or(0) == 0) return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(
-        " Select Ativa \r\n   from torva_ven.categoria_pedido \r\n  where sequencial_categoria_pedido = "
-        ":sequencial_categoria_pedido",
-        {{"sequencial_categoria_pedido", dados::OuNulo(Pedido.Categoria)}});
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlAtiva, {{"sequencial_categoria_pedido", dados::OuNulo(Pedido.Categoria)}});
     if (q->IsEmpty())
         return TRecusa{"Categoria não cadastrada!", mtWarning, "SEQUENCIAL_CATEGORIA_PEDIDO", "Atenção"};
-    if (q->FieldByName("Ativa")->AsInteger() == 0)
+    if (colunas::Campo<Ativa>(q, "Ativa")->AsInteger() == 0)
         return TRecusa{"Atenção! Esta categoria está desativada!", mtError, "SEQUENCIAL_CATEGORIA_PEDIDO",
                        "Atenção"};
     return std::nullopt;
 }
 
-TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
-    if (!Pedido.Alterando || !Pedido.Categoria || !Pedido.CategoriaAlterada) return std::nullopt;
-    TOwned<TQuery> q =
-        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, GRUPO_ICMS.CODIGO_GRUPO_ICMS,
+namespace consultas {
+const char* const SqlGruposIcms =
+    R"SQL(SELECT /*PRG# 0263*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, GRUPO_ICMS.CODIGO_GRUPO_ICMS,
        (SELECT COUNT(*) FROM TORVA_VEN.ITEM_GRUPO_ICMS IGI
          WHERE IGI.ID_GRUPO_ICMS = GRUPO_ICMS.ID_GRUPO_ICMS
            AND IGI.DESTINO = :DESTINO
@@ -41,17 +50,25 @@ TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
   JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
   JOIN TORVA_VEN.GRUPO_ICMS GRUPO_ICMS ON GRUPO_ICMS.ID_GRUPO_ICMS = PR.ID_GRUPO_ICMS
  WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
- ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL",
-                    {{"DESTINO", dados::OuNulo(Pedido.RegiaoUf)},
-                     {"CATEGORIA", dados::OuNulo(Pedido.Categoria)},
-                     {"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
+ ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL";
+constexpr const char* CamposGruposIcms[] = {"CODIGO_PRODUTO", "DESCRICAO", "CODIGO_GRUPO_ICMS", "QTDE"};
+constexpr colunas::TConsulta GruposIcms{CamposGruposIcms, SqlGruposIcms};
+}  // namespace consultas
+using consultas::GruposIcms;
+
+TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
+    if (!Pedido.Alterando || !Pedido.Categoria || !Pedido.CategoriaAlterada) return std::nullopt;
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlGruposIcms, {{"DESTINO", dados::OuNulo(Pedido.RegiaoUf)},
+                                               {"CATEGORIA", dados::OuNulo(Pedido.Categoria)},
+                                               {"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
     String produtos, grupo;
     for (q->First(); !q->Eof(); q->Next()) {
-        grupo = q->FieldByName("CODIGO_GRUPO_ICMS")->AsString();
-        if (q->FieldByName("QTDE")->AsInteger() > 0) continue;
+        grupo = colunas::Campo<GruposIcms>(q, "CODIGO_GRUPO_ICMS")->AsString();
+        if (colunas::Campo<GruposIcms>(q, "QTDE")->AsInteger() > 0) continue;
         if (!produtos.empty()) produtos += "\r";
-        produtos += q->FieldByName("CODIGO_PRODUTO")->AsString() + " " +
-                    Copy(q->FieldByName("DESCRICAO")->AsString(), 1, 20);
+        produtos += colunas::Campo<GruposIcms>(q, "CODIGO_PRODUTO")->AsString() + " " +
+                    Copy(colunas::Campo<GruposIcms>(q, "DESCRICAO")->AsString(), 1, 20);
     }
     if (produtos.empty()) return std::nullopt;
     return TRecusa{
@@ -60,6 +77,10 @@ TVeredito GruposIcmsItens(const TPedidoGravado& Pedido) {
             "\rProdutos: \r" + produtos,
         mtWarning, ""};
 }
+
+constexpr const char* CamposPermitida[] = {"SEQUENCIAL_CATEGORIA_PEDIDO", "DESCRICAO",
+                                           "RETORNO_BENEF_TERCEIRO"};
+constexpr colunas::TConsulta Permitida{CamposPermitida};
 
 TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
     const Int64 modo = dados::Valor<Int64>(
@@ -112,7 +133,7 @@ TCategoriaPermitida CategoriaPermitida(const TPedidoGravado& Pedido) {
     if (modo != 0) q->ParamByName("CLIENTE")->SetValue(dados::OuNulo(Pedido.Cliente));
     q->Open();
     if (q->IsEmpty()) return {false, TRecusa{mensagem, mtInformation, ""}};
-    const TField* retorno = q->FieldByName("RETORNO_BENEF_TERCEIRO");
+    const TField* retorno = colunas::Campo<Permitida>(q, "RETORNO_BENEF_TERCEIRO");
     return {!retorno->IsNull() && retorno->AsFloat() == 1, std::nullopt};
 }
 

@@ -1,6 +1,8 @@
 #include "orders/regras/Cliente.h"
 
+#include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/regras/CamposDasConsultas.h"
 #include "rtl/DateUtils.h"
 
 namespace pedidos::regras {
@@ -27,6 +29,9 @@ struct TBloqueio {
     std::optional<Int64> Motivo;
 };
 
+constexpr const char* CamposBloqueio[] = {"TIPO", "TIPO_MOTIVO"};
+constexpr colunas::TConsulta Bloqueio{CamposBloqueio};
+
 TBloqueio UltimoBloqueio(const ChaveOpcional& Cliente) {
     if (!Cliente) return {};
     TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ TIPO, TIPO_MOTIVO
@@ -35,24 +40,29 @@ TBloqueio UltimoBloqueio(const ChaveOpcional& Cliente) {
  ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO DESC)SQL",
                                    {{"CODIGO_CLIENTE", dados::OuNulo(Cliente)}});
     if (q->IsEmpty()) return {};
-    TBloqueio b{Trim(q->FieldByName("TIPO")->AsString()), std::nullopt};
-    if (!q->FieldByName("TIPO_MOTIVO")->IsNull()) b.Motivo = q->FieldByName("TIPO_MOTIVO")->Value().AsInt64();
+    TBloqueio b{Trim(colunas::Campo<Bloqueio>(q, "TIPO")->AsString()), std::nullopt};
+    if (!colunas::Campo<Bloqueio>(q, "TIPO_MOTIVO")->IsNull())
+        b.Motivo = colunas::Campo<Bloqueio>(q, "TIPO_MOTIVO")->Value().AsInt64();
     return b;
 }
 
 }  // namespace
 
+// The address row each caller's query reads: its CEP and the CEP's city.
+constexpr const char* CamposEndereco[] = {"CEP", "ID_CIDADE", "DESCRICAO", "CODIGO_MUNICIPIO_IBGE"};
+constexpr colunas::TConsulta Endereco{CamposEndereco};
+
 TVeredito RecusaEndereco(TQuery& Enderecos, const String& SemCep, const String& SemCidade) {
     if (Enderecos.IsEmpty()) return std::nullopt;
     Enderecos.Last();
-    if (Enderecos.FieldByName("CEP")->IsNull()) return TRecusa{SemCep, mtWarning, ""};
-    if (Enderecos.FieldByName("ID_CIDADE")->IsNull())
-        return TRecusa{SemCidade + Enderecos.FieldByName("CEP")->AsString(), mtWarning, ""};
-    if (Enderecos.FieldByName("CODIGO_MUNICIPIO_IBGE")->IsNull())
+    if (colunas::Campo<Endereco>(&Enderecos, "CEP")->IsNull()) return TRecusa{SemCep, mtWarning, ""};
+    if (colunas::Campo<Endereco>(&Enderecos, "ID_CIDADE")->IsNull())
+        return TRecusa{SemCidade + colunas::Campo<Endereco>(&Enderecos, "CEP")->AsString(), mtWarning, ""};
+    if (colunas::Campo<Endereco>(&Enderecos, "CODIGO_MUNICIPIO_IBGE")->IsNull())
         return TRecusa{
             "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: " +
-                Enderecos.FieldByName("ID_CIDADE")->AsString() + " - " +
-                Enderecos.FieldByName("DESCRICAO")->AsString(),
+                colunas::Campo<Endereco>(&Enderecos, "ID_CIDADE")->AsString() + " - " +
+                colunas::Campo<Endereco>(&Enderecos, "DESCRICAO")->AsString(),
             mtWarning, ""};
     return std::nullopt;
 }
@@ -106,26 +116,33 @@ TVeredito ClienteDoRepresentante(const TPedidoGravado& Pedido) {
     return TRecusa{"Esse Cliente não é deste Representante!", mtError, ""};
 }
 
-TVeredito ClienteDoAgente(const TPedidoGravado& Pedido, bool RetornoBeneficiamento) {
-    TOwned<TQuery> q =
-        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ E.CODIGO_ENTIDADE, E.FANTASIA, E.NOME, E.CPF_CNPJ
+namespace consultas {
+const char* const SqlDoAgente =
+    R"SQL(SELECT /*PRG# 0263*/ E.CODIGO_ENTIDADE, E.FANTASIA, E.NOME, E.CPF_CNPJ
   FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR
   JOIN TORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE
   JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE
  WHERE CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
    AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE
- ORDER BY E.FANTASIA)SQL",
-                    {{"CODIGO_REPRESENTANTE", dados::OuNulo(Pedido.Representante)},
-                     {"CODIGO_ENTIDADE", dados::OuNulo(Pedido.EntidadeCliente)}});
+ ORDER BY E.FANTASIA)SQL";
+constexpr const char* CamposDoAgente[] = {"CODIGO_ENTIDADE", "FANTASIA", "NOME", "CPF_CNPJ"};
+constexpr colunas::TConsulta DoAgente{CamposDoAgente, SqlDoAgente};
+}  // namespace consultas
+using consultas::DoAgente;
+
+TVeredito ClienteDoAgente(const TPedidoGravado& Pedido, bool RetornoBeneficiamento) {
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlDoAgente, {{"CODIGO_REPRESENTANTE", dados::OuNulo(Pedido.Representante)},
+                                             {"CODIGO_ENTIDADE", dados::OuNulo(Pedido.EntidadeCliente)}});
     if (q->IsEmpty()) return TRecusa{"Este Cliente não pertence ao Agente informado! ", mtInformation, ""};
     if (!RetornoBeneficiamento) return std::nullopt;
-    const Variant entidade = q->FieldByName("CODIGO_ENTIDADE")->Value();
+    const Variant entidade = colunas::Campo<DoAgente>(q, "CODIGO_ENTIDADE")->Value();
     if (dados::Existe(
             "select /*PRG# 0263*/ 1 from torva_mat.v_almoxarifado where id_entidade_relacionada = :entidade",
             {{"entidade", entidade}}))
         return std::nullopt;
     return TRecusa{"Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro " +
-                       VarToStr(entidade) + " - " + q->FieldByName("NOME")->AsString(),
+                       VarToStr(entidade) + " - " + colunas::Campo<DoAgente>(q, "NOME")->AsString(),
                    mtError, ""};
 }
 
@@ -143,19 +160,27 @@ TSecaoComercial SecaoComercial(const TPedidoGravado& Pedido) {
     return {true, TRecusa{"Seção inválida para o cliente informado !", mtError, ""}};
 }
 
+namespace consultas {
+const char* const SqlSuframa =
+    "select /*PRG# 0263*/ suframa, trunc(data_validade_suframa) data_validade_suframa from "
+    "torva_fin.cliente\r\n"
+    " where codigo_cliente = :codigo_cliente";
+constexpr const char* CamposSuframa[] = {"SUFRAMA", "DATA_VALIDADE_SUFRAMA"};
+constexpr colunas::TConsulta Suframa{CamposSuframa, SqlSuframa};
+}  // namespace consultas
+using consultas::Suframa;
+
 TVeredito ValidadeSuframa(const TPedidoGravado& Pedido) {
     if (dados::Valor<Int64>("select /*PRG# 0263*/ nvl(valida_suframa, 0) from torva_ven.categoria_pedido\r\n"
                             " where sequencial_categoria_pedido = :categoria",
                             {{"categoria", dados::OuNulo(Pedido.Categoria)}})
             .value_or(0) != 1)
         return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(
-        "select /*PRG# 0263*/ suframa, trunc(data_validade_suframa) data_validade_suframa from "
-        "torva_fin.cliente\r\n"
-        " where codigo_cliente = :codigo_cliente",
-        {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)}});
-    if (q->IsEmpty() || Trim(q->FieldByName("SUFRAMA")->AsString()) == "") return std::nullopt;
-    const TDateTime validade = q->FieldByName("DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlSuframa, {{"codigo_cliente", dados::OuNulo(Pedido.Cliente)}});
+    if (q->IsEmpty() || Trim(colunas::Campo<Suframa>(q, "SUFRAMA")->AsString()) == "") return std::nullopt;
+    const TDateTime validade =
+        colunas::Campo<Suframa>(q, "DATA_VALIDADE_SUFRAMA")->AsDateTime();  // missing: day 0
     if (DateOf(DataHoraServidor()) <= validade) return std::nullopt;
     return TRecusa{
         "A data de validade SUFRAMA deste cliente venceu dia " + DateToStr(validade) +

@@ -1,5 +1,8 @@
 #include "orders/regras/Entrega.h"
 
+#include "framework/Colunas.h"
+#include "orders/regras/CamposDasConsultas.h"
+
 namespace pedidos::regras {
 
 TVeredito DataEntregaExigida(const TPedidoGravado& Pedido) {
@@ -8,30 +11,38 @@ TVeredito DataEntregaExigida(const TPedidoGravado& Pedido) {
     return TRecusa{"É necessário informar a data de entrega!", mtInformation, "DATA_ENTREGA"};
 }
 
-TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
-    if (!Pedido.ValidarDuplicidade || !(Pedido.Inserindo || Pedido.Alterando)) return std::nullopt;
-    TOwned<TQuery> q =
-        dados::Prepara(R"SQL(SELECT /*PRG# 0263*/ DATA_ENTREGA, NVL(DATA_EMISSAO, DATA_CRIACAO) DATA_DIGITACAO
+namespace consultas {
+const char* const SqlMesmaEntrega =
+    R"SQL(SELECT /*PRG# 0263*/ DATA_ENTREGA, NVL(DATA_EMISSAO, DATA_CRIACAO) DATA_DIGITACAO
   FROM TORVA_VEN.PEDIDO
  WHERE SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO
    AND CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND CODIGO_CLIENTE = :CODIGO_CLIENTE
    AND SITUACAO IN ('E', 'A')
    AND SEQUENCIAL_ROMANEIO IS NULL
-   AND TRUNC(DATA_ENTREGA) = TRUNC(:DATA_ENTREGA))SQL",
-                       {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)},
-                        {"CODIGO_EMPRESA", dados::OuNulo(Pedido.EmpresaLista)},
-                        {"CODIGO_CLIENTE", dados::OuNulo(Pedido.Cliente)},
-                        {"DATA_ENTREGA", dados::OuNulo(Pedido.DataEntrega)}});
+   AND TRUNC(DATA_ENTREGA) = TRUNC(:DATA_ENTREGA))SQL";
+constexpr const char* CamposMesmaEntrega[] = {"DATA_ENTREGA", "DATA_DIGITACAO"};
+constexpr colunas::TConsulta MesmaEntrega{CamposMesmaEntrega, SqlMesmaEntrega};
+}  // namespace consultas
+using consultas::MesmaEntrega;
+
+TVeredito OutroPedidoMesmaEntrega(const TPedidoGravado& Pedido) {
+    if (!Pedido.ValidarDuplicidade || !(Pedido.Inserindo || Pedido.Alterando)) return std::nullopt;
+    TOwned<TQuery> q =
+        dados::Prepara(consultas::SqlMesmaEntrega, {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)},
+                                                    {"CODIGO_EMPRESA", dados::OuNulo(Pedido.EmpresaLista)},
+                                                    {"CODIGO_CLIENTE", dados::OuNulo(Pedido.Cliente)},
+                                                    {"DATA_ENTREGA", dados::OuNulo(Pedido.DataEntrega)}});
     q->ParamByName("DATA_ENTREGA")->SetDataType(ftDateTime);
     q->Open();
     if (q->IsEmpty()) return std::nullopt;
-    return TRecusa{"Esse cliente já possui pedido para a entrega no dia " +
-                       FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_ENTREGA")->AsDateTime()) +
-                       ". Este pedido foi digitado em " +
-                       FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_DIGITACAO")->AsDateTime()) +
-                       "! Deseja continuar?",
-                   mtConfirmation, ""};
+    return TRecusa{
+        "Esse cliente já possui pedido para a entrega no dia " +
+            FormatDateTime("dd/mm/yyyy", colunas::Campo<MesmaEntrega>(q, "DATA_ENTREGA")->AsDateTime()) +
+            ". Este pedido foi digitado em " +
+            FormatDateTime("dd/mm/yyyy", colunas::Campo<MesmaEntrega>(q, "DATA_DIGITACAO")->AsDateTime()) +
+            "! Deseja continuar?",
+        mtConfirmation, ""};
 }
 
 TVeredito PrazoEntrega(const TPrazoEntrega& Prazo) {

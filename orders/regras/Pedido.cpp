@@ -1,30 +1,39 @@
 #include "orders/regras/Pedido.h"
 
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/regras/CamposDasConsultas.h"
 
 namespace pedidos::regras {
 
-TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
-    if (!Pedido.Alterando || !Pedido.SituacaoAlterada) return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/ P.SITUACAO, NF.SITUACAO SITUACAO_NFE
+namespace consultas {
+const char* const SqlFaturado =
+    R"SQL(SELECT /*PRG# 0263*/ P.SITUACAO, NF.SITUACAO SITUACAO_NFE
   FROM TORVA_VEN.PEDIDO P
   JOIN TORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
   JOIN TORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA
                                AND NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL
- WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL",
-                                   {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
-    if (q->IsEmpty() || Trim(q->FieldByName("SITUACAO")->AsString()) != "F" ||
-        Trim(q->FieldByName("SITUACAO_NFE")->AsString()) == "D")
+ WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+constexpr const char* CamposFaturado[] = {"SITUACAO", "SITUACAO_NFE"};
+constexpr colunas::TConsulta Faturado{CamposFaturado, SqlFaturado};
+}  // namespace consultas
+using consultas::Faturado;
+
+TVeredito PedidoFaturado(const TPedidoGravado& Pedido) {
+    if (!Pedido.Alterando || !Pedido.SituacaoAlterada) return std::nullopt;
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlFaturado, {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
+    if (q->IsEmpty() || Trim(colunas::Campo<Faturado>(q, "SITUACAO")->AsString()) != "F" ||
+        Trim(colunas::Campo<Faturado>(q, "SITUACAO_NFE")->AsString()) == "D")
         return std::nullopt;
     return TRecusa{"Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!", mtError,
                    ""};
 }
 
-TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
-    if (!Pedido.Alterando || Pedido.AlterandoItem || !Pedido.PedidoPlataforma) return std::nullopt;
-    if (VarToStr(LeConfiguracao("utiliza_pedido_plataforma")) != "1") return std::nullopt;
-    TOwned<TQuery> q = dados::Abre(R"SQL(SELECT /*PRG# 0263*/
+namespace consultas {
+const char* const SqlAgrupado =
+    R"SQL(SELECT /*PRG# 0263*/
        (SELECT COUNT(*) FROM TORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IDP
           JOIN TORVA_VEN.DISTRIBUICAO_PEDIDO DP ON DP.ID_DISTRIBUICAO_PEDIDO = IDP.ID_DISTRIBUICAO_PEDIDO
          WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) TEM_DISTRIBUICAO,
@@ -33,9 +42,19 @@ TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
           LEFT JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = DP.SEQUENCIAL_PEDIDO
          WHERE IDP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
            AND NVL(N.SITUACAO, 'X') <> 'C') TEM_NOTA
-  FROM DUAL)SQL",
-                                   {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
-    if (q->FieldByName("TEM_DISTRIBUICAO")->AsInteger() == 0 || q->FieldByName("TEM_NOTA")->AsInteger() != 1)
+  FROM DUAL)SQL";
+constexpr const char* CamposAgrupado[] = {"TEM_DISTRIBUICAO", "TEM_NOTA"};
+constexpr colunas::TConsulta Agrupado{CamposAgrupado, SqlAgrupado};
+}  // namespace consultas
+using consultas::Agrupado;
+
+TVeredito PedidoPlataformaAgrupado(const TPedidoGravado& Pedido) {
+    if (!Pedido.Alterando || Pedido.AlterandoItem || !Pedido.PedidoPlataforma) return std::nullopt;
+    if (VarToStr(LeConfiguracao("utiliza_pedido_plataforma")) != "1") return std::nullopt;
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlAgrupado, {{"SEQUENCIAL_PEDIDO", dados::OuNulo(Pedido.Pedido)}});
+    if (colunas::Campo<Agrupado>(q, "TEM_DISTRIBUICAO")->AsInteger() == 0 ||
+        colunas::Campo<Agrupado>(q, "TEM_NOTA")->AsInteger() != 1)
         return std::nullopt;
     return TRecusa{
         "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!", mtError,
@@ -54,19 +73,26 @@ TVeredito SerieNumeroReservado(const TPedidoGravado& Pedido) {
         mtWarning, ""};
 }
 
+namespace consultas {
+const char* const SqlInutilizacao =
+    "select t.motivo existe from torva_mat.inutilizacao_nfe t \r\n"
+    " where t.serie = :serie and t.numero_inicial = :numero and t.sequencial_pedido <> "
+    ":sequencial_pedido";
+constexpr const char* CamposInutilizacao[] = {"EXISTE"};
+constexpr colunas::TConsulta Inutilizacao{CamposInutilizacao, SqlInutilizacao};
+}  // namespace consultas
+using consultas::Inutilizacao;
+
 TVeredito NumeroReservadoLivre(const TPedidoGravado& Pedido) {
     if (Pedido.NumeroReservado == 0) return std::nullopt;
     const Variant serie = Pedido.SerieReservado.empty() ? Variant(Null) : Variant(Pedido.SerieReservado);
-    TOwned<TQuery> q = dados::Abre(
-        "select t.motivo existe from torva_mat.inutilizacao_nfe t \r\n"
-        " where t.serie = :serie and t.numero_inicial = :numero and t.sequencial_pedido <> "
-        ":sequencial_pedido",
-        {{"serie", serie},
-         {"numero", Pedido.NumeroReservado},
-         {"sequencial_pedido", dados::OuNulo(Pedido.Pedido)}});
+    TOwned<TQuery> q =
+        dados::Abre(consultas::SqlInutilizacao, {{"serie", serie},
+                                                 {"numero", Pedido.NumeroReservado},
+                                                 {"sequencial_pedido", dados::OuNulo(Pedido.Pedido)}});
     if (q->IsEmpty()) return std::nullopt;
     return TRecusa{"Numeração de Nota Fiscal Reservada não permitida! " +
-                       q->FieldByName("EXISTE")->AsString() + "! Verifique!",
+                       colunas::Campo<Inutilizacao>(q, "EXISTE")->AsString() + "! Verifique!",
                    mtWarning, ""};
 }
 

@@ -1,6 +1,8 @@
 #include "orders/regras/Regiao.h"
 
+#include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/regras/CamposDasConsultas.h"
 
 namespace pedidos::regras {
 
@@ -77,6 +79,16 @@ TVeredito RegrasRegiao(const TPedidoGravado& Pedido) {
         mtInformation, ""};
 }
 
+namespace consultas {
+const char* const SqlEquipe =
+    "select /*PRG# 0263*/ ev.id_equipe_venda, ev.descricao from torva_ven.equipe_venda ev\r\n"
+    "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
+    " where ev.codigo_equipe_venda = :codigo and evu.username = USER";
+constexpr const char* CamposEquipe[] = {"ID_EQUIPE_VENDA", "DESCRICAO"};
+constexpr colunas::TConsulta Equipe{CamposEquipe, SqlEquipe};
+}  // namespace consultas
+using consultas::Equipe;
+
 TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
     if (Pedido.FiltroDigitacao != "E") return {Null, Null, std::nullopt};
     if (!Pedido.EquipeInformada)
@@ -84,11 +96,7 @@ TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
                 TRecusa{"Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.",
                         mtInformation, ""}};
     const Variant codigo = dados::OuNulo(Pedido.EquipeVenda);
-    TOwned<TQuery> equipe = dados::Abre(
-        "select /*PRG# 0263*/ ev.id_equipe_venda, ev.descricao from torva_ven.equipe_venda ev\r\n"
-        "  join torva_ven.equipe_venda_usuario evu on evu.id_equipe_venda = ev.id_equipe_venda\r\n"
-        " where ev.codigo_equipe_venda = :codigo and evu.username = USER",
-        {{"codigo", codigo}});
+    TOwned<TQuery> equipe = dados::Abre(consultas::SqlEquipe, {{"codigo", codigo}});
     if (equipe->IsEmpty())
         return {
             Null, Null,
@@ -96,8 +104,8 @@ TEquipeVenda EquipeVenda(const TPedidoGravado& Pedido) {
                 "O usuário \"" + UsuarioAtual() +
                     "\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
                 mtInformation, "CODIGO_EQUIPE_VENDA"}};
-    TEquipeVenda achada{equipe->FieldByName("ID_EQUIPE_VENDA")->Value(),
-                        equipe->FieldByName("DESCRICAO")->Value(), std::nullopt};
+    TEquipeVenda achada{colunas::Campo<Equipe>(equipe, "ID_EQUIPE_VENDA")->Value(),
+                        colunas::Campo<Equipe>(equipe, "DESCRICAO")->Value(), std::nullopt};
     if (!dados::Existe(
             "select /*PRG# 0263*/ 1 from torva_ven.equipe_venda_membro evm\r\n"
             "  join torva_fin.representante r on r.codigo_representante = evm.codigo_representante\r\n"

@@ -1,5 +1,7 @@
 #include "orders/regras/Romaneio.h"
 
+#include "framework/Colunas.h"
+#include "orders/regras/CamposDasConsultas.h"
 #include "rtl/SysUtils.h"
 
 namespace pedidos::regras {
@@ -19,14 +21,20 @@ TVeredito GeraRomaneioNaLista() {
     return TRecusa{"Atenção! Usuário sem permissão para gerar romaneio! Verifique!", mtWarning, ""};
 }
 
+namespace consultas {
+const char* const SqlModalidades =
+    " select p.codigo_modalidade_frete \r\n       ,count(*) over() Registros \r\n   from "
+    "torva_ven.pedido p \r\n"
+    "  where p.sequencial_romaneio = :sequencial_romaneio \r\n group by p.codigo_modalidade_frete ";
+constexpr const char* CamposModalidades[] = {"CODIGO_MODALIDADE_FRETE", "REGISTROS"};
+constexpr colunas::TConsulta Modalidades{CamposModalidades, SqlModalidades};
+}  // namespace consultas
+using consultas::Modalidades;
+
 TVeredito ModalidadesFreteRomaneio(dados::Chave Romaneio) {
     // one row a modality, each with the number of modalities
-    TOwned<TQuery> q = dados::Abre(
-        " select p.codigo_modalidade_frete \r\n       ,count(*) over() Registros \r\n   from "
-        "torva_ven.pedido p \r\n"
-        "  where p.sequencial_romaneio = :sequencial_romaneio \r\n group by p.codigo_modalidade_frete ",
-        {{"sequencial_romaneio", Romaneio}});
-    if (q->IsEmpty() || q->FieldByName("REGISTROS")->AsInteger() == 1) return std::nullopt;
+    TOwned<TQuery> q = dados::Abre(consultas::SqlModalidades, {{"sequencial_romaneio", Romaneio}});
+    if (q->IsEmpty() || colunas::Campo<Modalidades>(q, "REGISTROS")->AsInteger() == 1) return std::nullopt;
     return TRecusa{
         "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!",
         mtWarning, ""};
@@ -40,17 +48,24 @@ TVeredito AlteraRomaneioIntegrado(const TRoteirizacao& Romaneio) {
         mtWarning, ""};
 }
 
+namespace consultas {
+const char* const SqlObjetoCusto =
+    "SELECT /*PRG# 6544*/ NVL(C.CODIGO_OBJETO_CUSTO, 0) OBJETO_PEDIDO,\n"
+    "       (SELECT NVL(R.CODIGO_OBJETO_CUSTO, 0) FROM TORVA_VEN.ROMANEIO R\n"
+    "         WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) OBJETO_ROMANEIO\n"
+    "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO C\n"
+    " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+    "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+constexpr const char* CamposObjetoCusto[] = {"OBJETO_PEDIDO", "OBJETO_ROMANEIO"};
+constexpr colunas::TConsulta ObjetoCusto{CamposObjetoCusto, SqlObjetoCusto};
+}  // namespace consultas
+using consultas::ObjetoCusto;
+
 TVeredito ObjetoCustoRomaneio(dados::Chave Romaneio, dados::Chave Pedido) {
-    TOwned<TQuery> q = dados::Abre(
-        "SELECT /*PRG# 6544*/ NVL(C.CODIGO_OBJETO_CUSTO, 0) OBJETO_PEDIDO,\n"
-        "       (SELECT NVL(R.CODIGO_OBJETO_CUSTO, 0) FROM TORVA_VEN.ROMANEIO R\n"
-        "         WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) OBJETO_ROMANEIO\n"
-        "  FROM TORVA_VEN.PEDIDO P, TORVA_VEN.CATEGORIA_PEDIDO C\n"
-        " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-        "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-        {{"SEQUENCIAL_ROMANEIO", Romaneio}, {"SEQUENCIAL_PEDIDO", Pedido}});
-    if (q->IsEmpty() ||
-        q->FieldByName("OBJETO_PEDIDO")->AsLargeInt() == q->FieldByName("OBJETO_ROMANEIO")->AsLargeInt())
+    TOwned<TQuery> q = dados::Abre(consultas::SqlObjetoCusto,
+                                   {{"SEQUENCIAL_ROMANEIO", Romaneio}, {"SEQUENCIAL_PEDIDO", Pedido}});
+    if (q->IsEmpty() || colunas::Campo<ObjetoCusto>(q, "OBJETO_PEDIDO")->AsLargeInt() ==
+                            colunas::Campo<ObjetoCusto>(q, "OBJETO_ROMANEIO")->AsLargeInt())
         return std::nullopt;
     return TRecusa{
         "A categoria do pedido (" + IntToStr(Pedido) + ") não possui o mesmo objeto de custo do romaneio!",

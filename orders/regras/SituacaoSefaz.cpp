@@ -2,9 +2,13 @@
 
 #include "db/DB.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "rtl/DateUtils.h"
 
 namespace pedidos::regras {
+
+constexpr const char* CamposSefaz[] = {"CGC", "UF", "TIPO_PESSOA"};
+constexpr colunas::TConsulta DaSefaz{CamposSefaz};
 
 TClienteSefaz ClienteSefaz(dados::Chave Cliente) {
     TOwned<TQuery> cliente = dados::Abre(
@@ -12,8 +16,9 @@ TClienteSefaz ClienteSefaz(dados::Chave Cliente) {
         ":codigo_cliente",
         {{"codigo_cliente", Cliente}});
     if (cliente->IsEmpty()) return {};
-    return {cliente->FieldByName("CGC")->AsString(), cliente->FieldByName("UF")->AsString(),
-            Trim(cliente->FieldByName("TIPO_PESSOA")->AsString())};
+    return {colunas::Campo<DaSefaz>(cliente, "CGC")->AsString(),
+            colunas::Campo<DaSefaz>(cliente, "UF")->AsString(),
+            Trim(colunas::Campo<DaSefaz>(cliente, "TIPO_PESSOA")->AsString())};
 }
 
 void RegistraOcorrenciaConsultaSefaz(const String& Cnpj, const String& Xml, dados::Chave Cliente) {

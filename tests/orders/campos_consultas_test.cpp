@@ -1,0 +1,69 @@
+// The field lists the order dialogs and rules declare for their fixed queries are the fields those
+// queries give: each query opened on the demo database (every parameter null) gives exactly the listed
+// fields, in the listed order, so that a list cannot let a name through that its query no longer reads.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "db/DBTables.h"
+#include "framework/Dados.h"
+#include "orders/CamposDasConsultas.h"
+#include "orders/regras/CamposDasConsultas.h"
+#include "rtl/SysUtils.h"
+#include "tests/support/db/SharedDatabase.h"
+
+namespace {
+
+namespace regra = pedidos::regras::consultas;
+
+class CamposDasConsultas : public testdb::SharedDatabaseTest {
+  protected:
+    // The fields the query gives, by name in upper case.
+    static std::vector<String> Abertos(const char* Sql) {
+        TOwned<TQuery> q = dados::Prepara(Sql);
+        for (int i = 0; i < q->Params().Count(); ++i) q->Params()[i]->SetDataType(ftString);
+        q->Open();
+        std::vector<String> nomes;
+        for (int i = 0; i < q->FieldCount(); ++i) nomes.push_back(AnsiUpperCase(q->Fields()[i]->FieldName()));
+        return nomes;
+    }
+    static std::vector<String> Listados(const colunas::TConsulta& Consulta) {
+        std::vector<String> nomes;
+        for (const char* c : Consulta.Campos) nomes.push_back(AnsiUpperCase(c));
+        return nomes;
+    }
+};
+
+TEST_F(CamposDasConsultas, EachListIsTheFieldsItsQueryGives) {
+    const struct {
+        const char* Nome;
+        const colunas::TConsulta& Consulta;
+    } casos[] = {
+        {"cancellation's card link", consultas_pedido::Cartao},
+        {"move's destination companies", consultas_pedido::EmpresaDestino},
+        {"printed orders", consultas_pedido::Impresso},
+        {"printed orders' items", consultas_pedido::ItemImpresso},
+        {"order to cancel as stored", regra::ACancelar},
+        {"re-invoicing bulletin", regra::Boletim},
+        {"customer of the agent", regra::DoAgente},
+        {"SUFRAMA registration", regra::Suframa},
+        {"active category", regra::Ativa},
+        {"items' ICMS groups", regra::GruposIcms},
+        {"invoiced order", regra::Faturado},
+        {"grouped order", regra::Agrupado},
+        {"reserved invoice number", regra::Inutilizacao},
+        {"load list's freight modalities", regra::Modalidades},
+        {"cost objects", regra::ObjetoCusto},
+        {"order number moved before", regra::MovidoAntes},
+        {"order to move as stored", regra::Movido},
+        {"user's sales team", regra::Equipe},
+        {"other order that day", regra::MesmaEntrega},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ASSERT_NE(c.Consulta.Sql, nullptr);
+        EXPECT_EQ(Abertos(c.Consulta.Sql), Listados(c.Consulta));
+    }
+}
+
+}  // namespace

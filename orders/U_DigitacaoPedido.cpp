@@ -477,7 +477,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz Cr
     criaConsultaSefaz_ = std::move(CriaConsulta);
 }
 
-TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
+TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TDadosDaLista(AOwner) {
     SetName("F_DigitacaoPedido");
     SetCaption("Digitação Pedido Venda");
 
@@ -909,27 +909,27 @@ void TF_DigitacaoPedido::Ativa_Desativa_Botoes() {
 
 // The list's company's sales parameters, read again whenever the company changes: among them
 // whether its orders are typed by region or by sales team.
-void TF_DigitacaoPedido::AbreParametros() {
+void TDadosDaLista::AbreParametros() {
     Q_Parametros->Close();
     Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetValue(Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value());
     Q_Parametros->Open();
     vFiltro_digitacao_pedido = Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString();
 }
 
-void TF_DigitacaoPedido::BuscaPermissaoUsuario() {
+void TDadosDaLista::BuscaPermissaoUsuario() {
     Q_VerificaPermissao->Close();
     Q_VerificaPermissao->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
     Q_VerificaPermissao->Open();
 }
 
-void TF_DigitacaoPedido::Q_EmpresaAfterOpen(TDataSet*) {
+void TDadosDaLista::Q_EmpresaAfterOpen(TDataSet*) {
     const bool razao = Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
     if (TcxGridColumn* c = view_Pedido->GetColumnByFieldName("NOME_CLIENTE"))
         c->SetCaption(razao ? "Razão Social" : "Nome Fantasia");
     Q_EmpresaAfterScroll(Q_Empresa);
 }
 
-void TF_DigitacaoPedido::Q_EmpresaAfterScroll(TDataSet*) {
+void TDadosDaLista::Q_EmpresaAfterScroll(TDataSet*) {
     ProcessoSimplificadoExpedicaoManual =
         Q_Empresa->FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA")->AsInteger();
     const bool encomenda = Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
@@ -1335,11 +1335,11 @@ void TF_DigitacaoPedido::verificaTodasProducaoEncomenda(TCheckBox* Focado) {
         }
 }
 
-String TF_DigitacaoPedido::EqpVenda() const {
+String TDadosDaLista::EqpVenda() const {
     return ComboCampo->ItemIndex() == cEquipeVenda ? Trim(Word_Search->Text()) : String("0");
 }
 
-String TF_DigitacaoPedido::RegVenda() const {
+String TDadosDaLista::RegVenda() const {
     const String v = Trim(Word_Search->Text());
     return ComboCampo->ItemIndex() == cRegiaoVenda && v != "" ? v : String("0");
 }

@@ -8,119 +8,19 @@
 #include <functional>
 
 #include "framework/C_DetailGrid5.h"
-#include "framework/C_EntryGrid5.h"
 #include "orders/ConsultaSefaz.h"
+#include "orders/DadosDaLista.h"
 #include "orders/DetalhePedido.h"
 #include "orders/ImpressaoPedidos.h"
-#include "orders/ListaPedidos.h"
-#include "orders/ListaRomaneio.h"
 #include "orders/MoverPedido.h"
-#include "orders/SaldoEstoque.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Gravacao.h"
-#include "rtl/Component.h"
-#include "ui/StdCtrls.h"
 
-class TcxGrid;
-class TcxGridLevel;
-class TcxGridDBBandedTableView;
-class TcxGridDBTableView;
-class TDBLookupComboBox;
-class TcxDateEdit;
 struct TcxCanvas;
 struct TcxGridTableDataCellViewInfo;
 class TF_DigitacaoPedido;
 
-// The controls and datasets of the list, under the names the host and scripts address them by.
-struct Ui_TF_DigitacaoPedido {
-    // ---- datasets ----
-    TUpdateSQL* UPD_Observacoes = nullptr;
-    TQuery* Q_ItemPedido = nullptr;
-    TDataSource* DS_ItemPedido = nullptr;
-    TQuery* Q_Parametros = nullptr;
-    TQuery* Q_VerificaPermissao = nullptr;
-    TQuery* Q_Funcionario = nullptr;
-    TQuery* Q_Empresa = nullptr;
-    TDataSource* DsQ_Empresa = nullptr;
-    // The order's observations, edited by the detail's memos.
-    TQuery* Q_Observacoes = nullptr;
-    TDataSource* DS_Observacoes = nullptr;
-    // The collection types of a sales region.
-    TQuery* Q_EspecieCobranca = nullptr;
-    // The taxpayer-registry form, created with the list (null while no registry form is registered).
-    TComponent* F_SEFAZ = nullptr;
-
-    // ---- filter panel ----
-    TPanel* pnTop = nullptr;
-    TDBLookupComboBox* ComboEmpresa = nullptr;
-    TLabel* lbPeriodo = nullptr;
-    TComboBox* ComboTipoData = nullptr;
-    TComboBox* ComboPeriodo = nullptr;
-    TPanel* pnData = nullptr;
-    TcxDateEdit* Data = nullptr;
-    TLabel* lb1 = nullptr;
-    TcxDateEdit* DataFinal = nullptr;
-    TComboBox* ComboCampo = nullptr;
-    TComboBox* ComboOperador = nullptr;
-    TEdit* Word_Search = nullptr;
-    TPanel* pnPesqCliente = nullptr;
-    TSpeedButton* btnPesquisaCliente = nullptr;
-    TLabel* lbCliente = nullptr;
-    TPanel* pnPesqEquipeVendas = nullptr;
-    TSpeedButton* btnPesqEquipeVendas = nullptr;
-    TLabel* lbEquipeVendas = nullptr;
-    TPanel* pnPesqRegiaoVenda = nullptr;
-    TSpeedButton* btnPesqRegiaoVenda = nullptr;
-    TLabel* lbRegiaoVenda = nullptr;
-    TPanel* pnl_aguardando_liberacao_preco = nullptr;
-    TCheckBox* cb_somente_aguardando_liberacao = nullptr;
-    TGroupBox* gbSituacoes = nullptr;
-    TCheckBox* cbSituacoes = nullptr;
-    TCheckBox* cbIncompletos = nullptr;
-    TCheckBox* cbPendentes = nullptr;
-    TCheckBox* cbAprovados = nullptr;
-    TCheckBox* cbEmExpedicao = nullptr;
-    TCheckBox* cbFaturados = nullptr;
-    TCheckBox* cbCancelados = nullptr;
-    TCheckBox* cbReprovados = nullptr;
-    TCheckBox* cbExpedidos = nullptr;
-    TPanel* pnlProducaoEncomenda = nullptr;
-    TGroupBox* gbProducaoEncomenda = nullptr;
-    TCheckBox* ckbProducaoSobEncomenda = nullptr;
-    TCheckBox* ckbPlanejamento = nullptr;
-    TCheckBox* ckbProduzindo = nullptr;
-    TCheckBox* ckbFinalizado = nullptr;
-    TCheckBox* ckbEstoque = nullptr;
-
-    // ---- grid and bottom bars ----
-    TcxGrid* grd_Pedido = nullptr;
-    TcxGridLevel* lvl_Pedido = nullptr;
-    TcxGridDBBandedTableView* view_Pedido = nullptr;
-    TcxGridLevel* lvl_ItemPedido = nullptr;
-    TcxGridDBTableView* view_ItemPedido = nullptr;
-    TPanel* Panel1 = nullptr;
-    TSpeedButton* B_Carregamento = nullptr;
-    TSpeedButton* B_Cancela = nullptr;
-    TSpeedButton* B_MoverPedido = nullptr;
-    TPanel* pnlBottom = nullptr;
-    TButton* cxButton1 = nullptr;
-    TMenuItem* Localiza1 = nullptr;
-    TMenuItem* Estoque1 = nullptr;
-    TButton* btnSelecionarTodos = nullptr;
-    TButton* btnDesmarcarTodos = nullptr;
-    TButton* btnInverterSelecao = nullptr;
-    TButton* btnExpandirItens = nullptr;
-    TButton* btnRetrairItens = nullptr;
-    TButton* btnExportarExcel = nullptr;
-};
-
-class TF_DigitacaoPedido : public TF_EntryGrid5,
-                           private Ui_TF_DigitacaoPedido,
-                           public TListaPedidos,
-                           public TListaRomaneio,
-                           public TPedidoDaLista,
-                           public TListaSaldo,
-                           private TListaNaGravacao {
+class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
   public:
     explicit TF_DigitacaoPedido(TComponent* AOwner);
@@ -129,24 +29,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta);
 
     // ---- what the order detail reads and asks of the list (TListaPedidos) ----
-    TParametrosVenda ParametrosVenda() const override;
-    std::optional<Int64> EmpresaSelecionada() const override;
-    bool ProducaoSobEncomenda() const override;
-    int ExpedicaoManualSimplificada() const override;
-    bool VisualizaTodosPedidos() const override;
-    String Origem() const override;
-    bool GeraRomaneioPedido() const override;
-    String CalculoFaturamento() const override;
-    bool QtdeNegociadaMix() const override;
-    bool QtdeNegociadaPorItem() const override;
-    void DefineQtdeNegociada(bool Mix, bool PorItem) override;
-    TQuery* Pedido() const override;
-    void AbreObservacoes(const Variant& SequencialPedido) override;
-    void GravaObservacoes(bool Inseridas) override;
-    void LimpaObservacaoNotaRemessa() override;
-    TDataSource* FontePedido() const override;
-    TDataSource* FonteObservacoes() const override;
-    TDataSource* FonteEmpresa() const override;
     void IniciaNovoPedido() override;
     // The registry status of the row's remittance customer (SITUACAO_SEFAZ_REMESSA) and the detail's
     // remittance-status panel; needs the detail.
@@ -156,19 +38,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void FechaGravacao() override;
 
     // ---- what the load-list assembly and the dialogs read and ask of the list ----
-    Variant EmpresaEscolhida() const override;
-    String EqpVenda() const override;
-    String RegVenda() const override;
-    TDateTime InicioPeriodo() const override;
-    TDateTime FimPeriodo() const override;
-    bool PeriodoDaBusca(Variant& De, Variant& Ate) const override;
-    bool AlteraPedidos() const override;
-    bool VisualizaPedidosUsuario() override;
     bool validaClienteInadimplenteRomaneio(dados::Chave codigoCliente, dados::Chave codigoEmpresa) override;
-    String UsuarioInclusaoRomaneio() const override;
-    TDateTime DataInclusaoRomaneio() const override;
     bool ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio) override;
-    String RazaoSocialEmpresa() const override;
 
     // ---- the list's operations on its rows and rights ----
     // Deletions of route-planner and order rows, each committed at once: public operations of the list
@@ -177,8 +48,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void excluiPedidoRoteirizador(dados::Chave codigoEmpresa, dados::Chave idRoteirizadorPedido);
     void excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
     void excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
-    // Reopens Q_VerificaPermissao for the current user.
-    void BuscaPermissaoUsuario();
     // Replaces the order's reserved invoice number by NUMERO_RESERVADO_NOTA (inside the save's
     // transaction); a number another order holds is refused with a warning and a silent abort.
     void geraRegistroNumeroReservado();
@@ -198,7 +67,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // codigo_agente the agent of the last row validated.
     Integer novo = 0;
     Integer altera = 0;
-    String vFiltro_digitacao_pedido;
     Integer v_controla_numeracao_pedido = 0;
     bool vSelecao = false;
     bool vValidouDuplicidadePedido = false;
@@ -218,16 +86,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // ---- state ----
     String MainTableOriginal;
     String SqlItemPedido;
-    String usuarioInclusaoRomaneio;
-    TDateTime dataInclusaoRomaneio = 0;
-    // Where the list was opened from, the host's load-list and invoicing settings, the negotiated
-    // quantity's display and the company's simplified expedition (TListaPedidos answers them).
-    String origem;
-    Integer vGerarRomaneioPedido = 0;
-    String vCalculoFaturamento;
-    bool vExibirQtdeNegociadaMixProduto = false;
-    bool vQtdeNegociadaPorItem = false;
-    Integer ProcessoSimplificadoExpedicaoManual = 0;
 
     // ---- load lists (U_DigitacaoPedido_Romaneio.cpp) ----
     // "&Gerar Romaneio": hands the orders the grid shows (after its filter) to the assembly form.
@@ -330,9 +188,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // Shows a rule's refusal (its message, then the focus on the detail's control of its field) and
     // stops the save; nothing when the rule accepted the row.
     void Aplica(const TVeredito& Veredito);
-    void Q_EmpresaAfterOpen(TDataSet* DataSet);
-    void Q_EmpresaAfterScroll(TDataSet* DataSet);
-    void AbreParametros();
     // The search's condition on its column with the bound :VALOR_BUSCA, and the value to bind: Busca
     // (the text, with a LIKE's wildcards) unless Numerica, when the typed value binds as a number.
     String CondicaoBusca(const String& Valor, bool Texto, bool& Numerica, String& Busca) const;

@@ -1,21 +1,43 @@
 // The order list's filter panel: the search field and operator, the period, the states and the
 // production stages, and the filters they put on the list's statement.
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/FiltroDaLista.h"
 #include "rtl/DateUtils.h"
 #include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
 #include "ui/cxEdits.h"
 
-namespace {
+TFiltroDaLista::TFiltroDaLista(TComponent* Lista, const TControlesFiltro& Controles, TListaDoFiltro Pede)
+    : TComponent(Lista), TControlesFiltro(Controles), lista_(std::move(Pede)) {}
 
-// The search fields of ComboCampo.
-enum Campo { cNumeroPedido, cCategoria, cRomaneio, cCliente, cCnpjCliente, cEquipeVenda, cRegiaoVenda };
+void TFiltroDaLista::Filtra() {
+    const int campo = ComboCampo->ItemIndex();
+    const String v = TextoBusca();
+    FiltraBusca(v);
+    for (const char* nome : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
+                             "CODIGO_EQUIPE_VENDA"})
+        MainTable->ParamByName(nome)->SetDataType(ftFloat);
+    MainTable->ParamByName("DATA")->SetDataType(ftDate);
+    MainTable->ParamByName("DATA_FINAL")->SetDataType(ftDate);
+    // a search by order or load-list number ignores the period and the states
+    if (!(v != "" && (campo == cNumeroPedido || campo == cRomaneio))) FiltraPeriodo();
+    FiltraProducao();
+}
 
-}  // namespace
+bool TFiltroDaLista::BuscaPorNumeroPedido() const {
+    return ComboCampo->ItemIndex() == cNumeroPedido;
+}
 
-void TF_DigitacaoPedido::LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inicio, TDateTime Fim,
+void TFiltroDaLista::DesmarcaAguardandoLiberacao() {
+    mudandoCaixas_ = true;
+    cb_somente_aguardando_liberacao->SetChecked(false);
+    mudandoCaixas_ = false;
+}
+
+void TFiltroDaLista::LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inicio, TDateTime Fim,
                                         TDateTime& De, TDateTime& Ate) {
     const TDateTime d = DateOf(Hoje);
     const TDateTime segunda = d - DayOfTheWeek(d) + 1;
@@ -53,7 +75,7 @@ void TF_DigitacaoPedido::LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime I
     }
 }
 
-String TF_DigitacaoPedido::CondicaoBusca(const String& Valor, bool Texto, bool& Numerica,
+String TFiltroDaLista::CondicaoBusca(const String& Valor, bool Texto, bool& Numerica,
                                          String& Busca) const {
     const String op = ComboOperador->Text();
     // a LIKE compares the column's text with the typed one, a text field compares texts
@@ -72,13 +94,13 @@ String TF_DigitacaoPedido::CondicaoBusca(const String& Valor, bool Texto, bool& 
     return " LIKE :VALOR_BUSCA";
 }
 
-String TF_DigitacaoPedido::TextoBusca() const {
+String TFiltroDaLista::TextoBusca() const {
     const String v = Trim(Word_Search->Text());
     // a team is searched by the digits of its code
     return ComboCampo->ItemIndex() == cEquipeVenda ? SomenteNumeros(v) : v;
 }
 
-void TF_DigitacaoPedido::FiltraBusca(const String& v) {
+void TFiltroDaLista::FiltraBusca(const String& v) {
     if (v == "") return;
     const int campo = ComboCampo->ItemIndex();
     bool numerica = false;
@@ -120,7 +142,7 @@ void TF_DigitacaoPedido::FiltraBusca(const String& v) {
     }
 }
 
-void TF_DigitacaoPedido::FiltraPeriodo() {
+void TFiltroDaLista::FiltraPeriodo() {
     SubstituiNoSQL(MainTable, "/*FILTRO_DATA*/",
                    " AND  DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
                    "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
@@ -146,7 +168,7 @@ void TF_DigitacaoPedido::FiltraPeriodo() {
         SubstituiNoSQL(MainTable, "/*FILTRO_SITUACAO*/", " AND (SITUACAO_PED IN ( " + lista + " ) ) ");
 }
 
-void TF_DigitacaoPedido::FiltraProducao() {
+void TFiltroDaLista::FiltraProducao() {
     // the production stages ticked, unless all or none are
     if (ckbProducaoSobEncomenda->Checked() && pnlProducaoEncomenda->Visible()) {
         const std::pair<TCheckBox*, const char*> etapas[] = {
@@ -167,7 +189,7 @@ void TF_DigitacaoPedido::FiltraProducao() {
     }
 }
 
-void TF_DigitacaoPedido::habilitaFiltroPeriodo() {
+void TFiltroDaLista::habilitaFiltroPeriodo() {
     const int campo = ComboCampo->ItemIndex();
     const bool habilita =
         !((campo == cNumeroPedido || campo == cRomaneio) && Trim(Word_Search->Text()) != "");
@@ -178,7 +200,7 @@ void TF_DigitacaoPedido::habilitaFiltroPeriodo() {
         c->SetEnabled(habilita);
 }
 
-void TF_DigitacaoPedido::ComboCampoCloseUp(TObject*) {
+void TFiltroDaLista::ComboCampoCloseUp(TObject*) {
     Word_Search->SetText("");
     lbCliente->SetCaption("");
     lbEquipeVendas->SetCaption("");
@@ -192,18 +214,18 @@ void TF_DigitacaoPedido::ComboCampoCloseUp(TObject*) {
     if (Word_Search->CanFocus()) Word_Search->SetFocus();
 }
 
-void TF_DigitacaoPedido::ComboPeriodoCloseUp(TObject*) {
+void TFiltroDaLista::ComboPeriodoCloseUp(TObject*) {
     const bool personalizado = ComboPeriodo->ItemIndex() == 6;
     pnData->SetVisible(personalizado);
     if (personalizado && Data->CanFocus()) Data->SetFocus();
 }
 
-void TF_DigitacaoPedido::Word_SearchChange(TObject*) {
+void TFiltroDaLista::Word_SearchChange(TObject*) {
     if (!Word_Search->Modified()) return;
     habilitaFiltroPeriodo();
 }
 
-void TF_DigitacaoPedido::cbSituacoesClick(TObject*) {
+void TFiltroDaLista::cbSituacoesClick(TObject*) {
     if (mudandoCaixas_) return;
     mudandoCaixas_ = true;
     const bool marcado = cbSituacoes->Checked();
@@ -213,7 +235,7 @@ void TF_DigitacaoPedido::cbSituacoesClick(TObject*) {
     mudandoCaixas_ = false;
 }
 
-void TF_DigitacaoPedido::verificaTodasSituacoes() {
+void TFiltroDaLista::verificaTodasSituacoes() {
     if (mudandoCaixas_) return;
     bool todas = true;
     for (TCheckBox* c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
@@ -224,7 +246,7 @@ void TF_DigitacaoPedido::verificaTodasSituacoes() {
     mudandoCaixas_ = false;
 }
 
-void TF_DigitacaoPedido::ckbProducaoSobEncomendaClick(TObject*) {
+void TFiltroDaLista::ckbProducaoSobEncomendaClick(TObject*) {
     if (mudandoCaixas_) return;
     mudandoCaixas_ = true;
     const bool marcado = ckbProducaoSobEncomenda->Checked();
@@ -232,7 +254,7 @@ void TF_DigitacaoPedido::ckbProducaoSobEncomendaClick(TObject*) {
     mudandoCaixas_ = false;
 }
 
-void TF_DigitacaoPedido::verificaTodasProducaoEncomenda(TCheckBox* Focado) {
+void TFiltroDaLista::verificaTodasProducaoEncomenda(TCheckBox* Focado) {
     if (mudandoCaixas_) return;
     TCheckBox* const ordem[] = {ckbPlanejamento, ckbProduzindo, ckbFinalizado, ckbEstoque};
     for (TCheckBox* c : ordem)

@@ -467,9 +467,6 @@ constexpr std::pair<const char*, const char*> FormatosPedido[] = {
     {"DATA_ALTERACAO", "dd/mm/yyyy hh:mm"},
 };
 
-// The search fields of ComboCampo.
-enum Campo { cNumeroPedido, cCategoria, cRomaneio, cCliente, cCnpjCliente, cEquipeVenda, cRegiaoVenda };
-
 }  // namespace
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta)
@@ -490,6 +487,49 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TDadosDaLista(AOwne
     AjustaBarraDeFerramentas();
     CriaBarrasInferiores();
     CriaGrade();
+    CriaFiltroDaLista();
+}
+
+// The filter panel's part, once its controls are made.
+void TF_DigitacaoPedido::CriaFiltroDaLista() {
+    TControlesFiltro c;
+    c.MainTable = MainTable;
+    c.Q_Empresa = Q_Empresa;
+    c.Q_VerificaPermissao = Q_VerificaPermissao;
+    c.ComboCampo = ComboCampo;
+    c.ComboOperador = ComboOperador;
+    c.Word_Search = Word_Search;
+    c.pnPesqCliente = pnPesqCliente;
+    c.lbCliente = lbCliente;
+    c.pnPesqEquipeVendas = pnPesqEquipeVendas;
+    c.lbEquipeVendas = lbEquipeVendas;
+    c.pnPesqRegiaoVenda = pnPesqRegiaoVenda;
+    c.lbRegiaoVenda = lbRegiaoVenda;
+    c.lbPeriodo = lbPeriodo;
+    c.ComboTipoData = ComboTipoData;
+    c.ComboPeriodo = ComboPeriodo;
+    c.pnData = pnData;
+    c.Data = Data;
+    c.lb1 = lb1;
+    c.DataFinal = DataFinal;
+    c.cb_somente_aguardando_liberacao = cb_somente_aguardando_liberacao;
+    c.gbSituacoes = gbSituacoes;
+    c.cbSituacoes = cbSituacoes;
+    c.cbIncompletos = cbIncompletos;
+    c.cbPendentes = cbPendentes;
+    c.cbAprovados = cbAprovados;
+    c.cbEmExpedicao = cbEmExpedicao;
+    c.cbFaturados = cbFaturados;
+    c.cbCancelados = cbCancelados;
+    c.cbReprovados = cbReprovados;
+    c.cbExpedidos = cbExpedidos;
+    c.pnlProducaoEncomenda = pnlProducaoEncomenda;
+    c.ckbProducaoSobEncomenda = ckbProducaoSobEncomenda;
+    c.ckbPlanejamento = ckbPlanejamento;
+    c.ckbProduzindo = ckbProduzindo;
+    c.ckbFinalizado = ckbFinalizado;
+    c.ckbEstoque = ckbEstoque;
+    filtro_ = New<TFiltroDaLista>(this, c, TListaDoFiltro{[this] { BuscaPermissaoUsuario(); }});
 }
 
 // The orders: the list's statement, its parameters' types, the order row's statements and events.
@@ -590,7 +630,7 @@ void TF_DigitacaoPedido::CriaFiltro() {
                              {"Hoje", "Ontem", "Esta Semana", "Semana Passada", "Este Mês", "Mês Passado",
                               "Periodo Personalizado"},
                              0);
-    ComboPeriodo->OnCloseUp = [this](TObject* s) { ComboPeriodoCloseUp(s); };
+    ComboPeriodo->OnCloseUp = [this](TObject* s) { filtro_->ComboPeriodoCloseUp(s); };
     ComboPeriodo->OnSelect = ComboPeriodo->OnCloseUp;  // the idle close-up of a choice made in the list
     pnData = Cria<TPanel>(this, pnTop, "pnData");
     pnData->SetCaption("");
@@ -603,20 +643,20 @@ void TF_DigitacaoPedido::CriaFiltro() {
                            {"Número Pedido", "Categoria", "Romaneio", "Cliente", "CNPJ/CPF Cliente",
                             "Equipe de Venda", "Região de Venda"},
                            0);
-    ComboCampo->OnCloseUp = [this](TObject* s) { ComboCampoCloseUp(s); };
+    ComboCampo->OnCloseUp = [this](TObject* s) { filtro_->ComboCampoCloseUp(s); };
     ComboCampo->OnSelect = ComboCampo->OnCloseUp;
     ComboOperador = CriaCombo(this, pnTop, "ComboOperador",
                               {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, 3);
     Word_Search = Cria<TEdit>(this, pnTop, "Word_Search");
     Word_Search->SetCharCase(ecUpperCase);
-    Word_Search->OnChange = [this](TObject* s) { Word_SearchChange(s); };
-    Word_Search->OnEnter = [this](TObject* s) { Word_SearchEnter(s); };
-    Word_Search->OnExit = [this](TObject* s) { Word_SearchExit(s); };
+    Word_Search->OnChange = [this](TObject* s) { filtro_->Word_SearchChange(s); };
+    Word_Search->OnEnter = [this](TObject* s) { filtro_->Word_SearchEnter(s); };
+    Word_Search->OnExit = [this](TObject* s) { filtro_->Word_SearchExit(s); };
     Word_Search->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if ((Key != VK_RETURN && Key != VK_TAB) || Trim(Word_Search->Text()) == "") return;
         B_LocalizaClick(Word_Search);
         // one order found by its number opens for alteration
-        if (ChamadaTelaDetalhe == 0 && ComboCampo->ItemIndex() == cNumeroPedido &&
+        if (ChamadaTelaDetalhe == 0 && filtro_->BuscaPorNumeroPedido() &&
             ComboOperador->Text() == "=" && MainTable->Active() && MainTable->RecordCount() == 1 &&
             B_Altera->Enabled())
             B_Altera->Click();
@@ -639,16 +679,16 @@ void TF_DigitacaoPedido::CriaFiltro() {
     btnPesqRegiaoVenda = Cria<TSpeedButton>(this, pnPesqRegiaoVenda, "btnPesqRegiaoVenda");
     lbRegiaoVenda = Cria<TLabel>(this, pnPesqRegiaoVenda, "lbRegiaoVenda");
     lbRegiaoVenda->SetCaption("");
-    btnPesquisaCliente->OnClick = [this](TObject* s) { btnPesquisaClienteClick(s); };
-    btnPesqEquipeVendas->OnClick = [this](TObject* s) { btnPesqEquipeVendasClick(s); };
-    btnPesqRegiaoVenda->OnClick = [this](TObject* s) { btnPesqRegiaoVendaClick(s); };
+    btnPesquisaCliente->OnClick = [this](TObject* s) { filtro_->btnPesquisaClienteClick(s); };
+    btnPesqEquipeVendas->OnClick = [this](TObject* s) { filtro_->btnPesqEquipeVendasClick(s); };
+    btnPesqRegiaoVenda->OnClick = [this](TObject* s) { filtro_->btnPesqRegiaoVendaClick(s); };
     pnl_aguardando_liberacao_preco = Cria<TPanel>(this, pnTop, "pnl_aguardando_liberacao_preco");
     pnl_aguardando_liberacao_preco->SetCaption("");
     cb_somente_aguardando_liberacao =
         Cria<TCheckBox>(this, pnl_aguardando_liberacao_preco, "cb_somente_aguardando_liberacao");
     cb_somente_aguardando_liberacao->SetCaption("Somente Pedidos aguardando li&beração de preço");
     cb_somente_aguardando_liberacao->OnClick = [this](TObject* s) {
-        if (!mudandoCaixas_) B_LocalizaClick(s);
+        if (!filtro_->MudandoCaixas()) B_LocalizaClick(s);
     };
 }
 
@@ -675,10 +715,10 @@ void TF_DigitacaoPedido::CriaSituacoes() {
     };
     for (const auto& [caixa, cor] : cores) caixa->Font()->SetColor(cor);
     cbSituacoes = CriaCaixa(this, gbSituacoes, "cbSituacoes", " &Todas Situações ");
-    cbSituacoes->OnClick = [this](TObject* s) { cbSituacoesClick(s); };
+    cbSituacoes->OnClick = [this](TObject* s) { filtro_->cbSituacoesClick(s); };
     for (TCheckBox* c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
                          cbReprovados, cbExpedidos})
-        c->OnClick = [this](TObject*) { verificaTodasSituacoes(); };
+        c->OnClick = [this](TObject*) { filtro_->verificaTodasSituacoes(); };
 }
 
 // The made-to-order production states.
@@ -693,9 +733,9 @@ void TF_DigitacaoPedido::CriaProducaoEncomenda() {
     ckbEstoque = CriaCaixa(this, gbProducaoEncomenda, "ckbEstoque", " Estoque");
     ckbProducaoSobEncomenda =
         CriaCaixa(this, gbProducaoEncomenda, "ckbProducaoSobEncomenda", "&Produção sob Encomenda");
-    ckbProducaoSobEncomenda->OnClick = [this](TObject* s) { ckbProducaoSobEncomendaClick(s); };
+    ckbProducaoSobEncomenda->OnClick = [this](TObject* s) { filtro_->ckbProducaoSobEncomendaClick(s); };
     for (TCheckBox* c : {ckbPlanejamento, ckbProduzindo, ckbFinalizado, ckbEstoque})
-        c->OnClick = [this, c](TObject*) { verificaTodasProducaoEncomenda(c); };
+        c->OnClick = [this, c](TObject*) { filtro_->verificaTodasProducaoEncomenda(c); };
 }
 
 // The toolbar as this screen has it, and its popup entries.
@@ -957,9 +997,7 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
     // the price-release panel only for an employee who may release prices
     Q_Funcionario->Close();
     Q_Funcionario->Open();
-    mudandoCaixas_ = true;
-    cb_somente_aguardando_liberacao->SetChecked(false);
-    mudandoCaixas_ = false;
+    filtro_->DesmarcaAguardandoLiberacao();
     pnl_aguardando_liberacao_preco->SetVisible(
         Q_Funcionario->FieldByName("PERMITE_LIBERAR_PRECO_VENDA")->AsInteger() == 1);
     // the state boxes as the user saved them
@@ -1085,17 +1123,7 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
         if (!MainTable->Active() && acoesFechadas_.empty() && itensFechados_.empty()) FechaAcoesDaLista();
     });
     MainTable->SQL().SetText(MainTableOriginal);
-    const int campo = ComboCampo->ItemIndex();
-    const String v = TextoBusca();
-    FiltraBusca(v);
-    for (const char* nome : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
-                             "CODIGO_EQUIPE_VENDA"})
-        MainTable->ParamByName(nome)->SetDataType(ftFloat);
-    MainTable->ParamByName("DATA")->SetDataType(ftDate);
-    MainTable->ParamByName("DATA_FINAL")->SetDataType(ftDate);
-    // a search by order or load-list number ignores the period and the states
-    if (!(v != "" && (campo == cNumeroPedido || campo == cRomaneio))) FiltraPeriodo();
-    FiltraProducao();
+    filtro_->Filtra();
     AbreLista();
 }
 
@@ -1106,12 +1134,12 @@ void TF_DigitacaoPedido::ComboEmpresaCloseUp(TObject* Sender) {
 }
 
 String TDadosDaLista::EqpVenda() const {
-    return ComboCampo->ItemIndex() == cEquipeVenda ? Trim(Word_Search->Text()) : String("0");
+    return ComboCampo->ItemIndex() == TFiltroDaLista::cEquipeVenda ? Trim(Word_Search->Text()) : String("0");
 }
 
 String TDadosDaLista::RegVenda() const {
     const String v = Trim(Word_Search->Text());
-    return ComboCampo->ItemIndex() == cRegiaoVenda && v != "" ? v : String("0");
+    return ComboCampo->ItemIndex() == TFiltroDaLista::cRegiaoVenda && v != "" ? v : String("0");
 }
 
 void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
@@ -1235,95 +1263,4 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
         MessageDlg(
             "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para evitar futuros problemas!",
             mtWarning, mbOK, 0);
-}
-
-void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
-    Aplica(pedidos::regras::RenovaNumeroReservado(
-        PedidoGravado(), pedido::Campo(MainTable, "SERIE_RESERVADO_NOTA")->Value(),
-        pedido::Campo(MainTable, "NUMERO_RESERVADO_NOTA")->Value()));
-}
-
-void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
-    // in a unit of work: the delete's own when it has begun one
-    auto trabalho = dados::UnidadeDeTrabalho({});
-    pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
-    trabalho.Commit();
-}
-
-// ---- the save validation ------------------------------------------------------------------------
-
-// The order's save rules are the detail's (its table of rules, run in their order on the row): the
-// list's before-post hands them its row, its part of it and the detail editing the row.
-void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
-    if (vSelecao || validarGravacaoPedido != 1) return;
-    ValidaGravacaoPedido(*this, Detalhe());
-}
-
-TDataSet& TF_DigitacaoPedido::LinhaGravada() {
-    return *MainTable;
-}
-
-String TF_DigitacaoPedido::TituloDaLista() const {
-    return Caption();
-}
-
-String TF_DigitacaoPedido::SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) {
-    return consultaSituacaoSefazCliente(Cliente, Empresa);
-}
-
-void TF_DigitacaoPedido::SituacaoSefazRemessa() {
-    ConsultaClienteNotaRemessaSituacaoSEFAZ();
-}
-
-void TF_DigitacaoPedido::AgenteValidado(dados::Chave Agente) {
-    codigo_agente = Agente;
-}
-
-bool TF_DigitacaoPedido::DuplicidadeRecusada() const {
-    return vValidouDuplicidadePedido;
-}
-
-void TF_DigitacaoPedido::RecusaDuplicidade() {
-    vValidouDuplicidadePedido = true;
-}
-
-void TF_DigitacaoPedido::AbreGravacao() {
-    ++gravacoesAbertas_;
-}
-
-// The answers of a save are its own: the next save, of this order or another, asks again.
-void TF_DigitacaoPedido::FechaGravacao() {
-    if (gravacoesAbertas_ > 0) --gravacoesAbertas_;
-    if (gravacoesAbertas_ == 0) vValidouDuplicidadePedido = false;
-}
-
-pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() {
-    pedidos::regras::TPedidoGravado p = pedidos::regras::LePedidoGravado(*MainTable);
-    LeContextoGravacao(p);
-    return p;
-}
-
-void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) {
-    using dados::ChaveDe;
-    p.FiltroDigitacao = vFiltro_digitacao_pedido;
-    if (Q_VerificaPermissao->Active()) {
-        p.VisualizarPedidos = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
-        p.VisualizarRegioes = Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() != 0;
-    }
-    p.EmpresaLista = ChaveDe(Q_Empresa->FieldByName("CODIGO_EMPRESA"));
-    p.EmpresaEscolhida = ChaveDe(EmpresaEscolhida());
-    if (!Q_Parametros->Active()) AbreParametros();
-    auto parametro = [this](const char* nome) { return Q_Parametros->FieldByName(nome)->AsInteger(); };
-    p.BuscaEspecieCobranca = parametro("BUSCA_ESPECIE_COBRANCA_VENDA") != 0;
-    p.ValidarDuplicidade = parametro("VALIDAR_DUPLICIDADE_PEDIDO") == 1;
-    p.TabelaDescentralizada = parametro("TABELA_PRECO_DESCENTRALIZADA") == 1;
-    p.LayoutExportacao = parametro("LAYOUT_EXPORTACAO_DADOS");
-}
-
-void TF_DigitacaoPedido::Aplica(const TVeredito& Veredito) {
-    if (!Veredito) return;
-    MostraRecusa(*Veredito);
-    if (TDetalhePedido* detalhe = Detalhe(); detalhe != nullptr && !Veredito->Campo.empty())
-        detalhe->FocaCampo(Veredito->Campo);
-    Abort();
 }

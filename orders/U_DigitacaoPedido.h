@@ -11,6 +11,7 @@
 #include "orders/ConsultaSefaz.h"
 #include "orders/DadosDaLista.h"
 #include "orders/DetalhePedido.h"
+#include "orders/FiltroDaLista.h"
 #include "orders/ImpressaoPedidos.h"
 #include "orders/MoverPedido.h"
 #include "orders/regras/Entrega.h"
@@ -74,10 +75,6 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     Integer ChamadaTelaDetalhe = 0;
     dados::Chave codigo_agente = 0;
 
-    // The period bounds for a ComboPeriodo index on the server's date-time Hoje (custom period: the
-    // dates of Data and DataFinal), truncated to the day.
-    static void LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inicio, TDateTime Fim, TDateTime& De,
-                               TDateTime& Ate);
 
   protected:
     void MainTableAfterOpen(TDataSet* DataSet) override;
@@ -98,24 +95,6 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     void Ativa_Desativa_Botoes() override;
     void B_LocalizaClick(TObject* Sender) override;
     void ComboEmpresaCloseUp(TObject* Sender);
-    void ComboCampoCloseUp(TObject* Sender);
-    void ComboPeriodoCloseUp(TObject* Sender);
-    void Word_SearchChange(TObject* Sender);
-    // Entering the search box re-reads the rights for a team or region search; leaving it names the
-    // customer, team or region typed (the name label beside the box).
-    void Word_SearchEnter(TObject* Sender);
-    void Word_SearchExit(TObject* Sender);
-    // The lookups beside the search box: a chosen row's code goes into the box, which is then left.
-    void btnPesquisaClienteClick(TObject* Sender);
-    void btnPesqEquipeVendasClick(TObject* Sender);
-    void btnPesqRegiaoVendaClick(TObject* Sender);
-    void cbSituacoesClick(TObject* Sender);
-    void ckbProducaoSobEncomendaClick(TObject* Sender);
-    // The period and state controls are enabled unless the search is by order or load-list number
-    // with a value.
-    void habilitaFiltroPeriodo();
-    void verificaTodasSituacoes();
-    void verificaTodasProducaoEncomenda(TCheckBox* Focado);
     // Loads the item level for the listed orders (TORVA.CLAUSULA_IN key 2).
     void carregaItensPedidos();
     // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
@@ -152,8 +131,6 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     // Reopens MainTable with its current statement and returns to the current order.
     void recarregaMantendoPosicao();
     void cxButton1Click(TObject* Sender);
-    // The lookup's chosen code into the search box, which is then left as the user would.
-    void Escolhido(const Variant& Valor);
 
     // The detail of one New or Alter, through the detail's factory; raises naming a missing form.
     TF_DetailGrid5* CriaDetalhe();
@@ -188,23 +165,15 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     // Shows a rule's refusal (its message, then the focus on the detail's control of its field) and
     // stops the save; nothing when the rule accepted the row.
     void Aplica(const TVeredito& Veredito);
-    // The search's condition on its column with the bound :VALOR_BUSCA, and the value to bind: Busca
-    // (the text, with a LIKE's wildcards) unless Numerica, when the typed value binds as a number.
-    String CondicaoBusca(const String& Valor, bool Texto, bool& Numerica, String& Busca) const;
-    // The search box's text as the search reads it.
-    String TextoBusca() const;
-    // B_Localiza's steps: the check of a number field's text, then the search, period, state and
-    // production filters of the list's statement, and the list opened with its binds.
-    // A failed search leaves the list closed: the actions on its rows are disabled until a search
+    // B_Localiza's steps: the filter panel's filters on the list's statement (TFiltroDaLista), and
+    // the list opened with its binds. A failed search leaves the list closed: the actions on its rows are disabled until a search
     // opens it again, which gives back those that were enabled.
     void FechaAcoesDaLista();
     void ReabreAcoesDaLista();
     std::vector<TControl*> acoesFechadas_;
     std::vector<TMenuItem*> itensFechados_;
-    void FiltraBusca(const String& Texto);
-    void FiltraPeriodo();
-    void FiltraProducao();
     void AbreLista();
+    TFiltroDaLista* filtro_ = nullptr;
     void CriaPedidos();
     void CriaObservacoes();
     void CriaConsultas();
@@ -214,9 +183,9 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     void AjustaBarraDeFerramentas();
     void CriaBarrasInferiores();
     void CriaGrade();
+    void CriaFiltroDaLista();
     void CriaRodapePedidos();
     void CriaVisaoItens();
-    bool mudandoCaixas_ = false;
 
     // For the tests, which drive the list as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedido& Ui(TF_DigitacaoPedido& F) { return F; }

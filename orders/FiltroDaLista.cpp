@@ -1,10 +1,11 @@
 // The order list's filter panel: the search field and operator, the period, the states and the
 // production stages, and the filters they put on the list's statement.
+#include "orders/FiltroDaLista.h"
+
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
-#include "orders/FiltroDaLista.h"
 #include "rtl/DateUtils.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -38,7 +39,7 @@ void TFiltroDaLista::DesmarcaAguardandoLiberacao() {
 }
 
 void TFiltroDaLista::LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inicio, TDateTime Fim,
-                                        TDateTime& De, TDateTime& Ate) {
+                                    TDateTime& De, TDateTime& Ate) {
     const TDateTime d = DateOf(Hoje);
     const TDateTime segunda = d - DayOfTheWeek(d) + 1;
     switch (Periodo) {
@@ -75,8 +76,7 @@ void TFiltroDaLista::LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inici
     }
 }
 
-String TFiltroDaLista::CondicaoBusca(const String& Valor, bool Texto, bool& Numerica,
-                                         String& Busca) const {
+String TFiltroDaLista::CondicaoBusca(const String& Valor, bool Texto, bool& Numerica, String& Busca) const {
     const String op = ComboOperador->Text();
     // a LIKE compares the column's text with the typed one, a text field compares texts
     Numerica = false;

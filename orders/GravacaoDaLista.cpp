@@ -1,22 +1,29 @@
 // The order list's save road: the save validation of the order row (the detail's rules on the list's
 // row), its reserved invoice numbers, the delivery-date term and the taxpayer-registry status of the
 // order's customers.
+#include "orders/GravacaoDaLista.h"
+
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "orders/ColunasPedido.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/ConsultaSefaz.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Pedido.h"
 #include "orders/regras/SituacaoSefaz.h"
 #include "rtl/Classes.h"
+#include "ui/Forms.h"
 
-void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
+TGravacaoDaLista::TGravacaoDaLista(TComponent* Lista, const TControlesGravacao& Controles,
+                                   TListaDaGravacao Pede)
+    : TComponent(Lista), TControlesGravacao(Controles), lista_(std::move(Pede)) {}
+
+void TGravacaoDaLista::geraRegistroNumeroReservado() {
     Aplica(pedidos::regras::RenovaNumeroReservado(
         PedidoGravado(), pedido::Campo(MainTable, "SERIE_RESERVADO_NOTA")->Value(),
         pedido::Campo(MainTable, "NUMERO_RESERVADO_NOTA")->Value()));
 }
 
-void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
+void TGravacaoDaLista::MainTableBeforeDelete(TDataSet*) {
     // in a unit of work: the delete's own when it has begun one
     auto trabalho = dados::UnidadeDeTrabalho({});
     pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
@@ -25,65 +32,65 @@ void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
 
 // The order's save rules are the detail's (its table of rules, run in their order on the row): the
 // list's before-post hands them its row, its part of it and the detail editing the row.
-void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
-    if (vSelecao || validarGravacaoPedido != 1) return;
-    ValidaGravacaoPedido(*this, Detalhe());
+void TGravacaoDaLista::MainTableBeforePost(TDataSet*) {
+    if (*vSelecao || *validarGravacaoPedido != 1) return;
+    ValidaGravacaoPedido(*this, lista_.Detalhe());
 }
 
-TDataSet& TF_DigitacaoPedido::LinhaGravada() {
+TDataSet& TGravacaoDaLista::LinhaGravada() {
     return *MainTable;
 }
 
-String TF_DigitacaoPedido::TituloDaLista() const {
-    return Caption();
+String TGravacaoDaLista::TituloDaLista() const {
+    return lista_.Titulo();
 }
 
-String TF_DigitacaoPedido::SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) {
+String TGravacaoDaLista::SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) {
     return consultaSituacaoSefazCliente(Cliente, Empresa);
 }
 
-void TF_DigitacaoPedido::SituacaoSefazRemessa() {
+void TGravacaoDaLista::SituacaoSefazRemessa() {
     ConsultaClienteNotaRemessaSituacaoSEFAZ();
 }
 
-void TF_DigitacaoPedido::AgenteValidado(dados::Chave Agente) {
-    codigo_agente = Agente;
+void TGravacaoDaLista::AgenteValidado(dados::Chave Agente) {
+    *codigo_agente = Agente;
 }
 
-bool TF_DigitacaoPedido::DuplicidadeRecusada() const {
-    return vValidouDuplicidadePedido;
+bool TGravacaoDaLista::DuplicidadeRecusada() const {
+    return *vValidouDuplicidadePedido;
 }
 
-void TF_DigitacaoPedido::RecusaDuplicidade() {
-    vValidouDuplicidadePedido = true;
+void TGravacaoDaLista::RecusaDuplicidade() {
+    *vValidouDuplicidadePedido = true;
 }
 
-void TF_DigitacaoPedido::AbreGravacao() {
+void TGravacaoDaLista::AbreGravacao() {
     ++gravacoesAbertas_;
 }
 
 // The answers of a save are its own: the next save, of this order or another, asks again.
-void TF_DigitacaoPedido::FechaGravacao() {
+void TGravacaoDaLista::FechaGravacao() {
     if (gravacoesAbertas_ > 0) --gravacoesAbertas_;
-    if (gravacoesAbertas_ == 0) vValidouDuplicidadePedido = false;
+    if (gravacoesAbertas_ == 0) *vValidouDuplicidadePedido = false;
 }
 
-pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() {
+pedidos::regras::TPedidoGravado TGravacaoDaLista::PedidoGravado() {
     pedidos::regras::TPedidoGravado p = pedidos::regras::LePedidoGravado(*MainTable);
     LeContextoGravacao(p);
     return p;
 }
 
-void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) {
+void TGravacaoDaLista::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) {
     using dados::ChaveDe;
-    p.FiltroDigitacao = vFiltro_digitacao_pedido;
+    p.FiltroDigitacao = *vFiltro_digitacao_pedido;
     if (Q_VerificaPermissao->Active()) {
         p.VisualizarPedidos = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
         p.VisualizarRegioes = Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() != 0;
     }
     p.EmpresaLista = ChaveDe(Q_Empresa->FieldByName("CODIGO_EMPRESA"));
-    p.EmpresaEscolhida = ChaveDe(EmpresaEscolhida());
-    if (!Q_Parametros->Active()) AbreParametros();
+    p.EmpresaEscolhida = ChaveDe(lista_.EmpresaEscolhida());
+    if (!Q_Parametros->Active()) lista_.AbreParametros();
     auto parametro = [this](const char* nome) { return Q_Parametros->FieldByName(nome)->AsInteger(); };
     p.BuscaEspecieCobranca = parametro("BUSCA_ESPECIE_COBRANCA_VENDA") != 0;
     p.ValidarDuplicidade = parametro("VALIDAR_DUPLICIDADE_PEDIDO") == 1;
@@ -91,16 +98,16 @@ void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) 
     p.LayoutExportacao = parametro("LAYOUT_EXPORTACAO_DADOS");
 }
 
-void TF_DigitacaoPedido::Aplica(const TVeredito& Veredito) {
+void TGravacaoDaLista::Aplica(const TVeredito& Veredito) {
     if (!Veredito) return;
     MostraRecusa(*Veredito);
-    if (TDetalhePedido* detalhe = Detalhe(); detalhe != nullptr && !Veredito->Campo.empty())
+    if (TDetalhePedido* detalhe = lista_.Detalhe(); detalhe != nullptr && !Veredito->Campo.empty())
         detalhe->FocaCampo(Veredito->Campo);
     Abort();
 }
 
-pedidos::regras::TPrazoEntrega TF_DigitacaoPedido::PrazoDoPedido() {
-    if (!Q_Parametros->Active()) AbreParametros();
+pedidos::regras::TPrazoEntrega TGravacaoDaLista::PrazoDoPedido() {
+    if (!Q_Parametros->Active()) lista_.AbreParametros();
     pedidos::regras::TPrazoEntrega prazo;
     prazo.Empresa = PedidoGravado().Empresa;
     prazo.Dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
@@ -110,11 +117,12 @@ pedidos::regras::TPrazoEntrega TF_DigitacaoPedido::PrazoDoPedido() {
     return prazo;
 }
 
-String TF_DigitacaoPedido::consultaSituacaoSefazCliente(dados::Chave CodigoCliente,
-                                                        dados::Chave CodigoEmpresa) {
+String TGravacaoDaLista::consultaSituacaoSefazCliente(dados::Chave CodigoCliente,
+                                                      dados::Chave CodigoEmpresa) {
     const pedidos::regras::TClienteSefaz cliente = pedidos::regras::ClienteSefaz(CodigoCliente);
     const String& cgc = cliente.Cgc;
     if (cliente.TipoPessoa != "J") return "H";
+    IConsultaCadastroSefaz* consultaSefaz_ = lista_.ConsultaSefaz();
     try {
         if (consultaSefaz_ == nullptr)
             throw Exception("Formulário TF_SEFAZ não disponível nesta biblioteca.");
@@ -142,9 +150,9 @@ String TF_DigitacaoPedido::consultaSituacaoSefazCliente(dados::Chave CodigoClien
     }
 }
 
-void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
+void TGravacaoDaLista::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
     TField* situacao = pedido::Campo(MainTable, "SITUACAO_SEFAZ_REMESSA");
-    TDetalhePedido* detalhe = Detalhe();
+    TDetalhePedido* detalhe = lista_.Detalhe();
     const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
     const dados::Chave remessa = pedido.ClienteRemessa.value_or(0);
     const dados::Chave categoria = pedido.Categoria.value_or(0);

@@ -488,6 +488,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TDadosDaLista(AOwne
     CriaBarrasInferiores();
     CriaGrade();
     CriaFiltroDaLista();
+    CriaGravacaoDaLista();
 }
 
 // The filter panel's part, once its controls are made.
@@ -563,8 +564,8 @@ void TF_DigitacaoPedido::CriaPedidos() {
     MainTable->OnNewRecord = [this](TDataSet*) {
         if (TDetalhePedido* detalhe = Detalhe()) detalhe->AbreAgente();
     };
-    MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
-    MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
+    MainTable->BeforeDelete = [this](TDataSet* d) { gravacao_->MainTableBeforeDelete(d); };
+    MainTable->BeforePost = [this](TDataSet* d) { gravacao_->MainTableBeforePost(d); };
 }
 
 // The observations of the current order, saved as soon as one is posted.
@@ -656,9 +657,8 @@ void TF_DigitacaoPedido::CriaFiltro() {
         if ((Key != VK_RETURN && Key != VK_TAB) || Trim(Word_Search->Text()) == "") return;
         B_LocalizaClick(Word_Search);
         // one order found by its number opens for alteration
-        if (ChamadaTelaDetalhe == 0 && filtro_->BuscaPorNumeroPedido() &&
-            ComboOperador->Text() == "=" && MainTable->Active() && MainTable->RecordCount() == 1 &&
-            B_Altera->Enabled())
+        if (ChamadaTelaDetalhe == 0 && filtro_->BuscaPorNumeroPedido() && ComboOperador->Text() == "=" &&
+            MainTable->Active() && MainTable->RecordCount() == 1 && B_Altera->Enabled())
             B_Altera->Click();
     };
     pnPesqCliente = Cria<TPanel>(this, pnTop, "pnPesqCliente");

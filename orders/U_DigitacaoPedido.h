@@ -12,6 +12,7 @@
 #include "orders/DadosDaLista.h"
 #include "orders/DetalhePedido.h"
 #include "orders/FiltroDaLista.h"
+#include "orders/GravacaoDaLista.h"
 #include "orders/ImpressaoPedidos.h"
 #include "orders/MoverPedido.h"
 #include "orders/regras/Entrega.h"
@@ -21,7 +22,7 @@ struct TcxCanvas;
 struct TcxGridTableDataCellViewInfo;
 class TF_DigitacaoPedido;
 
-class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
+class TF_DigitacaoPedido : public TDadosDaLista {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
   public:
     explicit TF_DigitacaoPedido(TComponent* AOwner);
@@ -75,7 +76,6 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     Integer ChamadaTelaDetalhe = 0;
     dados::Chave codigo_agente = 0;
 
-
   protected:
     void MainTableAfterOpen(TDataSet* DataSet) override;
 
@@ -99,12 +99,6 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     void carregaItensPedidos();
     // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
     void MainTableAfterInsert(TDataSet* DataSet);
-    // The save validation of the order row: the detail editing it runs the order's save rules in their
-    // order and stops the post (a message, then a silent abort) at the first that fails. Runs only while
-    // vSelecao is off and validarGravacaoPedido is 1.
-    void MainTableBeforePost(TDataSet* DataSet);
-    // Removes the order's reserved invoice numbers.
-    void MainTableBeforeDelete(TDataSet* DataSet);
     void verificaPedidoPedentes();
     void verificaPedidoEntregaFutura();
 
@@ -142,38 +136,18 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     void RecarregaAposDetalhe();
     void MainTableAfterScroll(TDataSet* DataSet);
     void view_PedidoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
-    // The delivery date's term of the row, as the company's parameters set it.
-    pedidos::regras::TPrazoEntrega PrazoDoPedido();
-    // The registry status letter of a customer for a company ("H", "B" or "N"), the consultation's
-    // occurrence and block rows written (orders/regras/SituacaoSefaz.h).
-    String consultaSituacaoSefazCliente(dados::Chave CodigoCliente, dados::Chave CodigoEmpresa);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     TCriaConsultaSefaz criaConsultaSefaz_;
-    // ---- what the detail's save validation reads and changes of the list (TListaNaGravacao) ----
-    TDataSet& LinhaGravada() override;
-    void LeContextoGravacao(pedidos::regras::TPedidoGravado& Pedido) override;
-    String TituloDaLista() const override;
-    String SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) override;
-    void SituacaoSefazRemessa() override;
-    void AgenteValidado(dados::Chave Agente) override;
-    bool DuplicidadeRecusada() const override;
-    void RecusaDuplicidade() override;
-    int gravacoesAbertas_ = 0;  // the saves of the order open, one inside another
-    // The order row as the list's rules (orders/regras) read it, with the user's and the company's part
-    // (LeContextoGravacao).
-    pedidos::regras::TPedidoGravado PedidoGravado();
-    // Shows a rule's refusal (its message, then the focus on the detail's control of its field) and
-    // stops the save; nothing when the rule accepted the row.
-    void Aplica(const TVeredito& Veredito);
     // B_Localiza's steps: the filter panel's filters on the list's statement (TFiltroDaLista), and
-    // the list opened with its binds. A failed search leaves the list closed: the actions on its rows are disabled until a search
-    // opens it again, which gives back those that were enabled.
+    // the list opened with its binds. A failed search leaves the list closed: the actions on its rows are
+    // disabled until a search opens it again, which gives back those that were enabled.
     void FechaAcoesDaLista();
     void ReabreAcoesDaLista();
     std::vector<TControl*> acoesFechadas_;
     std::vector<TMenuItem*> itensFechados_;
     void AbreLista();
     TFiltroDaLista* filtro_ = nullptr;
+    TGravacaoDaLista* gravacao_ = nullptr;
     void CriaPedidos();
     void CriaObservacoes();
     void CriaConsultas();
@@ -184,6 +158,7 @@ class TF_DigitacaoPedido : public TDadosDaLista, private TListaNaGravacao {
     void CriaBarrasInferiores();
     void CriaGrade();
     void CriaFiltroDaLista();
+    void CriaGravacaoDaLista();
     void CriaRodapePedidos();
     void CriaVisaoItens();
 

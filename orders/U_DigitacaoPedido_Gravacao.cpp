@@ -27,6 +27,43 @@ TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {
     return f != nullptr ? DetalhePedido(f) : nullptr;
 }
 
+// The save road's part, once the list's datasets are made.
+void TF_DigitacaoPedido::CriaGravacaoDaLista() {
+    TControlesGravacao c;
+    c.MainTable = MainTable;
+    c.Q_Parametros = Q_Parametros;
+    c.Q_Empresa = Q_Empresa;
+    c.Q_VerificaPermissao = Q_VerificaPermissao;
+    c.vSelecao = &vSelecao;
+    c.validarGravacaoPedido = &validarGravacaoPedido;
+    c.vFiltro_digitacao_pedido = &vFiltro_digitacao_pedido;
+    c.vValidouDuplicidadePedido = &vValidouDuplicidadePedido;
+    c.codigo_agente = &codigo_agente;
+    TListaDaGravacao pede;
+    pede.Detalhe = [this] { return Detalhe(); };
+    pede.Titulo = [this] { return Caption(); };
+    pede.EmpresaEscolhida = [this] { return EmpresaEscolhida(); };
+    pede.AbreParametros = [this] { AbreParametros(); };
+    pede.ConsultaSefaz = [this] { return consultaSefaz_; };
+    gravacao_ = New<TGravacaoDaLista>(this, c, std::move(pede));
+}
+
+void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
+    gravacao_->geraRegistroNumeroReservado();
+}
+
+void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
+    gravacao_->ConsultaClienteNotaRemessaSituacaoSEFAZ();
+}
+
+void TF_DigitacaoPedido::AbreGravacao() {
+    gravacao_->AbreGravacao();
+}
+
+void TF_DigitacaoPedido::FechaGravacao() {
+    gravacao_->FechaGravacao();
+}
+
 // ---- after post ---------------------------------------------------------------------------------
 
 void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
@@ -39,7 +76,7 @@ void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
         TDetalhePedido* detalhe = Detalhe();
         if (detalhe != nullptr) detalhe->FechaTabelaPreco();
         if (detalhe != nullptr && detalhe->DataEntregaMarcada())
-            Aplica(pedidos::regras::PrazoEntrega(PrazoDoPedido()));
+            gravacao_->Aplica(pedidos::regras::PrazoEntrega(gravacao_->PrazoDoPedido()));
         else if (detalhe != nullptr)
             detalhe->FocaInicio();
     }

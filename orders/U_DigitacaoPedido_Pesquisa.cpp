@@ -1,5 +1,5 @@
-// The order list's filter panel (TFiltroDaLista), its search box: the name label it fills when left and the customer, team and region
-// lookups beside it.
+// The order list's filter panel (TFiltroDaLista), its search box: the name label it fills when left and the
+// customer, team and region lookups beside it.
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"

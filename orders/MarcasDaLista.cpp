@@ -1,14 +1,18 @@
 // The order list's print marks: the orders the grid shows ticked, and ticking, unticking or inverting
 // them all.
+#include "orders/MarcasDaLista.h"
+
 #include <vector>
 
 #include "db/DBTables.h"
 #include "orders/ColunasPedido.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "rtl/SysUtils.h"
 #include "ui/cxGrid.h"
 
-int TF_DigitacaoPedido::quantidadeSelecionados() {
+TMarcasDaLista::TMarcasDaLista(TComponent* Lista, const TControlesMarcas& Controles)
+    : TComponent(Lista), TControlesMarcas(Controles) {}
+
+int TMarcasDaLista::quantidadeSelecionados() {
     const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
     int n = 0;
     for (int registro : view_Pedido->FilteredRecordIndexes())
@@ -20,17 +24,17 @@ namespace {
 
 // Disables the list's data controls and remembers the current record; the guard puts both back
 // (and ends the list's own posting) when the marking ends, also when it fails.
-auto GuardaMarcas(TF_DigitacaoPedido& f) {
-    const int registro = f.MainTable->RecNo();
-    f.MainTable->DisableControls();
-    return TFinally([&f, registro] {
-        f.vSelecao = false;
+auto GuardaMarcas(TQuery* Tabela, bool& Selecao) {
+    const int registro = Tabela->RecNo();
+    Tabela->DisableControls();
+    return TFinally([Tabela, &Selecao, registro] {
+        Selecao = false;
         try {
-            if (registro > 0 && registro <= f.MainTable->RecordCount()) f.MainTable->SetRecNo(registro);
+            if (registro > 0 && registro <= Tabela->RecordCount()) Tabela->SetRecNo(registro);
         } catch (const Exception&) {
             // the record went away
         }
-        f.MainTable->EnableControls();
+        Tabela->EnableControls();
     });
 }
 
@@ -47,8 +51,8 @@ bool VaiParaPedido(TQuery* Tabela, int Registro, const Variant& Pedido) {
 
 }  // namespace
 
-void TF_DigitacaoPedido::marcaSelecao(int Value) {
-    const auto guarda = GuardaMarcas(*this);
+void TMarcasDaLista::marcaSelecao(int Value) {
+    const auto guarda = GuardaMarcas(MainTable, *vSelecao);
     const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
     const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
     struct Registro {
@@ -67,13 +71,13 @@ void TF_DigitacaoPedido::marcaSelecao(int Value) {
         if (!VaiParaPedido(MainTable, r.Indice, r.Pedido)) continue;
         MainTable->Edit();
         pedido::Campo(MainTable, "SELECIONA")->SetAsInteger(Value);
-        vSelecao = true;
+        *vSelecao = true;
         MainTable->Post();
     }
 }
 
-void TF_DigitacaoPedido::inverteSelecao() {
-    const auto guarda = GuardaMarcas(*this);
+void TMarcasDaLista::inverteSelecao() {
+    const auto guarda = GuardaMarcas(MainTable, *vSelecao);
     const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
     std::vector<std::pair<int, Variant>> pedidos;
     for (int r : view_Pedido->FilteredRecordIndexes())
@@ -83,7 +87,7 @@ void TF_DigitacaoPedido::inverteSelecao() {
         MainTable->Edit();
         TField* marca = pedido::Campo(MainTable, "SELECIONA");
         marca->SetAsInteger(marca->AsInteger() == 1 ? 0 : 1);
-        vSelecao = true;
+        *vSelecao = true;
         MainTable->Post();
     }
 }

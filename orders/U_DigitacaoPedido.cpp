@@ -489,6 +489,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TDadosDaLista(AOwne
     CriaGrade();
     CriaFiltroDaLista();
     CriaGravacaoDaLista();
+    marcas_ = New<TMarcasDaLista>(this, TControlesMarcas{MainTable, view_Pedido, &vSelecao});
 }
 
 // The filter panel's part, once its controls are made.
@@ -773,9 +774,11 @@ void TF_DigitacaoPedido::CriaBarrasInferiores() {
         b->OnClick = [acao](TObject*) { acao(); };
         return b;
     };
-    btnSelecionarTodos = botao("btnSelecionarTodos", "Selecionar Todos", [this] { marcaSelecao(1); });
-    btnDesmarcarTodos = botao("btnDesmarcarTodos", "Desmarcar Todos", [this] { marcaSelecao(0); });
-    btnInverterSelecao = botao("btnInverterSelecao", "Inverter Seleção", [this] { inverteSelecao(); });
+    btnSelecionarTodos =
+        botao("btnSelecionarTodos", "Selecionar Todos", [this] { marcas_->marcaSelecao(1); });
+    btnDesmarcarTodos = botao("btnDesmarcarTodos", "Desmarcar Todos", [this] { marcas_->marcaSelecao(0); });
+    btnInverterSelecao =
+        botao("btnInverterSelecao", "Inverter Seleção", [this] { marcas_->inverteSelecao(); });
     btnExpandirItens = botao("btnExpandirItens", "Expandir Ítens", [this] { view_Pedido->Expand(true); });
     btnRetrairItens = botao("btnRetrairItens", "Retrair Ítens", [this] { view_Pedido->Collapse(true); });
     btnExportarExcel =

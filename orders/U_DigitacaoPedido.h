@@ -14,6 +14,7 @@
 #include "orders/FiltroDaLista.h"
 #include "orders/GravacaoDaLista.h"
 #include "orders/ImpressaoPedidos.h"
+#include "orders/MarcasDaLista.h"
 #include "orders/MoverPedido.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Gravacao.h"
@@ -53,11 +54,8 @@ class TF_DigitacaoPedido : public TDadosDaLista {
     // Replaces the order's reserved invoice number by NUMERO_RESERVADO_NOTA (inside the save's
     // transaction); a number another order holds is refused with a warning and a silent abort.
     void geraRegistroNumeroReservado();
-    // Ticks (1) or unticks (0) every order the grid shows; posts only the rows that change.
-    void marcaSelecao(int Value);
-    void inverteSelecao();
-    // The number of orders the grid shows ticked.
-    int quantidadeSelecionados();
+    // The print marks of the orders the grid shows (their count, ticking them all, inverting them).
+    TMarcasDaLista& Marcas() { return *marcas_; }
 
     // ---- the list's state as its description names it: no control shows it, the tests read and set it ----
     // novo 1 after the list started a new order (New sets novo 1 and altera 0); ChamadaTelaDetalhe 1
@@ -148,6 +146,7 @@ class TF_DigitacaoPedido : public TDadosDaLista {
     void AbreLista();
     TFiltroDaLista* filtro_ = nullptr;
     TGravacaoDaLista* gravacao_ = nullptr;
+    TMarcasDaLista* marcas_ = nullptr;
     void CriaPedidos();
     void CriaObservacoes();
     void CriaConsultas();

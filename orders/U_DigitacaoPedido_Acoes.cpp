@@ -194,7 +194,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     view_Pedido->ViewData().Collapse(true);
     view_Pedido->DataController().Filter().SetAutoDataSetFilter(true);
     // the ticked orders, or else every order the grid shows
-    if (quantidadeSelecionados() > 0) {
+    if (marcas_->quantidadeSelecionados() > 0) {
         const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
         const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
         for (int r : view_Pedido->FilteredRecordIndexes())

@@ -467,9 +467,6 @@ constexpr std::pair<const char*, const char*> FormatosPedido[] = {
     {"DATA_ALTERACAO", "dd/mm/yyyy hh:mm"},
 };
 
-// The search fields of ComboCampo.
-enum Campo { cNumeroPedido, cCategoria, cRomaneio, cCliente, cCnpjCliente, cEquipeVenda, cRegiaoVenda };
-
 }  // namespace
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta)
@@ -477,7 +474,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz Cr
     criaConsultaSefaz_ = std::move(CriaConsulta);
 }
 
-TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
+TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TDadosDaLista(AOwner) {
     SetName("F_DigitacaoPedido");
     SetCaption("Digitação Pedido Venda");
 
@@ -490,6 +487,51 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner) : TF_EntryGrid5(AOwne
     AjustaBarraDeFerramentas();
     CriaBarrasInferiores();
     CriaGrade();
+    CriaFiltroDaLista();
+    CriaGravacaoDaLista();
+    marcas_ = New<TMarcasDaLista>(this, TControlesMarcas{MainTable, view_Pedido, &vSelecao});
+}
+
+// The filter panel's part, once its controls are made.
+void TF_DigitacaoPedido::CriaFiltroDaLista() {
+    TControlesFiltro c;
+    c.MainTable = MainTable;
+    c.Q_Empresa = Q_Empresa;
+    c.Q_VerificaPermissao = Q_VerificaPermissao;
+    c.ComboCampo = ComboCampo;
+    c.ComboOperador = ComboOperador;
+    c.Word_Search = Word_Search;
+    c.pnPesqCliente = pnPesqCliente;
+    c.lbCliente = lbCliente;
+    c.pnPesqEquipeVendas = pnPesqEquipeVendas;
+    c.lbEquipeVendas = lbEquipeVendas;
+    c.pnPesqRegiaoVenda = pnPesqRegiaoVenda;
+    c.lbRegiaoVenda = lbRegiaoVenda;
+    c.lbPeriodo = lbPeriodo;
+    c.ComboTipoData = ComboTipoData;
+    c.ComboPeriodo = ComboPeriodo;
+    c.pnData = pnData;
+    c.Data = Data;
+    c.lb1 = lb1;
+    c.DataFinal = DataFinal;
+    c.cb_somente_aguardando_liberacao = cb_somente_aguardando_liberacao;
+    c.gbSituacoes = gbSituacoes;
+    c.cbSituacoes = cbSituacoes;
+    c.cbIncompletos = cbIncompletos;
+    c.cbPendentes = cbPendentes;
+    c.cbAprovados = cbAprovados;
+    c.cbEmExpedicao = cbEmExpedicao;
+    c.cbFaturados = cbFaturados;
+    c.cbCancelados = cbCancelados;
+    c.cbReprovados = cbReprovados;
+    c.cbExpedidos = cbExpedidos;
+    c.pnlProducaoEncomenda = pnlProducaoEncomenda;
+    c.ckbProducaoSobEncomenda = ckbProducaoSobEncomenda;
+    c.ckbPlanejamento = ckbPlanejamento;
+    c.ckbProduzindo = ckbProduzindo;
+    c.ckbFinalizado = ckbFinalizado;
+    c.ckbEstoque = ckbEstoque;
+    filtro_ = New<TFiltroDaLista>(this, c, TListaDoFiltro{[this] { BuscaPermissaoUsuario(); }});
 }
 
 // The orders: the list's statement, its parameters' types, the order row's statements and events.
@@ -523,8 +565,8 @@ void TF_DigitacaoPedido::CriaPedidos() {
     MainTable->OnNewRecord = [this](TDataSet*) {
         if (TDetalhePedido* detalhe = Detalhe()) detalhe->AbreAgente();
     };
-    MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
-    MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
+    MainTable->BeforeDelete = [this](TDataSet* d) { gravacao_->MainTableBeforeDelete(d); };
+    MainTable->BeforePost = [this](TDataSet* d) { gravacao_->MainTableBeforePost(d); };
 }
 
 // The observations of the current order, saved as soon as one is posted.
@@ -590,7 +632,7 @@ void TF_DigitacaoPedido::CriaFiltro() {
                              {"Hoje", "Ontem", "Esta Semana", "Semana Passada", "Este Mês", "Mês Passado",
                               "Periodo Personalizado"},
                              0);
-    ComboPeriodo->OnCloseUp = [this](TObject* s) { ComboPeriodoCloseUp(s); };
+    ComboPeriodo->OnCloseUp = [this](TObject* s) { filtro_->ComboPeriodoCloseUp(s); };
     ComboPeriodo->OnSelect = ComboPeriodo->OnCloseUp;  // the idle close-up of a choice made in the list
     pnData = Cria<TPanel>(this, pnTop, "pnData");
     pnData->SetCaption("");
@@ -603,22 +645,21 @@ void TF_DigitacaoPedido::CriaFiltro() {
                            {"Número Pedido", "Categoria", "Romaneio", "Cliente", "CNPJ/CPF Cliente",
                             "Equipe de Venda", "Região de Venda"},
                            0);
-    ComboCampo->OnCloseUp = [this](TObject* s) { ComboCampoCloseUp(s); };
+    ComboCampo->OnCloseUp = [this](TObject* s) { filtro_->ComboCampoCloseUp(s); };
     ComboCampo->OnSelect = ComboCampo->OnCloseUp;
     ComboOperador = CriaCombo(this, pnTop, "ComboOperador",
                               {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, 3);
     Word_Search = Cria<TEdit>(this, pnTop, "Word_Search");
     Word_Search->SetCharCase(ecUpperCase);
-    Word_Search->OnChange = [this](TObject* s) { Word_SearchChange(s); };
-    Word_Search->OnEnter = [this](TObject* s) { Word_SearchEnter(s); };
-    Word_Search->OnExit = [this](TObject* s) { Word_SearchExit(s); };
+    Word_Search->OnChange = [this](TObject* s) { filtro_->Word_SearchChange(s); };
+    Word_Search->OnEnter = [this](TObject* s) { filtro_->Word_SearchEnter(s); };
+    Word_Search->OnExit = [this](TObject* s) { filtro_->Word_SearchExit(s); };
     Word_Search->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if ((Key != VK_RETURN && Key != VK_TAB) || Trim(Word_Search->Text()) == "") return;
         B_LocalizaClick(Word_Search);
         // one order found by its number opens for alteration
-        if (ChamadaTelaDetalhe == 0 && ComboCampo->ItemIndex() == cNumeroPedido &&
-            ComboOperador->Text() == "=" && MainTable->Active() && MainTable->RecordCount() == 1 &&
-            B_Altera->Enabled())
+        if (ChamadaTelaDetalhe == 0 && filtro_->BuscaPorNumeroPedido() && ComboOperador->Text() == "=" &&
+            MainTable->Active() && MainTable->RecordCount() == 1 && B_Altera->Enabled())
             B_Altera->Click();
     };
     pnPesqCliente = Cria<TPanel>(this, pnTop, "pnPesqCliente");
@@ -639,16 +680,16 @@ void TF_DigitacaoPedido::CriaFiltro() {
     btnPesqRegiaoVenda = Cria<TSpeedButton>(this, pnPesqRegiaoVenda, "btnPesqRegiaoVenda");
     lbRegiaoVenda = Cria<TLabel>(this, pnPesqRegiaoVenda, "lbRegiaoVenda");
     lbRegiaoVenda->SetCaption("");
-    btnPesquisaCliente->OnClick = [this](TObject* s) { btnPesquisaClienteClick(s); };
-    btnPesqEquipeVendas->OnClick = [this](TObject* s) { btnPesqEquipeVendasClick(s); };
-    btnPesqRegiaoVenda->OnClick = [this](TObject* s) { btnPesqRegiaoVendaClick(s); };
+    btnPesquisaCliente->OnClick = [this](TObject* s) { filtro_->btnPesquisaClienteClick(s); };
+    btnPesqEquipeVendas->OnClick = [this](TObject* s) { filtro_->btnPesqEquipeVendasClick(s); };
+    btnPesqRegiaoVenda->OnClick = [this](TObject* s) { filtro_->btnPesqRegiaoVendaClick(s); };
     pnl_aguardando_liberacao_preco = Cria<TPanel>(this, pnTop, "pnl_aguardando_liberacao_preco");
     pnl_aguardando_liberacao_preco->SetCaption("");
     cb_somente_aguardando_liberacao =
         Cria<TCheckBox>(this, pnl_aguardando_liberacao_preco, "cb_somente_aguardando_liberacao");
     cb_somente_aguardando_liberacao->SetCaption("Somente Pedidos aguardando li&beração de preço");
     cb_somente_aguardando_liberacao->OnClick = [this](TObject* s) {
-        if (!mudandoCaixas_) B_LocalizaClick(s);
+        if (!filtro_->MudandoCaixas()) B_LocalizaClick(s);
     };
 }
 
@@ -675,10 +716,10 @@ void TF_DigitacaoPedido::CriaSituacoes() {
     };
     for (const auto& [caixa, cor] : cores) caixa->Font()->SetColor(cor);
     cbSituacoes = CriaCaixa(this, gbSituacoes, "cbSituacoes", " &Todas Situações ");
-    cbSituacoes->OnClick = [this](TObject* s) { cbSituacoesClick(s); };
+    cbSituacoes->OnClick = [this](TObject* s) { filtro_->cbSituacoesClick(s); };
     for (TCheckBox* c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
                          cbReprovados, cbExpedidos})
-        c->OnClick = [this](TObject*) { verificaTodasSituacoes(); };
+        c->OnClick = [this](TObject*) { filtro_->verificaTodasSituacoes(); };
 }
 
 // The made-to-order production states.
@@ -693,9 +734,9 @@ void TF_DigitacaoPedido::CriaProducaoEncomenda() {
     ckbEstoque = CriaCaixa(this, gbProducaoEncomenda, "ckbEstoque", " Estoque");
     ckbProducaoSobEncomenda =
         CriaCaixa(this, gbProducaoEncomenda, "ckbProducaoSobEncomenda", "&Produção sob Encomenda");
-    ckbProducaoSobEncomenda->OnClick = [this](TObject* s) { ckbProducaoSobEncomendaClick(s); };
+    ckbProducaoSobEncomenda->OnClick = [this](TObject* s) { filtro_->ckbProducaoSobEncomendaClick(s); };
     for (TCheckBox* c : {ckbPlanejamento, ckbProduzindo, ckbFinalizado, ckbEstoque})
-        c->OnClick = [this, c](TObject*) { verificaTodasProducaoEncomenda(c); };
+        c->OnClick = [this, c](TObject*) { filtro_->verificaTodasProducaoEncomenda(c); };
 }
 
 // The toolbar as this screen has it, and its popup entries.
@@ -733,9 +774,11 @@ void TF_DigitacaoPedido::CriaBarrasInferiores() {
         b->OnClick = [acao](TObject*) { acao(); };
         return b;
     };
-    btnSelecionarTodos = botao("btnSelecionarTodos", "Selecionar Todos", [this] { marcaSelecao(1); });
-    btnDesmarcarTodos = botao("btnDesmarcarTodos", "Desmarcar Todos", [this] { marcaSelecao(0); });
-    btnInverterSelecao = botao("btnInverterSelecao", "Inverter Seleção", [this] { inverteSelecao(); });
+    btnSelecionarTodos =
+        botao("btnSelecionarTodos", "Selecionar Todos", [this] { marcas_->marcaSelecao(1); });
+    btnDesmarcarTodos = botao("btnDesmarcarTodos", "Desmarcar Todos", [this] { marcas_->marcaSelecao(0); });
+    btnInverterSelecao =
+        botao("btnInverterSelecao", "Inverter Seleção", [this] { marcas_->inverteSelecao(); });
     btnExpandirItens = botao("btnExpandirItens", "Expandir Ítens", [this] { view_Pedido->Expand(true); });
     btnRetrairItens = botao("btnRetrairItens", "Retrair Ítens", [this] { view_Pedido->Collapse(true); });
     btnExportarExcel =
@@ -909,27 +952,27 @@ void TF_DigitacaoPedido::Ativa_Desativa_Botoes() {
 
 // The list's company's sales parameters, read again whenever the company changes: among them
 // whether its orders are typed by region or by sales team.
-void TF_DigitacaoPedido::AbreParametros() {
+void TDadosDaLista::AbreParametros() {
     Q_Parametros->Close();
     Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetValue(Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value());
     Q_Parametros->Open();
     vFiltro_digitacao_pedido = Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString();
 }
 
-void TF_DigitacaoPedido::BuscaPermissaoUsuario() {
+void TDadosDaLista::BuscaPermissaoUsuario() {
     Q_VerificaPermissao->Close();
     Q_VerificaPermissao->ParamByName("USUARIO")->SetAsString(UsuarioAtual());
     Q_VerificaPermissao->Open();
 }
 
-void TF_DigitacaoPedido::Q_EmpresaAfterOpen(TDataSet*) {
+void TDadosDaLista::Q_EmpresaAfterOpen(TDataSet*) {
     const bool razao = Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
     if (TcxGridColumn* c = view_Pedido->GetColumnByFieldName("NOME_CLIENTE"))
         c->SetCaption(razao ? "Razão Social" : "Nome Fantasia");
     Q_EmpresaAfterScroll(Q_Empresa);
 }
 
-void TF_DigitacaoPedido::Q_EmpresaAfterScroll(TDataSet*) {
+void TDadosDaLista::Q_EmpresaAfterScroll(TDataSet*) {
     ProcessoSimplificadoExpedicaoManual =
         Q_Empresa->FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA")->AsInteger();
     const bool encomenda = Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
@@ -957,9 +1000,7 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
     // the price-release panel only for an employee who may release prices
     Q_Funcionario->Close();
     Q_Funcionario->Open();
-    mudandoCaixas_ = true;
-    cb_somente_aguardando_liberacao->SetChecked(false);
-    mudandoCaixas_ = false;
+    filtro_->DesmarcaAguardandoLiberacao();
     pnl_aguardando_liberacao_preco->SetVisible(
         Q_Funcionario->FieldByName("PERMITE_LIBERAR_PRECO_VENDA")->AsInteger() == 1);
     // the state boxes as the user saved them
@@ -1024,69 +1065,6 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
     MainTable->First();
 }
 
-void TF_DigitacaoPedido::LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inicio, TDateTime Fim,
-                                        TDateTime& De, TDateTime& Ate) {
-    const TDateTime d = DateOf(Hoje);
-    const TDateTime segunda = d - DayOfTheWeek(d) + 1;
-    switch (Periodo) {
-        case 0:
-            De = d;
-            Ate = d;
-            break;
-        case 1:
-            De = d - 1;
-            Ate = d - 1;
-            break;
-        case 2:
-            De = segunda;
-            Ate = d;
-            break;
-        case 3:
-            De = segunda - 7;
-            Ate = segunda - 1;
-            break;
-        case 4:
-            De = StartOfTheMonth(d);
-            Ate = d;
-            break;
-        case 5: {
-            const TDateTime primeiro = StartOfTheMonth(d);
-            De = StartOfTheMonth(primeiro - 1);
-            Ate = primeiro - 1;
-            break;
-        }
-        default:
-            De = DateOf(Inicio);
-            Ate = DateOf(Fim);
-            break;
-    }
-}
-
-String TF_DigitacaoPedido::CondicaoBusca(const String& Valor, bool Texto, bool& Numerica,
-                                         String& Busca) const {
-    const String op = ComboOperador->Text();
-    // a LIKE compares the column's text with the typed one, a text field compares texts
-    Numerica = false;
-    if (op == "Contendo")
-        Busca = "%" + Valor + "%";
-    else if (op == "Iniciado")
-        Busca = Valor + "%";
-    else if (op == "Finalizado")
-        Busca = "%" + Valor;
-    else {
-        Busca = Valor;
-        Numerica = !Texto;
-        return op + " :VALOR_BUSCA";
-    }
-    return " LIKE :VALOR_BUSCA";
-}
-
-String TF_DigitacaoPedido::TextoBusca() const {
-    const String v = Trim(Word_Search->Text());
-    // a team is searched by the digits of its code
-    return ComboCampo->ItemIndex() == cEquipeVenda ? SomenteNumeros(v) : v;
-}
-
 void TF_DigitacaoPedido::FechaAcoesDaLista() {
     for (TControl* c : std::initializer_list<TControl*>{
              B_Novo, B_Altera, B_Exclui, B_Print, B_Filtro, B_Cancela, B_Carregamento, B_MoverPedido,
@@ -1108,95 +1086,6 @@ void TF_DigitacaoPedido::ReabreAcoesDaLista() {
     for (TMenuItem* m : itensFechados_) m->SetEnabled(true);
     acoesFechadas_.clear();
     itensFechados_.clear();
-}
-
-void TF_DigitacaoPedido::FiltraBusca(const String& v) {
-    if (v == "") return;
-    const int campo = ComboCampo->ItemIndex();
-    bool numerica = false;
-    String busca;
-    const String cond = CondicaoBusca(v, campo == cNumeroPedido || campo == cCnpjCliente, numerica, busca);
-    switch (campo) {
-        case cNumeroPedido:
-            SubstituiNoSQL(MainTable, "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO " + cond);
-            break;
-        case cRomaneio:
-            SubstituiNoSQL(MainTable, "/*FILTRO_ROMANEIO*/", " AND ROMANEIO.SEQUENCIAL_ROMANEIO" + cond);
-            break;
-        case cCategoria:
-            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND SEQUENCIAL_CATEGORIA_PEDIDO" + cond);
-            break;
-        case cCliente:
-            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CODIGO_CLIENTE" + cond);
-            break;
-        case cCnpjCliente:
-            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CGC_CLIENTE " + cond);
-            break;
-        case cEquipeVenda:
-            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND CODIGO_EQUIPE_VENDA" + cond);
-            break;
-        case cRegiaoVenda:
-            SubstituiNoSQL(MainTable, "/*FILTRO*/", " AND SEQUENCIAL_REGIAO_VENDA" + cond);
-            break;
-        default:
-            break;
-    }
-    // the typed value is bound, never put in the statement's text
-    TParam* p = MainTable->ParamByName("VALOR_BUSCA");
-    if (numerica) {
-        p->SetDataType(ftFloat);
-        p->SetValue(StrToFloat(v));
-    } else {
-        p->SetDataType(ftString);
-        p->SetAsString(busca);
-    }
-}
-
-void TF_DigitacaoPedido::FiltraPeriodo() {
-    SubstituiNoSQL(MainTable, "/*FILTRO_DATA*/",
-                   " AND  DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
-                   "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
-    MainTable->ParamByName("TIPO_DATA")->SetDataType(ftInteger);
-    MainTable->ParamByName("TIPO_DATA")->SetValue(ComboTipoData->ItemIndex());
-    TDateTime de = 0, ate = 0;
-    LimitesPeriodo(ComboPeriodo->ItemIndex(), DataHoraServidor(), Data->Date(), DataFinal->Date(), de, ate);
-    MainTable->ParamByName("DATA")->SetAsDate(de);
-    MainTable->ParamByName("DATA_FINAL")->SetAsDate(ate);
-    // the states ticked, unless all or none are
-    const std::pair<TCheckBox*, const char*> estados[] = {
-        {cbIncompletos, " 'Incompleto' "},   {cbPendentes, " 'Pendente' "},   {cbExpedidos, " 'Expedido' "},
-        {cbEmExpedicao, " 'Em Expedição' "}, {cbAprovados, " 'Aprovado' "},   {cbCancelados, " 'Cancelado' "},
-        {cbFaturados, " 'Faturado' "},       {cbReprovados, " 'Reprovado' "},
-    };
-    String lista;
-    int marcados = 0;
-    for (const auto& [caixa, texto] : estados) {
-        if (!caixa->Checked()) continue;
-        lista += (marcados++ > 0 ? "," : "") + String(texto);
-    }
-    if (marcados >= 1 && marcados <= 7)
-        SubstituiNoSQL(MainTable, "/*FILTRO_SITUACAO*/", " AND (SITUACAO_PED IN ( " + lista + " ) ) ");
-}
-
-void TF_DigitacaoPedido::FiltraProducao() {
-    // the production stages ticked, unless all or none are
-    if (ckbProducaoSobEncomenda->Checked() && pnlProducaoEncomenda->Visible()) {
-        const std::pair<TCheckBox*, const char*> etapas[] = {
-            {ckbPlanejamento, " 'Planejamento' "},
-            {ckbProduzindo, " 'Produzindo' "},
-            {ckbFinalizado, " 'Finalizado' "},
-            {ckbEstoque, " 'Estoque' "},
-        };
-        String lista;
-        int marcados = 0;
-        for (const auto& [caixa, texto] : etapas) {
-            if (!caixa->Checked()) continue;
-            lista += (marcados++ > 0 ? "," : "") + String(texto);
-        }
-        if (marcados >= 1 && marcados <= 3)
-            SubstituiNoSQL(MainTable, "/*FILTRO_PRODUCAO_ENCOMENDA*/",
-                           " AND (DESCRICAO_SITUACAO_PRODUCAO IN ( " + lista + " ) ) ");
-    }
 }
 
 void TF_DigitacaoPedido::AbreLista() {
@@ -1237,17 +1126,7 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* Sender) {
         if (!MainTable->Active() && acoesFechadas_.empty() && itensFechados_.empty()) FechaAcoesDaLista();
     });
     MainTable->SQL().SetText(MainTableOriginal);
-    const int campo = ComboCampo->ItemIndex();
-    const String v = TextoBusca();
-    FiltraBusca(v);
-    for (const char* nome : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
-                             "CODIGO_EQUIPE_VENDA"})
-        MainTable->ParamByName(nome)->SetDataType(ftFloat);
-    MainTable->ParamByName("DATA")->SetDataType(ftDate);
-    MainTable->ParamByName("DATA_FINAL")->SetDataType(ftDate);
-    // a search by order or load-list number ignores the period and the states
-    if (!(v != "" && (campo == cNumeroPedido || campo == cRomaneio))) FiltraPeriodo();
-    FiltraProducao();
+    filtro_->Filtra();
     AbreLista();
 }
 
@@ -1257,91 +1136,13 @@ void TF_DigitacaoPedido::ComboEmpresaCloseUp(TObject* Sender) {
     AbreParametros();
 }
 
-void TF_DigitacaoPedido::habilitaFiltroPeriodo() {
-    const int campo = ComboCampo->ItemIndex();
-    const bool habilita =
-        !((campo == cNumeroPedido || campo == cRomaneio) && Trim(Word_Search->Text()) != "");
-    for (TControl* c : std::initializer_list<TControl*>{
-             lbPeriodo, ComboTipoData, ComboPeriodo, Data, DataFinal, lb1, cb_somente_aguardando_liberacao,
-             gbSituacoes, cbSituacoes, cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados,
-             cbCancelados, cbReprovados, cbExpedidos})
-        c->SetEnabled(habilita);
+String TDadosDaLista::EqpVenda() const {
+    return ComboCampo->ItemIndex() == TFiltroDaLista::cEquipeVenda ? Trim(Word_Search->Text()) : String("0");
 }
 
-void TF_DigitacaoPedido::ComboCampoCloseUp(TObject*) {
-    Word_Search->SetText("");
-    lbCliente->SetCaption("");
-    lbEquipeVendas->SetCaption("");
-    lbRegiaoVenda->SetCaption("");
-    const int campo = ComboCampo->ItemIndex();
-    pnPesqCliente->SetVisible(campo == cCliente);
-    pnPesqEquipeVendas->SetVisible(campo == cEquipeVenda);
-    pnPesqRegiaoVenda->SetVisible(campo == cRegiaoVenda);
-    habilitaFiltroPeriodo();
-    ComboOperador->SetItemIndex(3);
-    if (Word_Search->CanFocus()) Word_Search->SetFocus();
-}
-
-void TF_DigitacaoPedido::ComboPeriodoCloseUp(TObject*) {
-    const bool personalizado = ComboPeriodo->ItemIndex() == 6;
-    pnData->SetVisible(personalizado);
-    if (personalizado && Data->CanFocus()) Data->SetFocus();
-}
-
-void TF_DigitacaoPedido::Word_SearchChange(TObject*) {
-    if (!Word_Search->Modified()) return;
-    habilitaFiltroPeriodo();
-}
-
-void TF_DigitacaoPedido::cbSituacoesClick(TObject*) {
-    if (mudandoCaixas_) return;
-    mudandoCaixas_ = true;
-    const bool marcado = cbSituacoes->Checked();
-    for (TCheckBox* c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
-                         cbReprovados, cbExpedidos})
-        c->SetChecked(marcado);
-    mudandoCaixas_ = false;
-}
-
-void TF_DigitacaoPedido::verificaTodasSituacoes() {
-    if (mudandoCaixas_) return;
-    bool todas = true;
-    for (TCheckBox* c : {cbIncompletos, cbPendentes, cbAprovados, cbEmExpedicao, cbFaturados, cbCancelados,
-                         cbReprovados, cbExpedidos})
-        todas = todas && c->Checked();
-    mudandoCaixas_ = true;
-    cbSituacoes->SetChecked(todas);
-    mudandoCaixas_ = false;
-}
-
-void TF_DigitacaoPedido::ckbProducaoSobEncomendaClick(TObject*) {
-    if (mudandoCaixas_) return;
-    mudandoCaixas_ = true;
-    const bool marcado = ckbProducaoSobEncomenda->Checked();
-    for (TCheckBox* c : {ckbPlanejamento, ckbProduzindo, ckbFinalizado, ckbEstoque}) c->SetChecked(marcado);
-    mudandoCaixas_ = false;
-}
-
-void TF_DigitacaoPedido::verificaTodasProducaoEncomenda(TCheckBox* Focado) {
-    if (mudandoCaixas_) return;
-    TCheckBox* const ordem[] = {ckbPlanejamento, ckbProduzindo, ckbFinalizado, ckbEstoque};
-    for (TCheckBox* c : ordem)
-        if (c->Checked()) return;
-    for (int i = 0; i < 4; ++i)
-        if (ordem[i] == Focado) {
-            mudandoCaixas_ = true;
-            ordem[(i + 1) % 4]->SetChecked(true);
-            mudandoCaixas_ = false;
-        }
-}
-
-String TF_DigitacaoPedido::EqpVenda() const {
-    return ComboCampo->ItemIndex() == cEquipeVenda ? Trim(Word_Search->Text()) : String("0");
-}
-
-String TF_DigitacaoPedido::RegVenda() const {
+String TDadosDaLista::RegVenda() const {
     const String v = Trim(Word_Search->Text());
-    return ComboCampo->ItemIndex() == cRegiaoVenda && v != "" ? v : String("0");
+    return ComboCampo->ItemIndex() == TFiltroDaLista::cRegiaoVenda && v != "" ? v : String("0");
 }
 
 void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
@@ -1465,95 +1266,4 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
         MessageDlg(
             "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para evitar futuros problemas!",
             mtWarning, mbOK, 0);
-}
-
-void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
-    Aplica(pedidos::regras::RenovaNumeroReservado(
-        PedidoGravado(), pedido::Campo(MainTable, "SERIE_RESERVADO_NOTA")->Value(),
-        pedido::Campo(MainTable, "NUMERO_RESERVADO_NOTA")->Value()));
-}
-
-void TF_DigitacaoPedido::MainTableBeforeDelete(TDataSet*) {
-    // in a unit of work: the delete's own when it has begun one
-    auto trabalho = dados::UnidadeDeTrabalho({});
-    pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
-    trabalho.Commit();
-}
-
-// ---- the save validation ------------------------------------------------------------------------
-
-// The order's save rules are the detail's (its table of rules, run in their order on the row): the
-// list's before-post hands them its row, its part of it and the detail editing the row.
-void TF_DigitacaoPedido::MainTableBeforePost(TDataSet*) {
-    if (vSelecao || validarGravacaoPedido != 1) return;
-    ValidaGravacaoPedido(*this, Detalhe());
-}
-
-TDataSet& TF_DigitacaoPedido::LinhaGravada() {
-    return *MainTable;
-}
-
-String TF_DigitacaoPedido::TituloDaLista() const {
-    return Caption();
-}
-
-String TF_DigitacaoPedido::SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) {
-    return consultaSituacaoSefazCliente(Cliente, Empresa);
-}
-
-void TF_DigitacaoPedido::SituacaoSefazRemessa() {
-    ConsultaClienteNotaRemessaSituacaoSEFAZ();
-}
-
-void TF_DigitacaoPedido::AgenteValidado(dados::Chave Agente) {
-    codigo_agente = Agente;
-}
-
-bool TF_DigitacaoPedido::DuplicidadeRecusada() const {
-    return vValidouDuplicidadePedido;
-}
-
-void TF_DigitacaoPedido::RecusaDuplicidade() {
-    vValidouDuplicidadePedido = true;
-}
-
-void TF_DigitacaoPedido::AbreGravacao() {
-    ++gravacoesAbertas_;
-}
-
-// The answers of a save are its own: the next save, of this order or another, asks again.
-void TF_DigitacaoPedido::FechaGravacao() {
-    if (gravacoesAbertas_ > 0) --gravacoesAbertas_;
-    if (gravacoesAbertas_ == 0) vValidouDuplicidadePedido = false;
-}
-
-pedidos::regras::TPedidoGravado TF_DigitacaoPedido::PedidoGravado() {
-    pedidos::regras::TPedidoGravado p = pedidos::regras::LePedidoGravado(*MainTable);
-    LeContextoGravacao(p);
-    return p;
-}
-
-void TF_DigitacaoPedido::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) {
-    using dados::ChaveDe;
-    p.FiltroDigitacao = vFiltro_digitacao_pedido;
-    if (Q_VerificaPermissao->Active()) {
-        p.VisualizarPedidos = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
-        p.VisualizarRegioes = Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() != 0;
-    }
-    p.EmpresaLista = ChaveDe(Q_Empresa->FieldByName("CODIGO_EMPRESA"));
-    p.EmpresaEscolhida = ChaveDe(EmpresaEscolhida());
-    if (!Q_Parametros->Active()) AbreParametros();
-    auto parametro = [this](const char* nome) { return Q_Parametros->FieldByName(nome)->AsInteger(); };
-    p.BuscaEspecieCobranca = parametro("BUSCA_ESPECIE_COBRANCA_VENDA") != 0;
-    p.ValidarDuplicidade = parametro("VALIDAR_DUPLICIDADE_PEDIDO") == 1;
-    p.TabelaDescentralizada = parametro("TABELA_PRECO_DESCENTRALIZADA") == 1;
-    p.LayoutExportacao = parametro("LAYOUT_EXPORTACAO_DADOS");
-}
-
-void TF_DigitacaoPedido::Aplica(const TVeredito& Veredito) {
-    if (!Veredito) return;
-    MostraRecusa(*Veredito);
-    if (TDetalhePedido* detalhe = Detalhe(); detalhe != nullptr && !Veredito->Campo.empty())
-        detalhe->FocaCampo(Veredito->Campo);
-    Abort();
 }

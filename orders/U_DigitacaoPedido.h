@@ -8,119 +8,22 @@
 #include <functional>
 
 #include "framework/C_DetailGrid5.h"
-#include "framework/C_EntryGrid5.h"
 #include "orders/ConsultaSefaz.h"
+#include "orders/DadosDaLista.h"
 #include "orders/DetalhePedido.h"
+#include "orders/FiltroDaLista.h"
+#include "orders/GravacaoDaLista.h"
 #include "orders/ImpressaoPedidos.h"
-#include "orders/ListaPedidos.h"
-#include "orders/ListaRomaneio.h"
+#include "orders/MarcasDaLista.h"
 #include "orders/MoverPedido.h"
-#include "orders/SaldoEstoque.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Gravacao.h"
-#include "rtl/Component.h"
-#include "ui/StdCtrls.h"
 
-class TcxGrid;
-class TcxGridLevel;
-class TcxGridDBBandedTableView;
-class TcxGridDBTableView;
-class TDBLookupComboBox;
-class TcxDateEdit;
 struct TcxCanvas;
 struct TcxGridTableDataCellViewInfo;
 class TF_DigitacaoPedido;
 
-// The controls and datasets of the list, under the names the host and scripts address them by.
-struct Ui_TF_DigitacaoPedido {
-    // ---- datasets ----
-    TUpdateSQL* UPD_Observacoes = nullptr;
-    TQuery* Q_ItemPedido = nullptr;
-    TDataSource* DS_ItemPedido = nullptr;
-    TQuery* Q_Parametros = nullptr;
-    TQuery* Q_VerificaPermissao = nullptr;
-    TQuery* Q_Funcionario = nullptr;
-    TQuery* Q_Empresa = nullptr;
-    TDataSource* DsQ_Empresa = nullptr;
-    // The order's observations, edited by the detail's memos.
-    TQuery* Q_Observacoes = nullptr;
-    TDataSource* DS_Observacoes = nullptr;
-    // The collection types of a sales region.
-    TQuery* Q_EspecieCobranca = nullptr;
-    // The taxpayer-registry form, created with the list (null while no registry form is registered).
-    TComponent* F_SEFAZ = nullptr;
-
-    // ---- filter panel ----
-    TPanel* pnTop = nullptr;
-    TDBLookupComboBox* ComboEmpresa = nullptr;
-    TLabel* lbPeriodo = nullptr;
-    TComboBox* ComboTipoData = nullptr;
-    TComboBox* ComboPeriodo = nullptr;
-    TPanel* pnData = nullptr;
-    TcxDateEdit* Data = nullptr;
-    TLabel* lb1 = nullptr;
-    TcxDateEdit* DataFinal = nullptr;
-    TComboBox* ComboCampo = nullptr;
-    TComboBox* ComboOperador = nullptr;
-    TEdit* Word_Search = nullptr;
-    TPanel* pnPesqCliente = nullptr;
-    TSpeedButton* btnPesquisaCliente = nullptr;
-    TLabel* lbCliente = nullptr;
-    TPanel* pnPesqEquipeVendas = nullptr;
-    TSpeedButton* btnPesqEquipeVendas = nullptr;
-    TLabel* lbEquipeVendas = nullptr;
-    TPanel* pnPesqRegiaoVenda = nullptr;
-    TSpeedButton* btnPesqRegiaoVenda = nullptr;
-    TLabel* lbRegiaoVenda = nullptr;
-    TPanel* pnl_aguardando_liberacao_preco = nullptr;
-    TCheckBox* cb_somente_aguardando_liberacao = nullptr;
-    TGroupBox* gbSituacoes = nullptr;
-    TCheckBox* cbSituacoes = nullptr;
-    TCheckBox* cbIncompletos = nullptr;
-    TCheckBox* cbPendentes = nullptr;
-    TCheckBox* cbAprovados = nullptr;
-    TCheckBox* cbEmExpedicao = nullptr;
-    TCheckBox* cbFaturados = nullptr;
-    TCheckBox* cbCancelados = nullptr;
-    TCheckBox* cbReprovados = nullptr;
-    TCheckBox* cbExpedidos = nullptr;
-    TPanel* pnlProducaoEncomenda = nullptr;
-    TGroupBox* gbProducaoEncomenda = nullptr;
-    TCheckBox* ckbProducaoSobEncomenda = nullptr;
-    TCheckBox* ckbPlanejamento = nullptr;
-    TCheckBox* ckbProduzindo = nullptr;
-    TCheckBox* ckbFinalizado = nullptr;
-    TCheckBox* ckbEstoque = nullptr;
-
-    // ---- grid and bottom bars ----
-    TcxGrid* grd_Pedido = nullptr;
-    TcxGridLevel* lvl_Pedido = nullptr;
-    TcxGridDBBandedTableView* view_Pedido = nullptr;
-    TcxGridLevel* lvl_ItemPedido = nullptr;
-    TcxGridDBTableView* view_ItemPedido = nullptr;
-    TPanel* Panel1 = nullptr;
-    TSpeedButton* B_Carregamento = nullptr;
-    TSpeedButton* B_Cancela = nullptr;
-    TSpeedButton* B_MoverPedido = nullptr;
-    TPanel* pnlBottom = nullptr;
-    TButton* cxButton1 = nullptr;
-    TMenuItem* Localiza1 = nullptr;
-    TMenuItem* Estoque1 = nullptr;
-    TButton* btnSelecionarTodos = nullptr;
-    TButton* btnDesmarcarTodos = nullptr;
-    TButton* btnInverterSelecao = nullptr;
-    TButton* btnExpandirItens = nullptr;
-    TButton* btnRetrairItens = nullptr;
-    TButton* btnExportarExcel = nullptr;
-};
-
-class TF_DigitacaoPedido : public TF_EntryGrid5,
-                           private Ui_TF_DigitacaoPedido,
-                           public TListaPedidos,
-                           public TListaRomaneio,
-                           public TPedidoDaLista,
-                           public TListaSaldo,
-                           private TListaNaGravacao {
+class TF_DigitacaoPedido : public TDadosDaLista {
     TORVA_CLASS(TF_DigitacaoPedido, TF_EntryGrid5)
   public:
     explicit TF_DigitacaoPedido(TComponent* AOwner);
@@ -129,24 +32,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta);
 
     // ---- what the order detail reads and asks of the list (TListaPedidos) ----
-    TParametrosVenda ParametrosVenda() const override;
-    std::optional<Int64> EmpresaSelecionada() const override;
-    bool ProducaoSobEncomenda() const override;
-    int ExpedicaoManualSimplificada() const override;
-    bool VisualizaTodosPedidos() const override;
-    String Origem() const override;
-    bool GeraRomaneioPedido() const override;
-    String CalculoFaturamento() const override;
-    bool QtdeNegociadaMix() const override;
-    bool QtdeNegociadaPorItem() const override;
-    void DefineQtdeNegociada(bool Mix, bool PorItem) override;
-    TQuery* Pedido() const override;
-    void AbreObservacoes(const Variant& SequencialPedido) override;
-    void GravaObservacoes(bool Inseridas) override;
-    void LimpaObservacaoNotaRemessa() override;
-    TDataSource* FontePedido() const override;
-    TDataSource* FonteObservacoes() const override;
-    TDataSource* FonteEmpresa() const override;
     void IniciaNovoPedido() override;
     // The registry status of the row's remittance customer (SITUACAO_SEFAZ_REMESSA) and the detail's
     // remittance-status panel; needs the detail.
@@ -156,19 +41,8 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void FechaGravacao() override;
 
     // ---- what the load-list assembly and the dialogs read and ask of the list ----
-    Variant EmpresaEscolhida() const override;
-    String EqpVenda() const override;
-    String RegVenda() const override;
-    TDateTime InicioPeriodo() const override;
-    TDateTime FimPeriodo() const override;
-    bool PeriodoDaBusca(Variant& De, Variant& Ate) const override;
-    bool AlteraPedidos() const override;
-    bool VisualizaPedidosUsuario() override;
     bool validaClienteInadimplenteRomaneio(dados::Chave codigoCliente, dados::Chave codigoEmpresa) override;
-    String UsuarioInclusaoRomaneio() const override;
-    TDateTime DataInclusaoRomaneio() const override;
     bool ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio) override;
-    String RazaoSocialEmpresa() const override;
 
     // ---- the list's operations on its rows and rights ----
     // Deletions of route-planner and order rows, each committed at once: public operations of the list
@@ -177,16 +51,11 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void excluiPedidoRoteirizador(dados::Chave codigoEmpresa, dados::Chave idRoteirizadorPedido);
     void excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
     void excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido);
-    // Reopens Q_VerificaPermissao for the current user.
-    void BuscaPermissaoUsuario();
     // Replaces the order's reserved invoice number by NUMERO_RESERVADO_NOTA (inside the save's
     // transaction); a number another order holds is refused with a warning and a silent abort.
     void geraRegistroNumeroReservado();
-    // Ticks (1) or unticks (0) every order the grid shows; posts only the rows that change.
-    void marcaSelecao(int Value);
-    void inverteSelecao();
-    // The number of orders the grid shows ticked.
-    int quantidadeSelecionados();
+    // The print marks of the orders the grid shows (their count, ticking them all, inverting them).
+    TMarcasDaLista& Marcas() { return *marcas_; }
 
     // ---- the list's state as its description names it: no control shows it, the tests read and set it ----
     // novo 1 after the list started a new order (New sets novo 1 and altera 0); ChamadaTelaDetalhe 1
@@ -198,18 +67,12 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // codigo_agente the agent of the last row validated.
     Integer novo = 0;
     Integer altera = 0;
-    String vFiltro_digitacao_pedido;
     Integer v_controla_numeracao_pedido = 0;
     bool vSelecao = false;
     bool vValidouDuplicidadePedido = false;
     Integer validarGravacaoPedido = 0;
     Integer ChamadaTelaDetalhe = 0;
     dados::Chave codigo_agente = 0;
-
-    // The period bounds for a ComboPeriodo index on the server's date-time Hoje (custom period: the
-    // dates of Data and DataFinal), truncated to the day.
-    static void LimitesPeriodo(int Periodo, TDateTime Hoje, TDateTime Inicio, TDateTime Fim, TDateTime& De,
-                               TDateTime& Ate);
 
   protected:
     void MainTableAfterOpen(TDataSet* DataSet) override;
@@ -218,16 +81,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // ---- state ----
     String MainTableOriginal;
     String SqlItemPedido;
-    String usuarioInclusaoRomaneio;
-    TDateTime dataInclusaoRomaneio = 0;
-    // Where the list was opened from, the host's load-list and invoicing settings, the negotiated
-    // quantity's display and the company's simplified expedition (TListaPedidos answers them).
-    String origem;
-    Integer vGerarRomaneioPedido = 0;
-    String vCalculoFaturamento;
-    bool vExibirQtdeNegociadaMixProduto = false;
-    bool vQtdeNegociadaPorItem = false;
-    Integer ProcessoSimplificadoExpedicaoManual = 0;
 
     // ---- load lists (U_DigitacaoPedido_Romaneio.cpp) ----
     // "&Gerar Romaneio": hands the orders the grid shows (after its filter) to the assembly form.
@@ -240,34 +93,10 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void Ativa_Desativa_Botoes() override;
     void B_LocalizaClick(TObject* Sender) override;
     void ComboEmpresaCloseUp(TObject* Sender);
-    void ComboCampoCloseUp(TObject* Sender);
-    void ComboPeriodoCloseUp(TObject* Sender);
-    void Word_SearchChange(TObject* Sender);
-    // Entering the search box re-reads the rights for a team or region search; leaving it names the
-    // customer, team or region typed (the name label beside the box).
-    void Word_SearchEnter(TObject* Sender);
-    void Word_SearchExit(TObject* Sender);
-    // The lookups beside the search box: a chosen row's code goes into the box, which is then left.
-    void btnPesquisaClienteClick(TObject* Sender);
-    void btnPesqEquipeVendasClick(TObject* Sender);
-    void btnPesqRegiaoVendaClick(TObject* Sender);
-    void cbSituacoesClick(TObject* Sender);
-    void ckbProducaoSobEncomendaClick(TObject* Sender);
-    // The period and state controls are enabled unless the search is by order or load-list number
-    // with a value.
-    void habilitaFiltroPeriodo();
-    void verificaTodasSituacoes();
-    void verificaTodasProducaoEncomenda(TCheckBox* Focado);
     // Loads the item level for the listed orders (TORVA.CLAUSULA_IN key 2).
     void carregaItensPedidos();
     // New-order defaults of the row MainTable just inserted, the occurrence row and the alerts.
     void MainTableAfterInsert(TDataSet* DataSet);
-    // The save validation of the order row: the detail editing it runs the order's save rules in their
-    // order and stops the post (a message, then a silent abort) at the first that fails. Runs only while
-    // vSelecao is off and validarGravacaoPedido is 1.
-    void MainTableBeforePost(TDataSet* DataSet);
-    // Removes the order's reserved invoice numbers.
-    void MainTableBeforeDelete(TDataSet* DataSet);
     void verificaPedidoPedentes();
     void verificaPedidoEntregaFutura();
 
@@ -294,8 +123,6 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     // Reopens MainTable with its current statement and returns to the current order.
     void recarregaMantendoPosicao();
     void cxButton1Click(TObject* Sender);
-    // The lookup's chosen code into the search box, which is then left as the user would.
-    void Escolhido(const Variant& Valor);
 
     // The detail of one New or Alter, through the detail's factory; raises naming a missing form.
     TF_DetailGrid5* CriaDetalhe();
@@ -307,49 +134,19 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void RecarregaAposDetalhe();
     void MainTableAfterScroll(TDataSet* DataSet);
     void view_PedidoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo);
-    // The delivery date's term of the row, as the company's parameters set it.
-    pedidos::regras::TPrazoEntrega PrazoDoPedido();
-    // The registry status letter of a customer for a company ("H", "B" or "N"), the consultation's
-    // occurrence and block rows written (orders/regras/SituacaoSefaz.h).
-    String consultaSituacaoSefazCliente(dados::Chave CodigoCliente, dados::Chave CodigoEmpresa);
     IConsultaCadastroSefaz* consultaSefaz_ = nullptr;
     TCriaConsultaSefaz criaConsultaSefaz_;
-    // ---- what the detail's save validation reads and changes of the list (TListaNaGravacao) ----
-    TDataSet& LinhaGravada() override;
-    void LeContextoGravacao(pedidos::regras::TPedidoGravado& Pedido) override;
-    String TituloDaLista() const override;
-    String SituacaoSefazCliente(dados::Chave Cliente, dados::Chave Empresa) override;
-    void SituacaoSefazRemessa() override;
-    void AgenteValidado(dados::Chave Agente) override;
-    bool DuplicidadeRecusada() const override;
-    void RecusaDuplicidade() override;
-    int gravacoesAbertas_ = 0;  // the saves of the order open, one inside another
-    // The order row as the list's rules (orders/regras) read it, with the user's and the company's part
-    // (LeContextoGravacao).
-    pedidos::regras::TPedidoGravado PedidoGravado();
-    // Shows a rule's refusal (its message, then the focus on the detail's control of its field) and
-    // stops the save; nothing when the rule accepted the row.
-    void Aplica(const TVeredito& Veredito);
-    void Q_EmpresaAfterOpen(TDataSet* DataSet);
-    void Q_EmpresaAfterScroll(TDataSet* DataSet);
-    void AbreParametros();
-    // The search's condition on its column with the bound :VALOR_BUSCA, and the value to bind: Busca
-    // (the text, with a LIKE's wildcards) unless Numerica, when the typed value binds as a number.
-    String CondicaoBusca(const String& Valor, bool Texto, bool& Numerica, String& Busca) const;
-    // The search box's text as the search reads it.
-    String TextoBusca() const;
-    // B_Localiza's steps: the check of a number field's text, then the search, period, state and
-    // production filters of the list's statement, and the list opened with its binds.
-    // A failed search leaves the list closed: the actions on its rows are disabled until a search
-    // opens it again, which gives back those that were enabled.
+    // B_Localiza's steps: the filter panel's filters on the list's statement (TFiltroDaLista), and
+    // the list opened with its binds. A failed search leaves the list closed: the actions on its rows are
+    // disabled until a search opens it again, which gives back those that were enabled.
     void FechaAcoesDaLista();
     void ReabreAcoesDaLista();
     std::vector<TControl*> acoesFechadas_;
     std::vector<TMenuItem*> itensFechados_;
-    void FiltraBusca(const String& Texto);
-    void FiltraPeriodo();
-    void FiltraProducao();
     void AbreLista();
+    TFiltroDaLista* filtro_ = nullptr;
+    TGravacaoDaLista* gravacao_ = nullptr;
+    TMarcasDaLista* marcas_ = nullptr;
     void CriaPedidos();
     void CriaObservacoes();
     void CriaConsultas();
@@ -359,9 +156,10 @@ class TF_DigitacaoPedido : public TF_EntryGrid5,
     void AjustaBarraDeFerramentas();
     void CriaBarrasInferiores();
     void CriaGrade();
+    void CriaFiltroDaLista();
+    void CriaGravacaoDaLista();
     void CriaRodapePedidos();
     void CriaVisaoItens();
-    bool mudandoCaixas_ = false;
 
     // For the tests, which drive the list as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_DigitacaoPedido& Ui(TF_DigitacaoPedido& F) { return F; }

@@ -177,87 +177,7 @@ void TF_DigitacaoPedido::cxButton1Click(TObject*) {
         SalvaPreferencias(Name(), gbSituacoes);
 }
 
-// ---- print and the print marks --------------------------------------------------------------------
-
-int TF_DigitacaoPedido::quantidadeSelecionados() {
-    const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
-    int n = 0;
-    for (int registro : view_Pedido->FilteredRecordIndexes())
-        if (VarToStr(view_Pedido->DataController().Values(registro, coluna)) == "1") ++n;
-    return n;
-}
-
-namespace {
-
-// Disables the list's data controls and remembers the current record; the guard puts both back
-// (and ends the list's own posting) when the marking ends, also when it fails.
-auto GuardaMarcas(TF_DigitacaoPedido& f) {
-    const int registro = f.MainTable->RecNo();
-    f.MainTable->DisableControls();
-    return TFinally([&f, registro] {
-        f.vSelecao = false;
-        try {
-            if (registro > 0 && registro <= f.MainTable->RecordCount()) f.MainTable->SetRecNo(registro);
-        } catch (const Exception&) {
-            // the record went away
-        }
-        f.MainTable->EnableControls();
-    });
-}
-
-// Goes to the order of a record of the grid. The grid's record is the dataset's row of the same
-// index, so the order is normally there at once; a row that holds another order is found by its key.
-bool VaiParaPedido(TQuery* Tabela, int Registro, const Variant& Pedido) {
-    if (Registro >= 0 && Registro < Tabela->RecordCount() &&
-        Tabela->ValueAt(Registro, Tabela->FieldByName("SEQUENCIAL_PEDIDO")) == Pedido) {
-        Tabela->SetRecNo(Registro + 1);
-        return true;
-    }
-    return Tabela->Locate("SEQUENCIAL_PEDIDO", Pedido);
-}
-
-}  // namespace
-
-void TF_DigitacaoPedido::marcaSelecao(int Value) {
-    const auto guarda = GuardaMarcas(*this);
-    const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
-    const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
-    struct Registro {
-        int Indice;
-        Variant Pedido;
-    };
-    // the records whose mark changes, gathered before the first post moves the dataset
-    const std::vector<int> indices = view_Pedido->FilteredRecordIndexes();
-    std::vector<Registro> registros;
-    registros.reserve(indices.size());
-    const String valor = IntToStr(Value);
-    for (int r : indices)
-        if (VarToStr(view_Pedido->DataController().Values(r, coluna)) != valor)
-            registros.push_back({r, view_Pedido->DataController().Values(r, chave)});
-    for (const Registro& r : registros) {
-        if (!VaiParaPedido(MainTable, r.Indice, r.Pedido)) continue;
-        MainTable->Edit();
-        pedido::Campo(MainTable, "SELECIONA")->SetAsInteger(Value);
-        vSelecao = true;
-        MainTable->Post();
-    }
-}
-
-void TF_DigitacaoPedido::inverteSelecao() {
-    const auto guarda = GuardaMarcas(*this);
-    const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
-    std::vector<std::pair<int, Variant>> pedidos;
-    for (int r : view_Pedido->FilteredRecordIndexes())
-        pedidos.emplace_back(r, view_Pedido->DataController().Values(r, chave));
-    for (const auto& [registro, pedido] : pedidos) {
-        if (!VaiParaPedido(MainTable, registro, pedido)) continue;
-        MainTable->Edit();
-        TField* marca = pedido::Campo(MainTable, "SELECIONA");
-        marca->SetAsInteger(marca->AsInteger() == 1 ? 0 : 1);
-        vSelecao = true;
-        MainTable->Post();
-    }
-}
+// ---- print ----------------------------------------------------------------------------------------
 
 void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     if (!MainTable->Active() || MainTable->IsEmpty()) return;
@@ -274,7 +194,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     view_Pedido->ViewData().Collapse(true);
     view_Pedido->DataController().Filter().SetAutoDataSetFilter(true);
     // the ticked orders, or else every order the grid shows
-    if (quantidadeSelecionados() > 0) {
+    if (marcas_->quantidadeSelecionados() > 0) {
         const int coluna = view_Pedido->GetColumnByFieldName("SELECIONA")->Index();
         const int chave = view_Pedido->GetColumnByFieldName("SEQUENCIAL_PEDIDO")->Index();
         for (int r : view_Pedido->FilteredRecordIndexes())

@@ -27,6 +27,43 @@ TDetalhePedido* TF_DigitacaoPedido::Detalhe() const {
     return f != nullptr ? DetalhePedido(f) : nullptr;
 }
 
+// The save road's part, once the list's datasets are made.
+void TF_DigitacaoPedido::CriaGravacaoDaLista() {
+    TControlesGravacao c;
+    c.MainTable = MainTable;
+    c.Q_Parametros = Q_Parametros;
+    c.Q_Empresa = Q_Empresa;
+    c.Q_VerificaPermissao = Q_VerificaPermissao;
+    c.vSelecao = &vSelecao;
+    c.validarGravacaoPedido = &validarGravacaoPedido;
+    c.vFiltro_digitacao_pedido = &vFiltro_digitacao_pedido;
+    c.vValidouDuplicidadePedido = &vValidouDuplicidadePedido;
+    c.codigo_agente = &codigo_agente;
+    TListaDaGravacao pede;
+    pede.Detalhe = [this] { return Detalhe(); };
+    pede.Titulo = [this] { return Caption(); };
+    pede.EmpresaEscolhida = [this] { return EmpresaEscolhida(); };
+    pede.AbreParametros = [this] { AbreParametros(); };
+    pede.ConsultaSefaz = [this] { return consultaSefaz_; };
+    gravacao_ = New<TGravacaoDaLista>(this, c, std::move(pede));
+}
+
+void TF_DigitacaoPedido::geraRegistroNumeroReservado() {
+    gravacao_->geraRegistroNumeroReservado();
+}
+
+void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
+    gravacao_->ConsultaClienteNotaRemessaSituacaoSEFAZ();
+}
+
+void TF_DigitacaoPedido::AbreGravacao() {
+    gravacao_->AbreGravacao();
+}
+
+void TF_DigitacaoPedido::FechaGravacao() {
+    gravacao_->FechaGravacao();
+}
+
 // ---- after post ---------------------------------------------------------------------------------
 
 void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
@@ -39,75 +76,11 @@ void TF_DigitacaoPedido::MainTableAfterPost(TDataSet* DataSet) {
         TDetalhePedido* detalhe = Detalhe();
         if (detalhe != nullptr) detalhe->FechaTabelaPreco();
         if (detalhe != nullptr && detalhe->DataEntregaMarcada())
-            Aplica(pedidos::regras::PrazoEntrega(PrazoDoPedido()));
+            gravacao_->Aplica(pedidos::regras::PrazoEntrega(gravacao_->PrazoDoPedido()));
         else if (detalhe != nullptr)
             detalhe->FocaInicio();
     }
     // the next save asks again about another order for the same day
     vSelecao = false;
     vValidouDuplicidadePedido = false;
-}
-
-pedidos::regras::TPrazoEntrega TF_DigitacaoPedido::PrazoDoPedido() {
-    if (!Q_Parametros->Active()) AbreParametros();
-    pedidos::regras::TPrazoEntrega prazo;
-    prazo.Empresa = PedidoGravado().Empresa;
-    prazo.Dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
-    prazo.Uteis = Trim(Q_Parametros->FieldByName("TIPO_DIAS_MAXIMO_ENTREGA")->AsString()) == "U";
-    prazo.Emissao = pedido::Campo(MainTable, "DATA_EMISSAO")->AsDateTime();
-    prazo.Entrega = pedido::Campo(MainTable, "DATA_ENTREGA")->AsDateTime();
-    return prazo;
-}
-
-// ---- the registry status ------------------------------------------------------------------------
-
-String TF_DigitacaoPedido::consultaSituacaoSefazCliente(dados::Chave CodigoCliente,
-                                                        dados::Chave CodigoEmpresa) {
-    const pedidos::regras::TClienteSefaz cliente = pedidos::regras::ClienteSefaz(CodigoCliente);
-    const String& cgc = cliente.Cgc;
-    if (cliente.TipoPessoa != "J") return "H";
-    try {
-        if (consultaSefaz_ == nullptr)
-            throw Exception("Formulário TF_SEFAZ não disponível nesta biblioteca.");
-        const int resultado = consultaSefaz_->ConsultaCNPJ(CodigoEmpresa, cgc, cliente.Uf);
-        TOwned<TStringList> xml = NewOwned<TStringList>();
-        xml->SetText(consultaSefaz_->XMLCadastroXML());
-        const String texto = xml->Text();
-        // No answer at all (no settings, transport failure, time-out): nothing to record, and the
-        // order is not enabled on it.
-        if (resultado == -1 && Trim(consultaSefaz_->SituacaoRetorno()) == "") return "N";
-        switch (resultado) {
-            case 0:
-            case -1:
-                pedidos::regras::RegistraOcorrenciaConsultaSefaz(cgc, texto, CodigoCliente);
-                return "H";
-            case 1:
-                pedidos::regras::RegistraOcorrenciaConsultaSefaz(cgc, texto, CodigoCliente);
-                pedidos::regras::RegistraBloqueioInativoSefaz(CodigoCliente);
-                return "B";
-            default:
-                return "N";
-        }
-    } catch (const Exception&) {
-        return "N";
-    }
-}
-
-void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {
-    TField* situacao = pedido::Campo(MainTable, "SITUACAO_SEFAZ_REMESSA");
-    TDetalhePedido* detalhe = Detalhe();
-    const pedidos::regras::TPedidoGravado pedido = PedidoGravado();
-    const dados::Chave remessa = pedido.ClienteRemessa.value_or(0);
-    const dados::Chave categoria = pedido.Categoria.value_or(0);
-    if (remessa <= 0 || categoria <= 0) {
-        situacao->Clear();
-        if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(false);
-        return;
-    }
-    const bool gera = pedidos::regras::GeraNotaRemessa(categoria);
-    if (gera && detalhe != nullptr && detalhe->ativaConsultaSEFAZ(categoria))
-        situacao->SetAsString(consultaSituacaoSefazCliente(remessa, pedido.EmpresaEscolhida.value_or(0)));
-    else
-        situacao->Clear();
-    if (detalhe != nullptr) detalhe->MostraBloqueioRemessa(pedidos::regras::BloqueadoInativoSefaz(remessa));
 }

@@ -1,4 +1,4 @@
-// The order list as the order detail and its item form see it (TListaPedidos): the chosen company's
+// The order list as the forms it opens see it (TDadosDaLista, orders/DadosDaLista.h): the chosen company's
 // sales parameters and flags, the order row and its observations, and what the detail asks of the list.
 #include <cmath>
 
@@ -19,7 +19,9 @@ Int64 Numero(TQuery* Q, const char* Nome) {
 }
 }  // namespace
 
-TParametrosVenda TF_DigitacaoPedido::ParametrosVenda() const {
+TDadosDaLista::TDadosDaLista(TComponent* AOwner) : TF_EntryGrid5(AOwner) {}
+
+TParametrosVenda TDadosDaLista::ParametrosVenda() const {
     auto n = [this](const char* nome) { return Numero(Q_Parametros, nome); };
     TParametrosVenda p;
     p.BuscaEspecieCobrancaVenda = static_cast<int>(n("BUSCA_ESPECIE_COBRANCA_VENDA"));
@@ -37,65 +39,65 @@ TParametrosVenda TF_DigitacaoPedido::ParametrosVenda() const {
     return p;
 }
 
-std::optional<Int64> TF_DigitacaoPedido::EmpresaSelecionada() const {
+std::optional<Int64> TDadosDaLista::EmpresaSelecionada() const {
     if (!Q_Empresa->Active() || Q_Empresa->IsEmpty()) return std::nullopt;
     return Numero(Q_Empresa, "CODIGO_EMPRESA");
 }
 
-bool TF_DigitacaoPedido::ProducaoSobEncomenda() const {
+bool TDadosDaLista::ProducaoSobEncomenda() const {
     return Numero(Q_Empresa, "UTILIZA_PRODUCAO_ENCOMENDA") == 1;
 }
 
-int TF_DigitacaoPedido::ExpedicaoManualSimplificada() const {
+int TDadosDaLista::ExpedicaoManualSimplificada() const {
     return ProcessoSimplificadoExpedicaoManual;
 }
 
-bool TF_DigitacaoPedido::VisualizaTodosPedidos() const {
+bool TDadosDaLista::VisualizaTodosPedidos() const {
     return Numero(Q_VerificaPermissao, "VISUALIZAR_PEDIDOS") != 0;
 }
 
-String TF_DigitacaoPedido::Origem() const {
+String TDadosDaLista::Origem() const {
     return origem;
 }
 
-bool TF_DigitacaoPedido::GeraRomaneioPedido() const {
+bool TDadosDaLista::GeraRomaneioPedido() const {
     return vGerarRomaneioPedido != 0;
 }
 
-String TF_DigitacaoPedido::CalculoFaturamento() const {
+String TDadosDaLista::CalculoFaturamento() const {
     return vCalculoFaturamento;
 }
 
-bool TF_DigitacaoPedido::QtdeNegociadaMix() const {
+bool TDadosDaLista::QtdeNegociadaMix() const {
     return vExibirQtdeNegociadaMixProduto;
 }
 
-bool TF_DigitacaoPedido::QtdeNegociadaPorItem() const {
+bool TDadosDaLista::QtdeNegociadaPorItem() const {
     return vQtdeNegociadaPorItem;
 }
 
-void TF_DigitacaoPedido::DefineQtdeNegociada(bool Mix, bool PorItem) {
+void TDadosDaLista::DefineQtdeNegociada(bool Mix, bool PorItem) {
     vExibirQtdeNegociadaMixProduto = Mix;
     vQtdeNegociadaPorItem = PorItem;
 }
 
-TQuery* TF_DigitacaoPedido::Pedido() const {
+TQuery* TDadosDaLista::Pedido() const {
     return MainTable;
 }
 
-void TF_DigitacaoPedido::AbreObservacoes(const Variant& SequencialPedido) {
+void TDadosDaLista::AbreObservacoes(const Variant& SequencialPedido) {
     Q_Observacoes->Close();
     Q_Observacoes->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
     Q_Observacoes->Open();
     if (Q_Observacoes->State() != dsEdit) Q_Observacoes->Edit();
 }
 
-void TF_DigitacaoPedido::GravaObservacoes(bool Inseridas) {
+void TDadosDaLista::GravaObservacoes(bool Inseridas) {
     const TDataSetState estado = Q_Observacoes->State();
     if (estado == dsEdit || (Inseridas && estado == dsInsert)) Q_Observacoes->Post();
 }
 
-void TF_DigitacaoPedido::LimpaObservacaoNotaRemessa() {
+void TDadosDaLista::LimpaObservacaoNotaRemessa() {
     if (!Q_Observacoes->Active()) return;
     TField* obs = Q_Observacoes->FieldByName("OBSERVACAO_NOTA_REMESSA");
     if (Trim(obs->AsString()).empty()) return;
@@ -103,15 +105,15 @@ void TF_DigitacaoPedido::LimpaObservacaoNotaRemessa() {
     obs->Clear();
 }
 
-TDataSource* TF_DigitacaoPedido::FontePedido() const {
+TDataSource* TDadosDaLista::FontePedido() const {
     return DS_MainTable;
 }
 
-TDataSource* TF_DigitacaoPedido::FonteObservacoes() const {
+TDataSource* TDadosDaLista::FonteObservacoes() const {
     return DS_Observacoes;
 }
 
-TDataSource* TF_DigitacaoPedido::FonteEmpresa() const {
+TDataSource* TDadosDaLista::FonteEmpresa() const {
     return DsQ_Empresa;
 }
 
@@ -122,19 +124,19 @@ void TF_DigitacaoPedido::IniciaNovoPedido() {
 
 // ---- the list as the load-list assembly and the dialogs see it ----------------------------------------
 
-Variant TF_DigitacaoPedido::EmpresaEscolhida() const {
+Variant TDadosDaLista::EmpresaEscolhida() const {
     return ComboEmpresa->KeyValue();
 }
 
-TDateTime TF_DigitacaoPedido::InicioPeriodo() const {
+TDateTime TDadosDaLista::InicioPeriodo() const {
     return Data->Date();
 }
 
-TDateTime TF_DigitacaoPedido::FimPeriodo() const {
+TDateTime TDadosDaLista::FimPeriodo() const {
     return DataFinal->Date();
 }
 
-bool TF_DigitacaoPedido::PeriodoDaBusca(Variant& De, Variant& Ate) const {
+bool TDadosDaLista::PeriodoDaBusca(Variant& De, Variant& Ate) const {
     if (!MainTable->Active() || MainTable->IsEmpty() || !MainTable->FindField("DATA") ||
         !MainTable->FindField("DATA_FINAL"))
         return false;
@@ -143,23 +145,23 @@ bool TF_DigitacaoPedido::PeriodoDaBusca(Variant& De, Variant& Ate) const {
     return true;
 }
 
-bool TF_DigitacaoPedido::AlteraPedidos() const {
+bool TDadosDaLista::AlteraPedidos() const {
     return Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1;
 }
 
-bool TF_DigitacaoPedido::VisualizaPedidosUsuario() {
+bool TDadosDaLista::VisualizaPedidosUsuario() {
     if (!Q_VerificaPermissao->Active()) BuscaPermissaoUsuario();
     return Q_VerificaPermissao->FieldByName("VISUALIZA_PEDIDOS_USUARIO")->AsInteger() == 1;
 }
 
-String TF_DigitacaoPedido::UsuarioInclusaoRomaneio() const {
+String TDadosDaLista::UsuarioInclusaoRomaneio() const {
     return usuarioInclusaoRomaneio;
 }
 
-TDateTime TF_DigitacaoPedido::DataInclusaoRomaneio() const {
+TDateTime TDadosDaLista::DataInclusaoRomaneio() const {
     return dataInclusaoRomaneio;
 }
 
-String TF_DigitacaoPedido::RazaoSocialEmpresa() const {
+String TDadosDaLista::RazaoSocialEmpresa() const {
     return Q_Empresa->Active() ? Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString() : String();
 }

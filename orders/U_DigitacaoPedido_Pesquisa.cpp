@@ -1,17 +1,12 @@
-// The order list's search box: the name label it fills when left and the customer, team and region
-// lookups beside it.
+// The order list's filter panel (TFiltroDaLista), its search box: the name label it fills when left and the
+// customer, team and region lookups beside it.
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/FiltroDaLista.h"
 #include "ui/DBCtrls.h"
 
 namespace {
-
-// The search fields with a lookup (ComboCampo's items).
-constexpr int kCliente = 3;
-constexpr int kEquipeVenda = 5;
-constexpr int kRegiaoVenda = 6;
 
 // The name the query answers for the code typed, "" without one.
 String Nome(const String& Sql, dados::Vinculos Binds) {
@@ -20,15 +15,15 @@ String Nome(const String& Sql, dados::Vinculos Binds) {
 
 }  // namespace
 
-void TF_DigitacaoPedido::Word_SearchEnter(TObject*) {
+void TFiltroDaLista::Word_SearchEnter(TObject*) {
     const int campo = ComboCampo->ItemIndex();
-    if (campo == kEquipeVenda || campo == kRegiaoVenda) BuscaPermissaoUsuario();
+    if (campo == cEquipeVenda || campo == cRegiaoVenda) lista_.BuscaPermissaoUsuario();
 }
 
-void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
+void TFiltroDaLista::Word_SearchExit(TObject*) {
     const String texto = Trim(Word_Search->Text());
     switch (ComboCampo->ItemIndex()) {
-        case kCliente: {
+        case cCliente: {
             if (texto.empty()) {
                 lbCliente->SetCaption("");
                 break;
@@ -40,7 +35,7 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
             lbCliente->SetCaption(nome.IsNull() ? String() : VarToStr(nome));
             break;
         }
-        case kEquipeVenda: {
+        case cEquipeVenda: {
             // only a team the user belongs to is named
             lbEquipeVendas->SetCaption(
                 Nome("SELECT /*PRG# 0263*/ EV.DESCRICAO FROM TORVA_VEN.EQUIPE_VENDA EV\n"
@@ -50,8 +45,8 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
                      {{"CODIGO", StrToInt64Def(texto, -1)}}));
             break;
         }
-        case kRegiaoVenda: {
-            if (!Q_VerificaPermissao->Active()) BuscaPermissaoUsuario();
+        case cRegiaoVenda: {
+            if (!Q_VerificaPermissao->Active()) lista_.BuscaPermissaoUsuario();
             const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
             if (!todas && texto.empty()) {
                 lbRegiaoVenda->SetCaption("");
@@ -73,13 +68,13 @@ void TF_DigitacaoPedido::Word_SearchExit(TObject*) {
     }
 }
 
-void TF_DigitacaoPedido::Escolhido(const Variant& Valor) {
+void TFiltroDaLista::Escolhido(const Variant& Valor) {
     if (Valor.IsNull()) return;
     Word_Search->SetText(VarToStr(Valor));
     Word_SearchExit(Word_Search);
 }
 
-void TF_DigitacaoPedido::btnPesquisaClienteClick(TObject*) {
+void TFiltroDaLista::btnPesquisaClienteClick(TObject*) {
     const bool razao = Q_Empresa->Active() && Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
     Escolhido(F_PesquisaGlobal5->Open(razao ? "SELECT DISTINCT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL "
                                               "\"Razão Social\" FROM TORVA_FIN.CLIENTE"
@@ -88,7 +83,7 @@ void TF_DigitacaoPedido::btnPesquisaClienteClick(TObject*) {
                                       1, 2, 1, pgWordSearch, ""));
 }
 
-void TF_DigitacaoPedido::btnPesqEquipeVendasClick(TObject*) {
+void TFiltroDaLista::btnPesqEquipeVendasClick(TObject*) {
     Escolhido(F_PesquisaGlobal5->Open(
         "SELECT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\"\n"
         "  FROM TORVA_VEN.EQUIPE_VENDA EV\n"
@@ -98,8 +93,8 @@ void TF_DigitacaoPedido::btnPesqEquipeVendasClick(TObject*) {
         1, 2, 1, pgWordSearch, ""));
 }
 
-void TF_DigitacaoPedido::btnPesqRegiaoVendaClick(TObject*) {
-    BuscaPermissaoUsuario();
+void TFiltroDaLista::btnPesqRegiaoVendaClick(TObject*) {
+    lista_.BuscaPermissaoUsuario();
     const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
     Escolhido(F_PesquisaGlobal5->Open(
         String("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL\n"

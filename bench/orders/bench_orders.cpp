@@ -727,7 +727,7 @@ class Cenario {
     // "Selecionar Todos" on the listed orders; the orders ticked.
     int SelecionaTodos() {
         driver_.Click(Ui(*lista_).btnSelecionarTodos);
-        return lista_->quantidadeSelecionados();
+        return lista_->Marcas().quantidadeSelecionados();
     }
 
     // Both sides read the same values (untimed, once): the SQLite side's search, each of its order

@@ -65,7 +65,7 @@ int Mede(int pedidos, const std::string& passo) {
         std::ofstream("/proc/self/clear_refs") << "5";
         if (selecao) {
             driver.Click(Ui(*lista).btnSelecionarTodos);
-            marcados = lista->quantidadeSelecionados();
+            marcados = lista->Marcas().quantidadeSelecionados();
         } else {
             driver.Click(lista->B_Localiza);
         }

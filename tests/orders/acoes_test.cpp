@@ -377,15 +377,15 @@ TEST_F(Acoes, TickingPostsAtOnceOutsideTheValidation) {
     EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1004);
     EXPECT_EQ(F->MainTable->FieldByName("SELECIONA")->AsInteger(), 1);
     EXPECT_FALSE(F->vSelecao);  // cleared after the post
-    EXPECT_EQ(F->quantidadeSelecionados(), 1);
+    EXPECT_EQ(F->Marcas().quantidadeSelecionados(), 1);
     // inverting three of five with one ticked ... all five: four ticked
-    F->inverteSelecao();
-    EXPECT_EQ(F->quantidadeSelecionados(), 4);
-    F->marcaSelecao(0);
-    EXPECT_EQ(F->quantidadeSelecionados(), 0);
+    F->Marcas().inverteSelecao();
+    EXPECT_EQ(F->Marcas().quantidadeSelecionados(), 4);
+    F->Marcas().marcaSelecao(0);
+    EXPECT_EQ(F->Marcas().quantidadeSelecionados(), 0);
     EXPECT_EQ(F->MainTable->FieldByName("NUMERO_PEDIDO")->AsInteger(), 1004);  // back on the record
     ui.Click(Ui(*F).btnSelecionarTodos);
-    EXPECT_EQ(F->quantidadeSelecionados(), 5);
+    EXPECT_EQ(F->Marcas().quantidadeSelecionados(), 5);
     SemErros();
     // the marks live only in the list's rows: none is a change to save
     EXPECT_FALSE(F->MainTable->UpdatesPending());
@@ -420,7 +420,7 @@ TEST_F(Acoes, PrintHandsOverTheTickedOrdersTheGridShows) {
     filtro.AddItem(Ui(*F).view_Pedido->GetColumnByFieldName("SITUACAO_PED"), foNotEqual, "Faturado");
     filtro.SetActive(true);
     EXPECT_EQ(Ui(*F).view_Pedido->RowCount(), 3);
-    EXPECT_EQ(F->quantidadeSelecionados(), 1);  // 1003
+    EXPECT_EQ(F->Marcas().quantidadeSelecionados(), 1);  // 1003
     ui.Click(F->B_Print);
     SemErros();
     EXPECT_EQ(chave, std::vector<Int64>{3});

@@ -180,8 +180,8 @@ TEST(PeriodoPedidos, BoundsOfEachPeriod) {
     };
     for (const Caso& c : casos) {
         TDateTime de = 0, ate = 0;
-        TF_DigitacaoPedido::LimitesPeriodo(c.periodo, c.hoje, dia(2, 1, 2024) + 0.5, dia(3, 2, 2024) + 0.7,
-                                           de, ate);
+        TFiltroDaLista::LimitesPeriodo(c.periodo, c.hoje, dia(2, 1, 2024) + 0.5, dia(3, 2, 2024) + 0.7, de,
+                                       ate);
         EXPECT_EQ(de, c.de) << c.nome;
         EXPECT_EQ(ate, c.ate) << c.nome;
     }

@@ -27,11 +27,14 @@ bool EmEdicao(const TDataSet* d) {
 // the checks of the post (its before-post chain, which reads the order's items, the item's criteria,
 // the customer's other orders) see the rows as stored and nobody writes between them and the write:
 // make the change in the cache, apply it, OnCommit(Operacao) and commit; then clear the cache. Any
-// error rolls back, runs Desfaz and raises again.
+// error rolls back, runs Desfaz and raises again. A save run by another record editor's save or
+// delete (the order's row saved by an item's delete) is part of that one's transaction: the one that
+// began it commits it, so nothing of the outer action stays when it is refused.
 void EfetivaNoBanco(TQuery* Tabela, const TCommitEvent& OnCommit, int Operacao,
                     const std::function<void()>& Altera, const std::function<void()>& Desfaz) {
     TDatabase* banco = Tabela->Database();
-    if (!banco->InTransaction()) banco->StartTransaction();
+    const bool propria = !banco->InTransaction();
+    if (propria) banco->StartTransaction();
     {
         TOnFailure desfaz([&] {
             if (banco->InTransaction()) banco->Rollback();
@@ -42,7 +45,7 @@ void EfetivaNoBanco(TQuery* Tabela, const TCommitEvent& OnCommit, int Operacao,
         Tabela->ApplyUpdates();
         if (OnCommit) OnCommit(Operacao);
         trabalho.Commit();
-        if (banco->InTransaction()) banco->Commit();
+        if (propria && banco->InTransaction()) banco->Commit();
     }
     Tabela->CommitUpdates();
 }

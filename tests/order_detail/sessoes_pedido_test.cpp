@@ -534,10 +534,15 @@ TEST_F(DuasSessoes, ACutIsNotWrittenOnAnItemAnotherSessionPutOnAPickBatch) {
 
 // Another session changes item 5 (its price and observation) while Ana has the order open: her
 // delete of the item is refused as its save would be, the item stays with the other's change and what
-// hangs on it (a box reservation) stays too.
+// hangs on it (a box reservation, an export row, a store's distribution) stays too: the item's own
+// rows go in the record editor's delete unit, undone whole with it.
 TEST_F(DuasSessoes, AnItemIsNotDeletedOverAnotherSessionsChange) {
     Exec(
         "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, 104)");
+    Exec("INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO) "
+         "VALUES (900, 5)");
+    Exec("INSERT INTO TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, "
+         "TOTAL_DISTRIBUIDO) VALUES (900, 5, 0)");
     Altera([&] {
         outra->Execute(
             "UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 56, OBSERVACAO = 'preço revisto' WHERE "
@@ -550,9 +555,12 @@ TEST_F(DuasSessoes, AnItemIsNotDeletedOverAnotherSessionsChange) {
             << ui.Errors().back();
     });
     EXPECT_EQ(Item("VALOR_UNITARIO").AsFloat(), 56);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
-                  .AsInteger(),
-              1);
+    for (const char* tabela : {"ITEM_RESERVA_CAIXA", "ITEM_PEDIDO_EXPORTACAO", "PEDIDO_DISTRIBUICAO_REDE"})
+        EXPECT_EQ(
+            Value(String("SELECT COUNT(*) FROM TORVA_VEN.") + tabela + " WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
+                .AsInteger(),
+            1)
+            << tabela;
 }
 
 // Deleting an item deletes what hangs on it: its box and pallet reservations and its shipping criteria,

@@ -288,7 +288,7 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
 // No link was made: the order goes back to what it held before it was taken for one, where it still
 // holds what taking it left (and no link).
 void TFechamentoPedido::DesfazReservaParaLink(const TReservaLink& Reserva) {
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::FechaPedido);
     Pedido()->WriteValuesAsOwn({{"SITUACAO", Reserva.Situacao}, {"CARTAO_SITUACAO", Reserva.CartaoSituacao}},
                                "ID_LINK IS NULL AND SITUACAO = 'E' AND CARTAO_SITUACAO = 'P'");
     trabalho.Commit();

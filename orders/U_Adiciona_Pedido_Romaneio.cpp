@@ -499,7 +499,7 @@ void TF_AdicionaPedidoRomaneio::atualizaPeso() {
 void TF_AdicionaPedidoRomaneio::renumera() {
     // the list read and renumbered in one unit of work: an order another user adds meanwhile waits,
     // and no two orders of the list end at one position
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RenumeraRomaneio);
     abreRomaneio();
     // by the row's position in the loading order, whatever order a title click shows the rows in
     std::vector<std::pair<int, dados::Chave>> posicoes;
@@ -660,7 +660,7 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         ->SetValue(Q_Pedidos->FieldByName("SEQUENCIAL_REGIAO_VENDA")->Value());
     q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
     q->ParamByName("codigo_objeto_custo")->SetValue(custo);
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CriaRomaneio);
     q->ExecSQL();
     trabalho.Commit();
 }
@@ -736,7 +736,7 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
         {"FECHADO", "fechamento", Q_Pedidos->FieldByName("FECHADO")->Value()},
         {"SITUACAO_SINTEGRA", "situação na Sefaz", Q_Pedidos->FieldByName("SITUACAO_SINTEGRA")->Value()},
         {"CODIGO_EMPRESA", "empresa", Q_Pedidos->FieldByName("CODIGO_EMPRESA")->Value()}};
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::AdicionaPedidoRomaneio);
     confirmaRomaneio();
     TOwned<TQuery> gravado = dados::Abre(
         "select /*PRG# 0231*/ p.sequencial_romaneio, p.situacao, p.fechado, p.situacao_sintegra, "
@@ -1030,7 +1030,7 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
         mostrados.push_back({chave, "o pedido " + Q_Pedido_Romaneio->FieldByName("NUMERO_PEDIDO")->AsString(),
                              Q_Pedido_Romaneio->FieldByName("SITUACAO")->Value()});
     }
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RemovePedidoRomaneio);
     for (const TMostrado& m : mostrados) {
         TOwned<TQuery> gravado = dados::Abre(
             "select /*PRG# 0231*/ sequencial_romaneio, situacao from torva_ven.pedido where sequencial_pedido = "
@@ -1156,7 +1156,7 @@ void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     const int ordem = Q_Pedido_Romaneio->FieldByName("ORDEM_CARREGAMENTO")->AsInteger();
     const dados::Chave vizinho = vizinhoMostrado(pedido, ordem, Sobe);
     try {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::MudaOrdemRomaneio);
         TOwned<TQuery> gravado = dados::Abre(
             "select /*PRG# 0231*/ sequencial_romaneio from torva_ven.pedido where "
             "sequencial_pedido = :pedido",
@@ -1241,7 +1241,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
             mostrados[Q_Pedido_Romaneio->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()] = {
                 Q_Pedido_Romaneio->FieldByName("CODIGO_MODALIDADE_FRETE")->Value(),
                 Q_Pedido_Romaneio->FieldByName("SITUACAO")->Value()};
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::EnviaRomaneio);
     confirmaRomaneio();
     TOwned<TQuery> gravados = dados::Abre(
         "select /*PRG# 0231*/ p.sequencial_pedido, p.numero_pedido, p.codigo_modalidade_frete, p.situacao,\n"

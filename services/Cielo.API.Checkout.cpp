@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "net/Http.h"
 #include "net/Json.h"
@@ -31,7 +33,7 @@ using TOp = TCieloCheckout::TOperacao;
 
 // A statement of the client's that writes, alone in a unit of work on its connection.
 void ExecutaNumaUnidade(TQuery& q) {
-    TUnitOfWork trabalho(q.Database(), {});
+    TUnitOfWork trabalho = dados::UnidadeDeTrabalho(q.Database(), acoes::Id::GuardaTransacaoCartao);
     q.ExecSQL();
     trabalho.Commit();
 }
@@ -479,7 +481,8 @@ class TExecucao {
     // statement fails.
     template <class F>
     void Bloco(F corpo) {
-        TUnitOfWork trabalho(conn_->FDConnection, {});
+        TUnitOfWork trabalho =
+            dados::UnidadeDeTrabalho(conn_->FDConnection, acoes::Id::GuardaTransacaoCartao);
         corpo();
         trabalho.Commit();
     }

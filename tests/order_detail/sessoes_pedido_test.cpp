@@ -21,6 +21,12 @@
 
 namespace {
 
+// The checkout client's answer for a link it made and stored on order 1003, as the real client gives it.
+TRespostaLinkPagamento LinkGravado(const String& Id) {
+    const String url = "https://pagamento.example/" + Id;
+    return {"OK", Id, url, {{"ID_LINK", Id}, {"URL_LINK", url}, {"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}}};
+}
+
 // Run as the test binary with TORVA_TESTE_SEGURA_BANCO=FILE, the process opens the database file,
 // takes its write lock, says "pronto" and keeps the lock until its input ends: another process
 // holding the database in a write transaction.
@@ -236,9 +242,9 @@ TEST_F(DuasSessoes, TheCloseDoesNotGoOverAnotherSessionsCloseOrCardApproval) {
         const Variant antes = Pedido("PEDIDO_CLIENTE");
         std::vector<String> chamadas;
         TLinkPagamentoPedido link;
-        link.Criar = link.Atualizar = [&](const String& pedido, String&) {
+        link.Criar = link.Atualizar = [&](const String& pedido) {
             chamadas.push_back(pedido);
-            return String("OK");
+            return TRespostaLinkPagamento{"OK"};
         };
         Altera([&] {
             D->LinkPagamento = link;
@@ -301,12 +307,12 @@ TEST_F(DuasSessoes, TheFormsOwnSavesAndPaymentLinkDoNotRefuseTheClose) {
             (cartao ? "2" : "1") + " WHERE SEQUENCIAL_PEDIDO = 3");
         int chamadas = 0;
         TLinkPagamentoPedido link;
-        link.Criar = link.Atualizar = [&](const String&, String&) {
+        link.Criar = link.Atualizar = [&](const String&) {
             ++chamadas;
             outra->Execute(
                 "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1', URL_LINK = 'https://pagamento.example/L-1', "
                 "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
-            return String("OK");
+            return TRespostaLinkPagamento{"OK"};
         };
         Altera([&] {
             D->LinkPagamento = link;
@@ -597,7 +603,7 @@ TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
     outra->Execute("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_PEDIDO = 3");
     std::vector<String> desfeitos;
     TLinkPagamentoPedido link;
-    link.Criar = [&](const String&, String& json) {
+    link.Criar = [&](const String&) {
         // Ana's link stored by the client, then Bruno's, and Bruno's close
         outra->Execute(
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
@@ -605,10 +611,9 @@ TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
         outra->Execute(
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-BRUNO', URL_LINK = 'https://pagamento.example/L-BRUNO', "
             "FECHADO = 1, SITUACAO_PRODUCAO = 'ES' WHERE SEQUENCIAL_PEDIDO = 3");
-        json = R"({"id":"L-ANA","shortUrl":"https://pagamento.example/L-ANA","price":270000})";
-        return String("OK");
+        return LinkGravado("L-ANA");
     };
-    link.Atualizar = [&](const String&, String&) { return String("OK"); };
+    link.Atualizar = [&](const String&) { return TRespostaLinkPagamento{"OK"}; };
     link.Desfazer = [&](const String& pedido, const String& id, const String& url, String&) {
         desfeitos.push_back(pedido + " " + id + " " + url);
         return String("OK");
@@ -652,7 +657,7 @@ TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
     bruno->Open();
     std::vector<String> criados;
     TLinkPagamentoPedido link;
-    link.Criar = [&](const String&, String& json) {
+    link.Criar = [&](const String&) {
         // Bruno's close checks the order before it asks the checkout for a link of its own
         bool brunoPede = true;
         try {
@@ -671,10 +676,9 @@ TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
         outra->Execute(
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
             "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
-        json = R"({"id":"L-ANA","shortUrl":"https://pagamento.example/L-ANA","price":270000})";
-        return String("OK");
+        return LinkGravado("L-ANA");
     };
-    link.Atualizar = [&](const String&, String&) { return String("OK"); };
+    link.Atualizar = [&](const String&) { return TRespostaLinkPagamento{"OK"}; };
     link.Desfazer = [&](const String&, const String& id, const String&, String&) {
         criados.erase(std::remove(criados.begin(), criados.end(), id), criados.end());
         return String("OK");

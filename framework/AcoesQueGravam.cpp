@@ -1,5 +1,6 @@
 #include "framework/AcoesQueGravam.h"
 
+#include <cctype>
 #include <stdexcept>
 
 namespace acoes {
@@ -14,7 +15,7 @@ const std::vector<Acao> kAcoes = {
     {Id::GravaRegistro,
      "registro.grava",
      "every record editor: its save and delete (framework C_DetailGrid5)",
-     "the table its update object writes (the order, an item, a criterion ...)",
+     kTabelaDoEditor,
      "the row as the form read it",
      "each column it writes as read; a row deleted is no row to change",
      {},
@@ -38,7 +39,7 @@ const std::vector<Acao> kAcoes = {
     {Id::CancelaPedido,
      "pedido.cancela",
      "F_DigitacaoPedidoCancelamento, btnConfirmar (PKG_PEDIDO.CANCELAR)",
-     "TORVA_VEN.PEDIDO, its items",
+     "TORVA_VEN.PKG_PEDIDO.CANCELAR (the order and its items)",
      "the order as the list showed it",
      "still open to cancelling: not invoiced, not cancelled, on no dispatched load list",
      {"TORVA_VEN.PEDIDO"},
@@ -46,10 +47,10 @@ const std::vector<Acao> kAcoes = {
     {Id::MovePedidoEmpresa,
      "pedido.move",
      "F_DigitacaoPedidoMover, Move (PKG_PEDIDO.MOVER_PEDIDO_EMPRESA)",
-     "TORVA_VEN.PEDIDO, its copy in the other company",
+     "TORVA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA (the order, its copy in the other company), TORVA_VEN.PEDIDO",
      "the order as the list showed it",
      "not cancelled, not invoiced, on no load list",
-     {"TORVA_VEN.PEDIDO"},
+     {"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"},
      "pedido.move"},
     {Id::DesfazMovimentoPedido,
      "pedido.desfaz_movimento",
@@ -58,7 +59,7 @@ const std::vector<Acao> kAcoes = {
      "the copy and the moved original as shown",
      "the copy is on no load list and unchanged; the original is "
      "still the moved one",
-     {"TORVA_VEN.PEDIDO"},
+     {"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"},
      kNaoDirigida},
     {Id::MarcaPedidoImpresso,
      "pedido.impresso",
@@ -99,7 +100,7 @@ const std::vector<Acao> kAcoes = {
      "TORVA_VEN.ROMANEIO",
      "the first order's company and date",
      "nothing",
-     {},
+     {"TORVA_VEN.ROMANEIO"},
      "romaneio.adiciona"},
     {Id::AdicionaPedidoRomaneio,
      "romaneio.adiciona",
@@ -108,32 +109,40 @@ const std::vector<Acao> kAcoes = {
      "the candidate orders as listed; the list's last position",
      "each order still a candidate (on no list, not cancelled, closed, with items, registry not 'N'); the "
      "list still open; the position after the last as stored",
-     {"TORVA_VEN.PEDIDO"},
+     {"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"},
      "romaneio.adiciona"},
     {Id::RemovePedidoRomaneio,
      "romaneio.remove",
      "F_AdicionaPedidoRomaneio, \"<\"",
-     "TORVA_VEN.PEDIDO (SEQUENCIAL_ROMANEIO)",
+     "TORVA_VEN.PEDIDO (SEQUENCIAL_ROMANEIO), TORVA_VEN.ROMANEIO (a list left empty)",
      "the order on the list shown",
      "still on that very list and not invoiced",
-     {"TORVA_VEN.PEDIDO"},
+     {"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"},
      "romaneio.remove"},
     {Id::MudaOrdemRomaneio,
      "romaneio.ordem",
      "F_AdicionaPedidoRomaneio, up and down (PKG_PEDIDO.ADIANTA_/"
      "RETARDA_ORDEM_CARREGAMENTO)",
-     "TORVA_VEN.PEDIDO (ORDEM_CARREGAMENTO)",
+     "TORVA_VEN.PEDIDO (ORDEM_CARREGAMENTO), TORVA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO, TORVA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO",
      "the two orders swapped",
      "both still on the list at the positions shown",
      {"TORVA_VEN.PEDIDO"},
      "romaneio.ordem"},
+    {Id::RenumeraRomaneio,
+     "romaneio.renumera",
+     "F_AdicionaPedidoRomaneio, the list's loading order numbered again after an add or a removal",
+     "TORVA_VEN.PEDIDO (ORDEM_CARREGAMENTO)",
+     "the list's orders as stored",
+     "one position an order, in the order stored",
+     {"TORVA_VEN.PEDIDO"},
+     nullptr},
     {Id::EnviaRomaneio,
      "romaneio.envia",
      "F_AdicionaPedidoRomaneio, send to expedition",
      "TORVA_VEN.ROMANEIO, TORVA_VEN.PEDIDO",
      "the list and its orders as shown",
      "the list still there, still open, with the orders shown",
-     {"TORVA_VEN.PEDIDO"},
+     {"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"},
      "romaneio.envia"},
     {Id::ExcluiRetornoRoteirizador,
      "romaneio.retorno_roteirizador",
@@ -147,7 +156,7 @@ const std::vector<Acao> kAcoes = {
     {Id::GravaCabecalhoPedido,
      "pedido.grava",
      "F_DigitacaoPedidoDetalhe, the order's save (record editor)",
-     "TORVA_VEN.PEDIDO",
+     "TORVA_VEN.PEDIDO, TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (a child order's distribution)",
      "the order row; the customer's limits over the order's items",
      "the row as read; the limits on the items as stored",
      {"TORVA_VEN.PEDIDO"},
@@ -171,7 +180,7 @@ const std::vector<Acao> kAcoes = {
     {Id::ExcluiItemPedido,
      "item.exclui",
      "F_DigitacaoPedidoDetalhe, an item's delete",
-     "TORVA_VEN.ITEM_PEDIDO and its reservations, criteria, export rows and distribution",
+     "TORVA_VEN.ITEM_PEDIDO, TORVA_VEN.ITEM_RESERVA_CAIXA, TORVA_VEN.ITEM_RESERVA_PALLET, TORVA_VEN.CRITERIO_EXPEDICAO, TORVA_VEN.ITEM_PEDIDO_EXPORTACAO, TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE",
      "the item as read",
      "still there and as read; its reservations and criteria go with it",
      {"TORVA_VEN.ITEM_PEDIDO"},
@@ -182,7 +191,7 @@ const std::vector<Acao> kAcoes = {
      "TORVA_VEN.ITEM_RESERVA_CAIXA, TORVA_VEN.ITEM_RESERVA_PALLET",
      "the free boxes and pallets listed",
      "each still free: not shipped, not cancelled, held by no reservation",
-     {"TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"},
+     {"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"},
      "item.reserva"},
     {Id::LiberaReservaCaixaPallet,
      "item.libera_reserva",
@@ -195,15 +204,15 @@ const std::vector<Acao> kAcoes = {
     {Id::CortaItem,
      "item.corta",
      "F_DigitacaoPedidoCorteProduto, btnCortarProduto",
-     "TORVA_VEN.ITEM_PEDIDO, its cut",
+     "TORVA_VEN.ITEM_PEDIDO (QUANTIDADE, QUANTIDADE_CORTE), TORVA.PKG_RPL.DISABLE_REPLICATION_MODE, TORVA.PKG_RPL.ENABLE_REPLICATION_MODE",
      "the item as shown",
      "the cut no more than the item as stored; the item on no pick batch; the order open",
-     {"TORVA_VEN.ITEM_PEDIDO"},
+     {"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"},
      "item.corta"},
     {Id::ResgataCortes,
      "cortes.resgata",
      "F_DigitacaoPedidoListaCortesProdutos, the redeem",
-     "TORVA_VEN.ITEM_PEDIDO, the cuts",
+     "TORVA_VEN.ITEM_PEDIDO (the cut items and the items redeemed into), TORVA.PKG_RPL.DISABLE_REPLICATION_MODE, TORVA.PKG_RPL.ENABLE_REPLICATION_MODE",
      "the cuts listed; the order redeemed into",
      "each cut still open (not redeemed, not discarded); the order still there and not cancelled",
      {"TORVA_VEN.ITEM_PEDIDO"},
@@ -211,7 +220,7 @@ const std::vector<Acao> kAcoes = {
     {Id::DescartaCortes,
      "cortes.descarta",
      "F_DigitacaoPedidoListaCortesProdutos, the discard",
-     "the cuts",
+     "TORVA_VEN.ITEM_PEDIDO (the cuts), TORVA.PKG_RPL.DISABLE_REPLICATION_MODE, TORVA.PKG_RPL.ENABLE_REPLICATION_MODE",
      "the cuts listed",
      "each still open",
      {"TORVA_VEN.ITEM_PEDIDO"},
@@ -259,7 +268,7 @@ const std::vector<Acao> kAcoes = {
     {Id::FechaPedido,
      "pedido.fecha",
      "F_DigitacaoPedidoDetalhe, B_FecharPedido (the close; a card's link)",
-     "TORVA_VEN.PEDIDO, the payment link",
+     "TORVA_VEN.PEDIDO, TORVA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE, TORVA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO",
      "the order row as read; its items; the customer's limits",
      "the order as read, not closed meanwhile; the limits on the stored items; one live link",
      {"TORVA_VEN.PEDIDO"},
@@ -267,7 +276,7 @@ const std::vector<Acao> kAcoes = {
     {Id::ReabrePedido,
      "pedido.reabre",
      "F_DigitacaoPedidoDetalhe, B_FecharPedido on a closed order",
-     "TORVA_VEN.PEDIDO, TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE",
+     "TORVA_VEN.PEDIDO, TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE, TORVA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE",
      "the order row as read",
      "still closed as read, on no dispatched list",
      {"TORVA_VEN.PEDIDO"},
@@ -275,7 +284,7 @@ const std::vector<Acao> kAcoes = {
     {Id::RefaturaPedido,
      "pedido.refatura",
      "the re-invoicing of an order",
-     "TORVA_VEN.PEDIDO, a new order",
+     "TORVA_VEN.PEDIDO (EXPEDIDO), TORVA_VEN.ITEM_PEDIDO (the new order's items)",
      "the order and its items",
      "still invoiced as shown",
      {"TORVA_VEN.PEDIDO"},
@@ -283,7 +292,7 @@ const std::vector<Acao> kAcoes = {
     {Id::RefaturaBoletim,
      "pedido.refatura_boletim",
      "F_RefaturamentoBoletim",
-     "the re-invoicing bulletin",
+     "TORVA_VEN.BOLETIM_OCORRENCIA_DEV, TORVA_VEN.BOLETIM_PEDIDO_REFATURADO, TORVA_VEN.ROMANEIO, TORVA_VEN.PEDIDO, TORVA_VEN.ITEM_PEDIDO",
      "the bulletin's orders",
      "still as listed",
      {},
@@ -291,7 +300,7 @@ const std::vector<Acao> kAcoes = {
     {Id::SolicitaLimiteCredito,
      "credito.solicita",
      "F_Solicita_Alteracao_Limite_Credito",
-     "the customer's credit request",
+     "TORVA_FIN.LIMITE_SOLICITACAO",
      "the customer",
      "no open request of it",
      {},
@@ -304,11 +313,19 @@ const std::vector<Acao> kAcoes = {
      "still there",
      {},
      nullptr},
+    {Id::AtualizaCreditoCliente,
+     "credito.atualiza",
+     "the credit panel, the customer's credit history brought up to date",
+     "TORVA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE (the customer's credit history)",
+     "the customer",
+     "nothing",
+     {},
+     nullptr},
     // ---- the library on its own ---------------------------------------------------------------------
     {Id::CarimbaDocumentos,
      "impressao.carimbo",
      "a certificate's or transit guide's print (printing/)",
-     "the items' lots (document type and number)",
+     "TORVA_PCP.LOTE_ENTRADA (the items' lots: document type and number)",
      "the printed items",
      "the items printed, once",
      {},
@@ -332,7 +349,7 @@ const std::vector<Acao> kAcoes = {
     {Id::RegistraErro,
      "erro.registra",
      "F_Erro, an error logged",
-     "the error log",
+     "TORVA.PKG_ERRO.MENSAGEM_ERRO, TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA, TORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA, TORVA_FIS.INCONSISTENCIA_CONTABILIZACAO",
      "nothing",
      "nothing",
      {},
@@ -348,7 +365,7 @@ const std::vector<Acao> kAcoes = {
     {Id::GuardaSituacaoSefaz,
      "servico.sefaz",
      "the registry client's answer kept",
-     "TORVA_VEN.PEDIDO (SITUACAO_SEFAZ_*), TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE",
+     "TORVA_VEN.PEDIDO (SITUACAO_SEFAZ_*), TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE, TORVA_FIN.OCORRENCIA_CLIENTE",
      "the order and customer",
      "still there",
      {},
@@ -364,7 +381,7 @@ const std::vector<Acao> kAcoes = {
     {Id::GuardaTransacaoCartao,
      "servico.cartao",
      "the checkout client: a link made, a payment's answer",
-     "TORVA_VEN.PEDIDO (the link), TORVA_VEN.HISTORICO_TRANSACAO_CARTAO",
+     "TORVA_VEN.PEDIDO (the link), TORVA_VEN.HISTORICO_TRANSACAO_CARTAO, TORVA_MAT.INTEGRACAO_API, TORVA_VEN.PKG_PEDIDO.INSERIR_NOTIFICACAO_LINK_PGTO, TORVA_VEN.PKG_PEDIDO.ATUALIZA_PERC_PRE_AUTORIZACAO, TORVA.PKG_RPL.DISABLE_REPLICATION_MODE, TORVA.PKG_RPL.ENABLE_REPLICATION_MODE",
      "the order as the close checked it",
      "the order still the one the close checked; one live link",
      {},
@@ -372,7 +389,7 @@ const std::vector<Acao> kAcoes = {
     {Id::GuardaIntegracaoRecurso,
      "servico.integracao",
      "the second checkout's connection log",
-     "TORVA_MAT.INTEGRACAO_RECURSO",
+     "TORVA_MAT.INTEGRACAO_RECURSO, TORVA_MAT.INTEGRACAO_LOG",
      "nothing",
      "nothing",
      {},
@@ -390,6 +407,29 @@ const Acao& De(Id Codigo) {
     if (i >= kAcoes.size() || kAcoes[i].Codigo != Codigo)
         throw std::logic_error("acoes: the list is out of order");
     return kAcoes[i];
+}
+
+std::vector<std::string> Grava(const Acao& A) {
+    std::vector<std::string> nomes;
+    if (std::string_view(A.Grava) == kTabelaDoEditor) return nomes;
+    std::string nome;
+    int parenteses = 0;
+    auto fecha = [&] {
+        while (!nome.empty() && nome.back() == ' ') nome.pop_back();
+        if (!nome.empty()) nomes.push_back(nome);
+        nome.clear();
+    };
+    for (const char* c = A.Grava; *c != '\0'; ++c) {
+        if (*c == '(') ++parenteses;
+        if (parenteses == 0 && *c == ',') {
+            fecha();
+        } else if (parenteses == 0 && !(*c == ' ' && nome.empty())) {
+            nome += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        }
+        if (*c == ')') --parenteses;
+    }
+    fecha();
+    return nomes;
 }
 
 const Acao* Chamada(std::string_view Nome) {

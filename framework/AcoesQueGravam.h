@@ -13,6 +13,7 @@
 //   auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CancelaPedido);   // its tables locked
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,7 @@ enum class Id {
     AdicionaPedidoRomaneio,
     RemovePedidoRomaneio,
     MudaOrdemRomaneio,
+    RenumeraRomaneio,
     EnviaRomaneio,
     ExcluiRetornoRoteirizador,
     // the order detail
@@ -58,6 +60,7 @@ enum class Id {
     RefaturaBoletim,
     SolicitaLimiteCredito,
     RegistraOcorrenciaCredito,
+    AtualizaCreditoCliente,
     // the library on its own
     CarimbaDocumentos,
     GuardaPreferenciaUsuario,
@@ -72,9 +75,12 @@ enum class Id {
 
 struct Acao {
     Id Codigo;
-    const char* Nome;     // "pedido.cancela": how tests and reports name it
-    const char* Onde;     // the form and control (or the road) that runs it
-    const char* Grava;    // the tables it writes
+    const char* Nome;  // "pedido.cancela": how tests and reports name it
+    const char* Onde;  // the form and control (or the road) that runs it
+    // What it writes: tables and server routines by name ("TORVA_VEN.PEDIDO (IMPRESSO)", the columns
+    // in brackets a note), comma-separated; a write in its unit to anything else is refused in the
+    // test builds. kTabelaDoEditor: what the record editor's update object writes.
+    const char* Grava;
     const char* ApoiaSe;  // the rows it relies on, as its screen showed them
     const char* Mantem;   // what must still hold of them, as stored, when it writes
     // The tables its unit locks before it re-reads them (empty: the lock of its first write).
@@ -83,6 +89,12 @@ struct Acao {
     // for an action outside the order forms' rounds (a print, a web service, the session's set-up).
     const char* Rodada;
 };
+
+// The Grava of the record editor's save: the tables its dataset's update statements write.
+inline constexpr const char* kTabelaDoEditor = "the table its update object writes";
+
+// The names an entry's Grava lists (its notes left out), upper case; none for kTabelaDoEditor.
+std::vector<std::string> Grava(const Acao& A);
 
 // Every entry, in the order of Id.
 const std::vector<Acao>& Todas();

@@ -1,13 +1,16 @@
 #include "framework/C_DetailGrid5.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/C_OrdenacaoTitulo.h"
 #include "framework/C_Permissoes.h"
 #include "framework/C_TeclaEnter.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/Traducao.h"
 #include "ui/DBCtrls.h"
@@ -27,22 +30,34 @@ bool EmEdicao(const TDataSet* d) {
 // the checks of the post (its before-post chain, which reads the order's items, the item's criteria,
 // the customer's other orders) see the rows as stored and nobody writes between them and the write:
 // make the change in the cache, apply it, OnCommit(Operacao) and commit; then clear the cache. Any
-// error rolls back, runs Desfaz and raises again.
+// error rolls back, runs Desfaz and raises again. A save run by another record editor's save or
+// delete (the order's row saved by an item's delete) is part of that one's transaction and unit: the
+// outer one commits it, so nothing of the outer action stays when it is refused.
+std::map<const TDatabase*, int>& ProtocolosAbertos() {
+    static std::map<const TDatabase*, int> abertos;
+    return abertos;
+}
+
 void EfetivaNoBanco(TQuery* Tabela, const TCommitEvent& OnCommit, int Operacao,
                     const std::function<void()>& Altera, const std::function<void()>& Desfaz) {
     TDatabase* banco = Tabela->Database();
+    const bool dentroDeOutro = ProtocolosAbertos()[banco] > 0;
     if (!banco->InTransaction()) banco->StartTransaction();
+    ++ProtocolosAbertos()[banco];
+    TFinally fecha([banco] {
+        if (--ProtocolosAbertos()[banco] <= 0) ProtocolosAbertos().erase(banco);
+    });
     {
         TOnFailure desfaz([&] {
             if (banco->InTransaction()) banco->Rollback();
             Desfaz();
         });
-        TUnitOfWork trabalho(banco, Tabela);
+        TUnitOfWork trabalho = dados::UnidadeDeTrabalho(acoes::Id::GravaRegistro, Tabela);
         Altera();
         Tabela->ApplyUpdates();
         if (OnCommit) OnCommit(Operacao);
         trabalho.Commit();
-        if (banco->InTransaction()) banco->Commit();
+        if (!dentroDeOutro && banco->InTransaction()) banco->Commit();
     }
     Tabela->CommitUpdates();
 }

@@ -106,11 +106,28 @@ TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao) {
     TDatabase* banco = TDatabase::FindDatabase(NomeBancoDados);
     if (banco == nullptr) throw EDatabaseError("Database '" + String(NomeBancoDados) + "' not found");
     if (!banco->Connected()) banco->Open();
-    return TUnitOfWork(banco, acoes::De(Acao).Trava);
+    return UnidadeDeTrabalho(banco, Acao);
+}
+
+TWriteAction AcaoDaUnidade(acoes::Id Acao) {
+    const acoes::Acao& a = acoes::De(Acao);
+    TWriteAction acao{a.Nome, {}};
+    for (const std::string& nome : acoes::Grava(a)) acao.Writes.push_back(nome);
+    return acao;
+}
+
+TUnitOfWork UnidadeDeTrabalho(TDatabase* Banco, acoes::Id Acao) {
+    return TUnitOfWork(Banco, acoes::De(Acao).Trava, AcaoDaUnidade(Acao));
+}
+
+TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao, TDataSet* Tabela) {
+    auto* q = dynamic_cast<TDBDataSet*>(Tabela);
+    TDatabase* banco = q != nullptr ? q->OpenDatabase() : TDatabase::FindDatabase(NomeBancoDados);
+    return TUnitOfWork(banco, Tabela, acoes::De(Acao).Nome);
 }
 
 void AplicaAlteracoes(TQuery* Tabela) {
-    TUnitOfWork trabalho(Tabela->OpenDatabase(), Tabela);
+    TUnitOfWork trabalho = UnidadeDeTrabalho(acoes::Id::GravaRegistro, Tabela);
     Tabela->ApplyUpdates();
     trabalho.Commit();
 }

@@ -97,8 +97,17 @@ std::optional<T> Valor(const String& Sql, Vinculos Binds = {}) {
 //   if (recusa) ...tell it...
 TUnitOfWork UnidadeDeTrabalho(std::initializer_list<const char*> Tabelas);
 // The unit of an action of the list of writing actions (framework/AcoesQueGravam.h): under the write
-// lock of the tables its entry locks.
+// lock of the tables its entry locks, its writes held to the tables and routines the entry lists
+// (TUnitOfWork::Required); on Banco for a client with a connection of its own.
 TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao);
+TUnitOfWork UnidadeDeTrabalho(TDatabase* Banco, acoes::Id Acao);
+// What a unit of the action is made for (its name, what its writes may touch), for a unit built in
+// place: trabalho.emplace(Banco, acoes::De(Acao).Trava, dados::AcaoDaUnidade(Acao)).
+TWriteAction AcaoDaUnidade(acoes::Id Acao);
+// The unit of a record editor's save or delete of Tabela for Acao (acoes::Id::GravaRegistro):
+// under the write lock of the table its update object writes, its writes held to what that
+// object's statements write.
+TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao, TDataSet* Tabela);
 
 // Applies the cached updates of a form's query in one unit of work under the write lock of the
 // table its update object writes (part of the unit or transaction already open, if any).

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Colunas.h"
+#include "framework/Dados.h"
 #include "lang/siLang.h"
 #include "print/Printers.h"
 #include "report/Spooler.h"
@@ -181,7 +183,7 @@ String TDataModule_Library::LeParametrosSessao() {
     q->SQL().SetText("delete torva.torva_session where name like '*BDE*%'");
     {
         // the hand-over rows are read once: their removal is one of the library's writes
-        TUnitOfWork trabalho(q->Database(), {});
+        TUnitOfWork trabalho = dados::UnidadeDeTrabalho(q->Database(), acoes::Id::LeParametrosSessao);
         q->ExecSQL();
         trabalho.Commit();
     }

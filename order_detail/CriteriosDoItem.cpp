@@ -261,8 +261,7 @@ namespace {
 // item, its box or pallet, the units it reserves): one another session deleted or changed meanwhile is
 // the stale refusal, and nothing is deleted.
 void ExcluiReservaMostrada(const char* Sql, dados::Vinculos Binds, const String& Oque) {
-    auto trabalho =
-        dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::LiberaReservaCaixaPallet);
     regras::ConfereTocadas(dados::Executa(Sql, Binds), 1, Oque);
     trabalho.Commit();
 }

@@ -51,7 +51,7 @@ void TDistribuicaoDoPedido::ckbDistribuicaoRedeClick(TObject*) {
 // cancelled as stored.
 void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
     const Variant pedido = pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value();
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::DistribuiLojas);
     dados::Executa(
         "INSERT INTO /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
         "SEQUENCIAL_ITEM_PEDIDO) "

@@ -49,23 +49,34 @@ const char* const SqlReabrirDistribuicao = R"SQL(BEGIN
   COMMIT;
 END;)SQL";
 
-String Chamada(const TLinkPagamentoPedido& link, bool atualiza, const String& pedido, String& json) {
+TRespostaLinkPagamento Chamada(const TLinkPagamentoPedido& link, bool atualiza, const String& pedido) {
     const auto& operacao = atualiza ? link.Atualizar : link.Criar;
     if (!operacao) throw Exception("Cliente de links de pagamento não disponível nesta biblioteca.");
-    return operacao(pedido, json);
+    return operacao(pedido);
+}
+
+// The checkout client's answer with what the operation stored on the order, as the client tells it.
+TRespostaLinkPagamento RespostaDoCliente(TCieloCheckout& cielo, const String& resultado) {
+    TRespostaLinkPagamento r{resultado, cielo.Gravado.IdLink, cielo.Gravado.UrlLink, {}};
+    for (const auto& [coluna, valor] : cielo.Gravado.Pedido) r.Gravado.emplace_back(coluna, valor);
+    return r;
 }
 
 }  // namespace
 
 // The checkout client, created without owner for one operation and freed afterwards.
 TLinkPagamentoPedido LinkPagamentoCielo() {
-    return {[](const String& pedido, String& json) {
+    return {[](const String& pedido) {
                 TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
-                return cielo->CriarLinkPagamento(pedido, json);
+                String json;
+                const String resultado = cielo->CriarLinkPagamento(pedido, json);
+                return RespostaDoCliente(*cielo, resultado);
             },
-            [](const String& pedido, String& json) {
+            [](const String& pedido) {
                 TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
-                return cielo->AtualizarLinkPagamento(pedido, json);
+                String json;
+                const String resultado = cielo->AtualizarLinkPagamento(pedido, json);
+                return RespostaDoCliente(*cielo, resultado);
             },
             [](const String& pedido, const String& link, const String& url, String& json) {
                 TOwned<TCieloCheckout> cielo = NewOwned<TCieloCheckout>(nullptr);
@@ -233,9 +244,9 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
         return;
     const String sequencial = pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsString();
     const std::optional<TReservaLink> reserva = ReservaParaLink();
-    String resposta, json;
+    TRespostaLinkPagamento resposta;
     try {
-        resposta = Chamada(link_, !reserva, sequencial, json);
+        resposta = Chamada(link_, !reserva, sequencial);
     } catch (const EAbort&) {
         if (reserva) DesfazReservaParaLink(*reserva);
         throw;
@@ -243,21 +254,20 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
         if (reserva) DesfazReservaParaLink(*reserva);
         throw Exception("Erro ao comunicar com a Cielo \r" + e.Message);
     }
-    // What the link's client stored on the order is this form's own doing, as the service answered
-    // it (the link's id and address, the order waiting for the payment); another session's close,
-    // change or link stored meanwhile is not.
-    const String criado = TCieloCheckout::getCamposJsonString(json, "id");
-    const String endereco = TCieloCheckout::getCamposJsonString(json, "shortUrl");
-    if (resposta == "OK" && !criado.empty()) {
-        pedido->TakeValuesAsOwn(
-            {{"ID_LINK", criado}, {"URL_LINK", endereco}, {"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}});
+    // What the link's client stored on the order is this form's own doing, as the client answers it
+    // (the link's id and address, the order waiting for the payment); another session's close,
+    // change or link stored meanwhile is not. When it stored no link, the columns it may write are
+    // taken as stored.
+    const String& criado = resposta.IdLink;
+    if (resposta.Resultado == "OK" && !criado.empty()) {
+        pedido->TakeValuesAsOwn(resposta.Gravado);
     } else {
         if (reserva) DesfazReservaParaLink(*reserva);
-        pedido->TakeStoredRowAsOwn({"ID_LINK", "URL_LINK", "SITUACAO", "CARTAO_SITUACAO"});
+        pedido->TakeStoredRowAsOwn(TCieloCheckout::ColunasDoPedido());
     }
-    if (resposta != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta);
-    // the link this attempt created, as the service answered it
-    if (reserva && !criado.empty()) linkCriado_.emplace(criado, endereco);
+    if (resposta.Resultado != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta.Resultado);
+    // the link this attempt created, as the client stored it
+    if (reserva && !criado.empty()) linkCriado_.emplace(criado, resposta.UrlLink);
 }
 
 // A link is made at the service only after the checks under the write lock: there, the order is
@@ -288,7 +298,7 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
 // No link was made: the order goes back to what it held before it was taken for one, where it still
 // holds what taking it left (and no link).
 void TFechamentoPedido::DesfazReservaParaLink(const TReservaLink& Reserva) {
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::FechaPedido);
     Pedido()->WriteValuesAsOwn({{"SITUACAO", Reserva.Situacao}, {"CARTAO_SITUACAO", Reserva.CartaoSituacao}},
                                "ID_LINK IS NULL AND SITUACAO = 'E' AND CARTAO_SITUACAO = 'P'");
     trabalho.Commit();

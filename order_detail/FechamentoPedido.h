@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "framework/Recusa.h"
 #include "rtl/Component.h"
@@ -32,10 +33,17 @@ struct TEstadoDoDetalhe;
 // The payment-link operations the detail uses (the services' checkout client). Each takes the order's
 // SEQUENCIAL_PEDIDO as text and answers "OK", or the service's message; failures may also raise.
 // Criar creates the order's link and stores its identifiers on the order; Atualizar updates the link
-// the order already holds (ID_LINK).
+// the order already holds (ID_LINK). Each answers what it stored, which the close takes as its own.
+// What an operation answers: "OK" or the failure, and what it stored on the order (the link the order
+// holds now, empty when it stored none, and the order's columns it wrote with their values).
+struct TRespostaLinkPagamento {
+    String Resultado;
+    String IdLink, UrlLink;
+    std::vector<std::pair<String, Variant>> Gravado;
+};
 struct TLinkPagamentoPedido {
-    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Criar;
-    std::function<String(const String& AIdPedido, String& AJsonRetorno)> Atualizar;
+    std::function<TRespostaLinkPagamento(const String& AIdPedido)> Criar;
+    std::function<TRespostaLinkPagamento(const String& AIdPedido)> Atualizar;
     // Deletes at the service a link this session created (id, address) and takes back what creating
     // it stored: "OK" or the failure.
     std::function<String(const String& AIdPedido, const String& AIdLink, const String& AUrlLink,

@@ -491,15 +491,12 @@ void TItensDoPedido::Q_Item_PedidoBeforeDelete(TDataSet*) {
     if (Pedido()->State() == dsBrowse) Pedido()->Edit();
     TField* total = pedido::Campo(Pedido(), "VALOR_TOTAL");
     total->SetAsFloat(total->AsFloat() - Real(item_pedido::Campo(Itens(), "VALOR_TOTAL")->Value()));
-    TDatabase* banco = Itens()->Database();
-    const bool emTransacao = banco->InTransaction();
+    // The header's save, the item's own rows and then the item (refused when another session changed
+    // it) are one piece of work: the record editor's delete unit, undone whole.
     if (dados::EmEdicao(Pedido())) {
         pedido_.Grava();
         Pedido()->Edit();
     }
-    // The header's save commits the transaction the delete runs in: what follows (the item's own rows,
-    // then the item, refused when another session changed it) is again one piece of work, undone whole.
-    if (emTransacao && !banco->InTransaction()) banco->StartTransaction();
     const Variant item = item_pedido::Campo(Itens(), "SEQUENCIAL_ITEM_PEDIDO")->Value();
     dados::Executa(acoes::Id::ExcluiItemPedido,
                    "DELETE /*PRG#270*/ FROM torva_ven.item_pedido_exportacao WHERE sequencial_item_pedido = "

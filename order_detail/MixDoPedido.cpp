@@ -1,6 +1,8 @@
 #include "order_detail/MixDoPedido.h"
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "order_detail/DetalheDoItem.h"
@@ -165,7 +167,7 @@ void TMixDoPedido::GravaPrecosMinimos(double Total) {
     auto chavePedido = [pedido](const char* nome) {
         return dados::ChaveDe(pedido->FieldByName(nome)).value_or(0);
     };
-    auto trabalho = dados::UnidadeDeTrabalho({});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::AplicaPrecoMinimoMix);
     for (it->First(); !it->Eof(); it->Next()) {
         auto chaveItem = [it](const char* nome) { return dados::ChaveDe(it->FieldByName(nome)).value_or(0); };
         TDataSet* preco = item_.AbrePrecoTabela(

@@ -6,6 +6,7 @@
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
@@ -346,7 +347,7 @@ void TPainelCredito::AtualizaHistoricoCredito() {
     bool atualizou = false;
     do {
         try {
-            TUnitOfWork trabalho(db, {});
+            TUnitOfWork trabalho = dados::UnidadeDeTrabalho(db, acoes::Id::AtualizaCreditoCliente);
             proc->ParamByName("P_ATUALIZOU")->SetAsInteger(0);
             proc->ExecProc();
             atualizou = Inteiro(proc->ParamByName("P_ATUALIZOU")->Value()) == 1;
@@ -611,7 +612,8 @@ void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
     try {
         if (confirmou) {
             if (!dados::EmEdicao(pedido)) pedido->Edit();
-            trabalho.emplace(db, std::initializer_list<const char*>{});
+            trabalho.emplace(db, acoes::De(acoes::Id::RegistraOcorrenciaCredito).Trava,
+                             dados::AcaoDaUnidade(acoes::Id::RegistraOcorrenciaCredito));
             situacao->SetAsString("F");
             c_.txtSituacaoConsultaSefaz->SetCaption("HABILITADO PELO USUÁRIO");
             RegistraOcorrenciaCliente(motivo, pedido->FieldByName("CODIGO_CLIENTE")->AsLargeInt());

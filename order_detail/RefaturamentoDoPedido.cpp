@@ -106,7 +106,7 @@ void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
                             "TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID",
                             {{"ID", idBoletim}})
             .value_or(0) == 0) {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RefaturaPedido);
         dados::Executa(
             "UPDATE /*PRG #270*/ TORVA_VEN.PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = "
             ":SEQUENCIAL_PEDIDO",

@@ -5,6 +5,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
@@ -142,7 +143,7 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
 // refusal). Whether the cut fits the item (and was written); Gravado tells whether the item is stored.
 bool TF_DigitacaoPedidoCorteProduto::CortaItem(Int64 Item, const String& Produto, double Q, bool& Gravado,
                                                TVeredito& Pendurado) {
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_PEDIDO_LOTE"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CortaItem);
     if (regras::VerificaCorteItemExpedido(Item))
         regras::MudouPorOutro("o item do produto " + Produto + " deste pedido", "posto em expedição");
     TOwned<TQuery> gravado = dados::Abre(

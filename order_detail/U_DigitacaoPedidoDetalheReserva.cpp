@@ -5,6 +5,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "order_detail/DialogosDoItem.h"
@@ -221,8 +222,7 @@ void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(Stri
     String tomada;
     TQuery* item = ItemForm()->ItemDoFormulario();
     {
-        auto trabalho = dados::UnidadeDeTrabalho(
-            {"TORVA_VEN.ITEM_PEDIDO", "TORVA_VEN.ITEM_RESERVA_CAIXA", "TORVA_VEN.ITEM_RESERVA_PALLET"});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::ReservaCaixaPallet);
         regras::ConfereItemGravado(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
                                    item->FieldByName("CODIGO_PRODUTO")->AsString());
         try {

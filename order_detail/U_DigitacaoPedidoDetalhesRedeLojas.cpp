@@ -205,7 +205,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::ConfereLojasMostradas(const Variant& P
 void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasSelecionadas() {
     if (Q_RedesLojas->State() == dsEdit) Q_RedesLojas->Post();
     const Variant pedido = Pedido();
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::DistribuiLojas);
     ConfereLojasMostradas(pedido);
     GravaLojas(pedido);
     trabalho.Commit();

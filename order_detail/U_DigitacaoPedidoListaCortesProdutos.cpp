@@ -446,7 +446,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::ConfereEListaCortes(const std::vecto
 
 // The ticked cuts discarded in one unit of work, each as the list showed it.
 void TF_DigitacaoPedidoListaCortesProdutos::DescartaCortes(const std::vector<TCorteMostrado>& Cortes) {
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::DescartaCortes);
     ConfereEListaCortes(Cortes);
     regras::ConfereTocadas(dados::Executa(SqlDescarte, {}), static_cast<int>(Cortes.size()),
                            "os cortes marcados");
@@ -463,7 +463,7 @@ TVeredito TF_DigitacaoPedidoListaCortesProdutos::ResgataCortes(const std::vector
     TQuery* pedido = d->PedidoDoDetalhe();
     TVeredito recusa;
     auto resgata = [&] {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::ResgataCortes);
         recusa = d->LimitesComPendente(Pendente);
         if (recusa || Marcados == 0) return;
         ConfereEListaCortes(Cortes);

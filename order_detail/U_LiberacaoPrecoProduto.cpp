@@ -750,7 +750,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
     p("DATA_VENCIMENTO_FINAL")->SetAsDateTime(AdrockDateTimeEdit2->Date());
     p("REDE")->SetAsInteger(CheckBox1->Checked() ? 1 : 0);
     p("LIBERADO_PRECO_FORA_ALCADA")->SetAsInteger(foraAlcada);
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::LiberaPreco);
     Q_Atualiza->ExecSQL();
     trabalho.Commit();
 }
@@ -760,7 +760,7 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
     if (Q_Produtos->State() == dsInsert) Q_Produtos->Cancel();
     if (Q_Produtos->State() == dsEdit) Q_Produtos->Post();
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::ExcluiLiberacaoPreco);
     dados::Executa(R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
  WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
    AND CODIGO_EMPRESA = :CODIGO_EMPRESA

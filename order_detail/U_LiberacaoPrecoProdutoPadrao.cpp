@@ -74,7 +74,7 @@ void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
     if (produto.IsNull()) return;
     // in one unit of work, while the product is still one the search offered (not yet a default)
     {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO_PRODUTO"});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::LiberaPrecoPadrao);
         if (dados::Existe("SELECT 1 FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = "
                           ":SEQUENCIAL_PRODUTO",
                           {{"SEQUENCIAL_PRODUTO", Variant(produto.AsInt64())}}))
@@ -94,7 +94,7 @@ void TF_LiberacaoPrecoProdutoPadrao::B_ExcluiClick(TObject*) {
     if (!Q_ProdutosPadrao->Active() || Q_ProdutosPadrao->IsEmpty()) return;
     if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
     {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.LIBERACAO_PRECO_PRODUTO"});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::LiberaPrecoPadrao);
         regras::ConfereTocadas(
             dados::Executa("DELETE FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = "
                            ":SEQUENCIAL_PRODUTO",

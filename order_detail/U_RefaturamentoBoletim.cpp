@@ -52,7 +52,7 @@ END;)SQL");
         q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
         q->ParamByName("ID_BOLETIM")->SetValue(IdBoletim);
         q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(SequencialRomaneio);
-        auto trabalho = dados::UnidadeDeTrabalho({});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RefaturaBoletim);
         q->ExecSQL();
         trabalho.Commit();
     } catch (const Exception& e) {
@@ -66,7 +66,7 @@ void GeraRomaneioRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave IdBo
                                dados::Chave SequencialPedido) {
     TComponent* dono = nullptr;
     dados::Chave romaneio = RomaneioAbertoBoletim(dono, IdBoletim);
-    auto trabalho = dados::UnidadeDeTrabalho({});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RefaturaBoletim);
     if (romaneio == 0) {
         try {
             romaneio = static_cast<dados::Chave>(ProximoSequencial("Torva_Ven.SQ_Romaneio"));

@@ -567,7 +567,7 @@ void TF_AdicionaPedidoRomaneio::atualizaPeso() {
 void TF_AdicionaPedidoRomaneio::renumera() {
     // the list read and renumbered in one unit of work: an order another user adds meanwhile waits,
     // and no two orders of the list end at one position
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RenumeraRomaneio);
     abreRomaneio();
     // by the row's position in the loading order, whatever order a title click shows the rows in
     std::vector<std::pair<int, dados::Chave>> posicoes;
@@ -729,7 +729,7 @@ void TF_AdicionaPedidoRomaneio::criaRomaneio(const String& Frete) {
         ->SetValue(colunas::Campo<Candidato>(Q_Pedidos, "SEQUENCIAL_REGIAO_VENDA")->Value());
     q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
     q->ParamByName("codigo_objeto_custo")->SetValue(custo);
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CriaRomaneio);
     q->ExecSQL();
     trabalho.Commit();
 }
@@ -809,7 +809,7 @@ bool TF_AdicionaPedidoRomaneio::incluiPedidoNoRomaneio(dados::Chave Pedido) {
         {"SITUACAO_SINTEGRA", "situação na Sefaz",
          colunas::Campo<Candidato>(Q_Pedidos, "SITUACAO_SINTEGRA")->Value()},
         {"CODIGO_EMPRESA", "empresa", colunas::Campo<Candidato>(Q_Pedidos, "CODIGO_EMPRESA")->Value()}};
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::AdicionaPedidoRomaneio);
     confirmaRomaneio();
     TOwned<TQuery> gravado = dados::Abre(
         "select /*PRG# 0231*/ p.sequencial_romaneio, p.situacao, p.fechado, p.situacao_sintegra, "
@@ -1105,7 +1105,7 @@ void TF_AdicionaPedidoRomaneio::removePedidosDoRomaneio(const std::vector<dados:
             {chave, "o pedido " + colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "NUMERO_PEDIDO")->AsString(),
              colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()});
     }
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RemovePedidoRomaneio);
     for (const TMostrado& m : mostrados) {
         TOwned<TQuery> gravado = dados::Abre(
             "select /*PRG# 0231*/ sequencial_romaneio, situacao from torva_ven.pedido where sequencial_pedido = "
@@ -1235,7 +1235,7 @@ void TF_AdicionaPedidoRomaneio::moveNaOrdemCarregamento(bool Sobe) {
     const int ordem = colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "ORDEM_CARREGAMENTO")->AsInteger();
     const dados::Chave vizinho = vizinhoMostrado(pedido, ordem, Sobe);
     try {
-        auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::MudaOrdemRomaneio);
         TOwned<TQuery> gravado = dados::Abre(
             "select /*PRG# 0231*/ sequencial_romaneio from torva_ven.pedido where "
             "sequencial_pedido = :pedido",
@@ -1320,7 +1320,7 @@ void TF_AdicionaPedidoRomaneio::gravaEnvioRomaneio() {
             mostrados[colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SEQUENCIAL_PEDIDO")->AsLargeInt()] = {
                 colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "CODIGO_MODALIDADE_FRETE")->Value(),
                 colunas::Campo<NoRomaneio>(Q_Pedido_Romaneio, "SITUACAO")->Value()};
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ROMANEIO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::EnviaRomaneio);
     confirmaRomaneio();
     TOwned<TQuery> gravados = dados::Abre(
         "select /*PRG# 0231*/ p.sequencial_pedido, p.numero_pedido, p.codigo_modalidade_frete, p.situacao,\n"

@@ -2,6 +2,7 @@
 
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/RegistroBiblioteca.h"
@@ -115,7 +116,7 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(TObject*) {
 // cancellation meanwhile the package refuses). The refusal of a rule is told by
 // the caller once the unit has ended.
 TVeredito TF_DigitacaoPedidoCancelamento::cancelaPedido(Integer Motivo) {
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CancelaPedido);
     if (auto recusa = pedidos::regras::ConfirmaCancelamento(mostrado_, false)) return recusa;
     dados::Executa(
         " BEGIN /*PRG# 0263*/ \r\n"

@@ -121,7 +121,7 @@ void TF_DigitacaoPedidoMover::Move() {
 // is told by the caller once the unit has ended.
 TVeredito TF_DigitacaoPedidoMover::movePedido(const pedidos::regras::TPedidoMovido& Mostrado,
                                               const Variant& Destino) {
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::MovePedidoEmpresa);
     if (auto recusa = pedidos::regras::MoverPedido(pedidos::regras::ConfirmaPedidoMovido(Mostrado)))
         return recusa;
     dados::Executa(
@@ -162,7 +162,7 @@ void TF_DigitacaoPedidoMover::Desfaz() {
 // delete and update is keyed by what it relies on, and one that finds no row is another user's change.
 void TF_DigitacaoPedidoMover::desfazMovimentacao(const pedidos::regras::TPedidoMovido& Mostrado,
                                                  const Variant& Origem, const Variant& Situacao) {
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.PEDIDO", "TORVA_VEN.ITEM_PEDIDO"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::DesfazMovimentoPedido);
     if (auto recusa = pedidos::regras::DesfazerMovimentacao(pedidos::regras::ConfirmaPedidoMovido(Mostrado)))
         throw Exception(recusa->Mensagem);
     const String copia = "o pedido " + Mostrado.Numero;

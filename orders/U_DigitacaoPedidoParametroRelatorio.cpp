@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas_BD.h"
@@ -706,7 +707,7 @@ void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos(const TppReport& Relat
     std::sort(pedidos.begin(), pedidos.end());
     pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
     if (pedidos.empty()) return;
-    auto trabalho = dados::UnidadeDeTrabalho({});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::MarcaPedidoImpresso);
     for (dados::Chave p : pedidos)
         dados::Executa(
             "UPDATE TORVA_VEN.PEDIDO SET IMPRESSO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",

@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "net/Http.h"
 #include "net/Json.h"
@@ -31,7 +33,7 @@ using TOp = TCieloCheckout::TOperacao;
 
 // A statement of the client's that writes, alone in a unit of work on its connection.
 void ExecutaNumaUnidade(TQuery& q) {
-    TUnitOfWork trabalho(q.Database(), {});
+    TUnitOfWork trabalho = dados::UnidadeDeTrabalho(q.Database(), acoes::Id::GuardaTransacaoCartao);
     q.ExecSQL();
     trabalho.Commit();
 }
@@ -479,7 +481,8 @@ class TExecucao {
     // statement fails.
     template <class F>
     void Bloco(F corpo) {
-        TUnitOfWork trabalho(conn_->FDConnection, {});
+        TUnitOfWork trabalho =
+            dados::UnidadeDeTrabalho(conn_->FDConnection, acoes::Id::GuardaTransacaoCartao);
         corpo();
         trabalho.Commit();
     }
@@ -511,12 +514,15 @@ class TExecucao {
         linkCriado_ = IdLink;
         urlCriada_ = UrlLink;
     }
+    // Where the operation tells what it stored on the order once its block is committed.
+    void Anota(TCieloCheckout::TLinkGravado* Gravado) { gravado_ = Gravado; }
 
   private:
     TOp op_;
     TDescricaoOperacao desc_;
     String idPedido_;
     String linkCriado_, urlCriada_;
+    TCieloCheckout::TLinkGravado* gravado_ = nullptr;
     Int64 sequencial_;
     TOwned<TQuorvaneCheckoutConn> conn_;
     TOwned<TQuery> q_;  // the operation's statements, on conn_ (goes before it)
@@ -785,6 +791,11 @@ void TExecucao::GravaLink(const TRespostaLink& link) {
         n.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
         n.ExecSQL();
     });
+    if (gravado_ != nullptr)
+        *gravado_ = {
+            link.Id,
+            link.Url,
+            {{"ID_LINK", link.Id}, {"URL_LINK", link.Url}, {"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}}};
 }
 
 // A link deleted at the service: the order no longer holds it, and its card state is cancelled.
@@ -1014,12 +1025,21 @@ String TCieloCheckout::CancelarTransacao(const String& AIdPedido, String& AJsonR
 }
 
 // The one place where an operation's failure becomes its result: nothing raises to the caller.
+std::vector<String> TCieloCheckout::ColunasDoPedido() {
+    return {"ID_LINK", "URL_LINK", "SITUACAO", "CARTAO_SITUACAO"};
+}
+
 String TCieloCheckout::Executa(TOperacao Operacao, const String& AIdPedido, String& AJsonRetorno) {
+    Gravado = {};
     try {
         // An update of a link the service no longer knows drops it and creates the order's new link,
         // as a close does for an order without one: a lapsed link never blocks the order.
-        if (TExecucao(Operacao, AIdPedido, *TDadosAPI, *TPedido).Executa(AJsonRetorno))
-            TExecucao(TOperacao::Criar, AIdPedido, *TDadosAPI, *TPedido).Executa(AJsonRetorno);
+        const auto executa = [&](TOperacao Op) {
+            TExecucao execucao(Op, AIdPedido, *TDadosAPI, *TPedido);
+            execucao.Anota(&Gravado);
+            return execucao.Executa(AJsonRetorno);
+        };
+        if (executa(Operacao)) executa(TOperacao::Criar);
         return "OK";
     } catch (const std::exception& e) {
         return e.what();

@@ -16,6 +16,9 @@
 // authorised, "R" refused, "C" cancelled.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "rtl/Component.h"
 
 class TQuery;
@@ -29,6 +32,17 @@ class TCieloCheckout : public TComponent {
 
     TQuery* TDadosAPI = nullptr;  // the integration row (token and its validity)
     TQuery* TPedido = nullptr;    // the order with its amounts as digit strings
+
+    // What the last operation stored on the order: the link it holds now (its id and address, empty
+    // when it stored none) and the order's columns it wrote, with their values.
+    struct TLinkGravado {
+        String IdLink, UrlLink;
+        std::vector<std::pair<String, String>> Pedido;
+    };
+    TLinkGravado Gravado;
+    // The order's columns an operation on the link may write (what a caller that keeps the order's
+    // row takes as stored when the operation failed).
+    static std::vector<String> ColunasDoPedido();
 
     String CriarLinkPagamento(const String& AIdPedido, String& AJsonRetorno);
     // The order's link updated at the service. A link the service no longer knows (it answers 404)

@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "net/Charset.h"
@@ -365,7 +367,7 @@ void TQuorvaneCheckoutConn::RegistraRespostaRecusada(const String& Mensagem) {
         q->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
         q->ParamByName("mensagem_retorno")->SetAsString(ObjetoErro(Mensagem, ultimoLog_.Status));
         q->ParamByName("id_integracao_log")->SetAsFloat(ultimoLog_.IdLog);
-        TUnitOfWork trabalho(q->Database(), {});
+        TUnitOfWork trabalho = dados::UnidadeDeTrabalho(q->Database(), acoes::Id::GuardaIntegracaoRecurso);
         q->ExecSQL();
         q->SQL().SetText(R"SQL(UPDATE TORVA_MAT.INTEGRACAO_RECURSO
    SET ULTIMA_MENSAGEM = :ultima_mensagem
@@ -418,7 +420,7 @@ void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARec
         TIntegracaoLog->ParamByName("chave")->SetAsString(Aid_integracao);
         TIntegracaoLog->ParamByName("situacao")->SetAsString(faixa.Situacao);
         TIntegracaoLog->ParamByName("resolve_integracao")->SetAsInteger(faixa.Resolve);
-        TUnitOfWork trabalho(q->Database(), {});
+        TUnitOfWork trabalho = dados::UnidadeDeTrabalho(q->Database(), acoes::Id::GuardaIntegracaoRecurso);
         TIntegracaoLog->ExecSQL();
         ultimoLog_ = {idLog, idRecurso, Status};
 

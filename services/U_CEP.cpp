@@ -105,7 +105,7 @@ int TF_CEP::Consulta(const String& pCEP) {
 void TF_CEP::SincronizaTabelas() {
     // the city and the postal code in one unit of work: a lookup that fails (a street past its
     // column) leaves neither
-    auto trabalho = dados::UnidadeDeTrabalho({"TORVA_FIN.CIDADE", "TORVA_FIN.CEP"});
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::GuardaCep);
     Q_Cidade->Close();
     Q_Cidade->ParamByName("UF")->SetAsString(Dados.UF);
     Q_Cidade->ParamByName("DESCRICAO")->SetAsString(Dados.Municipio);

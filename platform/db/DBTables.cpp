@@ -35,9 +35,58 @@ std::mutex& UnitsMutex() {
     static std::mutex mu;
     return mu;
 }
-std::map<const ora::Session*, int>& OpenUnits() {
-    static std::map<const ora::Session*, int> units;
+std::map<const ora::Session*, std::vector<const TUnitOfWork*>>& OpenUnits() {
+    static std::map<const ora::Session*, std::vector<const TUnitOfWork*>> units;
     return units;
+}
+
+std::vector<String> TablesWritten(std::string_view sql);
+std::vector<String> RoutinesCalled(std::string_view sql);
+
+// The units open on a connection as the guard sees them: none, one made for no action (only "some
+// unit open" is asked), or only units made for actions, with what their writes may touch.
+struct UnitsOpen {
+    bool Any = false;
+    bool Untagged = false;
+    String Names;                // the actions, "a, b"
+    std::vector<String> Writes;  // what they list, together
+};
+UnitsOpen UnitsOpenOn(const ora::Session& s) {
+    UnitsOpen u;
+    std::lock_guard lock(UnitsMutex());
+    auto it = OpenUnits().find(&s);
+    if (it == OpenUnits().end() || it->second.empty()) return u;
+    u.Any = true;
+    for (const TUnitOfWork* w : it->second) {
+        const TWriteAction* a = w->Action();
+        if (a == nullptr) {
+            u.Untagged = true;
+            continue;
+        }
+        u.Names += (u.Names.empty() ? "" : ", ") + a->Name;
+        u.Writes.insert(u.Writes.end(), a->Writes.begin(), a->Writes.end());
+    }
+    return u;
+}
+
+// Whether a name as a statement writes it (with or without its schema) is one a list names.
+bool Listed(const std::vector<String>& list, const String& name) {
+    for (const String& l : list) {
+        const String n = UpperCase(l);
+        if (n == name || n.ends_with("." + name) || name.ends_with("." + n)) return true;
+    }
+    return false;
+}
+
+// What a statement writes (the tables it names as written, the routines it calls) that no open
+// action lists; empty when the units open check nothing more.
+std::vector<String> NotListed(const UnitsOpen& u, std::string_view sql) {
+    std::vector<String> out;
+    if (!u.Any || u.Untagged) return out;
+    for (const std::vector<String>& names : {TablesWritten(sql), RoutinesCalled(sql)})
+        for (const String& n : names)
+            if (!Listed(u.Writes, n) && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    return out;
 }
 
 // What the guard knows of a statement from its first word: a write (DML), a block or call whose
@@ -74,18 +123,53 @@ Writes WritesOf(std::string_view sql) {
     DatabaseError(message);
 }
 
-// Runs a statement of this layer on s under the guard (TUnitOfWork::Required).
-void GuardedRun(ora::Session& s, std::string_view sql, const std::function<void()>& run) {
-    if (!TUnitOfWork::Required() || TUnitOfWork::OpenOn(s)) {
+// The guard's error for a write in units made for actions that list none of what it writes.
+[[noreturn]] void RefuseOutsideAction(const char* what, const UnitsOpen& u,
+                                      const std::vector<String>& outside, std::string_view sql) {
+    String names;
+    for (const String& n : outside) names += (names.empty() ? "" : ", ") + n;
+    RefuseOutsideUnit(what, names + " is not written by " + u.Names + ": " + String(sql));
+}
+
+// Runs a write of this layer on s (a statement, a stored procedure's call, a cached update's
+// statement) under the guard (TUnitOfWork::Required): the one check every write road goes through.
+// Outside any unit a statement that writes by its first word (and, with anyWrite, a block too) is
+// refused before it runs, a block that changed rows is undone and refused; inside units made for
+// actions only, a statement writing a table they do not list is refused before it runs, and a block
+// naming or calling what they do not list is undone and refused when it changed rows.
+void GuardWrite(ora::Session& s, std::string_view sql, const char* what, bool anyWrite,
+                const std::function<void()>& run) {
+    if (!TUnitOfWork::Required()) {
         run();
         return;
     }
-    switch (WritesOf(sql)) {
+    const Writes kind = WritesOf(sql);
+    const UnitsOpen units = UnitsOpenOn(s);
+    if (units.Any) {
+        const std::vector<String> outside =
+            kind == Writes::No ? std::vector<String>{} : NotListed(units, sql);
+        if (outside.empty()) {
+            run();
+            return;
+        }
+        if (kind != Writes::Call) RefuseOutsideAction(what, units, outside, sql);
+        const Int64 before = s.RowsChanged();
+        s.Savepoint("TORVA_GUARD");
+        run();
+        if (s.RowsChanged() != before) {
+            s.RollbackToSavepoint("TORVA_GUARD");
+            RefuseOutsideAction(what, units, outside, sql);
+        }
+        s.ReleaseSavepoint("TORVA_GUARD");
+        return;
+    }
+    if (anyWrite) RefuseOutsideUnit(what, sql);
+    switch (kind) {
         case Writes::No:
             run();
             return;
         case Writes::Dml:
-            RefuseOutsideUnit("Write", sql);
+            RefuseOutsideUnit(what, sql);
         case Writes::Call:
             break;
     }
@@ -103,6 +187,11 @@ void GuardedRun(ora::Session& s, std::string_view sql, const std::function<void(
         RefuseOutsideUnit("Write", sql);
     }
     if (own && s.WorkPending()) s.CommitWork();
+}
+
+// Runs a statement of this layer on s under the guard (TUnitOfWork::Required).
+void GuardedRun(ora::Session& s, std::string_view sql, const std::function<void()>& run) {
+    GuardWrite(s, sql, "Write", false, run);
 }
 
 ora::DataKind KindOf(TFieldType t) {
@@ -936,7 +1025,8 @@ std::vector<String> TablesWritten(std::string_view sql) {
         } else {
             continue;
         }
-        if (!IsName(t[k])) continue;
+        // a MERGE's "UPDATE SET" and "DELETE WHERE" name no table
+        if (!IsName(t[k]) || t[k].Is("SET") || t[k].Is("WHERE")) continue;
         String name = t[k].Text;
         while (k + 2 < t.size() && t[k + 1].Is(".") && IsName(t[k + 2])) {
             name += "." + t[k + 2].Text;
@@ -945,6 +1035,35 @@ std::vector<String> TablesWritten(std::string_view sql) {
         tables.push_back(UpperCase(name));
     }
     return tables;
+}
+
+// The server routines a block calls as statements of its own ("PKG.PROC(...);", "SCHEMA.PKG.PROC;",
+// ":r := PKG.F(...);", "CALL PKG.PROC(...)"), by their dotted names, upper case: what it may write
+// that its text does not name.
+std::vector<String> RoutinesCalled(std::string_view sql) {
+    std::vector<String> routines;
+    if (!ora::StartsPlsqlBlock(sql) && WritesOf(sql) != Writes::Call) return routines;
+    std::vector<ora::Token> t;
+    try {
+        t = ora::Tokenize(sql);
+    } catch (const EDatabaseError&) {
+        return routines;
+    }
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+        const bool starts =
+            i == 0 ? IsName(t[0])
+                   : (t[i - 1].Is(";") || t[i - 1].Is("BEGIN") || t[i - 1].Is("THEN") ||
+                      t[i - 1].Is("ELSE") || t[i - 1].Is("LOOP") || t[i - 1].Is("CALL") || t[i - 1].Is(":="));
+        if (!starts || !IsName(t[i]) || !t[i + 1].Is(".")) continue;
+        String name = t[i].Text;
+        size_t k = i;
+        while (k + 2 < t.size() && t[k + 1].Is(".") && IsName(t[k + 2])) {
+            name += "." + t[k + 2].Text;
+            k += 2;
+        }
+        if (k + 1 < t.size() && (t[k + 1].Is("(") || t[k + 1].Is(";"))) routines.push_back(UpperCase(name));
+    }
+    return routines;
 }
 
 // Whether a field read as `origin` (SCHEMA.TABLE.COLUMN) is that column of the table a statement
@@ -1152,7 +1271,8 @@ void ExecUpdate(TDataSet* ds, TDatabase* db, const TUpdateSQL* upd, TUpdateKind 
             CheckRowAsRead(
                 ds, s, upd, kind, w, originOf,
                 [&] { return db->DirectWriteMark(TableNamed(w.Table)) > readMark; }, known, valueOf);
-        ora::Result r = s.Execute(sent, binds);
+        ora::Result r;
+        GuardWrite(s, sent, "Cached update applied", true, [&] { r = s.Execute(sent, binds); });
         if (!plsql && r.RowsAffected != 1) DatabaseError("Update failed");
         if (!plsql && known != nullptr && upd != nullptr && (kind == ukInsert || kind == ukModify))
             RememberRowLeft(ds, s, *upd, originOf, *known, valueOf);
@@ -1183,6 +1303,28 @@ TUnitOfWork::TUnitOfWork(TDatabase* db, TDataSet* dataSet) : db_(db) {
     Begin(tables);
 }
 
+TUnitOfWork::TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables, TWriteAction action)
+    : db_(db), action_(std::move(action)) {
+    Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
+}
+
+TUnitOfWork::TUnitOfWork(TDatabase* db, TDataSet* dataSet, const String& actionName) : db_(db) {
+    std::vector<String> tables;
+    TWriteAction action{actionName, {}};
+    if (auto* q = dynamic_cast<TQuery*>(dataSet); q != nullptr && q->UpdateObject() != nullptr) {
+        TUpdateSQL& upd = *q->UpdateObject();
+        if (const std::optional<WrittenRow> w = ModifiedRowOf(upd)) tables.push_back(w->Table);
+        for (TUpdateKind kind : {ukModify, ukInsert, ukDelete}) {
+            String sent;
+            ParseSqlParams(JoinLines(upd.SQL(kind)), &sent);
+            for (const std::vector<String>& names : {TablesWritten(sent), RoutinesCalled(sent)})
+                action.Writes.insert(action.Writes.end(), names.begin(), names.end());
+        }
+    }
+    action_ = std::move(action);
+    Begin(tables);
+}
+
 void TUnitOfWork::Begin(const std::vector<String>& lockTables) {
     ora::Session& s = db_->CheckSession();
     own_ = !db_->InTransaction();
@@ -1196,7 +1338,7 @@ void TUnitOfWork::Begin(const std::vector<String>& lockTables) {
     }
     session_ = &s;
     std::lock_guard lock(UnitsMutex());
-    ++OpenUnits()[session_];
+    OpenUnits()[session_].push_back(this);
 }
 
 void TUnitOfWork::End() {
@@ -1204,7 +1346,10 @@ void TUnitOfWork::End() {
     if (session_ == nullptr) return;
     std::lock_guard lock(UnitsMutex());
     auto it = OpenUnits().find(session_);
-    if (it != OpenUnits().end() && --it->second <= 0) OpenUnits().erase(it);
+    if (it != OpenUnits().end()) {
+        std::erase(it->second, this);
+        if (it->second.empty()) OpenUnits().erase(it);
+    }
     session_ = nullptr;
 }
 
@@ -1431,9 +1576,10 @@ int TQuery::WriteValuesAsOwn(const std::vector<std::pair<String, Variant>>& valu
         sets.emplace_back(name, values[i].second);
     }
     sets.emplace_back("TORVA_ROWID", rowId);
-    const ora::Result u = s.Execute("UPDATE " + w.Table + " SET " + set + " WHERE ROWID = :TORVA_ROWID" +
-                                        (condition.empty() ? String() : " AND (" + condition + ")"),
-                                    sets);
+    const String update = "UPDATE " + w.Table + " SET " + set + " WHERE ROWID = :TORVA_ROWID" +
+                          (condition.empty() ? String() : " AND (" + condition + ")");
+    ora::Result u;
+    GuardedRun(s, update, [&] { u = s.Execute(update, sets); });
     if (u.RowsAffected != 1) return 0;
     for (const auto& [column, value] : values) db->NoteValueLeft(table, rowId, UpperCase(column), value);
     return 1;

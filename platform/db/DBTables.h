@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/DB.h"
@@ -161,18 +162,34 @@ String ChangedByOthersText(const String& row);
 // begun inside an open transaction is part of it: that transaction's owner commits or undoes it, and
 // Commit only marks the unit done. A refusal is best told after the unit ended, so that no other
 // session waits on a message box.
+// The action a unit of work is made for (an entry of the library's list of writing actions): its
+// name and what its writes may touch, each a table or a server routine ("SCHEMA.TABLE",
+// "SCHEMA.PACKAGE.ROUTINE"; a name with or without its schema matches).
+struct TWriteAction {
+    String Name;
+    std::vector<String> Writes;
+};
+
 class TUnitOfWork {
   public:
     TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables);
     TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables);
     // The lock of the table dataSet's update object writes (a dataset without one: the first write's).
     TUnitOfWork(TDatabase* db, TDataSet* dataSet);
+    // The same units made for an action: the guard (Required) refuses a write in them to a table or
+    // routine the action does not list. With dataSet, the action writes what its update object's
+    // statements write (the tables they name, the routines they call).
+    TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables, TWriteAction action);
+    TUnitOfWork(TDatabase* db, TDataSet* dataSet, const String& actionName);
     ~TUnitOfWork();
     TUnitOfWork(const TUnitOfWork&) = delete;
     TUnitOfWork& operator=(const TUnitOfWork&) = delete;
 
     void Commit();
     TDatabase* Database() const { return db_; }
+    // The action the unit is made for, or null for a unit made for none (the guard then only asks
+    // that some unit be open).
+    const TWriteAction* Action() const { return action_ ? &*action_ : nullptr; }
 
     // The test builds' guard, on while the environment holds TORVA_WRITES_NEED_UNIT=1 (the test
     // fixtures on the host's database set it, and the processes they start inherit it): a write sent
@@ -181,7 +198,11 @@ class TUnitOfWork {
     // (a block or a stored procedure that changed rows, but for what it committed itself). Off, as in
     // the users' builds, nothing is
     // checked. What the engine's own sessions run (a schema, demo data, a fixture's rows, the host's
-    // hand-over rows) is not this layer's and is not checked.
+    // hand-over rows) is not this layer's and is not checked. While only units made for an action
+    // are open, a write must also be theirs: a statement or cached update writing a table none of
+    // them lists is refused before it runs ("... outside a unit of work: TABLE is not written by
+    // ACTION: statement"), and so is a block that changed rows while it names a table or calls a
+    // routine none lists (its changes undone).
     static bool Required();
     // A unit is open on the connection.
     static bool OpenOn(const ora::Session& session);
@@ -190,6 +211,7 @@ class TUnitOfWork {
     void Begin(const std::vector<String>& lockTables);
     void End();
     TDatabase* db_;
+    std::optional<TWriteAction> action_;
     ora::Session* session_ = nullptr;  // counted as a unit open on it until the unit ends
     bool own_ = false;
     bool ended_ = false;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "db/DB.h"
 #include "framework/AcoesQueGravam.h"
@@ -84,6 +87,83 @@ TEST_F(DadosBanco, EachActionOfTheListHasItsEntryAndItsUnitLocksTablesThatExist)
         EXPECT_NO_THROW(dados::UnidadeDeTrabalho(a.Codigo).Commit()) << a.Nome;
     }
     EXPECT_EQ(acoes::Chamada("nenhuma.acao"), nullptr);
+}
+
+// What an entry writes is a list of names (a table, a server routine), each with its schema; the
+// record editor's save alone writes what its dataset's update object writes.
+TEST(AcoesQueGravam, EachEntryWritesNamedTablesOrRoutines) {
+    const std::regex nome("[A-Z][A-Z0-9_$#]*(\\.[A-Z][A-Z0-9_$#]*){1,2}");
+    for (const acoes::Acao& a : acoes::Todas()) {
+        const std::vector<std::string> grava = acoes::Grava(a);
+        EXPECT_EQ(grava.empty(), a.Codigo == acoes::Id::GravaRegistro) << a.Nome;
+        for (const std::string& n : grava) EXPECT_TRUE(std::regex_match(n, nome)) << a.Nome << ": " << n;
+    }
+    EXPECT_EQ(acoes::Grava(acoes::De(acoes::Id::MarcaPedidoImpresso)),
+              (std::vector<std::string>{"TORVA_VEN.PEDIDO"}));
+    EXPECT_EQ(acoes::Grava(acoes::De(acoes::Id::GuardaCep)),
+              (std::vector<std::string>{"TORVA_FIN.CIDADE", "TORVA_FIN.CEP"}));
+}
+
+// The README's table of writing actions is the list's: one row an entry, in its order, with its
+// name, where it runs and what it writes.
+TEST(AcoesQueGravam, TheReadmeTableIsTheList) {
+    std::ifstream f(String(TORVA_SOURCE_DIR) + "/README.md");
+    std::stringstream texto;
+    texto << f.rdbuf();
+    const String readme = texto.str();
+    const String inicio = "<!-- writing actions: from framework/AcoesQueGravam.cpp -->\n";
+    const String fim = "<!-- end of writing actions -->";
+    const size_t i = readme.find(inicio), j = readme.find(fim);
+    ASSERT_NE(i, String::npos);
+    ASSERT_NE(j, String::npos);
+    String tabela = "| Action | Where | Writes |\n|---|---|---|\n";
+    for (const acoes::Acao& a : acoes::Todas())
+        tabela += "| `" + String(a.Nome) + "` | " + a.Onde + " | " + a.Grava + " |\n";
+    EXPECT_EQ(readme.substr(i + inicio.size(), j - i - inicio.size()), tabela)
+        << "README.md's table of writing actions, as the list gives it:\n"
+        << tabela;
+}
+
+// In a unit made for an action, a write must be one the action lists: a statement on another table
+// is refused before it runs, naming the table and the action; a block that writes another table is
+// undone and refused; what the action lists, and any write in a unit made for no action, pass.
+TEST_F(DadosBanco, AWriteInAnActionsUnitMustBeOneItsEntryLists) {
+    const auto conta = [this] {
+        return Value("SELECT COUNT(*) FROM TORVA.CLAUSULA_IN WHERE CHAVE = 9").AsInteger();
+    };
+    const char* alheia = "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)";
+    const char* blocoAlheio = "BEGIN INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 2); END;";
+    for (const char* sql : {alheia, blocoAlheio}) {
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::GuardaCep);
+        try {
+            dados::Executa(sql);
+            ADD_FAILURE() << "not refused: " << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(String(e.what()).find("TORVA.CLAUSULA_IN is not written by servico.cep"), String::npos)
+                << e.what();
+        }
+        EXPECT_EQ(conta(), 0) << sql;
+        trabalho.Commit();
+        EXPECT_EQ(conta(), 0) << sql;
+    }
+    {
+        // a block naming another table that changes nothing there passes
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::GuardaCep);
+        EXPECT_NO_THROW(dados::Executa("BEGIN DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 9; END;"));
+        trabalho.Commit();
+    }
+    {
+        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
+        dados::Executa(alheia);
+        trabalho.Commit();
+    }
+    EXPECT_EQ(conta(), 1);
+    {
+        auto trabalho = dados::UnidadeDeTrabalho({});
+        dados::Executa(blocoAlheio);
+        trabalho.Commit();
+    }
+    EXPECT_EQ(conta(), 2);
 }
 
 TEST_F(DadosBanco, AMissingOrUnknownParameterRaises) {

@@ -445,14 +445,14 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
     std::vector<String> chamadas;
     String resposta = "Pedido sem data de entrega";
     TLinkPagamentoPedido link;
-    link.Criar = [&](const String& pedido, String&) {
+    link.Criar = [&](const String& pedido) {
         chamadas.push_back("Criar " + pedido);
         if (resposta == "OK") Exec("UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1' WHERE SEQUENCIAL_PEDIDO = 3");
-        return resposta;
+        return TRespostaLinkPagamento{resposta};
     };
-    link.Atualizar = [&](const String& pedido, String&) {
+    link.Atualizar = [&](const String& pedido) {
         chamadas.push_back("Atualizar " + pedido);
-        return resposta;
+        return TRespostaLinkPagamento{resposta};
     };
     Altera(1003, [&] {
         D->LinkPagamento = link;
@@ -476,7 +476,7 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
     EXPECT_EQ(Pedido(1003, "FECHADO").AsInteger(), 1);
 
     // a raised failure is reported alike
-    link.Criar = [](const String&, String&) -> String { throw Exception("Conexão recusada"); };
+    link.Criar = [](const String&) -> TRespostaLinkPagamento { throw Exception("Conexão recusada"); };
     Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, ID_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
     Busca("Este Mês");
     Altera(1003, [&] {

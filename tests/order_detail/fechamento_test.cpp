@@ -134,10 +134,15 @@ TEST_F(Fechamento, ARefusedCloseLeavesTheOrderOpen) {
 // closes the form.
 TEST_F(Fechamento, TheCloseButtonClosesTheOrderAndTheForm) {
     std::vector<String> links;
-    link.Criar = [&](const String& Pedido, String& Json) {
+    link.Criar = [&](const String& Pedido) {
         links.push_back(Pedido);
-        Json = R"({"id":"L-1","shortUrl":"https://c.io/1"})";
-        return String("OK");
+        return TRespostaLinkPagamento{"OK",
+                                      "L-1",
+                                      "https://c.io/1",
+                                      {{"ID_LINK", "L-1"},
+                                       {"URL_LINK", "https://c.io/1"},
+                                       {"SITUACAO", "E"},
+                                       {"CARTAO_SITUACAO", "P"}}};
     };
     int fechamentos = 0;
     Dono->OnClose = [&](TObject*, TCloseAction&) { ++fechamentos; };

@@ -21,6 +21,12 @@
 
 namespace {
 
+// The checkout client's answer for a link it made and stored on order 1003, as the real client gives it.
+TRespostaLinkPagamento LinkGravado(const String& Id) {
+    const String url = "https://pagamento.example/" + Id;
+    return {"OK", Id, url, {{"ID_LINK", Id}, {"URL_LINK", url}, {"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}}};
+}
+
 // Run as the test binary with TORVA_TESTE_SEGURA_BANCO=FILE, the process opens the database file,
 // takes its write lock, says "pronto" and keeps the lock until its input ends: another process
 // holding the database in a write transaction.
@@ -236,9 +242,9 @@ TEST_F(DuasSessoes, TheCloseDoesNotGoOverAnotherSessionsCloseOrCardApproval) {
         const Variant antes = Pedido("PEDIDO_CLIENTE");
         std::vector<String> chamadas;
         TLinkPagamentoPedido link;
-        link.Criar = link.Atualizar = [&](const String& pedido, String&) {
+        link.Criar = link.Atualizar = [&](const String& pedido) {
             chamadas.push_back(pedido);
-            return String("OK");
+            return TRespostaLinkPagamento{"OK"};
         };
         Altera([&] {
             D->LinkPagamento = link;
@@ -301,12 +307,12 @@ TEST_F(DuasSessoes, TheFormsOwnSavesAndPaymentLinkDoNotRefuseTheClose) {
             (cartao ? "2" : "1") + " WHERE SEQUENCIAL_PEDIDO = 3");
         int chamadas = 0;
         TLinkPagamentoPedido link;
-        link.Criar = link.Atualizar = [&](const String&, String&) {
+        link.Criar = link.Atualizar = [&](const String&) {
             ++chamadas;
             outra->Execute(
                 "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-1', URL_LINK = 'https://pagamento.example/L-1', "
                 "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
-            return String("OK");
+            return TRespostaLinkPagamento{"OK"};
         };
         Altera([&] {
             D->LinkPagamento = link;
@@ -534,10 +540,17 @@ TEST_F(DuasSessoes, ACutIsNotWrittenOnAnItemAnotherSessionPutOnAPickBatch) {
 
 // Another session changes item 5 (its price and observation) while Ana has the order open: her
 // delete of the item is refused as its save would be, the item stays with the other's change and what
-// hangs on it (a box reservation) stays too.
+// hangs on it (a box reservation, an export row, a store's distribution) stays too: the item's own
+// rows go in the record editor's delete unit, undone whole with it.
 TEST_F(DuasSessoes, AnItemIsNotDeletedOverAnotherSessionsChange) {
     Exec(
         "INSERT INTO TORVA_VEN.ITEM_RESERVA_CAIXA (SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (5, 104)");
+    Exec(
+        "INSERT INTO TORVA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO) "
+        "VALUES (900, 5)");
+    Exec(
+        "INSERT INTO TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, "
+        "TOTAL_DISTRIBUIDO) VALUES (900, 5, 0)");
     Altera([&] {
         outra->Execute(
             "UPDATE TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 56, OBSERVACAO = 'preço revisto' WHERE "
@@ -550,9 +563,12 @@ TEST_F(DuasSessoes, AnItemIsNotDeletedOverAnotherSessionsChange) {
             << ui.Errors().back();
     });
     EXPECT_EQ(Item("VALOR_UNITARIO").AsFloat(), 56);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
-                  .AsInteger(),
-              1);
+    for (const char* tabela : {"ITEM_RESERVA_CAIXA", "ITEM_PEDIDO_EXPORTACAO", "PEDIDO_DISTRIBUICAO_REDE"})
+        EXPECT_EQ(
+            Value(String("SELECT COUNT(*) FROM TORVA_VEN.") + tabela + " WHERE SEQUENCIAL_ITEM_PEDIDO = 5")
+                .AsInteger(),
+            1)
+            << tabela;
 }
 
 // Deleting an item deletes what hangs on it: its box and pallet reservations and its shipping criteria,
@@ -587,7 +603,7 @@ TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
     outra->Execute("UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_PEDIDO = 3");
     std::vector<String> desfeitos;
     TLinkPagamentoPedido link;
-    link.Criar = [&](const String&, String& json) {
+    link.Criar = [&](const String&) {
         // Ana's link stored by the client, then Bruno's, and Bruno's close
         outra->Execute(
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
@@ -595,10 +611,9 @@ TEST_F(DuasSessoes, TheLinkOfACloseThatLosesIsDeletedAtTheCheckout) {
         outra->Execute(
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-BRUNO', URL_LINK = 'https://pagamento.example/L-BRUNO', "
             "FECHADO = 1, SITUACAO_PRODUCAO = 'ES' WHERE SEQUENCIAL_PEDIDO = 3");
-        json = R"({"id":"L-ANA","shortUrl":"https://pagamento.example/L-ANA","price":270000})";
-        return String("OK");
+        return LinkGravado("L-ANA");
     };
-    link.Atualizar = [&](const String&, String&) { return String("OK"); };
+    link.Atualizar = [&](const String&) { return TRespostaLinkPagamento{"OK"}; };
     link.Desfazer = [&](const String& pedido, const String& id, const String& url, String&) {
         desfeitos.push_back(pedido + " " + id + " " + url);
         return String("OK");
@@ -642,7 +657,7 @@ TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
     bruno->Open();
     std::vector<String> criados;
     TLinkPagamentoPedido link;
-    link.Criar = [&](const String&, String& json) {
+    link.Criar = [&](const String&) {
         // Bruno's close checks the order before it asks the checkout for a link of its own
         bool brunoPede = true;
         try {
@@ -661,10 +676,9 @@ TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
         outra->Execute(
             "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
             "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
-        json = R"({"id":"L-ANA","shortUrl":"https://pagamento.example/L-ANA","price":270000})";
-        return String("OK");
+        return LinkGravado("L-ANA");
     };
-    link.Atualizar = [&](const String&, String&) { return String("OK"); };
+    link.Atualizar = [&](const String&) { return TRespostaLinkPagamento{"OK"}; };
     link.Desfazer = [&](const String&, const String& id, const String&, String&) {
         criados.erase(std::remove(criados.begin(), criados.end(), id), criados.end());
         return String("OK");

@@ -304,9 +304,11 @@ class CieloTest : public ServicosTest {
         TCieloCheckout* c = New<TCieloCheckout>(nullptr);
         retorno.clear();
         const String r = (c->*op)(pedido, retorno);
+        gravado = c->Gravado;
         c->Free();
         return r;
     }
+    TCieloCheckout::TLinkGravado gravado;  // what the last operation told it stored on the order
     std::vector<String> Pedido() {
         ora::Result r = Exec(
             "SELECT ID_LINK, URL_LINK, ORDER_NUMBER_LINK, CARTAO_SITUACAO, SITUACAO FROM TORVA_VEN.PEDIDO "
@@ -360,6 +362,12 @@ TEST_F(CieloTest, CreatingALinkGetsATokenSendsTheOrderAndRecordsTheLink) {
     EXPECT_EQ(p[1], "https://cielolink.com.br/a1b2c3d4");
     EXPECT_EQ(p[3], "P");
     EXPECT_EQ(p[4], "E");
+    // the answer tells what was stored: the link and the order's columns with their values
+    EXPECT_EQ(gravado.IdLink, p[0]);
+    EXPECT_EQ(gravado.UrlLink, p[1]);
+    EXPECT_EQ(gravado.Pedido,
+              (std::vector<std::pair<String, String>>{
+                  {"ID_LINK", p[0]}, {"URL_LINK", p[1]}, {"SITUACAO", p[4]}, {"CARTAO_SITUACAO", p[3]}}));
     EXPECT_EQ(UltimoHistorico(), (std::vector<String>{"A", "2700", "1", "https://cielolink.com.br/a1b2c3d4",
                                                       "14/04/2024 10:30", ""}));
     EXPECT_EQ(

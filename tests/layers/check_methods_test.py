@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""scripts/check-methods on planted trees: a class of order_detail/ declaring more than 80 member
-functions fails wherever they stand (declared, defined inline, overloaded operators, constructors),
-and what is no member function passes (data members, function objects, friends, a nested class's
-members, a class outside order_detail/).
+"""scripts/check-methods on planted trees: a class of orders/ or order_detail/ (in any of their rooms)
+declaring more than 60 member functions fails wherever they stand (declared, defined inline,
+overloaded operators, constructors), and what is no member function passes (data members, function
+objects, friends, a nested class's members, a class outside those folders).
 
 Usage: check_methods_test.py [REPO_ROOT]
 """
@@ -28,21 +28,23 @@ def cls(members, name="TParte"):
 
 CASES = [
     # name, file, text, fails
-    ("80 declared", "order_detail/a.h", cls(methods(80)), False),
-    ("81 declared", "order_detail/a.h", cls(methods(81)), True),
+    ("60 declared", "order_detail/a.h", cls(methods(60)), False),
+    ("61 declared", "order_detail/a.h", cls(methods(61)), True),
+    ("61 declared in a room of the list", "orders/lista/a.h", cls(methods(61)), True),
+    ("60 declared in a room of the detail", "order_detail/item/a.h", cls(methods(60)), False),
     ("inline bodies and operators count", "order_detail/a.h",
-     cls(methods(78) + "    bool Ok() const { return x_ > 0; }\n    TParte& operator=(const TParte&);\n"
+     cls(methods(58) + "    bool Ok() const { return x_ > 0; }\n    TParte& operator=(const TParte&);\n"
          "    explicit TParte(int x);\n"), True),
     ("data members and function objects do not count", "order_detail/a.h",
-     cls(methods(80) + "    int x_ = 0;\n    std::function<void(int)> Aviso = [](int) {};\n"
+     cls(methods(60) + "    int x_ = 0;\n    std::function<void(int)> Aviso = [](int) {};\n"
          "    TLink Link = Padrao();\n    TComponentRef<TQuery> q_;\n"), False),
     ("friends do not count", "order_detail/a.h",
-     cls(methods(80) + "    friend int Ui(TParte& P) { return 0; }\n    friend class TMontagem;\n"), False),
+     cls(methods(60) + "    friend int Ui(TParte& P) { return 0; }\n    friend class TMontagem;\n"), False),
     ("a nested class counts apart", "order_detail/a.h",
-     cls(methods(70) + "    struct TDentro {\n" + methods(20, 100) + "    };\n"), False),
-    ("a class of another folder", "orders/a.h", cls(methods(120)), False),
-    ("a class in a source file", "order_detail/a.cpp",
-     "namespace {\n" + cls(methods(81), "TLocal") + "}  // namespace\n", True),
+     cls(methods(50) + "    struct TDentro {\n" + methods(20, 100) + "    };\n"), False),
+    ("a class of another folder", "framework/a.h", cls(methods(120)), False),
+    ("a class in a source file", "orders/a.cpp",
+     "namespace {\n" + cls(methods(61), "TLocal") + "}  // namespace\n", True),
 ]
 
 

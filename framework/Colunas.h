@@ -66,13 +66,32 @@ consteval bool TemCampo(const TCampos& Campos, const char* Nome) {
     return false;
 }
 
+// The fields of a query with a fixed column list (a lookup, a part's own select), declared once
+// beside its SQL and in the select's order, e.g.
+//     const char* const SqlCliente = "SELECT C.CODIGO_CLIENTE, C.NOME FROM ...";
+//     constexpr const char* CamposCliente[] = {"CODIGO_CLIENTE", "NOME"};
+//     constexpr colunas::TConsulta Cliente{CamposCliente};
+//     ... colunas::Campo<Cliente>(qry, "NOME")->AsString() ...
+// `Sql`, where the part opens the query with that one text, lets a check open it and compare its
+// fields with the list.
+struct TConsulta {
+    std::span<const char* const> Campos;
+    const char* Sql = nullptr;
+};
+
+consteval bool TemCampo(const TConsulta& Consulta, const char* Nome) {
+    for (const char* c : Consulta.Campos)
+        if (MesmoNome(c, Nome)) return true;
+    return false;
+}
+
 // Reached only by a name that is no field of the dataset: the constant evaluation that meets it
 // fails, and so does the build.
 void CampoDesconhecido(const char* Nome);
 
-// A field name of the dataset `Campos` describes, checked when the program is built: a name that is
-// not one of its fields does not compile.
-template <const TCampos& Campos>
+// A field name of the dataset `Campos` (a TCampos or a TConsulta) describes, checked when the
+// program is built: a name that is not one of its fields does not compile.
+template <const auto& Campos>
 struct TNomeCampo {
     const char* Texto;
     template <std::size_t N>
@@ -80,5 +99,12 @@ struct TNomeCampo {
         if (!TemCampo(Campos, Nome)) CampoDesconhecido(Nome);
     }
 };
+
+// The field of that name of a dataset whose fields `Campos` declares: `colunas::Campo<Cliente>(q,
+// "NOME")` is q->FieldByName("NOME"), and a name that is not one of its fields does not compile.
+template <const auto& Campos, class TLinha>
+auto Campo(TLinha* Linha, TNomeCampo<Campos> Nome) {
+    return Linha->FieldByName(Nome.Texto);
+}
 
 }  // namespace colunas

@@ -18,3 +18,15 @@ int Le(TLinhaDeTeste* Linha) {
     return pedido::Campo(Linha, "SITUACAO")->Valor + item_pedido::Campo(Linha, "VALOR_UNITARIO")->Valor;
 #endif
 }
+
+// A query's own field list refuses a name it does not hold the same way.
+inline constexpr const char* CamposDeTeste[] = {"CODIGO_CLIENTE", "NOME"};
+inline constexpr colunas::TConsulta ConsultaDeTeste{CamposDeTeste};
+
+int LeConsulta(TLinhaDeTeste* Linha) {
+#ifdef NOME_ERRADO_CONSULTA
+    return colunas::Campo<ConsultaDeTeste>(Linha, "NOMES")->Valor;
+#else
+    return colunas::Campo<ConsultaDeTeste>(Linha, "nome")->Valor;
+#endif
+}

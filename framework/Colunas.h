@@ -103,7 +103,7 @@ struct TNomeCampo {
 // The field of that name of a dataset whose fields `Campos` declares: `colunas::Campo<Cliente>(q,
 // "NOME")` is q->FieldByName("NOME"), and a name that is not one of its fields does not compile.
 template <const auto& Campos, class TLinha>
-auto Campo(TLinha* Linha, TNomeCampo<Campos> Nome) {
+auto Campo(TLinha&& Linha, TNomeCampo<Campos> Nome) {  // a dataset's pointer, raw or owning
     return Linha->FieldByName(Nome.Texto);
 }
 

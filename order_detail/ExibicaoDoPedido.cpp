@@ -4,6 +4,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ColunasPedido.h"
@@ -241,7 +242,7 @@ void TExibicaoDoPedido::HabilitaItensPorFaturamento() {
     c_.B_Adiciona->SetEnabled(aberto);
     if (aberto) c_.B_Altera->SetEnabled(true);
     c_.B_Exclui->SetEnabled(aberto && (c_.Q_Item_Pedido->IsEmpty() ||
-                                       c_.Q_Item_Pedido->FieldByName("EXPEDIDO")->AsInteger() <= 0));
+                                       item_pedido::Campo(c_.Q_Item_Pedido, "EXPEDIDO")->AsInteger() <= 0));
 }
 
 // The agent typing the order: brought into a new order, and the agent field open by the agent's kind

@@ -4,6 +4,7 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "order_detail/DetalheDoItem.h"
+#include "orders/ColunasPedido.h"
 #include "rtl/Math.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -36,7 +37,7 @@ void TMixDoPedido::AtualizaRestanteMix() {
     const double total = itens->Active() && !itens->IsEmpty()
                              ? InteiroPar(Real(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value()))
                              : 0;
-    const double falta = Real(pedido->FieldByName("QUANTIDADE_PREVISTA")->Value()) - total;
+    const double falta = Real(pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->Value()) - total;
     if (pedido->State() == dsBrowse) pedido->Edit();
     restante->SetAsFloat(falta < 0 ? 0 : falta);
 }
@@ -115,7 +116,7 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
     TQuery* pedido = Pedido();
     const double total =
         it->Active() && !it->IsEmpty() ? Real(it->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value()) : 0;
-    if (Real(pedido->FieldByName("RESTANTE_MIX_PRODUTO")->Value()) > 0) {
+    if (Real(pedido::Campo(pedido, "RESTANTE_MIX_PRODUTO")->Value()) > 0) {
         if (MessageDlg(
                 "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).",
                 mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
@@ -123,8 +124,8 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
         if (dados::EmEdicao(Pedido())) {
             alterandoItem_ = true;
             GravaOuCancela();
-            pedido->FieldByName("QUANTIDADE_PREVISTA")->SetAsFloat(InteiroPar(total));
-            pedido->FieldByName("RESTANTE_MIX_PRODUTO")->SetAsFloat(0);
+            pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->SetAsFloat(InteiroPar(total));
+            pedido::Campo(pedido, "RESTANTE_MIX_PRODUTO")->SetAsFloat(0);
         }
     }
     alterandoItem_ = false;
@@ -136,7 +137,7 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
     TFinally fim([&] {
         it->EnableControls();
         it->Close();
-        it->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        it->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value());
         it->Open();
     });
     GravaPrecosMinimos(total);
@@ -157,7 +158,7 @@ void TMixDoPedido::GravaPrecosMinimos(double Total) {
             chavePedido("SEQUENCIAL_REGIAO_VENDA"), chavePedido("CODIGO_REPRESENTANTE"),
             chavePedido("ID_ESPECIE_COBRANCA"), chavePedido("ID_SECAO_COMERCIAL"), 0, Total,
             chaveItem("SEQUENCIAL_ITEM_PEDIDO"), chaveItem("ID_CAMPANHA_FIFO"),
-            pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
+            pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime());
         if (preco->IsEmpty()) continue;
         const Variant minimo = preco->FieldByName("PRECO_MINIMO")->Value();
         if (Real(minimo) <= 0) continue;

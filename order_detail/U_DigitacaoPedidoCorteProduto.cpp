@@ -14,6 +14,7 @@
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/ValidacaoItem.h"
+#include "orders/ColunasPedido.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -115,7 +116,7 @@ TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
 bool TF_DigitacaoPedidoCorteProduto::DistribuidoNoPedido() const {
     TItensDoDetalhe* d = Abridor<TItensDoDetalhe>(this);
     return d != nullptr &&
-           dados::Inteiro(d->PedidoDoDetalhe()->FieldByName("DISTRIBUICAO_REDE")->Value()) == 1;
+           dados::Inteiro(pedido::Campo(d->PedidoDoDetalhe(), "DISTRIBUICAO_REDE")->Value()) == 1;
 }
 
 void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {

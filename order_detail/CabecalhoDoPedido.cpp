@@ -40,9 +40,13 @@ using dados::Real;
 namespace {
 // The fields of the header's own lookups, in their selects' order.
 // A collection type (the customer's permitted ones add whether it is the default).
-constexpr const char* NomesEspecie[] = {"ID_ESPECIE_COBRANCA",  "DESCRICAO", "TIPO", "VALIDA_MINIMO_PARCELAS",
-                                        "VALOR_MINIMO_PARCELA", "PADRAO"};
-constexpr colunas::TConsulta Especie{NomesEspecie};
+constexpr const char* NomesEspecie[] = {"ID_ESPECIE_COBRANCA", "DESCRICAO", "TIPO", "VALIDA_MINIMO_PARCELAS",
+                                        "VALOR_MINIMO_PARCELA"};
+constexpr const char* NomesSoDoCliente[] = {"PADRAO"};
+constexpr colunas::TConsulta Especie{NomesEspecie, NomesSoDoCliente};
+// The customer's or the agent's collection types, by their key.
+constexpr const char* NomesEspecieUnica[] = {"ID_ESPECIE_COBRANCA"};
+constexpr colunas::TConsulta EspecieUnica{NomesEspecieUnica};
 // The price table's currency index and negotiated quantity.
 constexpr const char* NomesIndiceDaTabela[] = {"DESCRICAO", "CODIGO_INDICE", "TIPO_QTDE_NEGOCIADA",
                                                "VARIACAO_UNIDADE_VENDIDA"};
@@ -53,10 +57,11 @@ constexpr colunas::TConsulta CondicaoDoCodigo{NomesCondicaoDoCodigo};
 constexpr const char* NomesCondicaoPadrao[] = {"CODIGO_CONDICAO_PAGAMENTO", "DESCRICAO",
                                                "SEQUENCIAL_CONDICAO_PAGAMENTO"};
 constexpr colunas::TConsulta CondicaoPadrao{NomesCondicaoPadrao};
-// The customer's and the agent's price tables (the agent's count them).
+// The customer's and the agent's price tables (only the agent's count them).
 constexpr const char* NomesTabelaPadrao[] = {"NUMERO_TABELA", "DESCRICAO", "TIPO_QTDE_NEGOCIADA",
-                                             "VARIACAO_UNIDADE_VENDIDA", "QTDE_TABELA"};
-constexpr colunas::TConsulta TabelaPadrao{NomesTabelaPadrao};
+                                             "VARIACAO_UNIDADE_VENDIDA"};
+constexpr const char* NomesSoDoAgente[] = {"QTDE_TABELA"};
+constexpr colunas::TConsulta TabelaPadrao{NomesTabelaPadrao, NomesSoDoAgente};
 // The customer's commercial section and its price table.
 constexpr const char* NomesSecao[] = {"DESCRICAO_SECAO", "NUMERO_TABELA", "DESCRICAO_TABELA"};
 constexpr colunas::TConsulta Secao{NomesSecao};
@@ -932,9 +937,9 @@ void TCabecalhoDoPedido::EspecieCobrancaUnica(Integer Busca) {
 
 // A single type (a row of Tipos) is the order's and is not typed.
 void TCabecalhoDoPedido::AdotaEspecieUnica(TDataSet* Tipos) {
-    DBEdit11->SetText(colunas::Campo<Especie>(Tipos, "ID_ESPECIE_COBRANCA")->AsString());
+    DBEdit11->SetText(colunas::Campo<EspecieUnica>(Tipos, "ID_ESPECIE_COBRANCA")->AsString());
     pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")
-        ->SetValue(colunas::Campo<Especie>(Tipos, "ID_ESPECIE_COBRANCA")->Value());
+        ->SetValue(colunas::Campo<EspecieUnica>(Tipos, "ID_ESPECIE_COBRANCA")->Value());
     DBEdit11Exit(this);
     DBEdit11->SetReadOnly(true);
     B_EspeciePagamento->SetEnabled(false);

@@ -8,8 +8,20 @@
 
 namespace {
 
-// The customer's Suframa registration: the fields the discount tab reads.
-constexpr const char* NomesSuframa[] = {"SUFRAMA", "DATA_VALIDADE_SUFRAMA"};
+// The agent's and the customer's discounts, their limits and the customer's Suframa registration.
+constexpr const char* NomesSuframa[] = {"DESCONTO_PROMOCIONAL",
+                                        "DESCONTO_CONCEDIDO",
+                                        "DESCONTO_ESPECIAL",
+                                        "CLIENTE_PERMITE_ESPECIAL",
+                                        "VALOR_DESCONTO_PROMOCIONAL",
+                                        "DESCONTO_PROMOCIONAL_ATE",
+                                        "VALOR_DESCONTO_ESPECIAL",
+                                        "DESCONTO_ESPECIAL_ATE",
+                                        "DESCONTO_FINANCEIRO",
+                                        "DESCONTO_FINANCEIRO_ATE",
+                                        "SUFRAMA",
+                                        "DATA_VALIDADE_SUFRAMA",
+                                        "ALIQUOTA_SUFRAMA"};
 constexpr colunas::TConsulta Suframa{NomesSuframa};
 
 }  // namespace

@@ -123,7 +123,7 @@ const char* const SqlLogoAnaliseCredito =
    AND C.FORMA_ANALISE_CREDITO = '2'
    AND T.ID_TIPO_ANALISE_CREDITO = C.ID_TIPO_ANALISE_CREDITO)SQL";
 
-// The fields both credit texts give (the replicated one adds the history's figure), in their order.
+// The fields both credit texts give, in their order, and the history's figure only the replicated one gives.
 constexpr const char* NomesCredito[] = {
     "INSCRICAO_ESTADUAL",
     "UF",
@@ -140,14 +140,14 @@ constexpr const char* NomesCredito[] = {
     "VALOR_DEBITO_PEDIDOS_PENDENTES",
     "VALOR_DEBITO_PED_EXIBICAO",
     "VALOR_DEBITO_TOTAL",
-    "HIST_DISPONIVEL",
     "OBSERVACAO_ATUALIZACAO",
     "SITUACAO_ATUALIZACAO",
     "VALOR_TOLERANCIA_CTG",
     "VALOR_DISPONIVEL",
     "VALOR_DISPONIVEL_EXIBICAO",
 };
-constexpr colunas::TConsulta Credito{NomesCredito};
+constexpr const char* NomesSoReplicado[] = {"HIST_DISPONIVEL"};
+constexpr colunas::TConsulta Credito{NomesCredito, NomesSoReplicado};
 
 // The company's credit analysis and the user's right to request credit.
 const char* const SqlValidaBotaoSolicitaCredito =

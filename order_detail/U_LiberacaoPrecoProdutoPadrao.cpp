@@ -14,8 +14,8 @@
 
 namespace {
 
-// The default products: the field the choice reads.
-constexpr const char* NomesProdutosPadrao[] = {"SEQUENCIAL_PRODUTO"};
+// The default products.
+constexpr const char* NomesProdutosPadrao[] = {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "ORDEM"};
 constexpr colunas::TConsulta ProdutosPadrao{NomesProdutosPadrao};
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The customer's agents in the region: the field the cascade reads.
-constexpr const char* NomesLinhasAgentes[] = {"ENTIDADE_REPRESENTANTE"};
+// The customer's agents in the region.
+constexpr const char* NomesLinhasAgentes[] = {"CODIGO_ENTIDADE", "ENTIDADE_REPRESENTANTE"};
 constexpr colunas::TConsulta LinhasAgentes{NomesLinhasAgentes};
 // The remittance customer of the agent.
 constexpr const char* NomesClienteDoAgente[] = {"CODIGO_CLIENTE", "NOME"};

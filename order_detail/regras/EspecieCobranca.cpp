@@ -4,9 +4,9 @@
 
 namespace {
 
-// The collection type permitted with the payment condition: the fields the rule reads.
-constexpr const char* NomesLinhaEspecie[] = {"DESCRICAO", "TIPO", "VALIDA_MINIMO_PARCELAS",
-                                             "VALOR_MINIMO_PARCELA"};
+// The collection type permitted with the payment condition.
+constexpr const char* NomesLinhaEspecie[] = {"ID_ESPECIE_COBRANCA", "DESCRICAO", "TIPO",
+                                             "VALIDA_MINIMO_PARCELAS", "VALOR_MINIMO_PARCELA"};
 constexpr colunas::TConsulta LinhaEspecie{NomesLinhaEspecie};
 
 }  // namespace

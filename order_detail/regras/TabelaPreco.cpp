@@ -4,8 +4,9 @@
 
 namespace {
 
-// The price table of the customer or the agent: the fields the rule reads.
-constexpr const char* NomesDonoDaTabela[] = {"TIPO_PRECO", "TIPO_QTDE_NEGOCIADA", "VARIACAO_UNIDADE_VENDIDA"};
+// The price table of the customer or the agent.
+constexpr const char* NomesDonoDaTabela[] = {"NUMERO_TABELA", "TIPO_PRECO", "TIPO_QTDE_NEGOCIADA",
+                                             "VARIACAO_UNIDADE_VENDIDA"};
 constexpr colunas::TConsulta DonoDaTabela{NomesDonoDaTabela};
 
 }  // namespace

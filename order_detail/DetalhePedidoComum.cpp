@@ -4,20 +4,11 @@
 
 #include "db/DB.h"
 #include "framework/C_DetailGrid5.h"
-#include "framework/Colunas.h"
 #include "order_detail/regras/GravacaoPedido.h"
 #include "ui/ComCtrls.h"
 #include "ui/DBCtrls.h"
 #include "ui/Graphics.h"
 #include "ui/StdCtrls.h"
-
-namespace {
-
-// The detail's delivery places of the customer: the field the choice reads.
-constexpr const char* NomesLocalEntrega[] = {"SEQUENCIAL_LOCAL_ENTREGA"};
-constexpr colunas::TConsulta LocalEntrega{NomesLocalEntrega};
-
-}  // namespace
 
 namespace {
 
@@ -160,7 +151,7 @@ Variant TDetalhePedidoComum::LocalEntregaEscolhido() const {
     if (escolhido.IsNull() || VarToStr(escolhido) == "" || !c_.Q_LocalEntrega->Active() ||
         c_.Q_LocalEntrega->IsEmpty())
         return Null;
-    return colunas::Campo<LocalEntrega>(c_.Q_LocalEntrega, "SEQUENCIAL_LOCAL_ENTREGA")->Value();
+    return c_.Q_LocalEntrega->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->Value();
 }
 
 void TDetalhePedidoComum::FechaTabelaPreco() {

@@ -5,6 +5,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ColunasPedido.h"
@@ -162,9 +163,11 @@ void TExibicaoDoPedido::MostraDescontosELimites() {
         c_.Q_Cliente->ParamByName("CODIGO_EMPRESA")
             ->SetValue(pedido::Campo(pedido, "CODIGO_EMPRESA")->Value());
         c_.Q_Cliente->Open();
-        c_.Label20->SetCaption(c_.Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
-                                   ? "Limite p/ Dia"
-                                   : "Limite p/ Pedido");
+        c_.Label20->SetCaption(
+            colunas::Campo<consultas_detalhe::CamposCliente>(c_.Q_Cliente, "TIPO_LIMITE_PEDIDO")
+                        ->AsString() == "D"
+                ? "Limite p/ Dia"
+                : "Limite p/ Pedido");
         detalhe_.ExibeLimitesMatrizRede();
     } else if (estado_.AoExibir == dsInsert) {
         c_.TabSheet1->SetTabVisible(false);

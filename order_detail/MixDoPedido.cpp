@@ -3,6 +3,7 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "orders/ColunasPedido.h"
 #include "rtl/Math.h"
@@ -35,7 +36,7 @@ void TMixDoPedido::AtualizaRestanteMix() {
     if (restante == nullptr) return;
     TQuery* itens = c_.Q_Item_Pedido;
     const double total = itens->Active() && !itens->IsEmpty()
-                             ? InteiroPar(Real(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value()))
+                             ? InteiroPar(Real(item_pedido::Campo(itens, "TOTAL_QUANTIDADE_ITEM")->Value()))
                              : 0;
     const double falta = Real(pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->Value()) - total;
     if (pedido->State() == dsBrowse) pedido->Edit();
@@ -46,8 +47,8 @@ void TMixDoPedido::AtualizaRestanteMix() {
 // 1.000 or more shown with separators is still a number).
 void TMixDoPedido::AtualizaPrecoMinimoItens() {
     TQuery* linha = Pedido();
-    if (linha == nullptr || Real(linha->FieldByName("FECHADO")->Value()) > 0) return;
-    if (Real(linha->FieldByName("VARIACAO_UNIDADE_VENDIDA")->Value()) > 0)
+    if (linha == nullptr || Real(pedido::Campo(linha, "FECHADO")->Value()) > 0) return;
+    if (Real(pedido::Campo(linha, "VARIACAO_UNIDADE_VENDIDA")->Value()) > 0)
         c_.pnlMensagemGrid->SetVisible(false);
     TQuery* it = c_.Q_Item_Pedido;
     if (!it->Active() || it->IsEmpty() || it->State() != dsBrowse) return;
@@ -75,7 +76,7 @@ void TMixDoPedido::AtualizaPrecoMinimoItens() {
             quantidade = prevista >= total ? prevista : total;
         }
         auto chaveItem = [it](const char* nome) { return dados::ChaveDe(it->FieldByName(nome)).value_or(0); };
-        const dados::Chave tabela = it->FieldByName("SEQUENCIAL_TABELA_PRECO")->IsNull()
+        const dados::Chave tabela = item_pedido::Campo(it, "SEQUENCIAL_TABELA_PRECO")->IsNull()
                                         ? chavePedido("SEQUENCIAL_TABELA_PRECO")
                                         : chaveItem("SEQUENCIAL_TABELA_PRECO");
         TDataSet* preco = item_.AbrePrecoTabela(
@@ -84,7 +85,7 @@ void TMixDoPedido::AtualizaPrecoMinimoItens() {
             chaveItem("SEQUENCIAL_LINHA"), chavePedido("SEQUENCIAL_REGIAO_VENDA"),
             chavePedido("CODIGO_REPRESENTANTE"), chavePedido("ID_ESPECIE_COBRANCA"),
             chavePedido("ID_SECAO_COMERCIAL"), 0, quantidade, chaveItem("SEQUENCIAL_ITEM_PEDIDO"),
-            chaveItem("ID_CAMPANHA_FIFO"), linha->FieldByName("DATA_EMISSAO")->AsDateTime());
+            chaveItem("ID_CAMPANHA_FIFO"), pedido::Campo(linha, "DATA_EMISSAO")->AsDateTime());
         precoMinimoItens_[chaveItem("SEQUENCIAL_ITEM_PEDIDO")] =
             preco->IsEmpty() ? 0 : Real(preco->FieldByName("PRECO_MINIMO")->Value());
     }
@@ -115,7 +116,7 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
     TQuery* it = c_.Q_Item_Pedido;
     TQuery* pedido = Pedido();
     const double total =
-        it->Active() && !it->IsEmpty() ? Real(it->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value()) : 0;
+        it->Active() && !it->IsEmpty() ? Real(item_pedido::Campo(it, "TOTAL_QUANTIDADE_ITEM")->Value()) : 0;
     if (Real(pedido::Campo(pedido, "RESTANTE_MIX_PRODUTO")->Value()) > 0) {
         if (MessageDlg(
                 "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).",

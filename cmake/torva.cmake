@@ -39,10 +39,12 @@ function(torva_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
   torva_warnings(${name})
   include(GoogleTest)
+  # TORVA_CAMPOS_CONFERIDOS: each query's declared field list is compared with the dataset it reads.
   if(A_OWN_WRITES)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+      ENVIRONMENT_MODIFICATION TORVA_CAMPOS_CONFERIDOS=set:1)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-      ENVIRONMENT TORVA_WRITES_NEED_UNIT=1)
+      ENVIRONMENT TORVA_WRITES_NEED_UNIT=1 ENVIRONMENT_MODIFICATION TORVA_CAMPOS_CONFERIDOS=set:1)
   endif()
 endfunction()

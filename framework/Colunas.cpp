@@ -1,5 +1,9 @@
 #include "framework/Colunas.h"
 
+#include <cstdlib>
+
+#include "db/DB.h"
+
 namespace colunas {
 
 namespace {
@@ -79,6 +83,37 @@ bool Insere(std::span<const TColuna> Colunas, const String& Campo) {
     for (const TColuna& c : Colunas)
         if (Campo == c.NomeDoCampo()) return c.Insere != Nao;
     return false;
+}
+
+bool ConfereCampos() {
+    static const bool ligado = [] {
+        const char* v = std::getenv("TORVA_CAMPOS_CONFERIDOS");
+        return v != nullptr && String(v) == "1";
+    }();
+    return ligado;
+}
+
+namespace {
+
+bool Nomeia(std::span<const char* const> Nomes, const String& Campo) {
+    for (const char* n : Nomes)
+        if (UpperCase(n) == UpperCase(Campo)) return true;
+    return false;
+}
+
+}  // namespace
+
+void Confere(const TConsulta& Consulta, const TDataSet* Linha) {
+    if (Linha == nullptr || !Linha->Active()) return;
+    String fora, faltam;
+    for (const TField* f : Linha->Fields())
+        if (!Nomeia(Consulta.Campos, f->FieldName()) && !Nomeia(Consulta.Opcionais, f->FieldName()))
+            fora += " " + f->FieldName();
+    for (const char* c : Consulta.Campos)
+        if (Linha->FindField(c) == nullptr) faltam += String(" ") + c;
+    if (!fora.empty() || !faltam.empty())
+        throw Exception("The field list of " + Linha->Name() + " (" + Consulta.Campos.front() +
+                        ", ...) is not its fields: not listed:" + fora + "; listed, not there:" + faltam);
 }
 
 }  // namespace colunas

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "rtl/SysUtils.h"
+
+class TDataSet;
 
 namespace colunas {
 
@@ -73,17 +76,28 @@ consteval bool TemCampo(const TCampos& Campos, const char* Nome) {
 //     constexpr colunas::TConsulta Cliente{CamposCliente};
 //     ... colunas::Campo<Cliente>(qry, "NOME")->AsString() ...
 // `Sql`, where the part opens the query with that one text, lets a check open it and compare its
-// fields with the list.
+// fields with the list. `Opcionais` are the fields only some of the query's texts give (a variant's
+// own figure): `{.Campos = ..., .Opcionais = ...}`.
 struct TConsulta {
     std::span<const char* const> Campos;
     const char* Sql = nullptr;
+    std::span<const char* const> Opcionais = {};
 };
 
 consteval bool TemCampo(const TConsulta& Consulta, const char* Nome) {
     for (const char* c : Consulta.Campos)
         if (MesmoNome(c, Nome)) return true;
+    for (const char* c : Consulta.Opcionais)
+        if (MesmoNome(c, Nome)) return true;
     return false;
 }
+
+// Whether the open datasets' fields are compared with their declared lists as they are read: on in
+// the tests (TORVA_CAMPOS_CONFERIDOS=1), which run the parts on the demo database.
+bool ConfereCampos();
+// An open dataset's fields against its query's list: a field the list does not name, or a listed one
+// (not optional) the dataset lacks, raises, so a list cannot drift from its SQL.
+void Confere(const TConsulta& Consulta, const TDataSet* Linha);
 
 // Reached only by a name that is no field of the dataset: the constant evaluation that meets it
 // fails, and so does the build.
@@ -104,6 +118,9 @@ struct TNomeCampo {
 // "NOME")` is q->FieldByName("NOME"), and a name that is not one of its fields does not compile.
 template <const auto& Campos, class TLinha>
 auto Campo(TLinha&& Linha, TNomeCampo<Campos> Nome) {  // a dataset's pointer, raw or owning
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Campos)>, TConsulta> &&
+                  std::is_convertible_v<decltype(&*Linha), const TDataSet*>)
+        if (ConfereCampos()) Confere(Campos, &*Linha);
     return Linha->FieldByName(Nome.Texto);
 }
 

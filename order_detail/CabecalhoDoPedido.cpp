@@ -9,6 +9,7 @@
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EntregaDoPedido.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/PesquisasDoCabecalho.h"
@@ -37,6 +38,44 @@ using dados::Inteiro;
 using dados::Real;
 
 namespace {
+// The fields of the header's own lookups, in their selects' order.
+// A collection type (the customer's permitted ones add whether it is the default).
+constexpr const char* NomesEspecie[] = {"ID_ESPECIE_COBRANCA", "DESCRICAO", "TIPO", "VALIDA_MINIMO_PARCELAS",
+                                        "VALOR_MINIMO_PARCELA"};
+constexpr const char* NomesSoDoCliente[] = {"PADRAO"};
+constexpr colunas::TConsulta Especie{NomesEspecie, NomesSoDoCliente};
+// The customer's or the agent's collection types, by their key.
+constexpr const char* NomesEspecieUnica[] = {"ID_ESPECIE_COBRANCA"};
+constexpr colunas::TConsulta EspecieUnica{NomesEspecieUnica};
+// The price table's currency index and negotiated quantity.
+constexpr const char* NomesIndiceDaTabela[] = {"DESCRICAO", "CODIGO_INDICE", "TIPO_QTDE_NEGOCIADA",
+                                               "VARIACAO_UNIDADE_VENDIDA"};
+constexpr colunas::TConsulta IndiceDaTabela{NomesIndiceDaTabela};
+// A payment condition by its code, and the conditions of the customer's situation.
+constexpr const char* NomesCondicaoDoCodigo[] = {"DESCRICAO", "SEQUENCIAL_CONDICAO_PAGAMENTO"};
+constexpr colunas::TConsulta CondicaoDoCodigo{NomesCondicaoDoCodigo};
+constexpr const char* NomesCondicaoPadrao[] = {"CODIGO_CONDICAO_PAGAMENTO", "DESCRICAO",
+                                               "SEQUENCIAL_CONDICAO_PAGAMENTO"};
+constexpr colunas::TConsulta CondicaoPadrao{NomesCondicaoPadrao};
+// The customer's and the agent's price tables (only the agent's count them).
+constexpr const char* NomesTabelaPadrao[] = {"NUMERO_TABELA", "DESCRICAO", "TIPO_QTDE_NEGOCIADA",
+                                             "VARIACAO_UNIDADE_VENDIDA"};
+constexpr const char* NomesSoDoAgente[] = {"QTDE_TABELA"};
+constexpr colunas::TConsulta TabelaPadrao{NomesTabelaPadrao, NomesSoDoAgente};
+// The customer's commercial section and its price table.
+constexpr const char* NomesSecao[] = {"DESCRICAO_SECAO", "NUMERO_TABELA", "DESCRICAO_TABELA"};
+constexpr colunas::TConsulta Secao{NomesSecao};
+// The return invoice still open for the customer.
+constexpr const char* NomesNotaDevolucao[] = {"NOTA_ENTRADA", "DESC_ENTRADA_DEV"};
+constexpr colunas::TConsulta NotaDevolucao{NomesNotaDevolucao};
+// The user's sales team by its code, and the agent's only team.
+constexpr const char* NomesEquipeDoUsuario[] = {"ID_EQUIPE_VENDA", "DESCRICAO"};
+constexpr colunas::TConsulta EquipeDoUsuario{NomesEquipeDoUsuario};
+constexpr const char* NomesEquipePadrao[] = {"CODIGO_EQUIPE_VENDA", "QTDE"};
+constexpr colunas::TConsulta EquipePadrao{NomesEquipePadrao};
+// The agent's entity.
+constexpr const char* NomesEntidade[] = {"ID_ENTIDADE"};
+constexpr colunas::TConsulta EntidadeDoAgente{NomesEntidade};
 
 // The code typed in an edit, 0 when the text is not a plain whole number.
 dados::Chave ChaveDoTexto(const String& texto) {
@@ -268,8 +307,7 @@ void TCabecalhoDoPedido::MostraDescricaoTabela(bool Descentralizada) {
         BuscaValor("TORVA_VEN.TABELA_PRECO", "DESCRICAO", "NUMERO_TABELA",
                    Descentralizada || pais5860 ? "CODIGO_EMPRESA = " + IntToStr(empresaLista) : String(),
                    numero->Value());
-    Pedido()
-        ->FieldByName("DESCRICAO_TABELA_PRECO")
+    pedido::Campo(Pedido(), "DESCRICAO_TABELA_PRECO")
         ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
     if (!pais5860) return;
     TOwned<TQuery> indice = dados::Abre(
@@ -279,12 +317,14 @@ void TCabecalhoDoPedido::MostraDescricaoTabela(bool Descentralizada) {
         "TORVA_FIN.INDICE I WHERE P.CODIGO_INDICE = I.CODIGO_INDICE AND P.NUMERO_TABELA = :NUMERO "
         "AND P.CODIGO_EMPRESA = :EMPRESA",
         {{"NUMERO", numero->Value()}, {"EMPRESA", empresaLista}});
-    vIndiceDolar = indice->IsEmpty() ? 0 : dados::ChaveDe(indice->FieldByName("CODIGO_INDICE")).value_or(0);
+    vIndiceDolar = indice->IsEmpty()
+                       ? 0
+                       : dados::ChaveDe(colunas::Campo<IndiceDaTabela>(indice, "CODIGO_INDICE")).value_or(0);
     if (indice->IsEmpty()) return;
     TField* d = pedido::Campo(Pedido(), "DESCRICAO_TABELA_PRECO");
-    d->SetAsString(d->AsString() + " - " + indice->FieldByName("DESCRICAO")->AsString());
-    AdotaQuantidadeNegociada(indice->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
-                             indice->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
+    d->SetAsString(d->AsString() + " - " + colunas::Campo<IndiceDaTabela>(indice, "DESCRICAO")->AsString());
+    AdotaQuantidadeNegociada(colunas::Campo<IndiceDaTabela>(indice, "TIPO_QTDE_NEGOCIADA")->AsString(),
+                             colunas::Campo<IndiceDaTabela>(indice, "VARIACAO_UNIDADE_VENDIDA")->AsFloat());
 }
 
 // ---- category ---------------------------------------------------------------------------------------------
@@ -307,15 +347,15 @@ void TCabecalhoDoPedido::DBEdit3Exit(TObject*) {
         ConfiguraAbasExportacaoRemessa();
         const Variant descricao = BuscaValor("TORVA_VEN.CATEGORIA_PEDIDO", "DESCRICAO",
                                              "SEQUENCIAL_CATEGORIA_PEDIDO", "ativa = 1", categoria->Value());
-        Pedido()
-            ->FieldByName("DESCRICAO_CATEGORIA")
+        pedido::Campo(Pedido(), "DESCRICAO_CATEGORIA")
             ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
         TOwned<TQuery> q =
             CategoriasCandidatas(vFiltroCategoriaVenda, Pedido(),
                                  " AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = :PEDIDO AND CP.ATIVA = 1");
         Categoria_OK = !q->IsEmpty();
         d_.AtualizaCredito();
-        if (q->IsEmpty() || q->FieldByName("FATURAMENTO_PRODUTO_FALTA")->AsInteger() != 1) {
+        if (q->IsEmpty() ||
+            colunas::Campo<CamposCategoriasCandidatas>(q, "FATURAMENTO_PRODUTO_FALTA")->AsInteger() != 1) {
             if (!pedido::Campo(Pedido(), "NOTA_DEVOLUCAO")->IsNull())
                 pedido::Campo(Pedido(), "NOTA_DEVOLUCAO")->Clear();
             pnlNotaDevolucao->SetVisible(false);
@@ -347,8 +387,7 @@ void TCabecalhoDoPedido::DBEdit3Exit(TObject*) {
         pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")->SetValue(especie);
         const Variant descricao =
             BuscaValor("TORVA_FIN.ESPECIE_COBRANCA", "DESCRICAO", "ID_ESPECIE_COBRANCA", "", especie);
-        Pedido()
-            ->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
+        pedido::Campo(Pedido(), "DESCRICAO_ESPECIE_COBRANCA")
             ->SetAsString(descricao.IsNull() ? "" : descricao.AsString());
         DBEdit11->SetReadOnly(true);
         B_EspeciePagamento->SetEnabled(false);
@@ -383,13 +422,14 @@ void TCabecalhoDoPedido::DBEdit6Exit(TObject*) {
         "SELECT /*PRG#270*/ DESCRICAO, SEQUENCIAL_CONDICAO_PAGAMENTO FROM TORVA_VEN.CONDICAO_PAGAMENTO "
         "WHERE CODIGO_CONDICAO_PAGAMENTO = :CODIGO",
         {{"CODIGO", codigo->AsString()}});
-    Pedido()
-        ->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")
-        ->SetAsString(condicao->IsEmpty() ? "" : condicao->FieldByName("DESCRICAO")->AsString());
-    Pedido()
-        ->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
-        ->SetValue(condicao->IsEmpty() ? Variant()
-                                       : condicao->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+    pedido::Campo(Pedido(), "DESCRICAO_CONDICAO_PAGAMENTO")
+        ->SetAsString(
+            condicao->IsEmpty() ? "" : colunas::Campo<CondicaoDoCodigo>(condicao, "DESCRICAO")->AsString());
+    pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")
+        ->SetValue(
+            condicao->IsEmpty()
+                ? Variant()
+                : colunas::Campo<CondicaoDoCodigo>(condicao, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     const regras::TCondicaoPedido pedido{pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value(),
                                          pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value(),
                                          pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value(),
@@ -409,6 +449,7 @@ namespace {
 const char* const SqlDescricaoEspecie =
     "SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, "
     "E.VALOR_MINIMO_PARCELA FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE E.ID_ESPECIE_COBRANCA = :ESPECIE";
+
 }  // namespace
 
 void TCabecalhoDoPedido::B_EspeciePagamentoClick(TObject* Sender) {
@@ -449,8 +490,7 @@ void TCabecalhoDoPedido::DBEdit11Exit(TObject*) {
         }
         pedido::Campo(Pedido(), "DESCRICAO_ESPECIE_COBRANCA")->SetAsString(e.Descricao);
         pedido::Campo(Pedido(), "TIPO_ESPECIE_COBRANCA")->SetAsString(e.Tipo);
-        Pedido()
-            ->FieldByName("DESCR_VALOR_MIN_PARCELA")
+        pedido::Campo(Pedido(), "DESCR_VALOR_MIN_PARCELA")
             ->SetAsString(TextoMinimoParcela(e.ValidaMinimoParcelas, e.ValorMinimoParcela));
     }
     if (ParametrosDaLista().BuscaEspecieCobrancaVenda == 0) {
@@ -531,7 +571,7 @@ void TCabecalhoDoPedido::DBEdit1Exit(TObject*) {
     estado_.Aceitos.Agente = Q_Entidade->Active() && !Q_Entidade->IsEmpty();
     if (!estado_.Aceitos.Agente) return;
     if (auto recusa = regras::VerificaRepresentanteAtivo(
-            dados::ChaveDe(Q_Entidade->FieldByName("ID_ENTIDADE")).value_or(0)))
+            dados::ChaveDe(colunas::Campo<EntidadeDoAgente>(Q_Entidade, "ID_ENTIDADE")).value_or(0)))
         ::Recusa(Owner(), *recusa, Pedido());
 }
 
@@ -540,14 +580,14 @@ void TCabecalhoDoPedido::TrazDadosDoRepresentante(const Variant& Entidade) {
     Q_Entidade->Close();
     Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(Entidade);
     Q_Entidade->Open();
-    const Variant idEntidade =
-        Q_Entidade->IsEmpty() ? Variant() : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+    const Variant idEntidade = Q_Entidade->IsEmpty()
+                                   ? Variant()
+                                   : colunas::Campo<EntidadeDoAgente>(Q_Entidade, "ID_ENTIDADE")->Value();
     const Variant representante =
         BuscaValor("TORVA_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "ID_ENTIDADE", "", idEntidade);
     pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->SetValue(representante);
     const Variant fantasia = BuscaValor("TORVA_VEN.ENTIDADE", "FANTASIA", "ID_ENTIDADE", "", idEntidade);
-    Pedido()
-        ->FieldByName("NOME_FANTASIA_REPRESENTANTE")
+    pedido::Campo(Pedido(), "NOME_FANTASIA_REPRESENTANTE")
         ->SetAsString(fantasia.IsNull() ? "" : fantasia.AsString());
     const Variant forma =
         BuscaValor("TORVA_FIN.REPRESENTANTE", "VENDA_PADRAO", "CODIGO_REPRESENTANTE", "", representante);
@@ -605,8 +645,7 @@ void TCabecalhoDoPedido::BuscaAgenteDoCliente() {
                                  ChaveDe(pedido::Campo(Pedido(), "SEQUENCIAL_REGIAO_VENDA")));
     if (agentes.Recusa) RecusaNoCliente(agentes.Recusa->Mensagem);
     if (!Trim(DBEdit1->Text()).empty() && agentes.Quantidade == 1) {
-        Pedido()
-            ->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")
+        pedido::Campo(Pedido(), "CODIGO_ENTIDADE_REPRESENTANTE")
             ->SetValue(dados::OuNulo(agentes.EntidadeRepresentante));
         DBEdit1Exit(nullptr);
         DBEdit4Exit(nullptr);
@@ -624,17 +663,22 @@ void TCabecalhoDoPedido::AbreCliente(bool Completo) {
     Q_Cliente->ParamByName("CODIGO_ENTIDADE")->SetValue(entidade);
     Q_Cliente->ParamByName("CODIGO_EMPRESA")->SetValue(pedido::Campo(Pedido(), "CODIGO_EMPRESA")->Value());
     Q_Cliente->Open();
-    pedido::Campo(Pedido(), "CODIGO_CLIENTE")->SetValue(Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value());
-    pedido::Campo(Pedido(), "NOME_CLIENTE")->SetAsString(Q_Cliente->FieldByName("NOME")->AsString());
-    vUf_Cliente = Q_Cliente->FieldByName("UF")->AsString();
+    pedido::Campo(Pedido(), "CODIGO_CLIENTE")
+        ->SetValue(colunas::Campo<consultas_detalhe::CamposCliente>(Q_Cliente, "CODIGO_CLIENTE")->Value());
+    pedido::Campo(Pedido(), "NOME_CLIENTE")
+        ->SetAsString(colunas::Campo<consultas_detalhe::CamposCliente>(Q_Cliente, "NOME")->AsString());
+    vUf_Cliente = colunas::Campo<consultas_detalhe::CamposCliente>(Q_Cliente, "UF")->AsString();
     if (!Completo) return;
-    pedido::Campo(Pedido(), "ID_ENTIDADE_CLIENTE")->SetValue(Q_Cliente->FieldByName("ID_ENTIDADE")->Value());
+    pedido::Campo(Pedido(), "ID_ENTIDADE_CLIENTE")
+        ->SetValue(colunas::Campo<consultas_detalhe::CamposCliente>(Q_Cliente, "ID_ENTIDADE")->Value());
     Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
     if (!Q_Cliente->IsEmpty()) {
         d_.ExibeLimitesRede();
-        Label20->SetCaption(Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
-                                ? "Limite p/ Dia"
-                                : "Limite p/ Pedido");
+        Label20->SetCaption(
+            colunas::Campo<consultas_detalhe::CamposCliente>(Q_Cliente, "TIPO_LIMITE_PEDIDO")->AsString() ==
+                    "D"
+                ? "Limite p/ Dia"
+                : "Limite p/ Pedido");
     }
 }
 
@@ -645,12 +689,16 @@ void TCabecalhoDoPedido::CategoriaPadraoDoCliente() {
     if (!((categoria->IsNull() || RegistroAlterado(Pedido())) && !estado_.Saindo)) return;
     TOwned<TQuery> c = CategoriasCandidatas(vFiltroCategoriaVenda, Pedido());
     std::set<double> distintas;
-    for (; !c->Eof(); c->Next()) distintas.insert(c->FieldByName("Código")->AsFloat());
+    for (; !c->Eof(); c->Next())
+        distintas.insert(colunas::Campo<CamposCategoriasCandidatas>(c, "Código")->AsFloat());
     c->First();
-    if (!c->IsEmpty() && (distintas.size() == 1 || c->FieldByName("Padrão")->AsInteger() == 1) &&
+    if (!c->IsEmpty() &&
+        (distintas.size() == 1 ||
+         colunas::Campo<CamposCategoriasCandidatas>(c, "Padrão")->AsInteger() == 1) &&
         (Pedido()->State() == dsInsert || categoria->IsNull())) {
-        categoria->SetValue(c->FieldByName("Código")->Value());
-        pedido::Campo(Pedido(), "DESCRICAO_CATEGORIA")->SetAsString(c->FieldByName("Descrição")->AsString());
+        categoria->SetValue(colunas::Campo<CamposCategoriasCandidatas>(c, "Código")->Value());
+        pedido::Campo(Pedido(), "DESCRICAO_CATEGORIA")
+            ->SetAsString(colunas::Campo<CamposCategoriasCandidatas>(c, "Descrição")->AsString());
         DBEdit3Exit(nullptr);
     }
     Categoria_OK = categoria->AsFloat() != 0;
@@ -668,7 +716,7 @@ void TCabecalhoDoPedido::AplicaCliente(bool MesmaRegiao) {
     if (!MesmaRegiao) RegiaoDoCliente();
     CategoriaPadraoDoCliente();
     // A customer without a commercial section takes the price-table default.
-    if (Q_Cliente->FieldByName("TEM_SECAO")->AsInteger() == 0) {
+    if (colunas::Campo<consultas_detalhe::CamposCliente>(Q_Cliente, "TEM_SECAO")->AsInteger() == 0) {
         estado_.Aceitos.Secao = true;
         if ((pedido::Campo(Pedido(), "NUMERO_TABELA")->IsNull() || RegistroAlterado(Pedido())) &&
             !estado_.Saindo)
@@ -739,19 +787,18 @@ void TCabecalhoDoPedido::TabelaPrecoPadrao() {
                                ? " AND T.CODIGO_EMPRESA = " + IntToStr(EmpresaDaLista())
                                : "";
     auto adota = [&](TDataSet* q) {
-        pedido::Campo(Pedido(), "NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
+        pedido::Campo(Pedido(), "NUMERO_TABELA")
+            ->SetValue(colunas::Campo<TabelaPadrao>(q, "NUMERO_TABELA")->Value());
         pedido::Campo(Pedido(), "DESCRICAO_TABELA_PRECO")
-            ->SetAsString(q->FieldByName("DESCRICAO")->AsString());
-        Pedido()
-            ->FieldByName("TIPO_QTDE_NEGOCIADA")
-            ->SetValue(q->FieldByName("TIPO_QTDE_NEGOCIADA")->Value());
-        Pedido()
-            ->FieldByName("VARIACAO_UNIDADE_VENDIDA")
-            ->SetValue(q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->Value());
+            ->SetAsString(colunas::Campo<TabelaPadrao>(q, "DESCRICAO")->AsString());
+        pedido::Campo(Pedido(), "TIPO_QTDE_NEGOCIADA")
+            ->SetValue(colunas::Campo<TabelaPadrao>(q, "TIPO_QTDE_NEGOCIADA")->Value());
+        pedido::Campo(Pedido(), "VARIACAO_UNIDADE_VENDIDA")
+            ->SetValue(colunas::Campo<TabelaPadrao>(q, "VARIACAO_UNIDADE_VENDIDA")->Value());
         estado_.Aceitos.TabelaPreco = true;
         DerivaQuantidadeNegociada(d_.Lista(), {cxGridItensDBTVUNIDADES_VENDIDAS, cxGridItensDBTVPRECO_MINIMO},
-                                  q->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
-                                  q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat());
+                                  colunas::Campo<TabelaPadrao>(q, "TIPO_QTDE_NEGOCIADA")->AsString(),
+                                  colunas::Campo<TabelaPadrao>(q, "VARIACAO_UNIDADE_VENDIDA")->AsFloat());
     };
     auto habilita = [this](bool h) {
         HabilitaCampo(DBEdit5, h);
@@ -781,7 +828,7 @@ void TCabecalhoDoPedido::TabelaPrecoPadrao() {
         {{"REPRESENTANTE", pedido::Campo(Pedido(), "CODIGO_REPRESENTANTE")->Value()}});
     if (doAgente->IsEmpty()) {
         habilita(true);
-    } else if (doAgente->FieldByName("QTDE_TABELA")->AsInteger() == 1) {
+    } else if (colunas::Campo<TabelaPadrao>(doAgente, "QTDE_TABELA")->AsInteger() == 1) {
         adota(doAgente.get());
         habilita(false);
     }
@@ -804,15 +851,12 @@ void TCabecalhoDoPedido::CondicaoPagamentoPadrao() {
                                  {"NUMERO_TABELA", pedido::Campo(Pedido(), "NUMERO_TABELA")->Value()}});
     };
     auto copia = [&](TDataSet* q) {
-        Pedido()
-            ->FieldByName("CODIGO_CONDICAO_PAGAMENTO")
-            ->SetValue(q->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->Value());
-        Pedido()
-            ->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")
-            ->SetAsString(q->FieldByName("DESCRICAO")->AsString());
-        Pedido()
-            ->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
-            ->SetValue(q->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        pedido::Campo(Pedido(), "CODIGO_CONDICAO_PAGAMENTO")
+            ->SetValue(colunas::Campo<CondicaoPadrao>(q, "CODIGO_CONDICAO_PAGAMENTO")->Value());
+        pedido::Campo(Pedido(), "DESCRICAO_CONDICAO_PAGAMENTO")
+            ->SetAsString(colunas::Campo<CondicaoPadrao>(q, "DESCRICAO")->AsString());
+        pedido::Campo(Pedido(), "SEQUENCIAL_CONDICAO_PAGAMENTO")
+            ->SetValue(colunas::Campo<CondicaoPadrao>(q, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     };
     TOwned<TQuery> todas = abre(base);
     todas->Last();
@@ -832,12 +876,15 @@ void TCabecalhoDoPedido::CondicaoPagamentoPadrao() {
 namespace {
 // The collection type E (a row with its id, description, type and minimum instalment) into the order.
 void PreencheEspecie(TDataSet* Pedido, TDataSet* E) {
-    Pedido->FieldByName("ID_ESPECIE_COBRANCA")->SetValue(E->FieldByName("ID_ESPECIE_COBRANCA")->Value());
-    Pedido->FieldByName("DESCRICAO_ESPECIE_COBRANCA")->SetAsString(E->FieldByName("DESCRICAO")->AsString());
-    Pedido->FieldByName("TIPO_ESPECIE_COBRANCA")->SetAsString(E->FieldByName("TIPO")->AsString());
-    Pedido->FieldByName("DESCR_VALOR_MIN_PARCELA")
-        ->SetAsString(TextoMinimoParcela(E->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
-                                         E->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
+    pedido::Campo(Pedido, "ID_ESPECIE_COBRANCA")
+        ->SetValue(colunas::Campo<Especie>(E, "ID_ESPECIE_COBRANCA")->Value());
+    pedido::Campo(Pedido, "DESCRICAO_ESPECIE_COBRANCA")
+        ->SetAsString(colunas::Campo<Especie>(E, "DESCRICAO")->AsString());
+    pedido::Campo(Pedido, "TIPO_ESPECIE_COBRANCA")
+        ->SetAsString(colunas::Campo<Especie>(E, "TIPO")->AsString());
+    pedido::Campo(Pedido, "DESCR_VALOR_MIN_PARCELA")
+        ->SetAsString(TextoMinimoParcela(colunas::Campo<Especie>(E, "VALIDA_MINIMO_PARCELAS")->Value(),
+                                         colunas::Campo<Especie>(E, "VALOR_MINIMO_PARCELA")->Value()));
 }
 }  // namespace
 
@@ -878,13 +925,11 @@ void TCabecalhoDoPedido::EspecieCobrancaUnica(Integer Busca) {
     pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")->SetValue(especie);
     TOwned<TQuery> e = dados::Abre(SqlDescricaoEspecie, {{"ESPECIE", especie}});
     if (!e->IsEmpty()) {
-        Pedido()
-            ->FieldByName("DESCRICAO_ESPECIE_COBRANCA")
-            ->SetAsString(e->FieldByName("DESCRICAO")->AsString());
-        Pedido()
-            ->FieldByName("DESCR_VALOR_MIN_PARCELA")
-            ->SetAsString(TextoMinimoParcela(e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
-                                             e->FieldByName("VALOR_MINIMO_PARCELA")->Value()));
+        pedido::Campo(Pedido(), "DESCRICAO_ESPECIE_COBRANCA")
+            ->SetAsString(colunas::Campo<Especie>(e, "DESCRICAO")->AsString());
+        pedido::Campo(Pedido(), "DESCR_VALOR_MIN_PARCELA")
+            ->SetAsString(TextoMinimoParcela(colunas::Campo<Especie>(e, "VALIDA_MINIMO_PARCELAS")->Value(),
+                                             colunas::Campo<Especie>(e, "VALOR_MINIMO_PARCELA")->Value()));
     }
     DBEdit11->SetReadOnly(true);
     B_EspeciePagamento->SetEnabled(false);
@@ -892,10 +937,9 @@ void TCabecalhoDoPedido::EspecieCobrancaUnica(Integer Busca) {
 
 // A single type (a row of Tipos) is the order's and is not typed.
 void TCabecalhoDoPedido::AdotaEspecieUnica(TDataSet* Tipos) {
-    DBEdit11->SetText(Tipos->FieldByName("ID_ESPECIE_COBRANCA")->AsString());
-    Pedido()
-        ->FieldByName("ID_ESPECIE_COBRANCA")
-        ->SetValue(Tipos->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+    DBEdit11->SetText(colunas::Campo<EspecieUnica>(Tipos, "ID_ESPECIE_COBRANCA")->AsString());
+    pedido::Campo(Pedido(), "ID_ESPECIE_COBRANCA")
+        ->SetValue(colunas::Campo<EspecieUnica>(Tipos, "ID_ESPECIE_COBRANCA")->Value());
     DBEdit11Exit(this);
     DBEdit11->SetReadOnly(true);
     B_EspeciePagamento->SetEnabled(false);
@@ -918,8 +962,8 @@ void TCabecalhoDoPedido::EspecieCobrancaPermitida(Integer Busca) {
     std::set<double> tipos;
     Integer padroes = 0;
     for (; !permitidas->Eof(); permitidas->Next()) {
-        tipos.insert(permitidas->FieldByName("ID_ESPECIE_COBRANCA")->AsFloat());
-        padroes += permitidas->FieldByName("PADRAO")->AsInteger();
+        tipos.insert(colunas::Campo<Especie>(permitidas, "ID_ESPECIE_COBRANCA")->AsFloat());
+        padroes += colunas::Campo<Especie>(permitidas, "PADRAO")->AsInteger();
     }
     permitidas->First();
     especie_pagamento_cliente = static_cast<Integer>(tipos.size());
@@ -979,13 +1023,11 @@ void TCabecalhoDoPedido::DBEdit9Exit(TObject*) {
         {{"CODIGO_CLIENTE", pedido::Campo(Pedido(), "CODIGO_CLIENTE")->Value()},
          {"ID_SECAO_COMERCIAL", secao->Value()}});
     if (q->IsEmpty()) return;
-    Pedido()
-        ->FieldByName("DESCRICAO_SECAO_COMERCIAL")
-        ->SetAsString(q->FieldByName("DESCRICAO_SECAO")->AsString());
-    pedido::Campo(Pedido(), "NUMERO_TABELA")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
-    Pedido()
-        ->FieldByName("DESCRICAO_TABELA_PRECO")
-        ->SetAsString(q->FieldByName("DESCRICAO_TABELA")->AsString());
+    pedido::Campo(Pedido(), "DESCRICAO_SECAO_COMERCIAL")
+        ->SetAsString(colunas::Campo<Secao>(q, "DESCRICAO_SECAO")->AsString());
+    pedido::Campo(Pedido(), "NUMERO_TABELA")->SetValue(colunas::Campo<Secao>(q, "NUMERO_TABELA")->Value());
+    pedido::Campo(Pedido(), "DESCRICAO_TABELA_PRECO")
+        ->SetAsString(colunas::Campo<Secao>(q, "DESCRICAO_TABELA")->AsString());
     estado_.Aceitos.Secao = true;
     estado_.Aceitos.TabelaPreco = true;
 }
@@ -1096,8 +1138,10 @@ void TCabecalhoDoPedido::DBNotaDevolucaoExit(TObject*) {
                 mtError, ""},
             Pedido());
     }
-    pedido::Campo(Pedido(), "DESC_ENTRADA_DEV")->SetAsString(q->FieldByName("DESC_ENTRADA_DEV")->AsString());
-    pedido::Campo(Pedido(), "NRO_NOTA_DEV")->SetAsString(q->FieldByName("NOTA_ENTRADA")->AsString());
+    pedido::Campo(Pedido(), "DESC_ENTRADA_DEV")
+        ->SetAsString(colunas::Campo<NotaDevolucao>(q, "DESC_ENTRADA_DEV")->AsString());
+    pedido::Campo(Pedido(), "NRO_NOTA_DEV")
+        ->SetAsString(colunas::Campo<NotaDevolucao>(q, "NOTA_ENTRADA")->AsString());
     estado_.Aceitos.NotaDevolucao = true;
     CompletaCabecalho(false);
 }
@@ -1117,8 +1161,10 @@ void TCabecalhoDoPedido::dbEquipeVendaExit(TObject*) {
         pedido::Campo(Pedido(), "DESCRICAO_EQUIPE_VENDA")->Clear();
         pedido::Campo(Pedido(), "ID_EQUIPE_VENDA")->Clear();
     } else {
-        pedido::Campo(Pedido(), "DESCRICAO_EQUIPE_VENDA")->SetValue(q->FieldByName("DESCRICAO")->Value());
-        pedido::Campo(Pedido(), "ID_EQUIPE_VENDA")->SetValue(q->FieldByName("ID_EQUIPE_VENDA")->Value());
+        pedido::Campo(Pedido(), "DESCRICAO_EQUIPE_VENDA")
+            ->SetValue(colunas::Campo<EquipeDoUsuario>(q, "DESCRICAO")->Value());
+        pedido::Campo(Pedido(), "ID_EQUIPE_VENDA")
+            ->SetValue(colunas::Campo<EquipeDoUsuario>(q, "ID_EQUIPE_VENDA")->Value());
     }
 }
 
@@ -1137,13 +1183,16 @@ void TCabecalhoDoPedido::ConfiguraAbasExportacaoRemessa() {
         limpa("SEQUENCIAL_PORTO");
         return;
     }
-    if (Q_Categoria->FieldByName("SUB_OPERACAO")->AsString() == "EXP" || vUf_Cliente == "EX") {
+    if (colunas::Campo<consultas_detalhe::CamposCategoria>(Q_Categoria, "SUB_OPERACAO")->AsString() ==
+            "EXP" ||
+        vUf_Cliente == "EX") {
         Tab_Exp->SetTabVisible(true);
     } else {
         Tab_Exp->SetTabVisible(false);
         limpa("SEQUENCIAL_PORTO");
     }
-    if (Q_Categoria->FieldByName("GERAR_NOTA_REMESSA")->AsInteger() == 1) {
+    if (colunas::Campo<consultas_detalhe::CamposCategoria>(Q_Categoria, "GERAR_NOTA_REMESSA")->AsInteger() ==
+        1) {
         tabRemessaContaOrdem->SetTabVisible(true);
         tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(dados::Existe(
             "SELECT /*PRG#270*/ 1 FROM TORVA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE "
@@ -1163,9 +1212,10 @@ void TCabecalhoDoPedido::ConfiguraNumeracaoReservada() {
     Q_Categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
         ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
     Q_Categoria->Open();
-    pnlNumeroReservado->SetVisible(!Q_Categoria->IsEmpty() &&
-                                   Q_Categoria->FieldByName("UTILIZA_NUMERACAO_NF_RESERVADA")->AsInteger() ==
-                                       1);
+    pnlNumeroReservado->SetVisible(
+        !Q_Categoria->IsEmpty() &&
+        colunas::Campo<consultas_detalhe::CamposCategoria>(Q_Categoria, "UTILIZA_NUMERACAO_NF_RESERVADA")
+                ->AsInteger() == 1);
 }
 
 void TCabecalhoDoPedido::BuscaEquipeVendaPadrao(String& CodigoEquipe, dados::Chave CodigoRepresentante) {
@@ -1178,13 +1228,16 @@ void TCabecalhoDoPedido::BuscaEquipeVendaPadrao(String& CodigoEquipe, dados::Cha
         "AND (EM.CODIGO_REPRESENTANTE = :REPRESENTANTE OR :REPRESENTANTE = 0) AND EU.USERNAME = USER "
         "ORDER BY EV.CODIGO_EQUIPE_VENDA",
         {{"REPRESENTANTE", CodigoRepresentante}});
-    if (!q->IsEmpty() && q->FieldByName("QTDE")->AsInteger() == 1)
-        CodigoEquipe = q->FieldByName("CODIGO_EQUIPE_VENDA")->AsString();
+    if (!q->IsEmpty() && colunas::Campo<EquipePadrao>(q, "QTDE")->AsInteger() == 1)
+        CodigoEquipe = colunas::Campo<EquipePadrao>(q, "CODIGO_EQUIPE_VENDA")->AsString();
 }
 
 void TCabecalhoDoPedido::Q_ClienteAfterOpen(TDataSet*) {
     if (Pedido() != nullptr && EmEdicaoOuInsercao()) {
-        const int secao = Q_Cliente->IsEmpty() ? 0 : Q_Cliente->FieldByName("tem_secao")->AsInteger();
+        const int secao =
+            Q_Cliente->IsEmpty()
+                ? 0
+                : colunas::Campo<consultas_detalhe::CamposCliente>(Q_Cliente, "tem_secao")->AsInteger();
         Panel_Secao->SetVisible(secao > 0);
         if (Pedido()->State() == dsInsert) {
             const bool habilita = secao <= 0 && !TabelaPrecoUnica;
@@ -1192,18 +1245,23 @@ void TCabecalhoDoPedido::Q_ClienteAfterOpen(TDataSet*) {
             B_TabelaPreco->SetEnabled(habilita);
         }
     }
-    vExigeInfPedidoCompraXML =
-        Q_Cliente->IsEmpty() ? 0 : Q_Cliente->FieldByName("EXIGE_INF_PEDIDO_COMPRA_XML")->AsInteger();
+    vExigeInfPedidoCompraXML = Q_Cliente->IsEmpty() ? 0
+                                                    : colunas::Campo<consultas_detalhe::CamposCliente>(
+                                                          Q_Cliente, "EXIGE_INF_PEDIDO_COMPRA_XML")
+                                                          ->AsInteger();
 }
 
 void TCabecalhoDoPedido::Q_CategoriaAfterOpen(TDataSet*) {
     TListaPedidos* lista = d_.Lista();
     vExigeInfQtdeAuxiliar =
         !Q_Categoria->IsEmpty() && lista != nullptr && lista->CalculoFaturamento() == "METODO_M"
-            ? Q_Categoria->FieldByName("INFORMAR_QTDE_AUX_MOV_ESTOQUE")->AsInteger()
+            ? colunas::Campo<consultas_detalhe::CamposCategoria>(Q_Categoria, "INFORMAR_QTDE_AUX_MOV_ESTOQUE")
+                  ->AsInteger()
             : 0;
     vValidarCotaEstoqueComercial =
-        !Q_Categoria->IsEmpty() && Q_Categoria->FieldByName("UTILIZA_COTA_ESTOQUE")->AsInteger() == 1;
+        !Q_Categoria->IsEmpty() &&
+        colunas::Campo<consultas_detalhe::CamposCategoria>(Q_Categoria, "UTILIZA_COTA_ESTOQUE")
+                ->AsInteger() == 1;
 }
 
 void TCabecalhoDoPedido::Q_HistoricoReentregaBeforeOpen(TDataSet*) {

@@ -3,8 +3,10 @@
 #include "db/DBTables.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/Corte.h"
+#include "orders/ColunasPedido.h"
 #include "ui/Controls.h"
 
 TCortesDoDetalhe::TCortesDoDetalhe(TComponent* Detalhe, TItensDoDetalhe& Itens,
@@ -23,7 +25,7 @@ void TCortesDoDetalhe::RecarregaItensPesoCredito() {
     TQuery* itens = itens_.ItensDoDetalhe();
     itens->Close();
     itens->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetValue(itens_.PedidoDoDetalhe()->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        ->SetValue(pedido::Campo(itens_.PedidoDoDetalhe(), "SEQUENCIAL_PEDIDO")->Value());
     itens->Open();
     c_.Q_Peso->Close();
     c_.Q_Peso->Open();
@@ -35,8 +37,9 @@ void TCortesDoDetalhe::RecarregaItensPesoCredito() {
 void TCortesDoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
     if (!c_.btnCortarProdutoPedido->Enabled()) return;
     TQuery* itens = itens_.ItensDoDetalhe();
-    if (!ValidaCorteItemExpedido(itens->FieldByName("NOME")->AsString(),
-                                 dados::ChaveDe(itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).value_or(0)))
+    if (!ValidaCorteItemExpedido(
+            item_pedido::Campo(itens, "NOME")->AsString(),
+            dados::ChaveDe(item_pedido::Campo(itens, "SEQUENCIAL_ITEM_PEDIDO")).value_or(0)))
         Abort();
     TFinally recarrega([this] { RecarregaItensPesoCredito(); });
     MostraCorteProduto(Owner());

@@ -2,8 +2,29 @@
 
 #include "db/DBTables.h"
 #include "framework/Dados.h"
+#include "orders/ColunasPedido.h"
 #include "ui/ComCtrls.h"
 #include "ui/Controls.h"
+
+namespace {
+
+// The agent's and the customer's discounts, their limits and the customer's Suframa registration.
+constexpr const char* NomesSuframa[] = {"DESCONTO_PROMOCIONAL",
+                                        "DESCONTO_CONCEDIDO",
+                                        "DESCONTO_ESPECIAL",
+                                        "CLIENTE_PERMITE_ESPECIAL",
+                                        "VALOR_DESCONTO_PROMOCIONAL",
+                                        "DESCONTO_PROMOCIONAL_ATE",
+                                        "VALOR_DESCONTO_ESPECIAL",
+                                        "DESCONTO_ESPECIAL_ATE",
+                                        "DESCONTO_FINANCEIRO",
+                                        "DESCONTO_FINANCEIRO_ATE",
+                                        "SUFRAMA",
+                                        "DATA_VALIDADE_SUFRAMA",
+                                        "ALIQUOTA_SUFRAMA"};
+constexpr colunas::TConsulta Suframa{NomesSuframa};
+
+}  // namespace
 
 using dados::Real;
 
@@ -66,13 +87,13 @@ TOwned<TQuery> AbreDescontos(TDataSet* Pedido) {
 // A Suframa registration is valid up to its validity date, inclusive, for the order's issue date (today
 // for an order not yet issued); without a date it is not.
 bool SuframaValido(TDataSet* Descontos, TDataSet* Pedido) {
-    if (Descontos->IsEmpty() || Descontos->FieldByName("SUFRAMA")->IsNull() ||
-        Descontos->FieldByName("DATA_VALIDADE_SUFRAMA")->IsNull())
+    if (Descontos->IsEmpty() || colunas::Campo<Suframa>(Descontos, "SUFRAMA")->IsNull() ||
+        colunas::Campo<Suframa>(Descontos, "DATA_VALIDADE_SUFRAMA")->IsNull())
         return false;
-    TField* emissao = Pedido->FieldByName("DATA_EMISSAO");
+    TField* emissao = pedido::Campo(Pedido, "DATA_EMISSAO");
     const double dia = emissao->IsNull() ? static_cast<double>(Date()) : emissao->AsFloat();
     return static_cast<Int64>(dia) <=
-           static_cast<Int64>(Descontos->FieldByName("DATA_VALIDADE_SUFRAMA")->AsFloat());
+           static_cast<Int64>(colunas::Campo<Suframa>(Descontos, "DATA_VALIDADE_SUFRAMA")->AsFloat());
 }
 
 }  // namespace
@@ -103,7 +124,7 @@ std::optional<TLimitesDesconto> TDescontosDoPedido::Visualiza() {
 
     // An invoiced order keeps its discounts; a value already in place is not written again (the order
     // would count as changed).
-    const bool faturado = pedido->FieldByName("SITUACAO")->AsString() == "F";
+    const bool faturado = pedido::Campo(pedido, "SITUACAO")->AsString() == "F";
     auto grava = [&](const char* campo, double v) {
         if (faturado) return;
         TField* f = pedido->FieldByName(campo);

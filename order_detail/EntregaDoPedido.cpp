@@ -12,6 +12,15 @@
 
 namespace {
 
+// The default freight modes, in the select's order.
+constexpr const char* NomesModalidadePadrao[] = {"CODIGO_MODALIDADE_FRETE", "DESC_MODALIDADE", "PADRAO",
+                                                 "COBRAR_FRETE_VENDA"};
+constexpr colunas::TConsulta ModalidadePadrao{NomesModalidadePadrao};
+
+}  // namespace
+
+namespace {
+
 // Focuses a control that can take the focus (a failed focus change is ignored).
 void Foca(TWinControl* c) {
     try {
@@ -213,10 +222,12 @@ void TEntregaDoPedido::BuscaModalidadeFretePadrao() {
     Q_ModalidadePadrao->Open();
     if (Q_ModalidadePadrao->IsEmpty() || Pedido()->State() != dsInsert) return;
     Q_ModalidadePadrao->First();
-    const Variant modalidade = Q_ModalidadePadrao->FieldByName("CODIGO_MODALIDADE_FRETE")->Value();
+    const Variant modalidade =
+        colunas::Campo<ModalidadePadrao>(Q_ModalidadePadrao, "CODIGO_MODALIDADE_FRETE")->Value();
     pedido::Campo(Pedido(), "CODIGO_MODALIDADE_FRETE")->SetValue(modalidade);
     dblkModalidadeFrete->SetKeyValue(modalidade);
-    const bool cobrar = Q_ModalidadePadrao->FieldByName("COBRAR_FRETE_VENDA")->AsInteger() == 1;
+    const bool cobrar =
+        colunas::Campo<ModalidadePadrao>(Q_ModalidadePadrao, "COBRAR_FRETE_VENDA")->AsInteger() == 1;
     dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
     if (chkCobrarFrete->Enabled() || !chkCobrarFrete->ReadOnly()) {
         if (chkCobrarFrete->Checked() != cobrar) chkCobrarFrete->SetChecked(cobrar);

@@ -4,6 +4,8 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ColunasPedido.h"
@@ -161,9 +163,11 @@ void TExibicaoDoPedido::MostraDescontosELimites() {
         c_.Q_Cliente->ParamByName("CODIGO_EMPRESA")
             ->SetValue(pedido::Campo(pedido, "CODIGO_EMPRESA")->Value());
         c_.Q_Cliente->Open();
-        c_.Label20->SetCaption(c_.Q_Cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D"
-                                   ? "Limite p/ Dia"
-                                   : "Limite p/ Pedido");
+        c_.Label20->SetCaption(
+            colunas::Campo<consultas_detalhe::CamposCliente>(c_.Q_Cliente, "TIPO_LIMITE_PEDIDO")
+                        ->AsString() == "D"
+                ? "Limite p/ Dia"
+                : "Limite p/ Pedido");
         detalhe_.ExibeLimitesMatrizRede();
     } else if (estado_.AoExibir == dsInsert) {
         c_.TabSheet1->SetTabVisible(false);
@@ -241,7 +245,7 @@ void TExibicaoDoPedido::HabilitaItensPorFaturamento() {
     c_.B_Adiciona->SetEnabled(aberto);
     if (aberto) c_.B_Altera->SetEnabled(true);
     c_.B_Exclui->SetEnabled(aberto && (c_.Q_Item_Pedido->IsEmpty() ||
-                                       c_.Q_Item_Pedido->FieldByName("EXPEDIDO")->AsInteger() <= 0));
+                                       item_pedido::Campo(c_.Q_Item_Pedido, "EXPEDIDO")->AsInteger() <= 0));
 }
 
 // The agent typing the order: brought into a new order, and the agent field open by the agent's kind

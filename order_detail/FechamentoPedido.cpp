@@ -12,6 +12,7 @@
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/Fechamento.h"
 #include "order_detail/regras/Reabertura.h"
+#include "orders/ColunasPedido.h"
 #include "services/Cielo.API.Checkout.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
@@ -100,7 +101,7 @@ void TFechamentoPedido::ExibeMensagemPedidoMinimo(bool Exibe) {
 }
 
 void TFechamentoPedido::HabilitaPedidoReaberto() {
-    if (Pedido()->FieldByName("SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
+    if (pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO_ORIGEM")->IsNull()) {
         HabilitaControles(c_.Detalhe, true);
         c_.cxGridItens->SetEnabled(true);
         c_.Panel2->SetEnabled(true);
@@ -115,16 +116,16 @@ void TFechamentoPedido::B_FecharPedidoClick(TObject* Sender) {
         ReabrirPedido();
     } else {
         TQuery* distribuicao = c_.Q_ItemDistribuicaoRede;
-        if (pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1 &&
+        if (pedido::Campo(pedido, "DISTRIBUICAO_REDE")->AsInteger() == 1 &&
             (distribuicao->State() == dsEdit || distribuicao->State() == dsInsert))
             distribuicao->Post();
         detalhe_.ValidaPedidoMinimoAoFechar();
         TFinally esquece([this] { linkCriado_.reset(); });  // a link is this click's only
         GeraSuperLinkCartao();
         FecharPedido();
-        if (pedido->FieldByName("FECHADO")->AsInteger() == 1) {
+        if (pedido::Campo(pedido, "FECHADO")->AsInteger() == 1) {
             if (Sender == c_.B_FecharPedido.Get() &&
-                pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1)
+                pedido::Campo(pedido, "DISTRIBUICAO_REDE")->AsInteger() == 1)
                 AvisaSituacaoDistribuicao();
             c_.Detalhe->Close();
         }
@@ -136,7 +137,7 @@ void TFechamentoPedido::AvisaSituacaoDistribuicao() {
     TQuery* situacao = c_.Q_BuscaSituacao;
     situacao->Close();
     situacao->ParamByName("SEQUENCIAL_PEDIDO")
-        ->SetAsFloat(Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+        ->SetAsFloat(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->AsFloat());
     situacao->Open();
     const String texto = situacao->FieldByName("SITUACAO_PED")->AsString();
     if (texto == "Pendente")
@@ -157,13 +158,13 @@ void TFechamentoPedido::FecharPedido() {
     if (!dados::EmEdicao(Pedido())) return;
 
     TQuery* pedido = Pedido();
-    if (!c_.CheckBox1->Checked() && !pedido->FieldByName("DATA_ENTREGA")->IsNull())
-        pedido->FieldByName("DATA_ENTREGA")->Clear();
+    if (!c_.CheckBox1->Checked() && !pedido::Campo(pedido, "DATA_ENTREGA")->IsNull())
+        pedido::Campo(pedido, "DATA_ENTREGA")->Clear();
     detalhe_.SalvaEVoltaAEditar();
 
     if (auto recusa =
             regras::VerificaClienteRemessa(c_.tabRemessaContaOrdem->TabVisible(),
-                                           dados::ChaveDe(pedido->FieldByName("CODIGO_CLIENTE_REMESSA"))))
+                                           dados::ChaveDe(pedido::Campo(pedido, "CODIGO_CLIENTE_REMESSA"))))
         ::Recusa(Owner(), *recusa, pedido);
     TQuery* itens = c_.Q_Item_Pedido;
     if (!itens->Active() || itens->IsEmpty()) detalhe_.AbreItens();
@@ -173,7 +174,7 @@ void TFechamentoPedido::FecharPedido() {
         TWinControl* prevista = c_.edtQuantidadePrevista;
         if (prevista->OnExit) prevista->OnExit(prevista);
         if (auto recusa =
-                regras::VerificaQuantidadePrevista(pedido->FieldByName("QUANTIDADE_PREVISTA")->AsFloat(),
+                regras::VerificaQuantidadePrevista(pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->AsFloat(),
                                                    itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()))
             ::Recusa(Owner(), *recusa, pedido);
     }
@@ -189,15 +190,15 @@ void TFechamentoPedido::FecharPedido() {
         pedido->WriteRowAsRead([&] {
             // a distributed order's stores take no more than its items hold as stored now (another
             // session may have lowered one): nothing is made for them otherwise
-            if (pedido->FieldByName("DISTRIBUICAO_REDE")->AsInteger() == 1)
+            if (pedido::Campo(pedido, "DISTRIBUICAO_REDE")->AsInteger() == 1)
                 limite = regras::DistribuicaoDoPedidoCoberta(
-                    pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+                    pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsLargeInt());
             if (limite) return;
             // the customer's limits the order's save checks, on the order as stored now
             limite = limitesGravados_();
             if (limite) return;
             dados::Executa(SqlFecharPedido,
-                           {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt()},
+                           {{"SEQUENCIAL_PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsLargeInt()},
                             {"SITUACAO_PRODUCAO", producao}});
         });
     } catch (const EChangedByOthers& e) {
@@ -208,7 +209,7 @@ void TFechamentoPedido::FecharPedido() {
             const auto [id, url] = *linkCriado_;
             linkCriado_.reset();
             const String desfeito =
-                link_.Desfazer(pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsString(), id, url, json);
+                link_.Desfazer(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsString(), id, url, json);
             if (desfeito != "OK")
                 throw EChangedByOthers(e.Message + "\rO link de pagamento criado nesta tentativa (" + url +
                                        ") não pôde ser excluído na Cielo: " + desfeito);
@@ -217,10 +218,10 @@ void TFechamentoPedido::FecharPedido() {
     }
     if (limite) ::Recusa(Owner(), *limite, pedido);
     if (mix)
-        pedido->FieldByName("QUANTIDADE_PREVISTA")
+        pedido::Campo(pedido, "QUANTIDADE_PREVISTA")
             ->SetAsFloat(std::nearbyint(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()));
     detalhe_.SalvaEVoltaAEditar();
-    pedido->FieldByName("FECHADO")->SetAsInteger(1);
+    pedido::Campo(pedido, "FECHADO")->SetAsInteger(1);
     c_.btnCalcular->SetEnabled(false);
     c_.B_FecharPedido->SetCaption("&Reabrir");
 }
@@ -237,12 +238,12 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
     TQuery* especie = c_.Q_EspecieCobranca;
     especie->Close();
     especie->ParamByName("ID_ESPECIE_COBRANCA")
-        ->SetValue(pedido->FieldByName("ID_ESPECIE_COBRANCA")->Value());
+        ->SetValue(pedido::Campo(pedido, "ID_ESPECIE_COBRANCA")->Value());
     especie->Open();
     if (especie->FieldByName("TIPO")->AsString() != "CT" ||
         especie->FieldByName("TIPO_INTEGRACAO_API")->AsInteger() != 1)
         return;
-    const String sequencial = pedido->FieldByName("SEQUENCIAL_PEDIDO")->AsString();
+    const String sequencial = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsString();
     const std::optional<TReservaLink> reserva = ReservaParaLink();
     TRespostaLinkPagamento resposta;
     try {
@@ -278,7 +279,7 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
 // a link (it is updated, no new one is made).
 std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLink() {
     TQuery* pedido = Pedido();
-    const Variant chave = pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    const Variant chave = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value();
     std::optional<TReservaLink> reserva;
     pedido->WriteRowAsRead([&] {
         TOwned<TQuery> gravado = dados::Abre(
@@ -290,7 +291,7 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
                                gravado->FieldByName("CARTAO_SITUACAO")->Value()};
         regras::ConfereTocadas(
             pedido->WriteValuesAsOwn({{"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}}, "ID_LINK IS NULL"), 1,
-            "o pedido " + pedido->FieldByName("NUMERO_PEDIDO")->AsString());
+            "o pedido " + pedido::Campo(pedido, "NUMERO_PEDIDO")->AsString());
     });
     return reserva;
 }

@@ -5,7 +5,9 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DetalheDoItem.h"
+#include "orders/ColunasPedido.h"
 #include "rtl/Math.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -61,9 +63,9 @@ void TMixDoPedido::AtualizaRestanteMix() {
     if (restante == nullptr) return;
     TQuery* itens = c_.Q_Item_Pedido;
     const double total = itens->Active() && !itens->IsEmpty()
-                             ? InteiroPar(Real(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value()))
+                             ? InteiroPar(Real(item_pedido::Campo(itens, "TOTAL_QUANTIDADE_ITEM")->Value()))
                              : 0;
-    const double falta = Real(pedido->FieldByName("QUANTIDADE_PREVISTA")->Value()) - total;
+    const double falta = Real(pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->Value()) - total;
     if (pedido->State() == dsBrowse) pedido->Edit();
     restante->SetAsFloat(falta < 0 ? 0 : falta);
 }
@@ -74,8 +76,8 @@ void TMixDoPedido::AtualizaRestanteMix() {
 // the planned quantity when it is above the items' total.
 void TMixDoPedido::AtualizaPrecoMinimoItens() {
     TQuery* linha = Pedido();
-    if (linha == nullptr || Real(linha->FieldByName("FECHADO")->Value()) > 0) return;
-    if (Real(linha->FieldByName("VARIACAO_UNIDADE_VENDIDA")->Value()) > 0)
+    if (linha == nullptr || Real(pedido::Campo(linha, "FECHADO")->Value()) > 0) return;
+    if (Real(pedido::Campo(linha, "VARIACAO_UNIDADE_VENDIDA")->Value()) > 0)
         c_.pnlMensagemGrid->SetVisible(false);
     TQuery* it = c_.Q_Item_Pedido;
     if (!it->Active() || it->IsEmpty() || it->State() != dsBrowse) return;
@@ -133,8 +135,8 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
     TQuery* it = c_.Q_Item_Pedido;
     TQuery* pedido = Pedido();
     const double total =
-        it->Active() && !it->IsEmpty() ? Real(it->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value()) : 0;
-    if (Real(pedido->FieldByName("RESTANTE_MIX_PRODUTO")->Value()) > 0) {
+        it->Active() && !it->IsEmpty() ? Real(item_pedido::Campo(it, "TOTAL_QUANTIDADE_ITEM")->Value()) : 0;
+    if (Real(pedido::Campo(pedido, "RESTANTE_MIX_PRODUTO")->Value()) > 0) {
         if (MessageDlg(
                 "ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).",
                 mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
@@ -142,8 +144,8 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
         if (dados::EmEdicao(Pedido())) {
             alterandoItem_ = true;
             GravaOuCancela();
-            pedido->FieldByName("QUANTIDADE_PREVISTA")->SetAsFloat(InteiroPar(total));
-            pedido->FieldByName("RESTANTE_MIX_PRODUTO")->SetAsFloat(0);
+            pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->SetAsFloat(InteiroPar(total));
+            pedido::Campo(pedido, "RESTANTE_MIX_PRODUTO")->SetAsFloat(0);
         }
     }
     alterandoItem_ = false;
@@ -155,7 +157,7 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
     TFinally fim([&] {
         it->EnableControls();
         it->Close();
-        it->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        it->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value());
         it->Open();
     });
     GravaPrecosMinimos(total);
@@ -176,7 +178,7 @@ void TMixDoPedido::GravaPrecosMinimos(double Total) {
             chavePedido("SEQUENCIAL_REGIAO_VENDA"), chavePedido("CODIGO_REPRESENTANTE"),
             chavePedido("ID_ESPECIE_COBRANCA"), chavePedido("ID_SECAO_COMERCIAL"), 0, Total,
             chaveItem("SEQUENCIAL_ITEM_PEDIDO"), chaveItem("ID_CAMPANHA_FIFO"),
-            pedido->FieldByName("DATA_EMISSAO")->AsDateTime());
+            pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime());
         if (preco->IsEmpty()) continue;
         const Variant minimo = preco->FieldByName("PRECO_MINIMO")->Value();
         if (Real(minimo) <= 0) continue;

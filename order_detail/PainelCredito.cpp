@@ -10,10 +10,13 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
+#include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/HistoricoTransacaoPagamento.h"
 #include "order_detail/SolicitacaoLimiteCredito.h"
 #include "order_detail/regras/LimitesCredito.h"
 #include "order_detail/regras/Sefaz.h"
+#include "orders/ColunasPedido.h"
 #include "orders/regras/Limites.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -121,12 +124,40 @@ const char* const SqlLogoAnaliseCredito =
    AND C.FORMA_ANALISE_CREDITO = '2'
    AND T.ID_TIPO_ANALISE_CREDITO = C.ID_TIPO_ANALISE_CREDITO)SQL";
 
+// The fields both credit texts give, in their order, and the history's figure only the replicated one gives.
+constexpr const char* NomesCredito[] = {
+    "INSCRICAO_ESTADUAL",
+    "UF",
+    "TIPO_PESSOA",
+    "CODIGO_CLIENTE",
+    "FORMA_ANALISE_CREDITO",
+    "DESCRICAO_SITUACAO",
+    "BLOQUEIO_LIMITE_CLIENTE",
+    "VALOR_LIMITE_PEDIDO",
+    "VENCIMENTOS",
+    "VALOR_LIMITE_PEDIDO_REDE",
+    "VALOR_CREDITO_TOTAL",
+    "VALOR_DEBITO_FINANCEIRO",
+    "VALOR_DEBITO_PEDIDOS_PENDENTES",
+    "VALOR_DEBITO_PED_EXIBICAO",
+    "VALOR_DEBITO_TOTAL",
+    "OBSERVACAO_ATUALIZACAO",
+    "SITUACAO_ATUALIZACAO",
+    "VALOR_TOLERANCIA_CTG",
+    "VALOR_DISPONIVEL",
+    "VALOR_DISPONIVEL_EXIBICAO",
+};
+constexpr const char* NomesSoReplicado[] = {"HIST_DISPONIVEL"};
+constexpr colunas::TConsulta Credito{.Campos = NomesCredito, .Opcionais = NomesSoReplicado};
+
 // The company's credit analysis and the user's right to request credit.
 const char* const SqlValidaBotaoSolicitaCredito =
     R"SQL(SELECT /*PRG#270*/ P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
   FROM TORVA_VEN.PARAMETROS P
   JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
+constexpr const char* NomesAnalise[] = {"ATIVAR_CONTROLE_ANALI_CREDITO", "SOLICITAR_CREDITO"};
+constexpr colunas::TConsulta Analise{NomesAnalise};
 
 String ComColunas(const char* Sql) {
     return StringReplace(Sql, "%COLUNAS%", SqlColunasCredito, {});
@@ -327,9 +358,11 @@ void TPainelCredito::MostraColunas(bool Rede) {
 
 bool TPainelCredito::MostraColunasDoCliente() {
     TQuery* cliente = d_.Q_Cliente;
-    const bool rede = !cliente->FieldByName("CGC_MATRIZ")->IsNull() &&
-                      !Trim(cliente->FieldByName("CGC_MATRIZ")->AsString()).empty() &&
-                      Inteiro(cliente->FieldByName("IGNORAR_LIMITE_CREDITO_MATRIZ")->Value()) != 1;
+    const bool rede =
+        !colunas::Campo<consultas_detalhe::CamposCliente>(cliente, "CGC_MATRIZ")->IsNull() &&
+        !Trim(colunas::Campo<consultas_detalhe::CamposCliente>(cliente, "CGC_MATRIZ")->AsString()).empty() &&
+        Inteiro(colunas::Campo<consultas_detalhe::CamposCliente>(cliente, "IGNORAR_LIMITE_CREDITO_MATRIZ")
+                    ->Value()) != 1;
     MostraColunas(rede);
     return rede;
 }
@@ -340,8 +373,9 @@ bool TPainelCredito::MostraColunasDoCliente() {
 void TPainelCredito::AtualizaHistoricoCredito() {
     TStoredProc* proc = c_.prcAtualizaHistCreditoCliente;
     if (!proc->Prepared()) proc->Prepare();
-    proc->ParamByName("P_CODIGO_CLIENTE")->SetValue(d_.Q_Cliente->FieldByName("codigo_cliente")->Value());
-    proc->ParamByName("P_EMPRESA_LOCAL")->SetValue(Pedido()->FieldByName("codigo_empresa")->Value());
+    proc->ParamByName("P_CODIGO_CLIENTE")
+        ->SetValue(colunas::Campo<consultas_detalhe::CamposCliente>(d_.Q_Cliente, "codigo_cliente")->Value());
+    proc->ParamByName("P_EMPRESA_LOCAL")->SetValue(pedido::Campo(Pedido(), "codigo_empresa")->Value());
     TDatabase* db = proc->Database();
     int tentativas = 0;
     bool atualizou = false;
@@ -368,22 +402,23 @@ void TPainelCredito::AtualizaCreditoCliente() {
     credito->Close();
     cliente->Close();
     cliente->ParamByName("CODIGO_ENTIDADE")
-        ->SetValue(pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
-    cliente->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("CODIGO_EMPRESA")->Value());
+        ->SetValue(pedido::Campo(pedido, "CODIGO_ENTIDADE_CLIENTE")->Value());
+    cliente->ParamByName("CODIGO_EMPRESA")->SetValue(pedido::Campo(pedido, "CODIGO_EMPRESA")->Value());
     cliente->Open();
     if (cliente->IsEmpty()) return;
     const bool replicado = limiteReplicado_ == 1;
     credito->SQL().SetText(replicado ? c_.Q_CreditoClienteRPL->SQL().Text()
                                      : c_.Q_CreditoCliente->SQL().Text());
     auto abre = [credito, cliente, pedido] {
-        credito->ParamByName("CODIGO_CLIENTE")->SetValue(cliente->FieldByName("CODIGO_CLIENTE")->Value());
+        credito->ParamByName("CODIGO_CLIENTE")
+            ->SetValue(colunas::Campo<consultas_detalhe::CamposCliente>(cliente, "CODIGO_CLIENTE")->Value());
         if (TParam* p = credito->Params().FindParam("sequencial_pedido")) {
             p->SetDataType(ftFloat);
-            p->SetValue(pedido->FieldByName("sequencial_pedido")->Value());
+            p->SetValue(pedido::Campo(pedido, "sequencial_pedido")->Value());
         }
         TParam* entrega = credito->ParamByName("data_entrega");
         entrega->SetDataType(ftDateTime);
-        entrega->SetValue(pedido->FieldByName("data_entrega")->Value());
+        entrega->SetValue(pedido::Campo(pedido, "data_entrega")->Value());
         for (const char* nome :
              {"sequencial_condicao_pagamento", "codigo_empresa", "sequencial_categoria_pedido"})
             credito->ParamByName(nome)->SetValue(pedido->FieldByName(nome)->Value());
@@ -391,7 +426,7 @@ void TPainelCredito::AtualizaCreditoCliente() {
     };
     try {
         if (replicado && !atualizado_ &&
-            !Trim(pedido->FieldByName("codigo_entidade_cliente")->AsString()).empty())
+            !Trim(pedido::Campo(pedido, "codigo_entidade_cliente")->AsString()).empty())
             AtualizaHistoricoCredito();
     } catch (...) {
         abre();  // also after an error
@@ -406,11 +441,11 @@ regras::TCreditoCliente TPainelCredito::CreditoDoPainel() const {
     regras::TCreditoCliente c;
     TQuery* credito = c_.Q_Credito_Cliente;
     if (!credito->Active() || credito->IsEmpty()) return c;
-    c.Disponivel = credito->FieldByName("valor_disponivel")->AsFloat();
-    c.BloqueioLimite = credito->FieldByName("bloqueio_limite_cliente")->AsInteger() == 1;
+    c.Disponivel = colunas::Campo<Credito>(credito, "valor_disponivel")->AsFloat();
+    c.BloqueioLimite = colunas::Campo<Credito>(credito, "bloqueio_limite_cliente")->AsInteger() == 1;
     try {
-        c.LimitePedido = Real(credito->FieldByName("valor_limite_pedido")->Value());
-        c.LimitePedidoRede = Real(credito->FieldByName("valor_limite_pedido_rede")->Value());
+        c.LimitePedido = Real(colunas::Campo<Credito>(credito, "valor_limite_pedido")->Value());
+        c.LimitePedidoRede = Real(colunas::Campo<Credito>(credito, "valor_limite_pedido_rede")->Value());
     } catch (const Exception&) {
         c.LimitePedido = c.LimitePedidoRede = std::nullopt;
     }
@@ -422,16 +457,16 @@ regras::TCreditoCliente TPainelCredito::CreditoDoPainel() const {
 regras::TPedidoCredito TPainelCredito::PedidoDoCredito() const {
     regras::TPedidoCredito p;
     TQuery* pedido = Pedido();
-    const Variant sequencial = pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    const Variant sequencial = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value();
     if (!sequencial.IsNull() && !sequencial.IsEmpty()) p.Sequencial = sequencial.AsInt64();
-    p.EspecieCobranca = pedido->FieldByName("TIPO_ESPECIE_COBRANCA")->AsString();
+    p.EspecieCobranca = pedido::Campo(pedido, "TIPO_ESPECIE_COBRANCA")->AsString();
     // the order's value by its items as stored now (the items another session added count), as the
     // order list computes it; an order not stored yet has the value its row holds
     const std::optional<double> gravado =
         p.Sequencial ? dados::Valor<double>(SqlValorGravado, {{"SEQUENCIAL_PEDIDO", *p.Sequencial}})
                      : std::nullopt;
-    p.ValorTotal = gravado ? *gravado : Real(pedido->FieldByName("valor_total")->Value());
-    p.DataEmissao = pedido->FieldByName("DATA_EMISSAO")->AsDateTime();
+    p.ValorTotal = gravado ? *gravado : Real(pedido::Campo(pedido, "valor_total")->Value());
+    p.DataEmissao = pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime();
     return p;
 }
 
@@ -445,15 +480,17 @@ bool TPainelCredito::UltrapassouLimiteCredito(double valorPendente, bool atualiz
     if (atualizaItem) {
         TQuery* item = d_.Q_Item_Pedido;
         if (!dados::EmEdicao(item)) item->Edit();
-        item->FieldByName("LIMITE_CREDITO_CLIENTE")->SetAsFloat(disponivel.Disponivel);
+        item_pedido::Campo(item, "LIMITE_CREDITO_CLIENTE")->SetAsFloat(disponivel.Disponivel);
     }
     TQuery* categoria = d_.Q_Categoria;
     categoria->Close();
     categoria->ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
-        ->SetValue(Pedido()->FieldByName("sequencial_categoria_pedido")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "sequencial_categoria_pedido")->Value());
     categoria->Open();
     pedido.CategoriaBloqueia =
-        !categoria->IsEmpty() && categoria->FieldByName("BLOQUEIO_POR_LIMITE")->AsInteger() == 1;
+        !categoria->IsEmpty() &&
+        colunas::Campo<consultas_detalhe::CamposCategoria>(categoria, "BLOQUEIO_POR_LIMITE")->AsInteger() ==
+            1;
     return regras::ExcessoCredito(pedido, disponivel, valorPendente) > 0;
 }
 
@@ -461,7 +498,7 @@ TVeredito TPainelCredito::LimitesDoPedidoGravado() {
     c_.Q_Credito_Cliente->Close();
     AtualizaCreditoCliente();
     pedidos::regras::TLimitesUltrapassados limites;
-    const double naTela = dados::ComoGravado(Real(Pedido()->FieldByName("VALOR_TOTAL")->Value()), 2);
+    const double naTela = dados::ComoGravado(Real(pedido::Campo(Pedido(), "VALOR_TOTAL")->Value()), 2);
     limites.Credito = PedidoDoCredito().ValorTotal > naTela && UltrapassouLimiteCredito(0, false);
     if (!limites.Credito) limites.Pedido = UltrapassouLimitePedido(0);
     return pedidos::regras::LimitesCredito(limites);
@@ -479,7 +516,8 @@ bool TPainelCredito::UltrapassouLimiteDia(double valorPendente) {
     if (!credito->Active()) AtualizaCreditoCliente();
     if (!credito->Active() || credito->IsEmpty()) return false;
     regras::TPedidoCredito pedido = PedidoDoCredito();
-    const Variant cliente = d_.Q_Cliente->FieldByName("CODIGO_CLIENTE")->Value();
+    const Variant cliente =
+        colunas::Campo<consultas_detalhe::CamposCliente>(d_.Q_Cliente, "CODIGO_CLIENTE")->Value();
     if (!cliente.IsNull() && !cliente.IsEmpty()) pedido.Cliente = cliente.AsInt64();
     return regras::ExcessoDia(pedido, CreditoDoPainel(), valorPendente) > 0;
 }
@@ -488,7 +526,9 @@ TVeredito TPainelCredito::LimitesDoCliente(double Pendente, bool AtualizaItem) {
     using regras::TLimite;
     if (UltrapassouLimiteCredito(Pendente, AtualizaItem)) return regras::RecusaLimite(TLimite::Credito);
     TQuery* cliente = d_.Q_Cliente;
-    const bool porDia = !cliente->IsEmpty() && cliente->FieldByName("TIPO_LIMITE_PEDIDO")->AsString() == "D";
+    const bool porDia =
+        !cliente->IsEmpty() &&
+        colunas::Campo<consultas_detalhe::CamposCliente>(cliente, "TIPO_LIMITE_PEDIDO")->AsString() == "D";
     if (!porDia && UltrapassouLimitePedido(Pendente)) return regras::RecusaLimite(TLimite::Pedido);
     if (porDia && UltrapassouLimiteDia(Pendente)) return regras::RecusaLimite(TLimite::Dia);
     return std::nullopt;
@@ -498,7 +538,7 @@ TVeredito TPainelCredito::LimitesComPendente(double Pendente) {
     TQuery* cliente = d_.Q_Cliente;
     cliente->Close();
     cliente->ParamByName("CODIGO_ENTIDADE")
-        ->SetValue(Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
+        ->SetValue(pedido::Campo(Pedido(), "CODIGO_ENTIDADE_CLIENTE")->Value());
     cliente->Open();
     return LimitesDoCliente(Pendente, true);
 }
@@ -513,18 +553,19 @@ void TPainelCredito::Q_Credito_ClienteAfterOpen(TDataSet*) {
             f->SetDisplayFormat("#,###,###,##0.00");
     if (credito->IsEmpty()) return;
     c_.dbObsAtualizacaoLimiteCredito->Font()->SetColor(
-        Inteiro(credito->FieldByName("situacao_atualizacao")->Value()) != 0 ? clBlack : clRed);
-    const TColor saldo = credito->FieldByName("valor_disponivel")->AsFloat() > 0 ? clNavy : clRed;
+        Inteiro(colunas::Campo<Credito>(credito, "situacao_atualizacao")->Value()) != 0 ? clBlack : clRed);
+    const TColor saldo = colunas::Campo<Credito>(credito, "valor_disponivel")->AsFloat() > 0 ? clNavy : clRed;
     c_.dbSaldoC->Font()->SetColor(saldo);
     c_.dbSaldoR->Font()->SetColor(saldo);
     TQuery* logo = c_.Q_LogoAnaliseCredito;
-    if (credito->FieldByName("forma_analise_credito")->AsString() == "2") {
+    if (colunas::Campo<Credito>(credito, "forma_analise_credito")->AsString() == "2") {
         c_.pnlLogoAnaliseCredito->SetVisible(true);
         c_.dbObsAtualizacaoLimiteCredito->SetVisible(false);
         c_.btnAtualizaLimiteCredito->SetVisible(false);
         c_.B_SolicitaCredito->SetVisible(false);
         logo->Close();
-        logo->ParamByName("CODIGO_CLIENTE")->SetValue(credito->FieldByName("CODIGO_CLIENTE")->Value());
+        logo->ParamByName("CODIGO_CLIENTE")
+            ->SetValue(colunas::Campo<Credito>(credito, "CODIGO_CLIENTE")->Value());
         logo->Open();
         return;
     }
@@ -539,10 +580,11 @@ void TPainelCredito::Q_Credito_ClienteAfterOpen(TDataSet*) {
     analise->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaAtual());
     analise->Open();
     const bool ativo =
-        !analise->IsEmpty() && Inteiro(analise->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->Value()) == 1;
+        !analise->IsEmpty() &&
+        Inteiro(colunas::Campo<Analise>(analise, "ATIVAR_CONTROLE_ANALI_CREDITO")->Value()) == 1;
     c_.B_SolicitaCredito->SetVisible(ativo);
-    c_.B_SolicitaCredito->SetEnabled(!analise->IsEmpty() &&
-                                     Inteiro(analise->FieldByName("SOLICITAR_CREDITO")->Value()) == 1);
+    c_.B_SolicitaCredito->SetEnabled(
+        !analise->IsEmpty() && Inteiro(colunas::Campo<Analise>(analise, "SOLICITAR_CREDITO")->Value()) == 1);
 }
 
 void TPainelCredito::btnAtualizaLimiteCreditoClick(TObject*) {
@@ -551,7 +593,7 @@ void TPainelCredito::btnAtualizaLimiteCreditoClick(TObject*) {
             "Deseja sincronizar os dados do cliente (Informações de Crédito) de acordo com a Matriz?",
             mtWarning, {mbYes, mbNo}) != mrYes)
         return;
-    if (Trim(Pedido()->FieldByName("CODIGO_CLIENTE")->AsString()).empty()) {
+    if (Trim(pedido::Campo(Pedido(), "CODIGO_CLIENTE")->AsString()).empty()) {
         MessageDlgCaption(".:: Advertência ::.",
                           "É necessário informar o cliente para poder atualizar a Situação !!", mtWarning,
                           {mbOK});
@@ -583,7 +625,7 @@ void TPainelCredito::RegistraOcorrenciaCliente(const String& Motivo, dados::Chav
 // the occurrence that records why are saved together or not at all.
 void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
     TQuery* pedido = Pedido();
-    TField* situacao = pedido->FieldByName("SITUACAO_SINTEGRA");
+    TField* situacao = pedido::Campo(pedido, "SITUACAO_SINTEGRA");
     const String atual = situacao->AsString();
     if (auto recusa = regras::VerificaHabilitacaoPedido(atual, c_.txtSituacaoConsultaSefaz->Caption())) {
         MostraRecusa(*recusa);
@@ -616,7 +658,7 @@ void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
                              dados::AcaoDaUnidade(acoes::Id::RegistraOcorrenciaCredito));
             situacao->SetAsString("F");
             c_.txtSituacaoConsultaSefaz->SetCaption("HABILITADO PELO USUÁRIO");
-            RegistraOcorrenciaCliente(motivo, pedido->FieldByName("CODIGO_CLIENTE")->AsLargeInt());
+            RegistraOcorrenciaCliente(motivo, pedido::Campo(pedido, "CODIGO_CLIENTE")->AsLargeInt());
         }
         detalhe_.GravaPedido();  // commits the occurrence with the order
         if (trabalho) trabalho->Commit();
@@ -637,16 +679,16 @@ void TPainelCredito::btnHabilitaPedidoClick(TObject*) {
 // ---- card-payment history -------------------------------------------------------------------------------
 
 void TPainelCredito::btnSituacaoPagamentoClick(TObject*) {
-    MostraHistoricoTransacaoPagamento(Owner(), Pedido()->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt());
+    MostraHistoricoTransacaoPagamento(Owner(), pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->AsLargeInt());
 }
 
 // ---- credit-limit request ------------------------------------------------------------------------------
 
 void TPainelCredito::B_SolicitaCreditoClick(TObject*) {
-    if (Pedido()->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull()) {
+    if (pedido::Campo(Pedido(), "CODIGO_ENTIDADE_CLIENTE")->IsNull()) {
         MessageDlg("É Necessário Selecionar um Cliente Para Solicitar Crédito", mtInformation, {mbOK}, 0);
         detalhe_.FocaCampoCliente(false);
         Abort();
     }
-    SolicitaLimiteCredito(Pedido()->FieldByName("CODIGO_CLIENTE")->AsLargeInt(), "PD");
+    SolicitaLimiteCredito(pedido::Campo(Pedido(), "CODIGO_CLIENTE")->AsLargeInt(), "PD");
 }

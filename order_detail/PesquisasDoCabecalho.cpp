@@ -3,6 +3,7 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "order_detail/regras/Pesquisa.h"
+#include "orders/ColunasPedido.h"
 #include "orders/regras/CondicaoTabela.h"
 
 namespace {
@@ -92,11 +93,11 @@ TOwned<TQuery> CategoriasCandidatas(Integer Filtro, TDataSet* Pedido, const Stri
     TOwned<TQuery> q = dados::Prepara(TextoCategorias(Filtro, ":REPRESENTANTE", ":CLIENTE", Extra));
     // Only the agent's half names the agent, and only the customer's half the customer.
     if (Filtro != 1)
-        q->ParamByName("REPRESENTANTE")->SetValue(Pedido->FieldByName("CODIGO_REPRESENTANTE")->Value());
+        q->ParamByName("REPRESENTANTE")->SetValue(pedido::Campo(Pedido, "CODIGO_REPRESENTANTE")->Value());
     if (Filtro >= 1 && Filtro <= 3)
-        q->ParamByName("CLIENTE")->SetValue(Pedido->FieldByName("CODIGO_CLIENTE")->Value());
+        q->ParamByName("CLIENTE")->SetValue(pedido::Campo(Pedido, "CODIGO_CLIENTE")->Value());
     if (Extra.find(":PEDIDO") != String::npos)
-        q->ParamByName("PEDIDO")->SetValue(Pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
+        q->ParamByName("PEDIDO")->SetValue(pedido::Campo(Pedido, "SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
     q->Open();
     return q;
 }
@@ -125,7 +126,7 @@ String TPesquisasDoCabecalho::Representante() const {
             "WHERE EM.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA AND EU.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA "
             "AND EU.USERNAME = USER AND R.CODIGO_REPRESENTANTE = EM.CODIGO_REPRESENTANTE "
             "AND E.ID_ENTIDADE = R.ID_ENTIDADE";
-        const String equipe = Trim(pedido->FieldByName("CODIGO_EQUIPE_VENDA")->AsString());
+        const String equipe = Trim(pedido::Campo(pedido, "CODIGO_EQUIPE_VENDA")->AsString());
         if (!equipe.empty() && equipe != "0")
             sql += " AND eqp.codigo_equipe_venda    = " + regras::LiteralCodigo(equipe);
         return sql;
@@ -137,10 +138,10 @@ String TPesquisasDoCabecalho::Representante() const {
         "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RV.SEQUENCIAL_REGIAO_VENDA = "
         "RR.SEQUENCIAL_REGIAO_VENDA AND RU.SEQUENCIAL_REGIAO_VENDA = RV.SEQUENCIAL_REGIAO_VENDA";
     if (!contexto.VeTodasRegioes) sql += " AND RU.USUARIO = USER";
-    TField* regiao = pedido->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+    TField* regiao = pedido::Campo(pedido, "SEQUENCIAL_REGIAO_VENDA");
     if (!regiao->IsNull() && regiao->AsFloat() != 0)
         sql += " AND RV.SEQUENCIAL_REGIAO_VENDA = " + InteiroDoCampo(regiao);
-    TField* cliente = pedido->FieldByName("CODIGO_ENTIDADE_CLIENTE");
+    TField* cliente = pedido::Campo(pedido, "CODIGO_ENTIDADE_CLIENTE");
     if (!cliente->IsNull())
         sql +=
             " AND EXISTS (SELECT 1 FROM TORVA_FIN.CLIENTE_REPRESENTANTE CR, TORVA_FIN.CLIENTE C, "
@@ -154,24 +155,24 @@ String TPesquisasDoCabecalho::Representante() const {
 String TPesquisasDoCabecalho::Categoria() const {
     TQuery* pedido = pedido_();
     return TextoCategorias(
-        contexto_().FiltroCategoria, InteiroDoCampo(pedido->FieldByName("CODIGO_REPRESENTANTE")),
-        InteiroDoCampo(pedido->FieldByName("CODIGO_CLIENTE")),
+        contexto_().FiltroCategoria, InteiroDoCampo(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")),
+        InteiroDoCampo(pedido::Campo(pedido, "CODIGO_CLIENTE")),
         " AND CP.ATIVA = 1 AND ((CP.PERMISSAO_EMPRESA = 1 AND EXISTS (SELECT 1 FROM "
         "TORVA_VEN.CATEGORIA_PEDIDO_EMPRESA CE WHERE CE.SEQUENCIAL_CATEGORIA_PEDIDO = "
         "CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CE.CODIGO_EMPRESA = " +
-            InteiroDoCampo(pedido->FieldByName("CODIGO_EMPRESA")) + ")) OR CP.PERMISSAO_EMPRESA = 0)");
+            InteiroDoCampo(pedido::Campo(pedido, "CODIGO_EMPRESA")) + ")) OR CP.PERMISSAO_EMPRESA = 0)");
 }
 
 String TPesquisasDoCabecalho::TabelaPreco(const String& Tipo) const {
     TQuery* pedido = pedido_();
-    TField* cliente = pedido->FieldByName("CODIGO_CLIENTE");
+    TField* cliente = pedido::Campo(pedido, "CODIGO_CLIENTE");
     tabelasDoCliente_->Close();
     tabelasDoCliente_->ParamByName("codigo_cliente")->SetValue(cliente->Value());
     tabelasDoCliente_->Open();
     if (!tabelasDoCliente_->IsEmpty())
         return TrocaTodos(MaiusculasAZ(tabelasDoCliente_->SQL().Text()), ":CODIGO_CLIENTE",
                           InteiroDoCampo(cliente));
-    const String agente = InteiroDoCampo(pedido->FieldByName("CODIGO_REPRESENTANTE"));
+    const String agente = InteiroDoCampo(pedido::Campo(pedido, "CODIGO_REPRESENTANTE"));
     String sql = Tipo == "L" ? "SELECT /*PRG#270*/ T.descricao \"Descrição\", T.Numero_Tabela \"Número\" "
                              : "SELECT T.descricao, T.numero_tabela, T.sequencial_tabela_preco, "
                                "T.variacao_unidade_vendida, T.tipo_qtde_negociada ";
@@ -189,16 +190,16 @@ String TPesquisasDoCabecalho::CondicaoPagamento() const {
     // The customer, company and table codes are quoted literals of plain numbers.
     const String fit = pedidos::regras::SqlCondicaoDaTabela(
         "P.SEQUENCIAL_CONDICAO_PAGAMENTO", pedidos::regras::TabelaPor::Numero,
-        regras::LiteralCodigo(pedido->FieldByName("NUMERO_TABELA")->AsString()));
+        regras::LiteralCodigo(pedido::Campo(pedido, "NUMERO_TABELA")->AsString()));
     return "SELECT /*PRG#270*/ DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\" "
            "FROM TORVA_VEN.CONDICAO_PAGAMENTO P, TORVA_FIN.CONDICAO_SITUACAO S, TORVA_FIN.CLIENTE C "
            "WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
            "AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE AND C.CODIGO_CLIENTE = " +
-           regras::LiteralCodigo(InteiroDoCampo(pedido->FieldByName("CODIGO_CLIENTE"))) +
+           regras::LiteralCodigo(InteiroDoCampo(pedido::Campo(pedido, "CODIGO_CLIENTE"))) +
            " AND EXISTS (SELECT 1 FROM TORVA_VEN.PARCELA_CONDICAO PC WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO "
            "= "
            "P.SEQUENCIAL_CONDICAO_PAGAMENTO) AND (S.CODIGO_EMPRESA IS NULL OR S.CODIGO_EMPRESA = " +
-           regras::LiteralCodigo(InteiroDoCampo(pedido->FieldByName("CODIGO_EMPRESA"))) + ") AND " + fit;
+           regras::LiteralCodigo(InteiroDoCampo(pedido::Campo(pedido, "CODIGO_EMPRESA"))) + ") AND " + fit;
 }
 
 String TPesquisasDoCabecalho::EspecieCobranca() const {
@@ -206,14 +207,14 @@ String TPesquisasDoCabecalho::EspecieCobranca() const {
     const bool doCliente = contexto_().EspecieDoCliente;
     const String dono =
         doCliente ? "TORVA_FIN.ESPECIE_COBRANCA_CLIENTE X WHERE X.CODIGO_CLIENTE = " +
-                        regras::LiteralCodigo(InteiroDoCampo(pedido->FieldByName("CODIGO_CLIENTE")))
+                        regras::LiteralCodigo(InteiroDoCampo(pedido::Campo(pedido, "CODIGO_CLIENTE")))
                   : "TORVA_FIN.ESPECIE_COBRANCA_REPRES X WHERE X.CODIGO_REPRESENTANTE = " +
-                        regras::LiteralCodigo(InteiroDoCampo(pedido->FieldByName("CODIGO_REPRESENTANTE")));
+                        regras::LiteralCodigo(InteiroDoCampo(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")));
     return "SELECT /*PRG#270*/ DISTINCT E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\", "
            "DECODE(E.TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista', 'CT', "
            "'Cartão de Crédito', E.TIPO) \"Tipo\" FROM TORVA_FIN.ESPECIE_COBRANCA E WHERE "
            "TORVA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA, " +
-           InteiroDoCampo(pedido->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")) +
+           InteiroDoCampo(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")) +
            ") = 1 AND E.ID_ESPECIE_COBRANCA IN (SELECT X.ID_ESPECIE_COBRANCA FROM " + dono + ")";
 }
 
@@ -225,7 +226,7 @@ String TPesquisasDoCabecalho::ClienteRemessa() const {
         "Social\", E.CPF_CNPJ \"CNPJ\" FROM TORVA_VEN.V_ENTIDADE E, TORVA_FIN.CLIENTE C, "
         "TORVA_FIN.CLIENTE_REPRESENTANTE CR WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND CR.CODIGO_CLIENTE = "
         "C.CODIGO_CLIENTE";
-    TField* agente = pedido_()->FieldByName("CODIGO_REPRESENTANTE");
+    TField* agente = pedido::Campo(pedido_(), "CODIGO_REPRESENTANTE");
     if (!agente->IsNull())
         sql +=
             " AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = " +
@@ -244,7 +245,7 @@ String TPesquisasDoCabecalho::NotaDevolucao() const {
            "ON CN.ID_CATEGORIA_NOTA_ENTRADA = T.ID_CATEGORIA_NOTA_ENTRADA LEFT JOIN TORVA_VEN.V_ENTIDADE E "
            "ON E.ID_ENTIDADE = T.ID_ENTIDADE LEFT JOIN TORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = T.ID_ENTIDADE "
            "WHERE T.CODIGO_EMPRESA = " +
-           InteiroDoCampo(pedido_()->FieldByName("CODIGO_EMPRESA")) + " AND" + NotaDevolucaoAberta +
+           InteiroDoCampo(pedido::Campo(pedido_(), "CODIGO_EMPRESA")) + " AND" + NotaDevolucaoAberta +
            " ORDER BY T.DATA_ENTRADA DESC";
 }
 
@@ -254,7 +255,7 @@ String TPesquisasDoCabecalho::Secao() const {
            "TORVA_VEN.SECAO_COMERCIAL S "
            "WHERE EXISTS (SELECT 1 FROM TORVA_VEN.SECAO_COMERCIAL_CLIENTE SC WHERE SC.ID_SECAO_COMERCIAL = "
            "S.ID_SECAO_COMERCIAL AND SC.CODIGO_CLIENTE = " +
-           InteiroDoCampo(pedido_()->FieldByName("CODIGO_CLIENTE")) + ")";
+           InteiroDoCampo(pedido::Campo(pedido_(), "CODIGO_CLIENTE")) + ")";
 }
 
 // The user's sales teams, by description.
@@ -275,5 +276,5 @@ String TPesquisasDoCabecalho::LocalEntrega() const {
     return " select l.sequencial_local_entrega \"Local\", l.endereco \"Endereço\", l.numero \"Número\", "
            "l.bairro \"Bairro\", l.cidade \"Cidade\" from torva_fin.cliente cl, torva_fin.local_entrega l "
            "where l.codigo_cliente = cl.codigo_cliente and cl.codigo_cliente = " +
-           InteiroDoCampo(pedido_()->FieldByName("CODIGO_CLIENTE"));
+           InteiroDoCampo(pedido::Campo(pedido_(), "CODIGO_CLIENTE"));
 }

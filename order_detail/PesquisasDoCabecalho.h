@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "rtl/Component.h"
 
@@ -53,6 +54,10 @@ String InteiroDoCampo(TField* f);
 // The candidate categories of the company's category filter for the order's agent and customer,
 // opened; Extra narrows each half (binding the order's category as :PEDIDO when it names it).
 TOwned<TQuery> CategoriasCandidatas(Integer Filtro, TDataSet* Pedido, const String& Extra = "");
+// Its fields, in the select's order.
+inline constexpr const char* NomesCategoriasCandidatas[] = {
+    "Código", "Descrição", "Padrão", "TIPO", "FATURAMENTO_PRODUTO_FALTA", "CATEGORIA_DEFAULT"};
+inline constexpr colunas::TConsulta CamposCategoriasCandidatas{NomesCategoriasCandidatas};
 
 class TPesquisasDoCabecalho : public TComponent {
     TORVA_CLASS(TPesquisasDoCabecalho, TComponent)

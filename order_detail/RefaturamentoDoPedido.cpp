@@ -10,6 +10,7 @@
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/U_RefaturamentoBoletim.h"
 #include "order_detail/regras/Sefaz.h"
+#include "orders/ColunasPedido.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 
@@ -77,7 +78,7 @@ void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
     TQuery* MainTable = Pedido();
     const dados::Chave idBoletim = boletim->IdBoletimOcorrenciaDev();
     PoeNoRomaneioDoBoletim(*boletim, idBoletim);
-    TField* sintegra = MainTable->FieldByName("SITUACAO_SINTEGRA");
+    TField* sintegra = pedido::Campo(MainTable, "SITUACAO_SINTEGRA");
     if (auto recusa = regras::VerificaSefazRefaturamento(sintegra->AsString()))
         ::Recusa(Owner(), *recusa, MainTable);
     if (sintegra->AsString() == "N") {
@@ -89,7 +90,7 @@ void TRefaturamentoDoPedido::B_AdicionaItensClick(TObject*) {
         if (!dados::EmEdicao(MainTable)) MainTable->Edit();
         sintegra->SetAsString("F");
     }
-    const Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    const Variant pedido = pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value();
     // An item refused or failing stops the insertion; the items inserted before it stay.
     std::exception_ptr erro;
     try {
@@ -130,7 +131,7 @@ void TRefaturamentoDoPedido::PoeNoRomaneioDoBoletim(IEditorBoletimRefaturamento&
         Boletim.ApontaPedido(MainTable);
         MainTable->Edit();
     } else {
-        const Variant chave = MainTable->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+        const Variant chave = pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->Value();
         if (dados::Valor<Int64>(
                 "SELECT /*PRG# 8339*/ COUNT(*) FROM TORVA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE "
                 "ID_BOLETIM_OCORRENCIA_DEV = :ID AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
@@ -139,7 +140,7 @@ void TRefaturamentoDoPedido::PoeNoRomaneioDoBoletim(IEditorBoletimRefaturamento&
             return;
         Boletim.ApontaPedido(MainTable);
     }
-    const dados::Chave pedido = dados::ChaveDe(MainTable->FieldByName("SEQUENCIAL_PEDIDO")).value_or(0);
+    const dados::Chave pedido = dados::ChaveDe(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")).value_or(0);
     try {
         GeraRomaneioRefaturamento(Boletim, IdBoletim, pedido);
     } catch (const Exception& e) {
@@ -157,7 +158,7 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
     TStoredProc* quantidadeRefaturar = d_.spQuantidadeRefaturar;
     produtos->Close();
     produtos->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")->SetValue(IdBoletim);
-    produtos->ParamByName("CODIGO_CLIENTE")->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+    produtos->ParamByName("CODIGO_CLIENTE")->SetValue(pedido::Campo(MainTable, "CODIGO_CLIENTE")->Value());
     produtos->Open();
     TQuery* novo = d_.Q_IncluirItemRefaturamento;
     novo->Close();
@@ -178,7 +179,7 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
         novo->FieldByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
         novo->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
         novo->FieldByName("SEQUENCIAL_TABELA_PRECO")
-            ->SetValue(MainTable->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+            ->SetValue(pedido::Campo(MainTable, "SEQUENCIAL_TABELA_PRECO")->Value());
         novo->FieldByName("QUANTIDADE")->SetAsFloat(quantidade);
         novo->FieldByName("QUANTIDADE_ORIGINAL")->SetAsFloat(quantidade);
         novo->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(item("TIPO_UNIDADE_MEDIDA")->Value());
@@ -188,7 +189,7 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
             dados::AplicaAlteracoes(novo);
         } catch (...) {
             // The item was not written: the order's value goes back to what it was.
-            TField* total = MainTable->FieldByName("VALOR_TOTAL");
+            TField* total = pedido::Campo(MainTable, "VALOR_TOTAL");
             if (dados::EmEdicao(MainTable)) total->SetAsFloat(total->AsFloat() - valorItemRefaturado_);
             throw;
         }
@@ -207,8 +208,8 @@ void TRefaturamentoDoPedido::Q_IncluirItemRefaturamentoBeforePost(TDataSet* Data
         TQuery* cliente = c_.Q_Cliente;
         cliente->Close();
         cliente->ParamByName("CODIGO_ENTIDADE")
-            ->SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE")->Value());
-        cliente->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+            ->SetValue(pedido::Campo(MainTable, "CODIGO_ENTIDADE_CLIENTE")->Value());
+        cliente->ParamByName("CODIGO_EMPRESA")->SetValue(pedido::Campo(MainTable, "CODIGO_EMPRESA")->Value());
         cliente->Open();
         if (const TVeredito recusa = pedido_.LimitesDoCliente(valor)) {
             MessageDlgCaption(".:: Advertência ::.", recusa->Mensagem, mtWarning, {mbOK});
@@ -217,7 +218,7 @@ void TRefaturamentoDoPedido::Q_IncluirItemRefaturamentoBeforePost(TDataSet* Data
         }
     }
     if (!dados::EmEdicao(MainTable)) MainTable->Edit();
-    TField* total = MainTable->FieldByName("VALOR_TOTAL");
+    TField* total = pedido::Campo(MainTable, "VALOR_TOTAL");
     total->SetAsFloat(Real(total->Value()) + valor);
     valorItemRefaturado_ = valor;
 }

@@ -10,6 +10,14 @@
 #include "ui/Buttons.h"
 #include "ui/Dialogs.h"
 
+namespace {
+
+// The order's stored close and load list.
+constexpr const char* NomesFechamentoGravado[] = {"FECHADO", "SEQUENCIAL_ROMANEIO", "ORDEM_CARREGAMENTO"};
+constexpr colunas::TConsulta FechamentoGravado{NomesFechamentoGravado};
+
+}  // namespace
+
 TSaidaDoDetalhe::TSaidaDoDetalhe(TComponent* Detalhe, TEstadoDoDetalhe& Estado, bool& GravandoPedido,
                                  const TControlesSaida& Controles, TDetalheDaSaida Pedido)
     : TComponent(Detalhe),
@@ -62,14 +70,16 @@ void TSaidaDoDetalhe::ValidaFecharAutomatico() {
         ":sequencial_pedido",
         {{"sequencial_pedido", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
     if (q->IsEmpty()) return;
-    if (c_.B_FecharPedido->Caption() != "&Fechar" || q->FieldByName("sequencial_romaneio")->AsFloat() <= 0)
+    if (c_.B_FecharPedido->Caption() != "&Fechar" ||
+        colunas::Campo<FechamentoGravado>(q, "sequencial_romaneio")->AsFloat() <= 0)
         return;
     if (!dados::EmEdicao(pedido)) pedido->Edit();
     // the load list another user put the order on is what this close acts on, not a change it undoes
     pedido->TakeStoredRowAsOwn(
         {"SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO", "ORDEM_CARREGAMENTO"});
     // and the order's save keeps the position on that list as stored, not the one this form read
-    pedido::Campo(pedido, "ORDEM_CARREGAMENTO")->SetValue(q->FieldByName("ordem_carregamento")->Value());
+    pedido::Campo(pedido, "ORDEM_CARREGAMENTO")
+        ->SetValue(colunas::Campo<FechamentoGravado>(q, "ordem_carregamento")->Value());
     c_.B_FecharPedido->Click();
 }
 

@@ -4,6 +4,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ColunasPedido.h"
@@ -17,6 +18,19 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
+
+namespace {
+
+// The detail's situation of the stored order: its columns and the situation the select derives.
+constexpr const char* NomesSituacaoGravada[] = {
+    "SITUACAO",        "SITUACAO_SINTEGRA",       "SEQUENCIAL_ROMANEIO", "DESCONTO_ESPECIAL",
+    "FECHADO",         "CORTE_AUTOMATICO_PEDIDO", "NOTA_SAIDA",          "V_PEDIDO_PLATAFORMA",
+    "VALOR_TOTAL",     "PEDIDO_MINIMO",           "QUANTIA_ITENS",       "COUNT_EXPEDIDO",
+    "QUANTIDADE_PESO", "QUANTIDADE_EXPEDIDO",     "PEDIDO_MIX",          "SITUACAO_PEDIDO",
+    "SITUACAO_PED",    "CONDICAO_PEDIDO"};
+constexpr colunas::TConsulta SituacaoGravada{NomesSituacaoGravada};
+
+}  // namespace
 
 namespace {
 
@@ -58,9 +72,9 @@ void TSituacaoDoPedido::atualizaSituacao() {
     if (dados::EmEdicao(pedido)) {
         // No row (an order without its price table) writes empty values.
         pedido::Campo(pedido, "SITUACAO_PED")
-            ->SetValue(c_.Q_BuscaSituacao->FieldByName("SITUACAO_PED")->Value());
+            ->SetValue(colunas::Campo<SituacaoGravada>(c_.Q_BuscaSituacao, "SITUACAO_PED")->Value());
         pedido::Campo(pedido, "CONDICAO_PEDIDO")
-            ->SetValue(c_.Q_BuscaSituacao->FieldByName("CONDICAO_PEDIDO")->Value());
+            ->SetValue(colunas::Campo<SituacaoGravada>(c_.Q_BuscaSituacao, "CONDICAO_PEDIDO")->Value());
     }
     atualizaCorSituacaoPedido();
     HabilitaControlesPorSituacao();
@@ -132,7 +146,8 @@ void TSituacaoDoPedido::HabilitaPedidoAberto() {
     if (filho)
         c_.ckbDistribuicaoRede->SetEnabled(false);
     else if (c_.Q_Cliente->Active())
-        c_.ckbDistribuicaoRede->SetEnabled(!c_.Q_Cliente->FieldByName("cgc_matriz")->IsNull());
+        c_.ckbDistribuicaoRede->SetEnabled(
+            !colunas::Campo<consultas_detalhe::CamposCliente>(c_.Q_Cliente, "cgc_matriz")->IsNull());
     else
         c_.ckbDistribuicaoRede->SetEnabled(true);
     const bool inserindo = pedido->State() == dsInsert;

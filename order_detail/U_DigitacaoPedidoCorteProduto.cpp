@@ -9,17 +9,27 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/Corte.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/DistribuicaoRede.h"
 #include "order_detail/regras/ValidacaoItem.h"
+#include "orders/ColunasPedido.h"
 #include "rtl/SysUtils.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/NumEdit.h"
 #include "ui/StdCtrls.h"
+
+namespace {
+
+// The item's quantities as stored.
+constexpr const char* NomesItemGravado[] = {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"};
+constexpr colunas::TConsulta ItemGravado{NomesItemGravado};
+
+}  // namespace
 
 TComponentRef<TF_DigitacaoPedidoCorteProduto> F_DigitacaoPedidoCorteProduto;
 
@@ -116,7 +126,7 @@ TDataSet* TF_DigitacaoPedidoCorteProduto::Item() const {
 bool TF_DigitacaoPedidoCorteProduto::DistribuidoNoPedido() const {
     TItensDoDetalhe* d = Abridor<TItensDoDetalhe>(this);
     return d != nullptr &&
-           dados::Inteiro(d->PedidoDoDetalhe()->FieldByName("DISTRIBUICAO_REDE")->Value()) == 1;
+           dados::Inteiro(pedido::Campo(d->PedidoDoDetalhe(), "DISTRIBUICAO_REDE")->Value()) == 1;
 }
 
 void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
@@ -127,7 +137,7 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(TObject* Sender) {
         t->SetDataSource(Abridor<TItensDoDetalhe>(this)->FonteItens());
     // A weight item is cut in kilos with three decimals. The detail's item dataset shows the unit as
     // "KG" or "UN" (the table holds 'P' or 'U'): both spellings of a weight item count.
-    const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const String unidade = item_pedido::Campo(it, "TIPO_UNIDADE_MEDIDA")->AsString();
     const bool peso = unidade == "P" || unidade == "KG";
     for (const char* nome : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"}) {
         if (auto* f = dynamic_cast<TNumericField*>(it->FindField(nome)))
@@ -155,9 +165,9 @@ bool TF_DigitacaoPedidoCorteProduto::CortaItem(Int64 Item, const String& Produto
     const auto milesimos = [](double v) { return static_cast<long long>(std::llround(v * 1000)); };
     Gravado = !gravado->IsEmpty();
     if (!Gravado) return false;
-    const double quantidade = gravado->FieldByName("QUANTIDADE")->AsFloat();
-    const double original = gravado->FieldByName("QUANTIDADE_ORIGINAL")->AsFloat();
-    const double cortado = gravado->FieldByName("QUANTIDADE_CORTE")->AsFloat();
+    const double quantidade = colunas::Campo<ItemGravado>(gravado, "QUANTIDADE")->AsFloat();
+    const double original = colunas::Campo<ItemGravado>(gravado, "QUANTIDADE_ORIGINAL")->AsFloat();
+    const double cortado = colunas::Campo<ItemGravado>(gravado, "QUANTIDADE_CORTE")->AsFloat();
     // Nor more than the item holds now: an item lowered since it was ordered (its original kept) has
     // only what is left of it to cut.
     if (milesimos(Q) > milesimos(original) - milesimos(cortado) || milesimos(Q) > milesimos(quantidade))
@@ -168,10 +178,10 @@ bool TF_DigitacaoPedidoCorteProduto::CortaItem(Int64 Item, const String& Produto
     TDataSet* it = this->Item();
     if (DistribuidoNoPedido()) Pendurado = regras::DistribuicaoCoberta(Item, restante);
     if (!Pendurado) Pendurado = regras::ReservasCobertas(Item, restante);
-    const String unidade = it->FieldByName("TIPO_UNIDADE_MEDIDA")->AsString();
+    const String unidade = item_pedido::Campo(it, "TIPO_UNIDADE_MEDIDA")->AsString();
     if (!Pendurado && (unidade == "U" || unidade == "UN"))
-        Pendurado =
-            regras::CriteriosCobertos(Item, dados::ChaveDe(it->FieldByName("SEQUENCIAL_PRODUTO")), restante);
+        Pendurado = regras::CriteriosCobertos(
+            Item, dados::ChaveDe(item_pedido::Campo(it, "SEQUENCIAL_PRODUTO")), restante);
     if (Pendurado) return true;
     dados::Executa(SqlCorte, {{"QUANTIDADE_CORTAR", Q},
                               {"JUSTIFICATIVA", mmJustificativa->Text()},
@@ -192,12 +202,12 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(TObject*) {
         return;
     }
     TDataSet* it = Item();
-    const Int64 item = it->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt();
+    const Int64 item = item_pedido::Campo(it, "SEQUENCIAL_ITEM_PEDIDO")->AsLargeInt();
     bool gravadoItem = false;
     TVeredito pendurado;
     const bool cabe =
-        CortaItem(item, it->FieldByName("CODIGO_PRODUTO")->AsString(), q, gravadoItem, pendurado);
-    if (!gravadoItem) regras::ItemExcluidoPorOutro(it->FieldByName("CODIGO_PRODUTO")->AsString());
+        CortaItem(item, item_pedido::Campo(it, "CODIGO_PRODUTO")->AsString(), q, gravadoItem, pendurado);
+    if (!gravadoItem) regras::ItemExcluidoPorOutro(item_pedido::Campo(it, "CODIGO_PRODUTO")->AsString());
     if (pendurado) {
         MessageDlg(pendurado->Mensagem, mtWarning, {mbOK}, 0);
         return;

@@ -12,6 +12,7 @@
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/DistribuicaoRede.h"
+#include "orders/ColunasPedido.h"
 #include "ui/Dialogs.h"
 #include "ui/cxGrid.h"
 
@@ -145,7 +146,7 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TCompon
 Variant TF_DigitacaoPedidoDetalhesRedeLojas::Pedido() const {
     TItensDoDetalhe* d = Abridor<TItensDoDetalhe>(this);
     if (!d) throw Exception("O detalhe do pedido não está aberto.");
-    return d->PedidoDoDetalhe()->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+    return pedido::Campo(d->PedidoDoDetalhe(), "SEQUENCIAL_PEDIDO")->Value();
 }
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow(TObject* Sender) {

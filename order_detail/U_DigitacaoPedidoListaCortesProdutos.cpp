@@ -9,6 +9,7 @@
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/Confirmacao.h"
+#include "orders/ColunasPedido.h"
 #include "orders/FormatosExibicao.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
@@ -345,8 +346,9 @@ void TF_DigitacaoPedidoListaCortesProdutos::FormShow(TObject* Sender) {
 void TF_DigitacaoPedidoListaCortesProdutos::AbreLista(TQuery* Q) {
     TDataSet* pedido = Detalhe()->PedidoDoDetalhe();
     Q->Close();
-    Q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(Real(pedido->FieldByName("CODIGO_CLIENTE")->Value()));
-    Q->ParamByName("SEQUENCIAL_PEDIDO")->SetAsFloat(Real(pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()));
+    Q->ParamByName("CODIGO_CLIENTE")->SetAsFloat(Real(pedido::Campo(pedido, "CODIGO_CLIENTE")->Value()));
+    Q->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetAsFloat(Real(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()));
     Q->ParamByName("LISTA_PEDIDOS")->SetAsInteger(rdgTipoFiltro->ItemIndex());
     Q->Open();
 }
@@ -468,7 +470,7 @@ TVeredito TF_DigitacaoPedidoListaCortesProdutos::ResgataCortes(const std::vector
         if (recusa || Marcados == 0) return;
         ConfereEListaCortes(Cortes);
         dados::Executa(SqlResgate,
-                       {{"SEQUENCIAL_PEDIDO", pedido->FieldByName("SEQUENCIAL_PEDIDO")->Value()}});
+                       {{"SEQUENCIAL_PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
         trabalho.Commit();
     };
     if (Marcados == 0)

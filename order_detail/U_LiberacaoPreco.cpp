@@ -4,6 +4,7 @@
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
@@ -92,6 +93,14 @@ const char* const SqlParametros = R"SQL(SELECT /*PRG#295*/ UTILIZA_ORDEM_CARREGA
        TABELA_PRECO_DESCENTRALIZADA, FILTRO_DIGITACAO_PEDIDO
   FROM TORVA_VEN.PARAMETROS
  WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
+// Their fields, in the selects' order.
+constexpr const char* NomesEmpresa[] = {"CODIGO_EMPRESA", "RAZAO_SOCIAL"};
+constexpr colunas::TConsulta Empresa{NomesEmpresa};
+constexpr const char* NomesParametros[] = {"UTILIZA_ORDEM_CARREGAMENTO", "CONSULTA_SINTEGRA",
+                                           "CONSULTA_SINTEGRA_MARCHANT", "UTILIZA_FRETE_PEDIDO",
+                                           "DIAS_MAXIMO_ENTREGA",        "TABELA_PRECO_DESCENTRALIZADA",
+                                           "FILTRO_DIGITACAO_PEDIDO"};
+constexpr colunas::TConsulta Parametros{NomesParametros};
 
 const char* const SqlPermissaoUsuario =
     "SELECT /*PRG#295*/ PERMITE_PREC_FORA_FX_LIBERACAO FROM TORVA_RH.FUNCIONARIO WHERE USERNAME = TRIM(USER)";
@@ -164,7 +173,7 @@ VALUES
 
 Variant TF_LiberacaoPreco::EmpresaSelecionada() const {
     if (!Q_Empresa->Active() || Q_Empresa->IsEmpty()) return Null;
-    return Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value();
+    return colunas::Campo<Empresa>(Q_Empresa, "CODIGO_EMPRESA")->Value();
 }
 
 TDataSource* TF_LiberacaoPreco::FonteLiberacoes() const {
@@ -181,7 +190,7 @@ TEditorLiberacaoPreco* TF_LiberacaoPreco::Editor() const {
 
 bool TF_LiberacaoPreco::TabelaPrecoDescentralizada() const {
     return Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
-           Q_Parametros->FieldByName("TABELA_PRECO_DESCENTRALIZADA")->AsInteger() == 1;
+           colunas::Campo<Parametros>(Q_Parametros, "TABELA_PRECO_DESCENTRALIZADA")->AsInteger() == 1;
 }
 
 void TF_LiberacaoPreco::AbreParametros() {

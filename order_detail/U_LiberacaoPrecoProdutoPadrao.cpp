@@ -3,6 +3,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -10,6 +11,14 @@
 #include "order_detail/regras/Confirmacao.h"
 #include "ui/DBGrids.h"
 #include "ui/Dialogs.h"
+
+namespace {
+
+// The default products.
+constexpr const char* NomesProdutosPadrao[] = {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "ORDEM"};
+constexpr colunas::TConsulta ProdutosPadrao{NomesProdutosPadrao};
+
+}  // namespace
 
 void MostraProdutosPadraoLiberacao(TComponent* Owner) {
     TOwned<TF_LiberacaoPrecoProdutoPadrao> padrao = NewOwned<TF_LiberacaoPrecoProdutoPadrao>(Owner);
@@ -99,7 +108,8 @@ void TF_LiberacaoPrecoProdutoPadrao::B_ExcluiClick(TObject*) {
             dados::Executa("DELETE FROM TORVA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = "
                            ":SEQUENCIAL_PRODUTO",
                            {{"SEQUENCIAL_PRODUTO",
-                             Variant(Q_ProdutosPadrao->FieldByName("SEQUENCIAL_PRODUTO")->AsLargeInt())}}),
+                             Variant(colunas::Campo<ProdutosPadrao>(Q_ProdutosPadrao, "SEQUENCIAL_PRODUTO")
+                                         ->AsLargeInt())}}),
             1, "os produtos padrão da liberação");
         trabalho.Commit();
     }

@@ -1,7 +1,19 @@
 #include "order_detail/regras/CascataCliente.h"
 
+#include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/regras/Cliente.h"
+
+namespace {
+
+// The customer's agents in the region.
+constexpr const char* NomesLinhasAgentes[] = {"CODIGO_ENTIDADE", "ENTIDADE_REPRESENTANTE"};
+constexpr colunas::TConsulta LinhasAgentes{NomesLinhasAgentes};
+// The remittance customer of the agent.
+constexpr const char* NomesClienteDoAgente[] = {"CODIGO_CLIENTE", "NOME"};
+constexpr colunas::TConsulta ClienteDoAgente{NomesClienteDoAgente};
+
+}  // namespace
 
 namespace regras {
 
@@ -89,7 +101,7 @@ TAgentesCliente AgentesDoCliente(dados::Chave EntidadeCliente, std::optional<dad
     agentes->Last();
     const int quantidade = agentes->RecordCount();
     agentes->First();
-    const Variant primeiro = agentes->FieldByName("ENTIDADE_REPRESENTANTE")->Value();
+    const Variant primeiro = colunas::Campo<LinhasAgentes>(agentes, "ENTIDADE_REPRESENTANTE")->Value();
     return {quantidade, primeiro.IsNull() ? std::nullopt : std::optional<dados::Chave>(primeiro.AsInt64()),
             std::nullopt};
 }
@@ -142,7 +154,7 @@ TClienteRemessa ClienteRemessaDoRepresentante(const Variant& Representante, cons
         "AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
         {{"CODIGO_REPRESENTANTE", Representante}, {"CODIGO_CLIENTE", ClienteRemessa}});
     if (q->IsEmpty()) return {{}, TRecusa{"Cliente não Encontrado", mtError, ""}};
-    return {q->FieldByName("NOME")->AsString(), std::nullopt};
+    return {colunas::Campo<ClienteDoAgente>(q, "NOME")->AsString(), std::nullopt};
 }
 
 }  // namespace regras

@@ -1,5 +1,15 @@
 #include "order_detail/regras/Corte.h"
 
+#include "framework/Colunas.h"
+
+namespace {
+
+// The item's batches and its product.
+constexpr const char* NomesLotesDoItem[] = {"EXPEDIDO", "DESCRICAO", "TEM_ITEM_LOTE"};
+constexpr colunas::TConsulta LotesDoItem{NomesLotesDoItem};
+
+}  // namespace
+
 namespace regras {
 
 TVeredito VerificaCorteItemExpedido(dados::Chave Item) {
@@ -12,8 +22,9 @@ TVeredito VerificaCorteItemExpedido(dados::Chave Item) {
         "WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO "
         "GROUP BY P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO, IP.EXPEDIDO",
         {{"SEQUENCIAL_ITEM_PEDIDO", Item}});
-    if (q->IsEmpty() || q->FieldByName("TEM_ITEM_LOTE")->AsInteger() <= 0) return std::nullopt;
-    return TRecusa{"ATENÇÃO: O produto " + q->FieldByName("DESCRICAO")->AsString() +
+    if (q->IsEmpty() || colunas::Campo<LotesDoItem>(q, "TEM_ITEM_LOTE")->AsInteger() <= 0)
+        return std::nullopt;
+    return TRecusa{"ATENÇÃO: O produto " + colunas::Campo<LotesDoItem>(q, "DESCRICAO")->AsString() +
                        " encontra-se em expedição! Não será possível realizar o corte de produtos.",
                    mtInformation, ""};
 }

@@ -1,5 +1,15 @@
 #include "order_detail/regras/CriterioFaturamento.h"
 
+#include "framework/Colunas.h"
+
+namespace {
+
+// The conversion unit of the material.
+constexpr const char* NomesUnidadeConvertida[] = {"DESCRICAO"};
+constexpr colunas::TConsulta UnidadeConvertida{NomesUnidadeConvertida};
+
+}  // namespace
+
 namespace regras {
 
 TVeredito ValoresDoCriterio(double Quantidade, double ValorUnitario) {
@@ -31,7 +41,7 @@ TVeredito UnidadeFaturamento(std::optional<Chave> Material, const String& Unidad
         return TRecusa{
             "Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do cadastro de produto.",
             mtWarning, "UNIDADE_MEDIDA_FATURAMENTO"};
-    Descricao = unidade->FieldByName("DESCRICAO")->AsString();
+    Descricao = colunas::Campo<UnidadeConvertida>(unidade, "DESCRICAO")->AsString();
     return std::nullopt;
 }
 

@@ -1,5 +1,16 @@
 #include "order_detail/regras/EspecieCobranca.h"
 
+#include "framework/Colunas.h"
+
+namespace {
+
+// The collection type permitted with the payment condition.
+constexpr const char* NomesLinhaEspecie[] = {"ID_ESPECIE_COBRANCA", "DESCRICAO", "TIPO",
+                                             "VALIDA_MINIMO_PARCELAS", "VALOR_MINIMO_PARCELA"};
+constexpr colunas::TConsulta LinhaEspecie{NomesLinhaEspecie};
+
+}  // namespace
+
 namespace regras {
 
 TEspecieDaCondicao EspecieDaCondicao(const Variant& Especie, const Variant& CondicaoPagamento) {
@@ -15,9 +26,10 @@ TEspecieDaCondicao EspecieDaCondicao(const Variant& Especie, const Variant& Cond
                 {},
                 TRecusa{"Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!",
                         mtWarning, ""}};
-    return {e->FieldByName("DESCRICAO")->AsString(), e->FieldByName("TIPO")->AsString(),
-            e->FieldByName("VALIDA_MINIMO_PARCELAS")->Value(),
-            e->FieldByName("VALOR_MINIMO_PARCELA")->Value(), std::nullopt};
+    return {colunas::Campo<LinhaEspecie>(e, "DESCRICAO")->AsString(),
+            colunas::Campo<LinhaEspecie>(e, "TIPO")->AsString(),
+            colunas::Campo<LinhaEspecie>(e, "VALIDA_MINIMO_PARCELAS")->Value(),
+            colunas::Campo<LinhaEspecie>(e, "VALOR_MINIMO_PARCELA")->Value(), std::nullopt};
 }
 
 int EspeciesCobrancaPermitidas(const Variant& Cliente, const Variant& CondicaoPagamento) {

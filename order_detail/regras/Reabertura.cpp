@@ -1,5 +1,16 @@
 #include "order_detail/regras/Reabertura.h"
 
+#include "framework/Colunas.h"
+
+namespace {
+
+// The network distribution's child orders.
+constexpr const char* NomesPedidosFilhos[] = {"NUMERO_PEDIDO", "SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA",
+                                              "CODIGO_EMPRESA_MOVIDO"};
+constexpr colunas::TConsulta PedidosFilhos{NomesPedidosFilhos};
+
+}  // namespace
+
 namespace regras {
 
 namespace {
@@ -13,20 +24,22 @@ TVeredito VerificaPedidosFilhos(dados::Chave Pedido) {
         "FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :PEDIDO ORDER BY SEQUENCIAL_PEDIDO",
         {{"PEDIDO", Pedido}});
     auto filho = [&q] {
-        return String(AberturaDistribuicao) + "\"" + q->FieldByName("NUMERO_PEDIDO")->AsString() + "\"";
+        return String(AberturaDistribuicao) + "\"" +
+               colunas::Campo<PedidosFilhos>(q, "NUMERO_PEDIDO")->AsString() + "\"";
     };
     for (q->First(); !q->Eof(); q->Next())
-        if (!q->FieldByName("SEQUENCIAL_ROMANEIO")->IsNull())
+        if (!colunas::Campo<PedidosFilhos>(q, "SEQUENCIAL_ROMANEIO")->IsNull())
             return TRecusa{
                 filho() + " está adicionado ao romaneio " +
-                    q->FieldByName("SEQUENCIAL_ROMANEIO")->AsString() + "." +
+                    colunas::Campo<PedidosFilhos>(q, "SEQUENCIAL_ROMANEIO")->AsString() + "." +
                     " Remova o pedido filho da carga para que seja possível reabrir o pedido principal.",
                 mtWarning, ""};
     for (q->First(); !q->Eof(); q->Next())
-        if (!q->FieldByName("CODIGO_EMPRESA_MOVIDO")->IsNull())
+        if (!colunas::Campo<PedidosFilhos>(q, "CODIGO_EMPRESA_MOVIDO")->IsNull())
             return TRecusa{filho() + " foi movido da Empresa " +
-                               q->FieldByName("CODIGO_EMPRESA_MOVIDO")->AsString() + " para a empresa " +
-                               q->FieldByName("CODIGO_EMPRESA")->AsString() +
+                               colunas::Campo<PedidosFilhos>(q, "CODIGO_EMPRESA_MOVIDO")->AsString() +
+                               " para a empresa " +
+                               colunas::Campo<PedidosFilhos>(q, "CODIGO_EMPRESA")->AsString() +
                                ". Desfaça a movimentação inicial para que seja possível reabri-lo.",
                            mtWarning, ""};
     return std::nullopt;

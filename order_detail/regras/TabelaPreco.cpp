@@ -1,5 +1,16 @@
 #include "order_detail/regras/TabelaPreco.h"
 
+#include "framework/Colunas.h"
+
+namespace {
+
+// The price table of the customer or the agent.
+constexpr const char* NomesDonoDaTabela[] = {"NUMERO_TABELA", "TIPO_PRECO", "TIPO_QTDE_NEGOCIADA",
+                                             "VARIACAO_UNIDADE_VENDIDA"};
+constexpr colunas::TConsulta DonoDaTabela{NomesDonoDaTabela};
+
+}  // namespace
+
 namespace regras {
 
 namespace {
@@ -49,8 +60,9 @@ TTabelaPrecoAdotada VerificaTabelaPreco(const TTabelaPrecoPedido& Tabela) {
         return {Null, "", 0,
                 TRecusa{"Essa Tabela de Preço não pertence ao Cliente ou ao Representante!", mtWarning,
                         CampoTabelaPreco}};
-    return {dono->FieldByName("TIPO_PRECO")->Value(), dono->FieldByName("TIPO_QTDE_NEGOCIADA")->AsString(),
-            dono->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat(), std::nullopt};
+    return {colunas::Campo<DonoDaTabela>(dono, "TIPO_PRECO")->Value(),
+            colunas::Campo<DonoDaTabela>(dono, "TIPO_QTDE_NEGOCIADA")->AsString(),
+            colunas::Campo<DonoDaTabela>(dono, "VARIACAO_UNIDADE_VENDIDA")->AsFloat(), std::nullopt};
 }
 
 }  // namespace regras

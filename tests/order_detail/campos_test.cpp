@@ -3,6 +3,7 @@
 #include <set>
 
 #include "PedidoAberto.h"
+#include "framework/Dados.h"
 #include "order_detail/ColunasItem.h"
 #include "orders/ColunasPedido.h"
 
@@ -48,6 +49,30 @@ TEST_F(Campos, TheTablesNameEveryFieldOfTheOrderAndItsItems) {
         EXPECT_EQ(pedido::Campo(Lista->MainTable, "NUMERO_PEDIDO")->AsInteger(), 1003);
         EXPECT_EQ(item_pedido::Campo(Ui(*D).Q_Item_Pedido, "sequencial_item_pedido")->AsInteger(), 5);
     });
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* NomesAB[] = {"A", "B"};
+constexpr const char* NomesA[] = {"A"};
+constexpr const char* NomesABC[] = {"A", "B", "C"};
+constexpr const char* NomesC[] = {"C"};
+constexpr colunas::TConsulta ListaAB{NomesAB};
+constexpr colunas::TConsulta FaltaB{NomesA};
+constexpr colunas::TConsulta SobraC{NomesABC};
+constexpr colunas::TConsulta OpcionalC{.Campos = NomesAB, .Opcionais = NomesC};
+
+// A query's declared list is its fields: one the list leaves out, or one listed the dataset lacks,
+// raises; a field only some texts give may be absent.
+TEST_F(Campos, AQueryListThatDriftsFromItsFieldsRaises) {
+    TOwned<TQuery> q = dados::Abre("SELECT 1 A, 2 b FROM DUAL", {});
+    EXPECT_NO_THROW(colunas::Confere(ListaAB, q.get()));
+    EXPECT_NO_THROW(colunas::Confere(OpcionalC, q.get()));
+    EXPECT_THROW(colunas::Confere(FaltaB, q.get()), Exception);
+    EXPECT_THROW(colunas::Confere(SobraC, q.get()), Exception);
+    EXPECT_EQ(colunas::Campo<ListaAB>(q, "B")->AsInteger(), 2);
 }
 
 }  // namespace

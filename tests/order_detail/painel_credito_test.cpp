@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/PainelCredito.h"
 #include "ui/DBCtrls.h"
 #include "ui/Dialogs.h"
@@ -26,18 +27,6 @@ const char* const SqlPedido =
   LEFT JOIN TORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE
   LEFT JOIN TORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA
  WHERE P.NUMERO_PEDIDO = :NUMERO_PEDIDO)SQL";
-
-// The order's customer by its entity, as the detail's header reads it.
-const char* const SqlCliente = R"SQL(SELECT E.ID_ENTIDADE, CLIENTE.CGC_MATRIZ, CLIENTE.TIPO_LIMITE_PEDIDO,
-       CLIENTE.CODIGO_CLIENTE, TORVA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(CLIENTE.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,
-       NVL(CLIENTE.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ
-  FROM TORVA_VEN.ENTIDADE E
-  LEFT JOIN TORVA_FIN.CLIENTE CLIENTE ON CLIENTE.ID_ENTIDADE = E.ID_ENTIDADE
- WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE)SQL";
-
-const char* const SqlCategoria =
-    "SELECT BLOQUEIO_POR_LIMITE FROM TORVA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
-    ":SEQUENCIAL_CATEGORIA_PEDIDO";
 
 const char* const SqlItens =
     "SELECT SEQUENCIAL_ITEM_PEDIDO, LIMITE_CREDITO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO WHERE "
@@ -84,9 +73,10 @@ class PainelCredito : public FormsTest {
         itens->Open();
         Painel = New<TPainelCredito>(
             Janela, detalhe,
-            TDadosDoCredito{.Q_Cliente = dados::CriaQuery(Janela, "Q_Cliente", SqlCliente),
-                            .Q_Categoria = dados::CriaQuery(Janela, "Q_Categoria", SqlCategoria),
-                            .Q_Item_Pedido = itens},
+            TDadosDoCredito{
+                .Q_Cliente = dados::CriaQuery(Janela, "Q_Cliente", consultas_detalhe::Cliente),
+                .Q_Categoria = dados::CriaQuery(Janela, "Q_Categoria", consultas_detalhe::Categoria),
+                .Q_Item_Pedido = itens},
             pausa);
         Painel->AjustaPainelSituacaoCliente();
         Janela->Show();

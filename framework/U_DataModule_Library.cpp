@@ -159,7 +159,8 @@ void TDataModule_Library::SetEmpresa(double Empresa) {
 }
 
 // The session parameters' row (torva.torva_session).
-constexpr const char* CamposSessao[] = {"NAME", "N_VALUE", "C_VALUE"};
+constexpr const char* CamposSessao[] = {"NAME", "N_VALUE", "C_VALUE",
+                                        "D_VALUE"};  // the table's columns (select *)
 constexpr colunas::TConsulta Sessao{CamposSessao};
 
 String TDataModule_Library::LeParametrosSessao() {

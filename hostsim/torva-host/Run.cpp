@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
@@ -405,8 +406,10 @@ int OpenOrderEntry(ExDigitacaoPedidoFn exDigitacao, bool modal,
 int Run(const std::vector<String>& args, std::ostream& out, std::ostream& err) {
     const RunRequest r = ReadRunRequest(args);
     if (!RunFilesFound(r, err)) return 1;
+    // The library outlives the report of what it raised: the exception's text and type live in it.
+    std::optional<Library> loaded;
     try {
-        Library lib(r.library);
+        Library& lib = loaded.emplace(r.library);
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         auto exDigitacao = lib.Export<ExDigitacaoPedidoFn>("Ex_F_DigitacaoPedido");
         // From here on the library has been entered (or may be): LibExit runs on every way out.
@@ -717,8 +720,9 @@ int Print(const std::vector<String>& allArgs, std::ostream& out, std::ostream& e
         err << "torva-host: " << e.what() << "\n";
         return 1;
     }
+    std::optional<Library> loaded;  // outlives the report of what it raised
     try {
-        Library lib(r.library);
+        Library& lib = loaded.emplace(r.library);
         auto entry = FindPrintEntry(lib, r, out);
         auto dbSync = lib.Export<DBSyncFn>("DBSync");
         LibraryExit exitLibrary(lib.Export<LibExitFn>("LibExit"), out);

@@ -2470,6 +2470,26 @@ TEST_F(TorvaHostTest, RunLoadsTheRealLibrary) {
     EXPECT_NE(o.Out.find("host: RDprint2, 1 page written"), std::string::npos) << o.Out << o.Err;
 }
 
+// An error the library raises on its way in (here the session rows' field list, checked while the
+// tests run, meeting a column it does not list) is reported with its text after the library is left:
+// the exception's text lives in the library, which the host must not unload before it has read it.
+TEST_F(TorvaHostTest, AnErrorTheLibraryRaisesIsReportedOnceItIsLeft) {
+    ASSERT_EQ(Host({"init", Db()}).Code, 0);
+    ASSERT_EQ(Host({"sql", Db(), "--command", "ALTER TABLE TORVA.TORVA_SESSION ADD (EXTRA NUMBER)"}).Code, 0);
+    for (const char* comando : {"run", "print"}) {
+        SCOPED_TRACE(comando);
+        std::vector<std::string> args{comando, Db(), "--library", REAL_LIBRARY};
+        if (std::string(comando) == "print")
+            args.insert(args.end(), {"impressao_guia_transito_tulmavia", "--orders", "4", "--out",
+                                     (dir_ / "c.txt").string()});
+        const Outcome o = Host(args, "TORVA_CAMPOS_CONFERIDOS=1 TORVA_PASSWORD=ana2024");
+        EXPECT_EQ(o.Code, 1) << o.Out << o.Err;
+        EXPECT_NE(o.Out.find("host: LibExit\n"), std::string::npos) << o.Out << o.Err;
+        EXPECT_NE(o.Err.find("torva-host: The field list of"), std::string::npos) << o.Err;
+        EXPECT_NE(o.Err.find("EXTRA"), std::string::npos) << o.Err;
+    }
+}
+
 // The ten multi-page layouts print the demo's invoiced order in every format; the certificate stamps
 // its batch; an order without invoice shows the message, exits 1 and stamps nothing.
 // The eleven single-routine and standalone layouts print the demo's invoiced order (the standalone

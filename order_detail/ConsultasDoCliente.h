@@ -3,11 +3,37 @@
 // datasets (U_DigitacaoPedidoDetalhe_Dados.cpp makes them).
 #pragma once
 
+#include "framework/Colunas.h"
+
 namespace consultas_detalhe {
 
 // The customer of the entity :CODIGO_ENTIDADE, its name for the company :CODIGO_EMPRESA.
 extern const char* const Cliente;
 // The category :SEQUENCIAL_CATEGORIA_PEDIDO's settings the order reads.
 extern const char* const Categoria;
+
+// Their fields, in the selects' order: `colunas::Campo<CamposCliente>(Q_Cliente, "UF")`.
+inline constexpr const char* NomesCliente[] = {
+    "ID_ENTIDADE",
+    "CGC_MATRIZ",
+    "TIPO_LIMITE_PEDIDO",
+    "CODIGO_CLIENTE",
+    "UF",
+    "NOME",
+    "EXIGE_INF_PEDIDO_COMPRA_XML",
+    "TEM_SECAO",
+    "IGNORAR_LIMITE_CREDITO_MATRIZ",
+};
+inline constexpr colunas::TConsulta CamposCliente{NomesCliente};
+inline constexpr const char* NomesCategoria[] = {
+    "BLOQUEIO_POR_LIMITE",
+    "NECESSITA_APROVACAO",
+    "SUB_OPERACAO",
+    "GERAR_NOTA_REMESSA",
+    "INFORMAR_QTDE_AUX_MOV_ESTOQUE",
+    "UTILIZA_COTA_ESTOQUE",
+    "UTILIZA_NUMERACAO_NF_RESERVADA",
+};
+inline constexpr colunas::TConsulta CamposCategoria{NomesCategoria};
 
 }  // namespace consultas_detalhe

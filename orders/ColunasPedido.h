@@ -1,6 +1,7 @@
 // The order row (TORVA_VEN.PEDIDO) as the order list reads it and the detail saves it: one table of
-// columns gives the list's select of the stored columns, the order's INSERT and UPDATE, and the
-// observations' select and UPDATE. A column the detail edits is written by naming it here once.
+// columns (orders/regras/CamposPedido.h, where the rules read it too) gives the list's select of the
+// stored columns, the order's INSERT and UPDATE, and the observations' select and UPDATE. A column the
+// detail edits is written by naming it there once.
 #pragma once
 
 #include "framework/Colunas.h"

@@ -620,8 +620,8 @@ void TItensDoPedido::B_ExcluiClick(TObject*) {
 }
 
 void TItensDoPedido::Q_Item_PedidoAfterOpen(TDataSet*) {
-    auto formato = [this](const char* nome, const char* f) {
-        if (TField* c = Itens()->FindField(nome)) c->SetDisplayFormat(f);
+    auto formato = [this](item_pedido::TNome nome, const char* f) {
+        if (TField* c = Itens()->FindField(nome.Texto)) c->SetDisplayFormat(f);
     };
     AplicaFormatos(Itens());
     const bool moedaEstrangeira = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&

@@ -10,6 +10,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/CriterioExpedicao.h"
@@ -19,13 +20,89 @@
 using dados::ChaveDe;
 using dados::Real;
 
+namespace consultas_item {
+
+const char SqlCriterios[] =
+    "SELECT /*PRG#271*/ ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL, "
+    "DATA_FINAL, QUANTIDADE, "
+    "USUARIO_CRIACAO, AUTOMATICO, NUMERO_LOTE, CRITERIO FROM TORVA_VEN.CRITERIO_EXPEDICAO "
+    "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY ID_CRITERIO_EXPEDICAO";
+
+namespace {
+
+const char* const SqlUnidadesDoItem =
+    "SELECT /*PRG#271*/ NVL(SUM(UNIDADES), 0) QUANTIDADE FROM ("
+    "SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.COMPOSICAO C "
+    "WHERE C.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO) THEN IT.QUANTIDADE ELSE 0 END UNIDADES "
+    "FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO "
+    "UNION ALL "
+    "SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * C.QUANTIDADE ELSE 0 END "
+    "FROM TORVA_VEN.ITEM_PEDIDO IT JOIN TORVA_VEN.COMPOSICAO C ON C.SEQUENCIAL_PRODUTO = "
+    "IT.SEQUENCIAL_PRODUTO "
+    "WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)";
+
+const char* const SqlReservaCaixa =
+    "SELECT /*PRG#271*/ RC.ID_ITEM_RESERVA_CAIXA, RC.SEQUENCIAL_ITEM_PEDIDO, RC.ID_LOTE_ENTRADA, "
+    "RC.DATA_RESERVA, "
+    "RC.USUARIO_RESERVA, RC.ID_LOTE_SEPARACAO_LEITURA, RC.DATA_CANCELAMENTO, RC.USUARIO_CANCELAMENTO, "
+    "CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO, L.ID_PALLET "
+    "FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC "
+    "JOIN TORVA_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = RC.ID_LOTE_ENTRADA "
+    "LEFT JOIN TORVA_PCP.PALLET PA ON PA.ID_PALLET = L.ID_PALLET "
+    "LEFT JOIN TORVA_MAT.ENDERECO_ALMOXARIFADO E "
+    "  ON E.ID_ENDERECO_ALMOXARIFADO = NVL(PA.ID_ENDERECO_ALMOXARIFADO, L.ID_ENDERECO_ALMOXARIFADO) "
+    "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
+    "WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RC.ID_ITEM_RESERVA_CAIXA";
+
+const char* const SqlReservaPallet =
+    "SELECT /*PRG#271*/ RP.ID_ITEM_RESERVA_PALLET, RP.SEQUENCIAL_ITEM_PEDIDO, RP.ID_PALLET, "
+    "RP.DATA_RESERVA, "
+    "RP.USUARIO_RESERVA, RP.ID_LOTE_SEPARACAO_LEITURA, RP.DATA_CANCELAMENTO, RP.USUARIO_CANCELAMENTO, "
+    "RP.QUANTIDADE_RESERVADA, CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO, "
+    "(SELECT SUM(CASE WHEN PR.FORMA_MOVIMENTACAO = 'L' THEN L.QUANTIDADE ELSE 1 END) "
+    "   FROM TORVA_PCP.LOTE_ENTRADA L JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
+    "L.SEQUENCIAL_PRODUTO "
+    "  WHERE L.ID_PALLET = RP.ID_PALLET) QUANTIDADE "
+    "FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
+    "LEFT JOIN TORVA_PCP.PALLET PA ON PA.ID_PALLET = RP.ID_PALLET "
+    "LEFT JOIN TORVA_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = "
+    "PA.ID_ENDERECO_ALMOXARIFADO "
+    "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
+    "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RP.ID_ITEM_RESERVA_PALLET";
+
+const char* const SqlTotalReserva =
+    "SELECT /*PRG#271*/ NVL((SELECT SUM(RP.QUANTIDADE_RESERVADA) FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
+    "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO), 0) + (SELECT COUNT(*) FROM "
+    "TORVA_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO) "
+    "TOTAL_RESERVA FROM DUAL";
+
+}  // namespace
+
+constexpr const char* CamposUnidadesDoItem[] = {"QUANTIDADE"};
+constexpr colunas::TConsulta UnidadesDoItem{.Campos = CamposUnidadesDoItem, .Sql = SqlUnidadesDoItem};
+constexpr const char* CamposReservaCaixa[] = {
+    "ID_ITEM_RESERVA_CAIXA", "SEQUENCIAL_ITEM_PEDIDO",    "ID_LOTE_ENTRADA",   "DATA_RESERVA",
+    "USUARIO_RESERVA",       "ID_LOTE_SEPARACAO_LEITURA", "DATA_CANCELAMENTO", "USUARIO_CANCELAMENTO",
+    "CAMARA_DESCRICAO",      "ENDERECO_DESCRICAO",        "ID_PALLET"};
+constexpr colunas::TConsulta ReservaCaixa{.Campos = CamposReservaCaixa, .Sql = SqlReservaCaixa};
+constexpr const char* CamposReservaPallet[] = {
+    "ID_ITEM_RESERVA_PALLET", "SEQUENCIAL_ITEM_PEDIDO",    "ID_PALLET",          "DATA_RESERVA",
+    "USUARIO_RESERVA",        "ID_LOTE_SEPARACAO_LEITURA", "DATA_CANCELAMENTO",  "USUARIO_CANCELAMENTO",
+    "QUANTIDADE_RESERVADA",   "CAMARA_DESCRICAO",          "ENDERECO_DESCRICAO", "QUANTIDADE"};
+constexpr colunas::TConsulta ReservaPallet{.Campos = CamposReservaPallet, .Sql = SqlReservaPallet};
+constexpr const char* CamposTotalReserva[] = {"TOTAL_RESERVA"};
+constexpr colunas::TConsulta TotalReserva{.Campos = CamposTotalReserva, .Sql = SqlTotalReserva};
+
+}  // namespace consultas_item
+
+using consultas_item::Criterios;
+using consultas_item::ReservaCaixa;
+using consultas_item::ReservaPallet;
+using consultas_item::TotalReserva;
+using consultas_item::UnidadesDoItem;
+
 TCriteriosDoItem::TCriteriosDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) {
-    Q_CriterioExpedicao = dados::CriaQuery(
-        v_.Dono, "Q_CriterioExpedicao",
-        "SELECT /*PRG#271*/ ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL, "
-        "DATA_FINAL, QUANTIDADE, "
-        "USUARIO_CRIACAO, AUTOMATICO, NUMERO_LOTE, CRITERIO FROM TORVA_VEN.CRITERIO_EXPEDICAO "
-        "WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY ID_CRITERIO_EXPEDICAO");
+    Q_CriterioExpedicao = dados::CriaQuery(v_.Dono, "Q_CriterioExpedicao", Criterios.Sql);
     Upd_CriterioExpedicao = New<TUpdateSQL>(v_.Dono);
     Upd_CriterioExpedicao->SetName("Upd_CriterioExpedicao");
     Upd_CriterioExpedicao->ModifySQL().SetText(
@@ -51,52 +128,10 @@ TCriteriosDoItem::TCriteriosDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) {
     DS_CriterioExpedicao = New<TDataSource>(v_.Dono);
     DS_CriterioExpedicao->SetName("DS_CriterioExpedicao");
     DS_CriterioExpedicao->SetDataSet(Q_CriterioExpedicao);
-    Q_Peso = dados::CriaQuery(
-        v_.Dono, "Q_Peso",
-        "SELECT /*PRG#271*/ NVL(SUM(UNIDADES), 0) QUANTIDADE FROM ("
-        "SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NOT EXISTS (SELECT 1 FROM TORVA_VEN.COMPOSICAO C "
-        "WHERE C.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO) THEN IT.QUANTIDADE ELSE 0 END UNIDADES "
-        "FROM TORVA_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO "
-        "UNION ALL "
-        "SELECT CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * C.QUANTIDADE ELSE 0 END "
-        "FROM TORVA_VEN.ITEM_PEDIDO IT JOIN TORVA_VEN.COMPOSICAO C ON C.SEQUENCIAL_PRODUTO = "
-        "IT.SEQUENCIAL_PRODUTO "
-        "WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)");
-    Q_ReservaCaixa = dados::CriaQuery(
-        v_.Dono, "Q_ReservaCaixa",
-        "SELECT /*PRG#271*/ RC.ID_ITEM_RESERVA_CAIXA, RC.SEQUENCIAL_ITEM_PEDIDO, RC.ID_LOTE_ENTRADA, "
-        "RC.DATA_RESERVA, "
-        "RC.USUARIO_RESERVA, RC.ID_LOTE_SEPARACAO_LEITURA, RC.DATA_CANCELAMENTO, RC.USUARIO_CANCELAMENTO, "
-        "CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO, L.ID_PALLET "
-        "FROM TORVA_VEN.ITEM_RESERVA_CAIXA RC "
-        "JOIN TORVA_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = RC.ID_LOTE_ENTRADA "
-        "LEFT JOIN TORVA_PCP.PALLET PA ON PA.ID_PALLET = L.ID_PALLET "
-        "LEFT JOIN TORVA_MAT.ENDERECO_ALMOXARIFADO E "
-        "  ON E.ID_ENDERECO_ALMOXARIFADO = NVL(PA.ID_ENDERECO_ALMOXARIFADO, L.ID_ENDERECO_ALMOXARIFADO) "
-        "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
-        "WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RC.ID_ITEM_RESERVA_CAIXA");
-    Q_ReservaPallet = dados::CriaQuery(
-        v_.Dono, "Q_ReservaPallet",
-        "SELECT /*PRG#271*/ RP.ID_ITEM_RESERVA_PALLET, RP.SEQUENCIAL_ITEM_PEDIDO, RP.ID_PALLET, "
-        "RP.DATA_RESERVA, "
-        "RP.USUARIO_RESERVA, RP.ID_LOTE_SEPARACAO_LEITURA, RP.DATA_CANCELAMENTO, RP.USUARIO_CANCELAMENTO, "
-        "RP.QUANTIDADE_RESERVADA, CA.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO, "
-        "(SELECT SUM(CASE WHEN PR.FORMA_MOVIMENTACAO = 'L' THEN L.QUANTIDADE ELSE 1 END) "
-        "   FROM TORVA_PCP.LOTE_ENTRADA L JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
-        "L.SEQUENCIAL_PRODUTO "
-        "  WHERE L.ID_PALLET = RP.ID_PALLET) QUANTIDADE "
-        "FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
-        "LEFT JOIN TORVA_PCP.PALLET PA ON PA.ID_PALLET = RP.ID_PALLET "
-        "LEFT JOIN TORVA_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = "
-        "PA.ID_ENDERECO_ALMOXARIFADO "
-        "LEFT JOIN TORVA_MAT.CAMARA CA ON CA.ID_CAMARA = E.ID_CAMARA "
-        "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY RP.ID_ITEM_RESERVA_PALLET");
-    Q_Reserva = dados::CriaQuery(
-        v_.Dono, "Q_Reserva",
-        "SELECT /*PRG#271*/ NVL((SELECT SUM(RP.QUANTIDADE_RESERVADA) FROM TORVA_VEN.ITEM_RESERVA_PALLET RP "
-        "WHERE RP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO), 0) + (SELECT COUNT(*) FROM "
-        "TORVA_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO) "
-        "TOTAL_RESERVA FROM DUAL");
+    Q_Peso = dados::CriaQuery(v_.Dono, "Q_Peso", UnidadesDoItem.Sql);
+    Q_ReservaCaixa = dados::CriaQuery(v_.Dono, "Q_ReservaCaixa", ReservaCaixa.Sql);
+    Q_ReservaPallet = dados::CriaQuery(v_.Dono, "Q_ReservaPallet", ReservaPallet.Sql);
+    Q_Reserva = dados::CriaQuery(v_.Dono, "Q_Reserva", TotalReserva.Sql);
     DS_ReservaCaixa = New<TDataSource>(v_.Dono);
     DS_ReservaCaixa->SetName("DS_ReservaCaixa");
     DS_ReservaCaixa->SetDataSet(Q_ReservaCaixa);
@@ -122,7 +157,7 @@ double TCriteriosDoItem::UnidadesItem() {
     Q_Peso->ParamByName("SEQUENCIAL_ITEM_PEDIDO")
         ->SetAsFloat(item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
     Q_Peso->Open();
-    const double unidades = Q_Peso->FieldByName("QUANTIDADE")->AsFloat();
+    const double unidades = colunas::Campo<UnidadesDoItem>(Q_Peso, "QUANTIDADE")->AsFloat();
     Q_Peso->Close();
     return unidades;
 }
@@ -141,7 +176,7 @@ void ComEditorCriterio(TComponent* Dono, const Passo& passo) {
 }
 
 bool Automatico(TQuery* q) {
-    return q->Active() && !q->IsEmpty() && q->FieldByName("AUTOMATICO")->AsInteger() == 1;
+    return q->Active() && !q->IsEmpty() && colunas::Campo<Criterios>(q, "AUTOMATICO")->AsInteger() == 1;
 }
 
 // The criteria's refusals keep their single Yes button.
@@ -172,8 +207,8 @@ void TCriteriosDoItem::Altera() {
     RecusaCriterio(regras::CriterioAutomatico(Automatico(Q_CriterioExpedicao), false));
     ComEditorCriterio(v_.Dialogos(), [this](const TComponentRef<TF_DetailGrid5>& editor) {
         v_.GravaPendente();
-        peso_anterior =
-            static_cast<Integer>(std::nearbyint(Q_CriterioExpedicao->FieldByName("QUANTIDADE")->AsFloat()));
+        peso_anterior = static_cast<Integer>(
+            std::nearbyint(colunas::Campo<Criterios>(Q_CriterioExpedicao, "QUANTIDADE")->AsFloat()));
         situacao_alteracao = 1;
         quantidade_pedido = UnidadesItem();
         editor->AlteraRegistro(Q_CriterioExpedicao);
@@ -195,35 +230,36 @@ void TCriteriosDoItem::Exclui() {
 }
 
 void TCriteriosDoItem::NovoCriterio(TDataSet* DataSet) {
-    DataSet->FieldByName("ID_CRITERIO_EXPEDICAO")
+    colunas::Campo<Criterios>(DataSet, "ID_CRITERIO_EXPEDICAO")
         ->SetAsFloat(ProximoSequencial("Torva_Ven.SQ_Criterio_Expedicao"));
-    DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
+    colunas::Campo<Criterios>(DataSet, "SEQUENCIAL_ITEM_PEDIDO")
         ->SetAsFloat(item_pedido::Campo(v_.Item(), "SEQUENCIAL_ITEM_PEDIDO")->AsFloat());
 }
 
 void TCriteriosDoItem::ConfereCriterio(TDataSet* DataSet) {
-    DataSet->FieldByName("USUARIO_CRIACAO")->SetAsString(UsuarioAtual());
+    colunas::Campo<Criterios>(DataSet, "USUARIO_CRIACAO")->SetAsString(UsuarioAtual());
     const String ordem = Ordem();
     const bool datas = ordem == "P" || ordem == "V";
     if (datas) {
-        DataSet->FieldByName("NUMERO_LOTE")->Clear();
+        colunas::Campo<Criterios>(DataSet, "NUMERO_LOTE")->Clear();
     } else {
-        DataSet->FieldByName("DATA_INICIAL")->Clear();
-        DataSet->FieldByName("DATA_FINAL")->Clear();
+        colunas::Campo<Criterios>(DataSet, "DATA_INICIAL")->Clear();
+        colunas::Campo<Criterios>(DataSet, "DATA_FINAL")->Clear();
     }
-    DataSet->FieldByName("CRITERIO")->SetAsString(ordem);
-    if (TVeredito recusa = regras::QuantidadeCriterioPositiva(DataSet->FieldByName("QUANTIDADE")->Value()))
+    colunas::Campo<Criterios>(DataSet, "CRITERIO")->SetAsString(ordem);
+    if (TVeredito recusa =
+            regras::QuantidadeCriterioPositiva(colunas::Campo<Criterios>(DataSet, "QUANTIDADE")->Value()))
         Recusa(v_.Dono, *recusa, DataSet);
     // The criterion's save holds the write lock from here on: the item is read as stored, and one
     // another session deleted meanwhile gets no criterion.
-    regras::ConfereItemGravado(DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
+    regras::ConfereItemGravado(colunas::Campo<Criterios>(DataSet, "SEQUENCIAL_ITEM_PEDIDO")->Value(),
                                item_pedido::Campo(v_.Item(), "CODIGO_PRODUTO")->AsString());
     const String tipo = item_pedido::Campo(v_.Item(), "TIPO_UNIDADE_MEDIDA")->AsString();
     if (tipo != "U" && tipo != "UN") return;
     // The criteria of a unit item add up to at most its units.
     regras::TQuantidadeCriterio quantidade;
-    quantidade.Item = ChaveDe(DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value());
-    quantidade.Quantidade = DataSet->FieldByName("QUANTIDADE")->AsFloat();
+    quantidade.Item = ChaveDe(colunas::Campo<Criterios>(DataSet, "SEQUENCIAL_ITEM_PEDIDO")->Value());
+    quantidade.Quantidade = colunas::Campo<Criterios>(DataSet, "QUANTIDADE")->AsFloat();
     quantidade.QuantidadeAnterior = situacao_alteracao == 1 ? peso_anterior : 0;
     quantidade.UnidadesItem = UnidadesItem();  // as stored now: another session may have lowered it
     if (TVeredito recusa = regras::QuantidadeCriterio(quantidade)) Recusa(v_.Dono, *recusa, DataSet);
@@ -237,12 +273,13 @@ TCriteriosDoItem::TReserva TCriteriosDoItem::AtualizaReservas() {
         q->Open();
     }
     const double quantidade = std::nearbyint(item_pedido::Campo(v_.Item(), "QUANTIDADE")->AsFloat());
-    const double falta = quantidade - std::nearbyint(Real(Q_Reserva->FieldByName("TOTAL_RESERVA")->Value()));
+    const double falta =
+        quantidade - std::nearbyint(Real(colunas::Campo<TotalReserva>(Q_Reserva, "TOTAL_RESERVA")->Value()));
     return {FormatFloat("00", quantidade), falta < 1 ? String("0") : FormatFloat("00", falta)};
 }
 
 double TCriteriosDoItem::TotalReservado() const {
-    return Real(Q_Reserva->FieldByName("TOTAL_RESERVA")->Value());
+    return Real(colunas::Campo<TotalReserva>(Q_Reserva, "TOTAL_RESERVA")->Value());
 }
 
 void TCriteriosDoItem::ReservaCaixas() {
@@ -272,7 +309,9 @@ bool TCriteriosDoItem::ExcluiReservaCaixa() {
     if (!Q_ReservaCaixa->Active() || Q_ReservaCaixa->IsEmpty()) return false;
     if (MessageDlg("Deseja excluir a Caixa da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return false;
-    auto campo = [this](const char* nome) { return Q_ReservaCaixa->FieldByName(nome)->Value(); };
+    auto campo = [this](colunas::TNomeCampo<ReservaCaixa> nome) {
+        return colunas::Campo<ReservaCaixa>(Q_ReservaCaixa, nome)->Value();
+    };
     ExcluiReservaMostrada(
         "DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_CAIXA WHERE ID_ITEM_RESERVA_CAIXA = :ID "
         "AND SEQUENCIAL_ITEM_PEDIDO = :ITEM AND ID_LOTE_ENTRADA = :CAIXA",
@@ -287,7 +326,9 @@ bool TCriteriosDoItem::ExcluiReservaPallet() {
     if (!Q_ReservaPallet->Active() || Q_ReservaPallet->IsEmpty()) return false;
     if (MessageDlg("Deseja excluir o Pallet da reserva?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return false;
-    auto campo = [this](const char* nome) { return Q_ReservaPallet->FieldByName(nome)->Value(); };
+    auto campo = [this](colunas::TNomeCampo<ReservaPallet> nome) {
+        return colunas::Campo<ReservaPallet>(Q_ReservaPallet, nome)->Value();
+    };
     ExcluiReservaMostrada(
         "DELETE /*PRG#271*/ FROM TORVA_VEN.ITEM_RESERVA_PALLET WHERE ID_ITEM_RESERVA_PALLET = :ID "
         "AND SEQUENCIAL_ITEM_PEDIDO = :ITEM AND ID_PALLET = :PALLET "

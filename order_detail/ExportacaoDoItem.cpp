@@ -7,6 +7,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/Exportacao.h"
 #include "orders/ColunasPedido.h"
@@ -17,18 +18,38 @@ using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
 
+namespace consultas_item {
+
+const char SqlNotasExportacao[] =
+    "SELECT /*PRG#271*/ E.ID_ITEM_PEDIDO_EXPORTACAO, E.SEQUENCIAL_NOTA_ENTRADA, E.CODIGO_MATERIAL, "
+    "E.SEQUENCIAL_ITEM_PEDIDO, E.QUANTIDADE_EXPORTADA, E.NUMERO_RE, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, "
+    "N.DATA_ENTRADA, F.CODIGO_FORNECEDOR || '-' || F.RAZAO_SOCIAL FORNECEDOR, "
+    "(SELECT SUM(I.QUANTIDADE) FROM TORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = "
+    "E.SEQUENCIAL_NOTA_ENTRADA AND I.CODIGO_MATERIAL = E.CODIGO_MATERIAL) QUANTIDADE "
+    "FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO E "
+    "LEFT JOIN TORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA "
+    "LEFT JOIN TORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+    "WHERE E.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY E.ID_ITEM_PEDIDO_EXPORTACAO";
+
+namespace {
+
+const char* const SqlCategoriaExportacao =
+    "SELECT /*PRG#271*/ SUB_OPERACAO, VENDA_EXPORTACAO_INDIRETA FROM TORVA_VEN.CATEGORIA_PEDIDO "
+    "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO";
+
+}  // namespace
+
+constexpr const char* CamposCategoriaExportacao[] = {"SUB_OPERACAO", "VENDA_EXPORTACAO_INDIRETA"};
+constexpr colunas::TConsulta CategoriaExportacao{.Campos = CamposCategoriaExportacao,
+                                                 .Sql = SqlCategoriaExportacao};
+
+}  // namespace consultas_item
+
+using consultas_item::CategoriaExportacao;
+using consultas_item::NotasExportacao;
+
 TExportacaoDoItem::TExportacaoDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) {
-    Q_ItemPedidoExportacao = dados::CriaQuery(
-        v_.Dono, "Q_ItemPedidoExportacao",
-        "SELECT /*PRG#271*/ E.ID_ITEM_PEDIDO_EXPORTACAO, E.SEQUENCIAL_NOTA_ENTRADA, E.CODIGO_MATERIAL, "
-        "E.SEQUENCIAL_ITEM_PEDIDO, E.QUANTIDADE_EXPORTADA, E.NUMERO_RE, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, "
-        "N.DATA_ENTRADA, F.CODIGO_FORNECEDOR || '-' || F.RAZAO_SOCIAL FORNECEDOR, "
-        "(SELECT SUM(I.QUANTIDADE) FROM TORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = "
-        "E.SEQUENCIAL_NOTA_ENTRADA AND I.CODIGO_MATERIAL = E.CODIGO_MATERIAL) QUANTIDADE "
-        "FROM TORVA_VEN.ITEM_PEDIDO_EXPORTACAO E "
-        "LEFT JOIN TORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA "
-        "LEFT JOIN TORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
-        "WHERE E.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO ORDER BY E.ID_ITEM_PEDIDO_EXPORTACAO");
+    Q_ItemPedidoExportacao = dados::CriaQuery(v_.Dono, "Q_ItemPedidoExportacao", NotasExportacao.Sql);
     Upd_ItemPedidoExportacao = New<TUpdateSQL>(v_.Dono);
     Upd_ItemPedidoExportacao->SetName("Upd_ItemPedidoExportacao");
     Upd_ItemPedidoExportacao->ModifySQL().SetText(
@@ -112,11 +133,11 @@ void TExportacaoDoItem::Exclui() {
 
 void TExportacaoDoItem::NovoLink(TDataSet* DataSet) {
     TQuery* item = v_.Item();
-    DataSet->FieldByName("ID_ITEM_PEDIDO_EXPORTACAO")
+    colunas::Campo<NotasExportacao>(DataSet, "ID_ITEM_PEDIDO_EXPORTACAO")
         ->SetAsFloat(ProximoSequencial("torva_Ven.sq_item_pedido_exportacao"));
-    DataSet->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
+    colunas::Campo<NotasExportacao>(DataSet, "SEQUENCIAL_ITEM_PEDIDO")
         ->SetValue(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value());
-    DataSet->FieldByName("CODIGO_MATERIAL")
+    colunas::Campo<NotasExportacao>(DataSet, "CODIGO_MATERIAL")
         ->SetValue(dados::Primeiro(
             "SELECT /*PRG#271*/ CODIGO_MATERIAL FROM TORVA_VEN.PRODUTO WHERE "
             "SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
@@ -125,8 +146,8 @@ void TExportacaoDoItem::NovoLink(TDataSet* DataSet) {
 
 void TExportacaoDoItem::ConfereLink(TDataSet* DataSet) {
     if (TVeredito recusa = regras::LinkExportacao(
-            DataSet->FieldByName("NUMERO_RE")->AsString(),
-            dados::ComoGravado(DataSet->FieldByName("QUANTIDADE_EXPORTADA")->AsFloat(),
+            colunas::Campo<NotasExportacao>(DataSet, "NUMERO_RE")->AsString(),
+            dados::ComoGravado(colunas::Campo<NotasExportacao>(DataSet, "QUANTIDADE_EXPORTADA")->AsFloat(),
                                "TORVA_VEN.ITEM_PEDIDO_EXPORTACAO.QUANTIDADE_EXPORTADA")))
         Recusa(editor_.Get(), *recusa, DataSet);
 }
@@ -138,12 +159,14 @@ TExportacaoDoItem::TAba TExportacaoDoItem::Configura() {
     TQuery* pedido = v_.Pedido();
     if (pedido == nullptr) return aba_;
     auto categoria = dados::Abre(
-        "SELECT /*PRG#271*/ SUB_OPERACAO, VENDA_EXPORTACAO_INDIRETA FROM TORVA_VEN.CATEGORIA_PEDIDO "
-        "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO",
-        {{"SEQUENCIAL_CATEGORIA_PEDIDO", pedido->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO")->Value()}});
-    if (categoria->IsEmpty() || categoria->FieldByName("SUB_OPERACAO")->AsString() != "EXP") return aba_;
+        CategoriaExportacao.Sql,
+        {{"SEQUENCIAL_CATEGORIA_PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_CATEGORIA_PEDIDO")->Value()}});
+    auto campo = [&categoria](colunas::TNomeCampo<CategoriaExportacao> nome) {
+        return colunas::Campo<CategoriaExportacao>(categoria, nome);
+    };
+    if (categoria->IsEmpty() || campo("SUB_OPERACAO")->AsString() != "EXP") return aba_;
     aba_ = TAba::Exportacao;
-    if (Inteiro(categoria->FieldByName("VENDA_EXPORTACAO_INDIRETA")->Value()) != 1) return aba_;
+    if (Inteiro(campo("VENDA_EXPORTACAO_INDIRETA")->Value()) != 1) return aba_;
     aba_ = TAba::Indireta;
     AbreNotas();
     TQuery* item = v_.Item();

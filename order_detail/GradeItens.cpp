@@ -3,8 +3,10 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/regras/ValidacaoItem.h"
+#include "orders/ColunasPedido.h"
 #include "ui/Buttons.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -22,7 +24,7 @@ void TGradeItens::Q_Item_PedidoAfterScroll(TDataSet*) {
     TQuery* MainTable = itens_.PedidoDoDetalhe();
     TQuery* Q_Item_Pedido = itens_.ItensDoDetalhe();
     if (MainTable == nullptr || !MainTable->Active()) return;
-    auto pedido = [MainTable](const char* nome) { return MainTable->FieldByName(nome); };
+    auto pedido = [MainTable](pedido::TNome nome) { return pedido::Campo(MainTable, nome); };
     auto cortes = [this](bool habilita) {
         c_.btnListaCortesProdutos->SetEnabled(habilita);
         c_.btnCortarProdutoPedido->SetEnabled(habilita);
@@ -39,7 +41,7 @@ void TGradeItens::Q_Item_PedidoAfterScroll(TDataSet*) {
     // under invoicing method C the buttons stay as they are
     if (LeConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_C") return;
     const int expedido = Q_Item_Pedido->Active() && !Q_Item_Pedido->IsEmpty()
-                             ? Inteiro(Q_Item_Pedido->FieldByName("EXPEDIDO")->Value())
+                             ? Inteiro(item_pedido::Campo(Q_Item_Pedido, "EXPEDIDO")->Value())
                              : 0;
     if (LeConfiguracao("FORMA_FATURAMENTO").AsString() == "R") {
         // invoicing by load list: an order not sealed, or shipped by a mode and neither invoiced nor

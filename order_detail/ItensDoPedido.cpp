@@ -10,6 +10,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/FormularioItem.h"
@@ -231,7 +232,8 @@ bool TItensDoPedido::CategoriaNecessitaAprovacao() {
         ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_CATEGORIA_PEDIDO")->Value());
     c_.Q_Categoria->Open();
     return !c_.Q_Categoria->IsEmpty() &&
-           c_.Q_Categoria->FieldByName("NECESSITA_APROVACAO")->AsString() == "S";
+           colunas::Campo<consultas_detalhe::CamposCategoria>(c_.Q_Categoria, "NECESSITA_APROVACAO")
+                   ->AsString() == "S";
 }
 
 void TItensDoPedido::Q_Item_PedidoBeforeInsert(TDataSet*) {
@@ -260,13 +262,13 @@ void TItensDoPedido::Q_Item_PedidoAfterInsert(TDataSet*) {
     item_pedido::Campo(Itens(), "SEQUENCIAL_PEDIDO")
         ->SetValue(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->Value());
     item_pedido::Campo(Itens(), "TIPO_UNIDADE_MEDIDA")->SetAsString("U");
-    for (const char* nome : {"DESCONTO", "PRODUTO_ENCOMENDA", "PRECO_CUSTO", "DESATIVAR_CONTRATO"})
-        Itens()->FieldByName(nome)->SetAsFloat(0);
+    const item_pedido::TNome zerados[] = {"DESCONTO", "PRODUTO_ENCOMENDA", "PRECO_CUSTO",
+                                          "DESATIVAR_CONTRATO"};
+    for (const item_pedido::TNome nome : zerados) item_pedido::Campo(Itens(), nome)->SetAsFloat(0);
     const bool balcao =
         (lista != nullptr && lista->ExpedicaoManualSimplificada() != 0) || c_.pnlNotaDevolucao->Visible();
     item_pedido::Campo(Itens(), "MODO_EMBARQUE")->SetAsString(balcao ? "B" : "L");
-    Itens()
-        ->FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
+    item_pedido::Campo(Itens(), "PERMITE_CARREGAR_PRODUCAO_DIA")
         ->SetAsInteger(LeConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_J" ? 1 : 0);
     c_.Q_Credito_Cliente->Close();
     if (!c_.Q_Credito_Cliente->SQL().Text().empty()) c_.Q_Credito_Cliente->Open();
@@ -315,8 +317,8 @@ void TItensDoPedido::Q_Item_PedidoBeforePost(TDataSet*) {
 
 regras::TItemPedido TItensDoPedido::LeItemPedido() const {
     TQuery* it = Itens();
-    auto campo = [it](const char* nome) { return it->FieldByName(nome); };
-    auto alterou = [&](const char* nome) { return campo(nome)->Value() != campo(nome)->OldValue(); };
+    auto campo = [it](item_pedido::TNome nome) { return item_pedido::Campo(it, nome); };
+    auto alterou = [&](item_pedido::TNome nome) { return campo(nome)->Value() != campo(nome)->OldValue(); };
     regras::TItemPedido item;
     item.Novo = it->State() == dsInsert;
     item.Sequencial = dados::ChaveDe(campo("SEQUENCIAL_ITEM_PEDIDO")->Value());
@@ -356,7 +358,9 @@ regras::TItemPedido TItensDoPedido::LeItemPedido() const {
 }
 
 regras::TPedidoDoItem TItensDoPedido::LePedidoDoItem() const {
-    auto chave = [this](const char* nome) { return dados::ChaveDe(Pedido()->FieldByName(nome)->Value()); };
+    auto chave = [this](pedido::TNome nome) {
+        return dados::ChaveDe(pedido::Campo(Pedido(), nome)->Value());
+    };
     regras::TPedidoDoItem pedido;
     pedido.Sequencial = chave("SEQUENCIAL_PEDIDO").value_or(0);
     pedido.TabelaPreco = chave("SEQUENCIAL_TABELA_PRECO").value_or(0);
@@ -616,8 +620,8 @@ void TItensDoPedido::B_ExcluiClick(TObject*) {
 }
 
 void TItensDoPedido::Q_Item_PedidoAfterOpen(TDataSet*) {
-    auto formato = [this](const char* nome, const char* f) {
-        if (TField* c = Itens()->FindField(nome)) c->SetDisplayFormat(f);
+    auto formato = [this](item_pedido::TNome nome, const char* f) {
+        if (TField* c = Itens()->FindField(nome.Texto)) c->SetDisplayFormat(f);
     };
     AplicaFormatos(Itens());
     const bool moedaEstrangeira = Inteiro(LeConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 &&
@@ -632,7 +636,7 @@ void TItensDoPedido::Q_Item_PedidoAfterOpen(TDataSet*) {
             Texto = FormatFloat(
                 "###,##0.0000",
                 pedido_.PrecoMinimoItem(
-                    dados::ChaveDe(f->DataSet()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).value_or(0)));
+                    dados::ChaveDe(item_pedido::Campo(f->DataSet(), "SEQUENCIAL_ITEM_PEDIDO")).value_or(0)));
         };
     if (QtdeNegociadaMix()) pedido_.AtualizaRestanteMix();
     if (!estado_.AdiaPrecoMinimo) pedido_.AtualizaPrecoMinimoItens();

@@ -4,12 +4,23 @@
 #include "framework/Abridor.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DialogosDoDetalhe.h"
 #include "order_detail/ListaLiberacaoPreco.h"
 #include "order_detail/regras/MixProdutos.h"
+#include "orders/ColunasPedido.h"
 #include "rtl/DateUtils.h"
 
 using dados::Real;
+
+namespace consultas_item {
+
+// The item's price release already offered, as regras::SqlLiberacaoDoItem reads it.
+constexpr const char* CamposLiberacaoDoItem[] = {"ID_LIBERACAO_PRECO"};
+constexpr colunas::TConsulta LiberacaoDoItem{CamposLiberacaoDoItem};
+
+}  // namespace consultas_item
 
 TLiberacaoDoItem::TLiberacaoDoItem(TComponent* Detalhe, TItensDoDetalhe& Itens,
                                    const TControlesLiberacao& Controles)
@@ -39,7 +50,7 @@ void TLiberacaoDoItem::btnLiberarPrecoVendaClick(TObject*) {
     // whatever happens from here on, the items are reloaded (the list's editor lets the item go itself)
     auto fim = [&] {
         itens->Close();
-        itens->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(linha->FieldByName("SEQUENCIAL_PEDIDO")->Value());
+        itens->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido::Campo(linha, "SEQUENCIAL_PEDIDO")->Value());
         itens->Open();
     };
     try {
@@ -54,8 +65,8 @@ void TLiberacaoDoItem::btnLiberarPrecoVendaClick(TObject*) {
 void TLiberacaoDoItem::LiberaItem(TListaLiberacaoPreco& lista) {
     TQuery* linha = itens_.PedidoDoDetalhe();
     TQuery* itens = itens_.ItensDoDetalhe();
-    auto pedido = [linha](const char* nome) { return linha->FieldByName(nome); };
-    auto item = [itens](const char* nome) { return itens->FieldByName(nome); };
+    auto pedido = [linha](pedido::TNome nome) { return pedido::Campo(linha, nome); };
+    auto item = [itens](item_pedido::TNome nome) { return item_pedido::Campo(itens, nome); };
     // an existing release for the item's conditions: the offer, which the release's save confirms
     regras::TOfertaLiberacao oferta;
     oferta.Cliente = pedido("CODIGO_CLIENTE")->Value();
@@ -78,14 +89,16 @@ void TLiberacaoDoItem::LiberaItem(TListaLiberacaoPreco& lista) {
     Q_LiberacaoPreco->ParamByName("QUANTIDADE")->SetAsFloat(oferta.Quantidade);
     Q_LiberacaoPreco->ParamByName("SEQUENCIAL_ITEM_PEDIDO")->SetValue(oferta.Item);
     Q_LiberacaoPreco->Open();
-    if (!Q_LiberacaoPreco->IsEmpty())
-        oferta.Id = Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value();
+    auto liberacao = [Q_LiberacaoPreco] {
+        return colunas::Campo<consultas_item::LiberacaoDoItem>(Q_LiberacaoPreco, "ID_LIBERACAO_PRECO")
+            ->Value();
+    };
+    if (!Q_LiberacaoPreco->IsEmpty()) oferta.Id = liberacao();
     // the release list on the order's company, and one release record for this item
     TLiberacaoTelaPedido r;
     lista.MostraLiberacoesDaEmpresa(pedido("CODIGO_EMPRESA")->Value());
     // the release found, when the list shows it; one it does not show opens as a new release
-    if (!Q_LiberacaoPreco->IsEmpty() &&
-        lista.LocalizaLiberacao(Q_LiberacaoPreco->FieldByName("ID_LIBERACAO_PRECO")->Value())) {
+    if (!Q_LiberacaoPreco->IsEmpty() && lista.LocalizaLiberacao(liberacao())) {
         r.PRECO_LIBERADO = Real(item("VALOR_UNITARIO")->Value());
         lista.AlteraLiberacao(r, oferta);
         return;

@@ -12,6 +12,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/regras/PrecoItem.h"
 #include "order_detail/regras/TotalItem.h"
@@ -26,6 +27,22 @@
 using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
+
+namespace consultas_item {
+
+namespace {
+
+const char* const SqlExpedido =
+    "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
+    "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO";
+
+}  // namespace
+
+// The weight and the units the item shipped.
+constexpr const char* CamposExpedido[] = {"PESO", "UNIDADES"};
+constexpr colunas::TConsulta Expedido{.Campos = CamposExpedido, .Sql = SqlExpedido};
+
+}  // namespace consultas_item
 
 namespace {
 
@@ -88,12 +105,13 @@ TPrecoDoItem::TPrecoDoItem(TVisaoDoItem Visao, const TControlesPreco& Controles)
 // product weighs per unit.
 void TPrecoDoItem::CalculaPesoMedio() {
     TQuery* item = v_.Item();
+    using consultas_item::Expedido;
     auto expedido = dados::Abre(
-        "SELECT /*PRG#271*/ SUM(NVL(IP.QUANTIDADE_PESO, 0)) PESO, SUM(NVL(IP.QUANTIDADE_EXPEDIDO, 0)) "
-        "UNIDADES FROM TORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO",
+        Expedido.Sql,
         {{"SEQUENCIAL_ITEM_PEDIDO", item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value()}});
-    const double peso = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("PESO")->Value());
-    const double unidades = expedido->IsEmpty() ? 0 : Real(expedido->FieldByName("UNIDADES")->Value());
+    const double peso = expedido->IsEmpty() ? 0 : Real(colunas::Campo<Expedido>(expedido, "PESO")->Value());
+    const double unidades =
+        expedido->IsEmpty() ? 0 : Real(colunas::Campo<Expedido>(expedido, "UNIDADES")->Value());
     xPeso = peso;
     MediaQuantidade = 0;
     MediaPeso = peso;

@@ -5,6 +5,7 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/regras/CampanhaFifo.h"
 #include "order_detail/regras/Comissao.h"
@@ -16,6 +17,75 @@
 
 using dados::ChaveDe;
 using dados::Real;
+
+namespace consultas_item {
+
+const char SqlParametroFuncionario[] =
+    "SELECT /*PRG#271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO, "
+    "NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO, "
+    "NVL(F.PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO "
+    "FROM TORVA_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(USER)";
+
+namespace {
+
+const char* const SqlComissao =
+    "SELECT /*PRG#271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, "
+    "PA.ALTERA_COMISSAO_ITEM_PEDIDO "
+    "FROM TORVA_VEN.PEDIDO P "
+    "JOIN TORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
+    "P.SEQUENCIAL_CATEGORIA_PEDIDO "
+    "CROSS JOIN TORVA.CONFIG_TORVA C "
+    "LEFT JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
+    "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
+    "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+    "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+
+const char* const SqlCodigoProdutoCliente =
+    "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
+    "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
+    "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
+    "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+    "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
+    "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
+    "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC";
+
+// The commercial stock: of the two branches only the one of the configuration's version of the
+// commercial stock returns rows.
+const char* const SqlEstoqueVenda =
+    "SELECT /*PRG#271*/ S.QTDE_DISPONIVEL_PRODUCAO DISPONIVEL_CAIXA, S.PESO_DISPONIVEL_PRODUCAO "
+    "DISPONIVEL_PESO, NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE_MEDIDA "
+    "FROM TORVA_VEN.PRODUTO P, "
+    "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:CODIGO_EMPRESA, "
+    ":CODIGO_ALMOXARIFADO, P.CODIGO_MATERIAL, TRUNC(SYSDATE))) S "
+    "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO "
+    "AND (SELECT C.VERSAO_ESTOQUE_COMERCIAL FROM TORVA.CONFIG_TORVA C WHERE ROWNUM = 1) = 1 "
+    "UNION ALL "
+    "SELECT S.QUANTIDADE_DISPONIVEL, S.PESO_DISPONIVEL, NVL(P.CODIGO_UNIDADE_PESO, "
+    "P.CODIGO_UNIDADE_MEDIDA) "
+    "FROM TORVA_VEN.PRODUTO P, "
+    "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_COMERCIAL_DISPONIVEL(:CODIGO_ALMOXARIFADO, "
+    "P.CODIGO_MATERIAL, TRUNC(SYSDATE), :DATA_EMBARQUE)) S "
+    "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO "
+    "AND (SELECT C.VERSAO_ESTOQUE_COMERCIAL FROM TORVA.CONFIG_TORVA C WHERE ROWNUM = 1) = 2";
+
+}  // namespace
+
+constexpr const char* CamposComissao[] = {"UTILIZA_COMISSAO_PEDIDO", "ID_TIPO_COMISSAO", "COMPOSICAO",
+                                          "ALTERA_COMISSAO_ITEM_PEDIDO"};
+constexpr colunas::TConsulta Comissao{.Campos = CamposComissao, .Sql = SqlComissao};
+constexpr const char* CamposCodigoProdutoCliente[] = {"CODIGO_PRODUTO_CLIENTE"};
+constexpr colunas::TConsulta CodigoProdutoCliente{.Campos = CamposCodigoProdutoCliente,
+                                                  .Sql = SqlCodigoProdutoCliente};
+constexpr const char* CamposEstoqueVenda[] = {"DISPONIVEL_CAIXA", "DISPONIVEL_PESO", "UNIDADE_MEDIDA"};
+constexpr colunas::TConsulta EstoqueVenda{.Campos = CamposEstoqueVenda, .Sql = SqlEstoqueVenda};
+
+}  // namespace consultas_item
+
+using consultas_item::CodigoProdutoCliente;
+using consultas_item::Comissao;
+using consultas_item::EstoqueVenda;
+using consultas_item::ParametroFuncionario;
+using TNomeProduto = colunas::TNomeCampo<consultas_item::Produto>;
 
 TProdutoDoItem::TProdutoDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) {
     Q_Estoque_venda = dados::CriaQuery(v_.Dono, "Q_Estoque_venda", "");
@@ -38,24 +108,9 @@ TProdutoDoItem::TProdutoDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) {
     DS_Disponibilidade = New<TDataSource>(v_.Dono);
     DS_Disponibilidade->SetName("DS_Disponibilidade");
     DS_Disponibilidade->SetDataSet(Q_Disponibilidade);
-    Q_Parametro_Funcionario = dados::CriaQuery(
-        v_.Dono, "Q_Parametro_Funcionario",
-        "SELECT /*PRG#271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO, "
-        "NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO, "
-        "NVL(F.PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO "
-        "FROM TORVA_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(USER)");
-    Q_Comissao = dados::CriaQuery(
-        v_.Dono, "Q_Comissao",
-        "SELECT /*PRG#271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, "
-        "PA.ALTERA_COMISSAO_ITEM_PEDIDO "
-        "FROM TORVA_VEN.PEDIDO P "
-        "JOIN TORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
-        "P.SEQUENCIAL_CATEGORIA_PEDIDO "
-        "CROSS JOIN TORVA.CONFIG_TORVA C "
-        "LEFT JOIN TORVA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
-        "LEFT JOIN TORVA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
-        "LEFT JOIN TORVA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-        "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    Q_Parametro_Funcionario =
+        dados::CriaQuery(v_.Dono, "Q_Parametro_Funcionario", consultas_item::SqlParametroFuncionario);
+    Q_Comissao = dados::CriaQuery(v_.Dono, "Q_Comissao", Comissao.Sql);
     Q_Verifica =
         dados::CriaQuery(v_.Dono, "Q_Verifica",
                          "SELECT /*PRG#271*/ H.TIPO FROM TORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H "
@@ -66,15 +121,8 @@ TProdutoDoItem::TProdutoDoItem(TVisaoDoItem Visao) : v_(std::move(Visao)) {
                                "SELECT /*PRG#271*/ SEQUENCIAL_LINHA FROM TORVA_VEN.PRODUTO "
                                "WHERE CODIGO_PRODUTO = :codigo_produto");
     Q_Linha->ParamByName("codigo_produto")->SetDataType(ftString);
-    Q_CodigoProdutoClienteAnterior = dados::CriaQuery(
-        v_.Dono, "Q_CodigoProdutoClienteAnterior",
-        "SELECT /*PRG#271*/ IP.CODIGO_PRODUTO_CLIENTE FROM TORVA_VEN.ITEM_PEDIDO IP "
-        "JOIN TORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
-        "JOIN TORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO "
-        "WHERE PR.CODIGO_PRODUTO = :CODIGO_PRODUTO AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-        "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO "
-        "AND IP.CODIGO_PRODUTO_CLIENTE IS NOT NULL "
-        "ORDER BY P.SEQUENCIAL_PEDIDO DESC, IP.SEQUENCIAL_ITEM_PEDIDO DESC");
+    Q_CodigoProdutoClienteAnterior =
+        dados::CriaQuery(v_.Dono, "Q_CodigoProdutoClienteAnterior", CodigoProdutoCliente.Sql);
 }
 
 // A product out of the item's price table is emptied and refused.
@@ -104,15 +152,15 @@ void TProdutoDoItem::PropoeCodigoProdutoCliente(const String& Codigo, bool Digit
     TQuery* anterior = Q_CodigoProdutoClienteAnterior;
     anterior->Close();
     anterior->ParamByName("CODIGO_PRODUTO")->SetAsString(Codigo);
-    for (const char* nome : {"CODIGO_CLIENTE", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO"})
-        anterior->ParamByName(nome)->SetValue(pedido->FieldByName(nome)->Value());
+    const pedido::TNome chaves[] = {"CODIGO_CLIENTE", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO"};
+    for (const pedido::TNome nome : chaves)
+        anterior->ParamByName(nome.Texto)->SetValue(pedido::Campo(pedido, nome)->Value());
     anterior->Open();
     TFinally fecha([anterior] { anterior->Close(); });
     if (anterior->IsEmpty()) return;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
-    v_.Item()
-        ->FieldByName("CODIGO_PRODUTO_CLIENTE")
-        ->SetValue(anterior->FieldByName("CODIGO_PRODUTO_CLIENTE")->Value());
+    item_pedido::Campo(v_.Item(), "CODIGO_PRODUTO_CLIENTE")
+        ->SetValue(colunas::Campo<CodigoProdutoCliente>(anterior, "CODIGO_PRODUTO_CLIENTE")->Value());
 }
 
 // A product of a FIFO campaign of the order's agent (by the code of the agent's entity, as the order
@@ -152,7 +200,9 @@ bool TProdutoDoItem::OfereceCampanhaFifo(const String& Codigo) {
 bool TProdutoDoItem::PadroesNovoItem(TQuery& Produto, bool Exportacao) {
     TQuery* item = v_.Item();
     TDetalheDoItem* d = v_.Detalhe();
-    auto produto = [&Produto](const char* nome) { return Produto.FieldByName(nome); };
+    auto produto = [&Produto](TNomeProduto nome) {
+        return colunas::Campo<consultas_item::Produto>(&Produto, nome);
+    };
     String modo;
     bool travado = false;
     if (produto("TIPO_MATERIAL")->AsString() == "S" || ProcessoSimplificado()) {
@@ -179,8 +229,10 @@ bool TProdutoDoItem::PadroesNovoItem(TQuery& Produto, bool Exportacao) {
 bool TProdutoDoItem::AplicaClassificacao(TQuery& Produto) {
     TQuery* item = v_.Item();
     item_pedido::Campo(item, "PERMITE_CARREGAR_PRODUCAO_DIA")
-        ->SetValue(Produto.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")->Value());
-    const bool cco = Produto.FieldByName("TIPO_CLASSIFICACAO")->AsString() == "CCO";
+        ->SetValue(
+            colunas::Campo<consultas_item::Produto>(&Produto, "PERMITE_CARREGAR_PRODUCAO_DIA")->Value());
+    const bool cco =
+        colunas::Campo<consultas_item::Produto>(&Produto, "TIPO_CLASSIFICACAO")->AsString() == "CCO";
     if (!cco) {
         item_pedido::Campo(item, "ID_DESTINO_ABATE")->Clear();
         item_pedido::Campo(item, "DESCRICAO_DESTINO_ABATE")->Clear();
@@ -199,9 +251,9 @@ std::optional<double> TProdutoDoItem::ComissaoProposta(bool ComRecusa) {
         ->SetValue(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value());
     Q_Comissao->Open();
     if (!Q_Parametro_Funcionario->Active()) LeParametroFuncionario();
-    if (Q_Comissao->IsEmpty() || Q_Comissao->FieldByName("ALTERA_COMISSAO_ITEM_PEDIDO")->AsInteger() != 1 ||
-        Q_Parametro_Funcionario->IsEmpty() ||
-        Q_Parametro_Funcionario->FieldByName("PERMITE_VISUALIZAR_COMISSAO")->AsInteger() != 1)
+    if (Q_Comissao->IsEmpty() ||
+        colunas::Campo<Comissao>(Q_Comissao, "ALTERA_COMISSAO_ITEM_PEDIDO")->AsInteger() != 1 ||
+        !Usuario("PERMITE_VISUALIZAR_COMISSAO"))
         return std::nullopt;
     const Variant seqProduto = dados::Primeiro(
         "SELECT /*PRG#271*/ SEQUENCIAL_PRODUTO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO",
@@ -219,9 +271,10 @@ std::optional<double> TProdutoDoItem::ComissaoProposta(bool ComRecusa) {
         regras::TComissaoDoItem comissao;
         comissao.ProdutoCadastrado = existe;
         comissao.ComProposta = !semValor;
-        comissao.ComissaoPorPedido = Q_Comissao->FieldByName("UTILIZA_COMISSAO_PEDIDO")->AsInteger() != 0;
-        comissao.AgenteComTipo = !Q_Comissao->FieldByName("ID_TIPO_COMISSAO")->IsNull();
-        comissao.Composicao = Q_Comissao->FieldByName("COMPOSICAO")->AsString();
+        comissao.ComissaoPorPedido =
+            colunas::Campo<Comissao>(Q_Comissao, "UTILIZA_COMISSAO_PEDIDO")->AsInteger() != 0;
+        comissao.AgenteComTipo = !colunas::Campo<Comissao>(Q_Comissao, "ID_TIPO_COMISSAO")->IsNull();
+        comissao.Composicao = colunas::Campo<Comissao>(Q_Comissao, "COMPOSICAO")->AsString();
         if (TVeredito recusa = regras::ComissaoProposta(comissao)) Recusa(v_.Dono, *recusa, item);
     }
     return semValor ? 0 : proposta.AsFloat();
@@ -246,13 +299,12 @@ bool TProdutoDoItem::PropoeComissao() {
 
 bool TProdutoDoItem::PermiteComissao(double Value) {
     LeParametroFuncionario();
-    if (Q_Parametro_Funcionario->IsEmpty() ||
-        Q_Parametro_Funcionario->FieldByName("PERMITE_VISUALIZAR_COMISSAO")->AsInteger() != 1)
-        return true;
+    if (!Usuario("PERMITE_VISUALIZAR_COMISSAO")) return true;
     // The refusal is only explained here: the item validation that asks aborts the post itself.
     if (TVeredito recusa = regras::AlteracaoComissao(
-            Q_Parametro_Funcionario->FieldByName("MODO_ALTERACAO_COMISSAO")->AsInteger(), Value,
-            OldComissao)) {
+            colunas::Campo<ParametroFuncionario>(Q_Parametro_Funcionario, "MODO_ALTERACAO_COMISSAO")
+                ->AsInteger(),
+            Value, OldComissao)) {
         MessageDlg(recusa->Mensagem, recusa->Tipo, {mbOK}, 0);
         return false;
     }
@@ -261,29 +313,11 @@ bool TProdutoDoItem::PermiteComissao(double Value) {
 
 // The commercial stock and the sales quota come from the stock server functions, which this host does
 // not provide yet: the panels stay empty (closed queries).
-// The commercial stock: of the two branches only the one of the configuration's version of the
-// commercial stock returns rows.
 void TProdutoDoItem::Estoque_Vendas(dados::Chave Codigo_Produto, dados::Chave Codigo_Almoxarifado) {
     if (!EstoqueVisivel()) return;
     TQuery* pedido = v_.Pedido();
     Q_Estoque_venda->Close();
-    if (Q_Estoque_venda->SQL().Text().empty())
-        Q_Estoque_venda->SQL().SetText(
-            "SELECT /*PRG#271*/ S.QTDE_DISPONIVEL_PRODUCAO DISPONIVEL_CAIXA, S.PESO_DISPONIVEL_PRODUCAO "
-            "DISPONIVEL_PESO, NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE_MEDIDA "
-            "FROM TORVA_VEN.PRODUTO P, "
-            "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:CODIGO_EMPRESA, "
-            ":CODIGO_ALMOXARIFADO, P.CODIGO_MATERIAL, TRUNC(SYSDATE))) S "
-            "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO "
-            "AND (SELECT C.VERSAO_ESTOQUE_COMERCIAL FROM TORVA.CONFIG_TORVA C WHERE ROWNUM = 1) = 1 "
-            "UNION ALL "
-            "SELECT S.QUANTIDADE_DISPONIVEL, S.PESO_DISPONIVEL, NVL(P.CODIGO_UNIDADE_PESO, "
-            "P.CODIGO_UNIDADE_MEDIDA) "
-            "FROM TORVA_VEN.PRODUTO P, "
-            "TABLE(TORVA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_COMERCIAL_DISPONIVEL(:CODIGO_ALMOXARIFADO, "
-            "P.CODIGO_MATERIAL, TRUNC(SYSDATE), :DATA_EMBARQUE)) S "
-            "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO "
-            "AND (SELECT C.VERSAO_ESTOQUE_COMERCIAL FROM TORVA.CONFIG_TORVA C WHERE ROWNUM = 1) = 2");
+    if (Q_Estoque_venda->SQL().Text().empty()) Q_Estoque_venda->SQL().SetText(EstoqueVenda.Sql);
     Variant embarque = pedido::Campo(pedido, "DATA_EMBARQUE")->Value();
     if (embarque.IsNull() || embarque.IsEmpty()) embarque = pedido::Campo(pedido, "DATA_ENTREGA")->Value();
     if (embarque.IsNull() || embarque.IsEmpty()) embarque = Variant(DateOf(DataHoraServidor()));
@@ -318,8 +352,8 @@ void TProdutoDoItem::AbreDisponibilidade() {
         p->SetDataType(tipo);
         p->SetValue(valor);
     };
-    auto campo = [pedido](const char* nome) {
-        TField* f = pedido->FindField(nome);
+    auto campo = [pedido](pedido::TNome nome) {
+        TField* f = pedido->FindField(nome.Texto);
         return f != nullptr ? f->Value() : Variant(Null);
     };
     parametro("P_CODIGO_EMPRESA", campo("CODIGO_EMPRESA"), ftFloat);
@@ -376,8 +410,8 @@ TVeredito TProdutoDoItem::ValidaCampanhaFifoProduto(const String& CodigoProduto)
 bool TProdutoDoItem::EscolheProduto(dados::Chave TabelaPreco) {
     TQuery* pedido = v_.Pedido();
     // Every value of the order travels as a literal number; the lookup takes no parameters.
-    auto numero = [pedido](const char* campo) {
-        return FormatFloat("0", pedido->FieldByName(campo)->AsFloat());
+    auto numero = [pedido](pedido::TNome campo) {
+        return FormatFloat("0", pedido::Campo(pedido, campo)->AsFloat());
     };
     String sql =
         "SELECT SUBSTR(P.DESCRICAO, 1, 70) \"Descrição\", P.CODIGO_PRODUTO \"Código\" FROM TORVA_VEN.PRODUTO "
@@ -405,7 +439,9 @@ void TProdutoDoItem::LeParametroFuncionario() {
 
 double TProdutoDoItem::EstoqueDisponivel(bool Unidades) const {
     if (!Q_Estoque_venda->Active() || Q_Estoque_venda->IsEmpty()) return 0;
-    return Real(Q_Estoque_venda->FieldByName(Unidades ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO")->Value());
+    return Real((Unidades ? colunas::Campo<EstoqueVenda>(Q_Estoque_venda, "DISPONIVEL_CAIXA")
+                          : colunas::Campo<EstoqueVenda>(Q_Estoque_venda, "DISPONIVEL_PESO"))
+                    ->Value());
 }
 
 bool TProdutoDoItem::ProcessoSimplificado() const {
@@ -413,7 +449,7 @@ bool TProdutoDoItem::ProcessoSimplificado() const {
     return l != nullptr && l->ExpedicaoManualSimplificada() == 1;
 }
 
-bool TProdutoDoItem::Usuario(const char* Flag) const {
+bool TProdutoDoItem::Usuario(TDireitoUsuario Flag) const {
     return !Q_Parametro_Funcionario->IsEmpty() &&
-           Q_Parametro_Funcionario->FieldByName(Flag)->AsInteger() == 1;
+           colunas::Campo<ParametroFuncionario>(Q_Parametro_Funcionario, Flag)->AsInteger() == 1;
 }

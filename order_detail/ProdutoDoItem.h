@@ -11,6 +11,7 @@
 
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/VisaoDoItem.h"
 
 class TDataSource;
@@ -44,7 +45,8 @@ class TProdutoDoItem {
     void RecusaForaDaTabela(const String& Codigo, dados::Chave TabelaPreco);
     // A new item takes its shipping mode (a service, a counter sale or an export item ships as sold,
     // else as the product's default), its made-to-order flag and its units from the product; true
-    // where the shipping mode is locked (a service or a counter sale).
+    // where the shipping mode is locked (a service or a counter sale). Produto is the product's row as
+    // consultas_item::Produto reads it.
     bool PadroesNovoItem(TQuery& Produto, bool Exportacao);
     // A product changed: its production-day flag, and the slaughter destination, which only a product
     // classified "CCO" has (true).
@@ -74,8 +76,9 @@ class TProdutoDoItem {
     void DefineComissaoInicial(double Comissao) { OldComissao = Comissao; }
     // The user's switches (commission, sales-order validation), read again.
     void LeParametroFuncionario();
-    // The user's switch Flag is on.
-    bool Usuario(const char* Flag) const;
+    // The user's switch Flag (a field of consultas_item::ParametroFuncionario) is on.
+    using TDireitoUsuario = colunas::TNomeCampo<consultas_item::ParametroFuncionario>;
+    bool Usuario(TDireitoUsuario Flag) const;
 
     // ---- stock ----
     // The commercial stock of the product in the warehouse, while its panel is shown.

@@ -4,11 +4,13 @@
 #include "db/DBTables.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/regras/PrecoItem.h"
 #include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
 
+using consultas_item::TabelasPreco;
 using dados::ChaveDe;
 using dados::Inteiro;
 
@@ -50,9 +52,8 @@ void TTabelaPrecoDoItem::Configura() {
     if (v_.Inserindo()) {
         if (!Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", tabelaPedido)) Q_TabelaPreco->First();
         if (!Q_TabelaPreco->IsEmpty()) {
-            v_.Item()
-                ->FieldByName("SEQUENCIAL_TABELA_PRECO")
-                ->SetValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+            item_pedido::Campo(v_.Item(), "SEQUENCIAL_TABELA_PRECO")
+                ->SetValue(colunas::Campo<TabelasPreco>(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO")->Value());
         }
     } else {
         Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO",
@@ -61,7 +62,8 @@ void TTabelaPrecoDoItem::Configura() {
     vSequencialTabelaPreco =
         Q_TabelaPreco->IsEmpty()
             ? tabelaPedido
-            : dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
+            : dados::ChaveDe(colunas::Campo<TabelasPreco>(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO"))
+                  .value_or(0);
 }
 
 bool TTabelaPrecoDoItem::Escolhe(const Variant& Escolhida) {
@@ -69,7 +71,7 @@ bool TTabelaPrecoDoItem::Escolhe(const Variant& Escolhida) {
     if (!Escolhida.IsNull() && !Escolhida.IsEmpty())
         Q_TabelaPreco->Locate("SEQUENCIAL_TABELA_PRECO", Escolhida);
     const dados::Chave atual =
-        dados::ChaveDe(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")).value_or(0);
+        dados::ChaveDe(colunas::Campo<TabelasPreco>(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO")).value_or(0);
     if (atual == vSequencialTabelaPreco) return false;
     vSequencialTabelaPreco = atual;
     if (!v_.EmEdicaoOuInsercao()) v_.Item()->Edit();
@@ -83,7 +85,7 @@ TVeredito TTabelaPrecoDoItem::ConfereTabela() const {
     TQuery* pedido = v_.Pedido();
     regras::TTabelaDoItem tabela;
     tabela.NumeroTabela = Q_TabelaPreco->Active() && !Q_TabelaPreco->IsEmpty()
-                              ? Q_TabelaPreco->FieldByName("NUMERO_TABELA")->Value()
+                              ? colunas::Campo<TabelasPreco>(Q_TabelaPreco, "NUMERO_TABELA")->Value()
                               : pedido::Campo(pedido, "NUMERO_TABELA")->Value();
     tabela.CondicaoPagamento = ChaveDe(pedido::Campo(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     tabela.Cliente = ChaveDe(pedido::Campo(pedido, "CODIGO_CLIENTE")->Value());

@@ -6,6 +6,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "rtl/DateUtils.h"
@@ -15,6 +16,7 @@
 #include "ui/StdCtrls.h"
 #include "ui/cxDBEdits.h"
 
+using consultas_item::Criterios;
 using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
@@ -57,8 +59,8 @@ void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::FormShow(TObject* Sender
     item->CriterioEditado();
     if (MainTable != nullptr && MainTable->State() == dsInsert) {
         const TDateTime hoje = Date();
-        MainTable->FieldByName("DATA_INICIAL")->SetAsDateTime(hoje);
-        MainTable->FieldByName("DATA_FINAL")->SetAsDateTime(hoje);
+        colunas::Campo<Criterios>(MainTable, "DATA_INICIAL")->SetAsDateTime(hoje);
+        colunas::Campo<Criterios>(MainTable, "DATA_FINAL")->SetAsDateTime(hoje);
     }
     pnlData->SetVisible(item->CriterioPorData());
     pnlNumeroLote->SetVisible(true);
@@ -67,15 +69,15 @@ void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::FormShow(TObject* Sender
 void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::B_GravaClick(TObject* Sender) {
     regras::TCamposCriterio campos;
     campos.PorData = pnlData->Visible();
-    auto data = [this](const char* nome) -> std::optional<TDateTime> {
-        TField* f = MainTable->FieldByName(nome);
+    auto data = [this](colunas::TNomeCampo<Criterios> nome) -> std::optional<TDateTime> {
+        TField* f = colunas::Campo<Criterios>(MainTable, nome);
         if (f->IsNull()) return std::nullopt;
         return f->AsDateTime();
     };
     campos.DataInicial = data("DATA_INICIAL");
     campos.DataFinal = data("DATA_FINAL");
     campos.PorLote = pnlNumeroLote->Visible();
-    campos.NumeroLote = MainTable->FieldByName("NUMERO_LOTE")->AsString();
+    campos.NumeroLote = colunas::Campo<Criterios>(MainTable, "NUMERO_LOTE")->AsString();
     if (TVeredito recusa = regras::CamposCriterio(campos)) Recusa(this, *recusa, MainTable);
     TF_DetailGrid5::B_GravaClick(Sender);
 }

@@ -6,6 +6,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"
@@ -14,6 +15,7 @@
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 
+using consultas_item::NotasExportacao;
 using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
@@ -68,17 +70,20 @@ void TF_DigitacaoPedidoDetalheProdutoExportacao::btnNEClick(TObject*) {
     const Variant escolhido = item->PesquisaNotaEntrada();
     if (escolhido.IsNull() || escolhido.IsEmpty()) return;
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
-    MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA")->SetValue(escolhido);
+    colunas::Campo<NotasExportacao>(MainTable, "SEQUENCIAL_NOTA_ENTRADA")->SetValue(escolhido);
     DBEditnotaExit(DBEditnota);
 }
 
 void TF_DigitacaoPedidoDetalheProdutoExportacao::DBEditnotaExit(TObject*) {
     if (MainTable == nullptr) return;
-    TField* nota = MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA");
+    TField* nota = colunas::Campo<NotasExportacao>(MainTable, "SEQUENCIAL_NOTA_ENTRADA");
     if (nota->IsNull()) return;
     TOwned<TQuery> q;
     if (TVeredito recusa = regras::NotaEntradaExportacao(nota->Value(), q)) Recusa(this, *recusa, MainTable);
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
-    for (const char* coluna : {"NOTA_ENTRADA", "DATA_ENTRADA", "SERIE", "FORNECEDOR"})
-        MainTable->FieldByName(coluna)->SetValue(q->FieldByName(coluna)->Value());
+    // the invoice's own columns, as the rule's query names them too
+    const colunas::TNomeCampo<NotasExportacao> daNota[] = {"NOTA_ENTRADA", "DATA_ENTRADA", "SERIE",
+                                                           "FORNECEDOR"};
+    for (const colunas::TNomeCampo<NotasExportacao> coluna : daNota)
+        colunas::Campo<NotasExportacao>(MainTable, coluna)->SetValue(q->FieldByName(coluna.Texto)->Value());
 }

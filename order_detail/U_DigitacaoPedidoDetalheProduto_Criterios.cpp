@@ -10,6 +10,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/CriterioExpedicao.h"
@@ -124,7 +125,8 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaCriterioFifo() {
     RbDataValidade->SetEnabled(vazio);
     if (!vazio) {
         Q_CriterioExpedicao->First();
-        const String tipo = Q_CriterioExpedicao->FieldByName("CRITERIO")->AsString();
+        const String tipo =
+            colunas::Campo<consultas_item::Criterios>(Q_CriterioExpedicao, "CRITERIO")->AsString();
         RBDataProducao->SetChecked(tipo == "P");
         RbDataValidade->SetChecked(tipo == "V");
     }

@@ -10,6 +10,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProdutoPreco.h"
@@ -35,7 +36,8 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraTabelaPreco() {
     if (!tabela_->Oferecidas()) return;
     cmbTabelaPreco->SetEnabled(visao_.Inserindo());
     if (visao_.Inserindo() && !Q_TabelaPreco->IsEmpty())
-        cmbTabelaPreco->SetKeyValue(Q_TabelaPreco->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
+        cmbTabelaPreco->SetKeyValue(
+            colunas::Campo<consultas_item::TabelasPreco>(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO")->Value());
 }
 
 // The item's own table refused by its rule.

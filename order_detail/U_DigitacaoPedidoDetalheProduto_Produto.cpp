@@ -8,6 +8,7 @@
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoItem.h"
 #include "order_detail/DetalheDoItem.h"
 #include "order_detail/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_detail/regras/CampanhaFifo.h"
@@ -25,6 +26,22 @@
 using dados::ChaveDe;
 using dados::Inteiro;
 using dados::Real;
+
+namespace consultas_item {
+
+const char SqlProduto[] =
+    "SELECT /*PRG#271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.TIPO_CLASSIFICACAO, "
+    "P.CODIGO_MATERIAL, "
+    "P.TIPO_UNIDADE_EXPEDICAO, P.FORMA_EXPEDICAO_PADRAO, P.PERMITE_CARREGAR_PRODUCAO_DIA, "
+    "NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA, U.DESCRICAO "
+    "DESC_UNIDADE_PRODUTO, "
+    "M.TIPO_MATERIAL, NVL(M.PERMITE_PRODUCAO_ENCOMENDA, 0) PERMITE_PRODUCAO_ENCOMENDA "
+    "FROM TORVA_VEN.PRODUTO P LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = "
+    "P.CODIGO_UNIDADE_MEDIDA "
+    "LEFT JOIN TORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL WHERE P.CODIGO_PRODUTO = "
+    ":CODIGO";
+
+}  // namespace consultas_item
 
 TPesquisaItem PesquisaItemDaBiblioteca() {
     return [](const String& Titulo, const String& Sql, int Resultado, int Campo, int Operador) {
@@ -97,18 +114,8 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     TQuery* item = visao_.Item();
     TQuery* pedido = visao_.Pedido();
     if (!visao_.EmEdicaoOuInsercao()) item->Edit();
-    auto p = dados::Abre(
-        "SELECT /*PRG#271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.TIPO_CLASSIFICACAO, "
-        "P.CODIGO_MATERIAL, "
-        "P.TIPO_UNIDADE_EXPEDICAO, P.FORMA_EXPEDICAO_PADRAO, P.PERMITE_CARREGAR_PRODUCAO_DIA, "
-        "NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA, U.DESCRICAO "
-        "DESC_UNIDADE_PRODUTO, "
-        "M.TIPO_MATERIAL, NVL(M.PERMITE_PRODUCAO_ENCOMENDA, 0) PERMITE_PRODUCAO_ENCOMENDA "
-        "FROM TORVA_VEN.PRODUTO P LEFT JOIN TORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = "
-        "P.CODIGO_UNIDADE_MEDIDA "
-        "LEFT JOIN TORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL WHERE P.CODIGO_PRODUTO = "
-        ":CODIGO",
-        {{"CODIGO", codigo}});
+    using consultas_item::Produto;
+    auto p = dados::Abre(Produto.Sql, {{"CODIGO", codigo}});
     // Another product than the one the item took its defaults from: a save that runs this exit again
     // keeps the unit type and flags chosen since.
     const bool outroProduto = codigo != produtoDosPadroes_;
@@ -118,7 +125,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
             AdrockDBRadioGroup2->SetEnabled(false);
     // The agent's line refuses without aborting: the exit ends with the code emptied.
     if (TVeredito recusa =
-            regras::LinhaDoRepresentante(ChaveDe(p->FieldByName("SEQUENCIAL_LINHA")->Value()),
+            regras::LinhaDoRepresentante(ChaveDe(colunas::Campo<Produto>(p, "SEQUENCIAL_LINHA")->Value()),
                                          ChaveDe(pedido::Campo(pedido, "CODIGO_REPRESENTANTE")->Value()))) {
         MessageDlg(recusa->Mensagem, recusa->Tipo, {mbOK}, 0);
         item_pedido::Campo(item, "CODIGO_PRODUTO")->Clear();
@@ -134,17 +141,18 @@ bool TF_DigitacaoPedidoDetalheProduto::PassosProduto(const String& codigo) {
     produtoDosPadroes_ = codigo;
     item_pedido::Campo(item, "NOME")
         ->SetValue(BuscaValor("TORVA_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", codigo));
-    if (TVeredito recusa = regras::MaterialLiberado(ChaveDe(p->FieldByName("CODIGO_MATERIAL")->Value()))) {
+    if (TVeredito recusa =
+            regras::MaterialLiberado(ChaveDe(colunas::Campo<Produto>(p, "CODIGO_MATERIAL")->Value()))) {
         Application->MessageBox(recusa->Mensagem, "Material bloqueado", MB_OK | MB_ICONWARNING);
         Foca(Codigo_Produto);
         Abort();
     }
     // The product's line goes to the price lookups of the detail.
     if (TDetalheDoItem* d = visao_.Detalhe())
-        d->DefineLinhaProduto(dados::ChaveDe(p->FieldByName("SEQUENCIAL_LINHA")).value_or(0));
-    sequencial_produto = dados::ChaveDe(p->FieldByName("SEQUENCIAL_PRODUTO")).value_or(0);
+        d->DefineLinhaProduto(dados::ChaveDe(colunas::Campo<Produto>(p, "SEQUENCIAL_LINHA")).value_or(0));
+    sequencial_produto = dados::ChaveDe(colunas::Campo<Produto>(p, "SEQUENCIAL_PRODUTO")).value_or(0);
     produto_->AbreDisponibilidade();
-    preco_->PropoePrecoProduto(codigo, p->FieldByName("CODIGO_UNIDADE_MEDIDA")->AsString());
+    preco_->PropoePrecoProduto(codigo, colunas::Campo<Produto>(p, "CODIGO_UNIDADE_MEDIDA")->AsString());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "orders/regras/Gravacao.h"
 
 #include "db/DB.h"
+#include "orders/regras/CamposPedido.h"
 
 namespace pedidos::regras {
 
@@ -22,7 +23,7 @@ bool Alterado(const TDataSet& Linha, const char* Campo) {
 
 TPedidoGravado LePedidoGravado(const TDataSet& Linha) {
     using dados::ChaveDe;
-    auto campo = [&Linha](const char* nome) { return Linha.FieldByName(nome); };
+    auto campo = [&Linha](pedido::TNome nome) { return pedido::Campo(&Linha, nome); };
     TPedidoGravado p;
     p.Pedido = ChaveDe(campo("SEQUENCIAL_PEDIDO"));
     p.Empresa = ChaveDe(campo("CODIGO_EMPRESA"));
@@ -52,8 +53,8 @@ TPedidoGravado LePedidoGravado(const TDataSet& Linha) {
     p.ValorTotal = NumeroDe(campo("VALOR_TOTAL"));
     // the discounts as their columns store them: every rule of the save compares what is written
     // (3,00004 typed is the 3 the row keeps)
-    auto gravado = [&](const char* nome) {
-        return dados::ComoGravado(NumeroDe(campo(nome)), ("TORVA_VEN.PEDIDO." + String(nome)).c_str());
+    auto gravado = [&](pedido::TNome nome) {
+        return dados::ComoGravado(NumeroDe(campo(nome)), ("TORVA_VEN.PEDIDO." + String(nome.Texto)).c_str());
     };
     p.DescontoPromocional = gravado("DESCONTO_PROMOCIONAL");
     p.DescontoEspecial = gravado("DESCONTO_ESPECIAL");
@@ -64,10 +65,11 @@ TPedidoGravado LePedidoGravado(const TDataSet& Linha) {
     if (!campo("DATA_ENTREGA")->IsNull()) p.DataEntrega = campo("DATA_ENTREGA")->AsDateTime();
     p.Inserindo = Linha.State() == dsInsert;
     p.Alterando = Linha.State() == dsEdit;
-    p.SituacaoAlterada = Alterado(Linha, "SITUACAO");
-    p.CategoriaAlterada = Alterado(Linha, "SEQUENCIAL_CATEGORIA_PEDIDO");
-    p.ClienteAlterado = Alterado(Linha, "CODIGO_CLIENTE");
-    p.ValorAlterado = Alterado(Linha, "VALOR_TOTAL");
+    auto alterado = [&Linha](pedido::TNome nome) { return Alterado(Linha, nome.Texto); };
+    p.SituacaoAlterada = alterado("SITUACAO");
+    p.CategoriaAlterada = alterado("SEQUENCIAL_CATEGORIA_PEDIDO");
+    p.ClienteAlterado = alterado("CODIGO_CLIENTE");
+    p.ValorAlterado = alterado("VALOR_TOTAL");
     return p;
 }
 

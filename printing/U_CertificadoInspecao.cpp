@@ -1,6 +1,7 @@
 #include "printing/U_CertificadoInspecao.h"
 
 #include "framework/Rotinas_BD.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_ImpressaoComum.h"
 #include "rtl/SysUtils.h"
 
@@ -60,8 +61,9 @@ void TF_CertificadoInspecao::verificaDiversos() {
         primeiroConsignatario = ultimoConsignatario;
         primeiroDestino = ultimoDestino;
     }
-    consignatarioAtual = Q_RelatorioFrig->FieldByName("CONSIGNATARIO")->AsString();
-    destinoAtual = Q_RelatorioFrig->FieldByName("DESTINO")->AsString();
+    consignatarioAtual =
+        colunas::Campo<campos_certificado::Relatorio>(Q_RelatorioFrig, "CONSIGNATARIO")->AsString();
+    destinoAtual = colunas::Campo<campos_certificado::Relatorio>(Q_RelatorioFrig, "DESTINO")->AsString();
     if (diversosVerificado) return;
     imprimeDiversos = primeiroConsignatario != consignatarioAtual && primeiroDestino != destinoAtual &&
                       quantidadeRegistros >= 2;

@@ -2,6 +2,7 @@
 
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_ImpressaoComum.h"
 #include "rtl/Unicode.h"
 
@@ -74,13 +75,18 @@ class TImpressaoAvulsa {
         String obs = l_.Guia && !memo.empty() ? "OBS:" + memo : memo;
         while (!q->Eof()) {
             if (atual_ - l_.F == l_.R) Quebra();
-            Imp(atual_, l_.Descricao, q->FieldByName("DESCRICAO")->AsString());
-            Imp(atual_, l_.Peso, AlinhaDireita(FormatFloat(",0.000", q->FieldByName("PESO")->AsFloat()), 15));
+            Imp(atual_, l_.Descricao, colunas::Campo<campos_certificado::Avulsa>(q, "DESCRICAO")->AsString());
+            Imp(atual_, l_.Peso,
+                AlinhaDireita(
+                    FormatFloat(",0.000", colunas::Campo<campos_certificado::Avulsa>(q, "PESO")->AsFloat()),
+                    15));
             Imp(atual_, l_.Volume,
-                AlinhaDireita(FormatFloat(",0.00", q->FieldByName("VOLUME")->AsFloat()), l_.LarguraVolume));
-            Imp(atual_, l_.Natureza, q->FieldByName("NATUREZA")->AsString());
-            volume_ += q->FieldByName("VOLUME")->AsFloat();
-            peso_ += q->FieldByName("PESO")->AsFloat();
+                AlinhaDireita(
+                    FormatFloat(",0.00", colunas::Campo<campos_certificado::Avulsa>(q, "VOLUME")->AsFloat()),
+                    l_.LarguraVolume));
+            Imp(atual_, l_.Natureza, colunas::Campo<campos_certificado::Avulsa>(q, "NATUREZA")->AsString());
+            volume_ += colunas::Campo<campos_certificado::Avulsa>(q, "VOLUME")->AsFloat();
+            peso_ += colunas::Campo<campos_certificado::Avulsa>(q, "PESO")->AsFloat();
             q->Next();
             ++atual_;
         }
@@ -140,7 +146,9 @@ class TImpressaoAvulsa {
             Imp(35, 35, f->Edit5->Text());
             Imp(35, 84, f->Edit6->Text() + " / " + f->Edit14->Text());
             Imp(37, 74, f->Edit7->Text());
-            Imp(39, 72, f->Q_Empresa->FieldByName("DESCRICAO_CIDADE")->AsString());
+            Imp(39, 72,
+                colunas::Campo<campos_certificado::EmpresaAvulsa>(f->Q_Empresa, "DESCRICAO_CIDADE")
+                    ->AsString());
             Imp(39, 98, DiaData(hoje), normal);
             Imp(39, 110, MesData(hoje), normal);
             Imp(39, 128, AnoData(hoje), normal);

@@ -1,6 +1,7 @@
 #include "printing/U_ImpressaoComum.h"
 
 #include "db/DBTables.h"
+#include "framework/Colunas.h"
 #include "framework/Rotinas.h"
 #include "rtl/Unicode.h"
 #include "ui/StdCtrls.h"
@@ -40,6 +41,14 @@ String RestoTexto(const String& Texto, int Largura) {
     return Texto.substr(unicode::WidthOffset(Texto, static_cast<size_t>(std::max(Largura, 0))));
 }
 
+namespace {
+// The company whose name the SORBELHA sender prints, and the company's billing date.
+constexpr const char* CamposEmpresaSorbelha[] = {"Razao_Social"};
+constexpr colunas::TConsulta EmpresaSorbelha{CamposEmpresaSorbelha};
+constexpr const char* CamposFaturamento[] = {"Data_Faturamento"};
+constexpr colunas::TConsulta Faturamento{CamposFaturamento};
+}  // namespace
+
 std::optional<TRemetenteEmbarcador> RemetenteSorbelha(const String& RemetenteDaLinha) {
     if (RemetenteDaLinha != "SORBELHA") return std::nullopt;
     auto q = NewOwned<TQuery>(nullptr);
@@ -48,7 +57,8 @@ std::optional<TRemetenteEmbarcador> RemetenteSorbelha(const String& RemetenteDaL
     q->SQL().Add("  from torva_fis.empresa");
     q->SQL().Add(" where codigo_empresa = 3");
     q->Open();
-    return TRemetenteEmbarcador{q->FieldByName("Razao_Social")->AsString(), "FRIGORIFICO TULMAVIA LTDA"};
+    return TRemetenteEmbarcador{colunas::Campo<EmpresaSorbelha>(q, "Razao_Social")->AsString(),
+                                "FRIGORIFICO TULMAVIA LTDA"};
 }
 
 TFaturamento DataFaturamento(const Variant& CodigoEmpresa) {
@@ -63,7 +73,7 @@ TFaturamento DataFaturamento(const Variant& CodigoEmpresa) {
         q->ParamByName("CODIGO_EMPRESA")->SetAsString(VarToStr(CodigoEmpresa));
         q->Open();
         if (q->Eof()) return r;
-        TField* f = q->FieldByName("Data_Faturamento");
+        TField* f = colunas::Campo<Faturamento>(q, "Data_Faturamento");
         r.Data = f->IsNull() ? TDateTime(0) : f->AsDateTime();
         r.Linha = true;
     } catch (const Exception&) {

@@ -4,6 +4,7 @@
 #include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_ImpressaoComum.h"
 #include "rtl/Unicode.h"
 #include "ui/Dialogs.h"
@@ -43,11 +44,14 @@ class TImpressao {
             }
             if (linhas_ + b_ > g_.R && atual_ == g_.F + g_.R) QuebraPagina(rdQuebraLinhas);
             Imp(atual_, g_.ColunaDescricao, Campo("DESCRICAO"));
-            Imp(atual_, g_.ColunaPeso, TextoPeso(Rel()->FieldByName("PESO")->AsFloat()));
-            Imp(atual_, g_.ColunaQuantidade, TextoQuantidade(Rel()->FieldByName("QUANTIDADE")->AsFloat()));
+            Imp(atual_, g_.ColunaPeso,
+                TextoPeso(colunas::Campo<campos_certificado::Relatorio>(Rel(), "PESO")->AsFloat()));
+            Imp(atual_, g_.ColunaQuantidade,
+                TextoQuantidade(
+                    colunas::Campo<campos_certificado::Relatorio>(Rel(), "QUANTIDADE")->AsFloat()));
             Imp(atual_, g_.ColunaNatureza, Campo("NATUREZA_VOLUME"));
-            totalQuantidade_ += Rel()->FieldByName("QUANTIDADE")->AsFloat();
-            totalPeso_ += Rel()->FieldByName("PESO")->AsFloat();
+            totalQuantidade_ += colunas::Campo<campos_certificado::Relatorio>(Rel(), "QUANTIDADE")->AsFloat();
+            totalPeso_ += colunas::Campo<campos_certificado::Relatorio>(Rel(), "PESO")->AsFloat();
             Rel()->Next();
             ++atual_;
             Form()->verificaDiversos();
@@ -60,7 +64,9 @@ class TImpressao {
   private:
     TF_CertificadoInspecao* Form() const { return CertificadoDe(var_); }
     TQuery* Rel() const { return Form()->Q_RelatorioFrig; }
-    String Campo(const char* nome) const { return Rel()->FieldByName(nome)->AsString(); }
+    String Campo(colunas::TNomeCampo<campos_certificado::Relatorio> nome) const {
+        return colunas::Campo<campos_certificado::Relatorio>(Rel(), nome)->AsString();
+    }
     void Imp(int linha, int coluna, const String& texto) {
         Form()->RDprint1->ImpF(linha, coluna + g_.S, texto, {comp17}, clNone);
     }
@@ -79,13 +85,14 @@ class TImpressao {
                                ? "SELECT " + tag + " DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL "
                                : String("SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL "));
         q->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+            ->SetAsInteger(
+                colunas::Campo<campos_certificado::Relatorio>(Rel(), "SEQUENCIAL_PEDIDO")->AsInteger());
         q->Open();
         if (q->Eof()) {
             MessageDlg("Não há produtos para imprimir!", mtError, {mbOK});
             Abort();
         }
-        return q->FieldByName("COMESTIVEL")->AsInteger() == 1;
+        return colunas::Campo<campos_certificado::Comestivel>(q, "COMESTIVEL")->AsInteger() == 1;
     }
 
     void Inicio(bool comestivel) {
@@ -107,9 +114,10 @@ class TImpressao {
             remetente_ =
                 Trim(f->edit_remetente->Text()).empty() ? Campo("REMETENTE") : f->edit_remetente->Text();
         const double data = static_cast<double>(f->edit_data_emissao->Date());
-        emissao_ = data > 0                  ? TDateTime(data)
-                   : layout_.DataEmissaoHoje ? Date()
-                                             : Rel()->FieldByName("DATA_EMISSAO")->AsDateTime();
+        emissao_ = data > 0 ? TDateTime(data)
+                   : layout_.DataEmissaoHoje
+                       ? Date()
+                       : colunas::Campo<campos_certificado::Relatorio>(Rel(), "DATA_EMISSAO")->AsDateTime();
         obs_ = Observacao();
         const int n = static_cast<int>(unicode::Width(obs_));
         b_ = n == 0 || n > 8 * g_.W ? 0 : (n + g_.W - 1) / g_.W;
@@ -139,9 +147,11 @@ class TImpressao {
         }
         TQuery* q = carimbo_.get();
         q->ParamByName("SEQUENCIAL_PEDIDO")
-            ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+            ->SetAsInteger(
+                colunas::Campo<campos_certificado::Relatorio>(Rel(), "SEQUENCIAL_PEDIDO")->AsInteger());
         q->ParamByName("SEQUENCIAL_PRODUTO")
-            ->SetAsInteger(Rel()->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger());
+            ->SetAsInteger(
+                colunas::Campo<campos_certificado::Relatorio>(Rel(), "SEQUENCIAL_PRODUTO")->AsInteger());
         q->ParamByName("TIPO_DOCUMENTO")->SetAsString(tipo_);
         q->ParamByName("NUMERO_DOCUMENTO")->SetAsInteger(Form()->numeroDocumento);
         auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CarimbaDocumentos);
@@ -215,7 +225,7 @@ class TImpressao {
             origem = "SIF - " + Campo("SIF");
         Imp(g_.EstabelecimentoOrigem, origem);
         Imp(g_.Embarcador, desdobra ? f->edtEmbarcador->Text() : embarcador_);
-        Imp(g_.Placas, "ROD: " + Campo(layout_.PlacaVeiculo ? "PLACA_VEICULO" : "PLACAS"));
+        Imp(g_.Placas, "ROD: " + (layout_.PlacaVeiculo ? Campo("PLACA_VEICULO") : Campo("PLACAS")));
         if (!f->edit_destino->Text().empty()) {
             Imp(g_.Destino, f->edit_destino->Text());
         } else {
@@ -236,7 +246,9 @@ class TImpressao {
         Imp(numeroLacre, Campo("NUMERO_LACRE"));
         const double vias = f->edVias->Value();
         if (vias > 0) Imp(g_.Vias, FormatFloat("00", vias));
-        Imp(g_.Cidade, AlinhaDireita(f->Q_Empresa->FieldByName("CIDADE")->AsString(), 30));
+        Imp(g_.Cidade,
+            AlinhaDireita(colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "CIDADE")->AsString(),
+                          30));
         const bool imprimeDados = ImprimeDados();
         TDateTime data = emissao_;
         if (layout_.DataDeHoje && layout_.DataDeHoje(f)) data = Date();
@@ -250,7 +262,9 @@ class TImpressao {
     }
 
     bool ImprimeDados() const {
-        return Form()->Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsInteger() == 1;
+        return colunas::Campo<campos_certificado::ImprimeDados>(Form()->Q_Verifica_Imprime_Dados,
+                                                                "IMPRIME_DADOS_CERTIFICADO")
+                   ->AsInteger() == 1;
     }
 
     TObject** var_;

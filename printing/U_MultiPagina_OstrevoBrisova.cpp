@@ -1,6 +1,7 @@
 // The Ostrevo and Brisova sanitary certificates and the Ostrevo transit guide: the multi-page routine
 // with their tables.
 #include "framework/RegistroBiblioteca.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_MultiPagina.h"
 
 namespace {
@@ -71,13 +72,16 @@ TLayoutMultiPagina Brisova() {
     l.MemoSemTrim = true;
     l.EmbarcadorFixo = [](TF_CertificadoInspecao* f, bool comestivel) -> String {
         if (comestivel) return "";
-        const int empresa = f->Q_RelatorioFrig->FieldByName("CODIGO_EMPRESA")->AsInteger();
+        const int empresa =
+            colunas::Campo<campos_certificado::Relatorio>(f->Q_RelatorioFrig, "CODIGO_EMPRESA")->AsInteger();
         if (empresa == 2) return "FRIGORIFICO CELMARO S/A";
         if (empresa == 6) return "IND. COM. ALIM. VIRDESSA LTDA";
         return "";
     };
     l.DataDeHoje = [](TF_CertificadoInspecao* f) {
-        return f->Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsInteger() != 1;
+        return colunas::Campo<campos_certificado::ImprimeDados>(f->Q_Verifica_Imprime_Dados,
+                                                                "IMPRIME_DADOS_CERTIFICADO")
+                   ->AsInteger() != 1;
     };
     return l;
 }

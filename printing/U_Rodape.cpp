@@ -5,6 +5,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_ImpressaoComum.h"
 #include "rtl/Unicode.h"
 #include "ui/Dialogs.h"
@@ -15,13 +16,15 @@ bool MetodoC() {
 
 bool UsaRodapeReduzido(TF_CertificadoInspecao* Form) {
     TQuery* q = Form->Q_Verifica_Imprime_Dados;
-    return q->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsFloat() == 1 &&
-           q->FieldByName("SOMA_FRETE_NOTA")->AsFloat() == 0;
+    return colunas::Campo<campos_certificado::ImprimeDados>(q, "IMPRIME_DADOS_CERTIFICADO")->AsFloat() == 1 &&
+           colunas::Campo<campos_certificado::ImprimeDados>(q, "SOMA_FRETE_NOTA")->AsFloat() == 0;
 }
 
 String TextoNotas(TF_CertificadoInspecao* Form) {
     const String digitadas = Form->edit_notas->Text();
-    return !digitadas.empty() ? digitadas : Form->Q_RelatorioFrig->FieldByName("NOTAS")->AsString();
+    return !digitadas.empty()
+               ? digitadas
+               : colunas::Campo<campos_certificado::Relatorio>(Form->Q_RelatorioFrig, "NOTAS")->AsString();
 }
 
 String TextoGraus(TF_CertificadoInspecao* Form) {
@@ -48,14 +51,18 @@ String TextoConsignatario(TF_CertificadoInspecao* Form, const String& Mantido) {
 
 String TextoDestino(TF_CertificadoInspecao* Form) {
     if (!Form->edit_destino->Text().empty()) return Form->edit_destino->Text();
-    return Form->imprimeDiversos ? String("DIVERSOS")
-                                 : Form->Q_RelatorioFrig->FieldByName("DESTINO")->AsString();
+    return Form->imprimeDiversos
+               ? String("DIVERSOS")
+               : colunas::Campo<campos_certificado::Relatorio>(Form->Q_RelatorioFrig, "DESTINO")->AsString();
 }
 
 String TextoOrigemSIF(TF_CertificadoInspecao* Form, const String& Prefixo) {
     TQuery* q = Form->Q_RelatorioFrig;
-    const String origem = q->FieldByName("ESTABELECIMENTO_ORIGEM")->AsString();
-    return !origem.empty() ? origem : Prefixo + " - S.I.F " + q->FieldByName("SIF")->AsString();
+    const String origem =
+        colunas::Campo<campos_certificado::Relatorio>(q, "ESTABELECIMENTO_ORIGEM")->AsString();
+    return !origem.empty()
+               ? origem
+               : Prefixo + " - S.I.F " + colunas::Campo<campos_certificado::Relatorio>(q, "SIF")->AsString();
 }
 
 void ListaSIF(TF_CertificadoInspecao* Form, const String& Prefixo, int& Deslocamento,
@@ -68,13 +75,15 @@ void ListaSIF(TF_CertificadoInspecao* Form, const String& Prefixo, int& Deslocam
     // The offset goes back also when printing fails half-way.
     TFinally restaura([&Deslocamento, guardado] { Deslocamento = guardado; });
     for (q->First(); !q->Eof(); q->Next()) {
-        Imprime(Prefixo + q->FieldByName("SIF")->AsString());
+        Imprime(Prefixo + colunas::Campo<campos_certificado::Sif>(q, "SIF")->AsString());
         Deslocamento += 5;
     }
 }
 
 std::pair<String, String> ObservacaoCertificado(TF_CertificadoInspecao* Form) {
-    const String obs = Form->Q_RelatorioFrig->FieldByName("OBSERVACAO_CERTIFICADO")->AsString();
+    const String obs =
+        colunas::Campo<campos_certificado::Relatorio>(Form->Q_RelatorioFrig, "OBSERVACAO_CERTIFICADO")
+            ->AsString();
     if (Trim(obs).empty()) return {};
     std::pair<String, String> r;
     r.first = Form->trocaQuebrasLinha(Trim(InicioTexto(obs, 82)));
@@ -91,7 +100,9 @@ struct TRodapeComum {
     void Imp(int l, int c, const String& t, TFonte fonte = comp17) const {
         f->RDprint1->ImpF(l, c + f->deslocamentoColuna, t, fonte, clNone);
     }
-    String Campo(const char* nome) const { return f->Q_RelatorioFrig->FieldByName(nome)->AsString(); }
+    String Campo(colunas::TNomeCampo<campos_certificado::Relatorio> nome) const {
+        return colunas::Campo<campos_certificado::Relatorio>(f->Q_RelatorioFrig, nome)->AsString();
+    }
     void CopiaTotais() const {
         f->totalQuantidadeRodape = f->totalQuantidade;
         f->totalPesoRodape = f->totalPeso;
@@ -239,12 +250,18 @@ void imprimeRodapeCertificadoWenlora(TF_CertificadoInspecao* Form) {
     TF_CertificadoInspecao* f = Form;
     const TRodapeComum r{f};
     const bool metodoC = MetodoC();
-    const bool dados = f->Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsFloat() == 1;
+    const bool dados = colunas::Campo<campos_certificado::ImprimeDados>(f->Q_Verifica_Imprime_Dados,
+                                                                        "IMPRIME_DADOS_CERTIFICADO")
+                           ->AsFloat() == 1;
     const double emissao = static_cast<double>(f->edit_data_emissao->Date());
     const TDateTime data =
-        emissao > 0 ? TDateTime(emissao) : f->Q_RelatorioFrig->FieldByName("DATA_EMISSAO")->AsDateTime();
-    const String cidadeEmpresa = f->Q_Empresa->FieldByName("CIDADE")->AsString();
-    const String nomeEmpresa = f->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString();
+        emissao > 0
+            ? TDateTime(emissao)
+            : colunas::Campo<campos_certificado::Relatorio>(f->Q_RelatorioFrig, "DATA_EMISSAO")->AsDateTime();
+    const String cidadeEmpresa =
+        colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "CIDADE")->AsString();
+    const String nomeEmpresa =
+        colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "NOME_EMPRESA")->AsString();
     const bool desdobra = f->CheckBox2->Checked();
     if (metodoC) {
         r.CopiaTotais();
@@ -319,8 +336,8 @@ void imprimeRodapeCertificadoWenlora(TF_CertificadoInspecao* Form) {
 
 // ---- the main routine ------------------------------------------------------------------------
 
-String TImpressaoRodape::Campo(const char* Nome) const {
-    return Rel()->FieldByName(Nome)->AsString();
+String TImpressaoRodape::Campo(colunas::TNomeCampo<campos_certificado::Relatorio> Nome) const {
+    return colunas::Campo<campos_certificado::Relatorio>(Rel(), Nome)->AsString();
 }
 
 void TImpressaoRodape::Imp(int L, int Coluna, const String& Texto, TFonte Fonte) {
@@ -363,8 +380,9 @@ void TImpressaoRodape::Executa() {
 
     while (!Rel()->Eof()) {
         if (PaginaCheia()) QuebraPagina();
-        const double peso = Rel()->FieldByName("PESO")->AsFloat();
-        const double quantidade = Rel()->FieldByName("QUANTIDADE")->AsFloat();
+        const double peso = colunas::Campo<campos_certificado::Relatorio>(Rel(), "PESO")->AsFloat();
+        const double quantidade =
+            colunas::Campo<campos_certificado::Relatorio>(Rel(), "QUANTIDADE")->AsFloat();
         Imp(Linha, ColunaDescricao, Campo("DESCRICAO"));
         Imp(Linha, ColunaPeso, AlinhaDireita(FormatFloat(",0.000", peso), 15));
         Imp(Linha, ColunaQuantidade, AlinhaDireita(FormatFloat(",0.00", quantidade), LarguraQuantidade));
@@ -455,5 +473,5 @@ int ClasseProduto(const String& Programa) {
         MessageDlg("Não há produtos para imprimir!", mtError, {mbOK});
         Abort();
     }
-    return q->FieldByName("COMESTIVEL")->AsInteger();
+    return colunas::Campo<campos_certificado::Comestivel>(q, "COMESTIVEL")->AsInteger();
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_CertificadoInspecao.h"
 
 // True when calculo_faturamento of TORVA.CONFIG_TORVA is "METODO_C" (read afresh at every call; no
@@ -88,7 +89,7 @@ class TImpressaoRodape {
 
     TF_CertificadoInspecao* Form() const { return CertificadoDe(var_); }
     TQuery* Rel() const { return Form()->Q_RelatorioFrig; }
-    String Campo(const char* Nome) const;
+    String Campo(colunas::TNomeCampo<campos_certificado::Relatorio> Nome) const;
     // Prints at Coluna + Deslocamento on RDprint1.
     void Imp(int L, int Coluna, const String& Texto, TFonte Fonte = comp17);
 

@@ -4,6 +4,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_ImpressaoComum.h"
 #include "printing/U_Rodape.h"
 #include "rtl/Unicode.h"
@@ -69,7 +70,9 @@ void Cutrello(TObject** Formulario, bool guia) {
         imp(F + 4, col(89, 89, 90), TextoDesdobramento(f, f->edtEmbarcador, r.Campo("EMBARCADOR")));
         imp(F + 5, col(89, 89, 90), TextoDestino(f));
         imp(F + 8, col(71, 0, 70), TextoVias(f));
-        imp(F + 10, col(62, 0, 0), AlinhaDireita(f->Q_Empresa->FieldByName("CIDADE")->AsString() + ",", 30));
+        imp(F + 10, col(62, 0, 0),
+            AlinhaDireita(
+                colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "CIDADE")->AsString() + ",", 30));
         const TDateTime hoje = Date();
         imp(F + 10, col(94, 75, 95), DiaData(hoje), normal);
         imp(F + 10, col(107, 103, 108), MesData(hoje), normal);

@@ -21,30 +21,30 @@ struct TRodapeNested {
         embarcador;
     bool EmbarcadorDaLinha;  // EMBARCADOR of the current row instead of the shipper kept
     P rodoviario;
-    const char* Placa;  // "RODOVIARIO - " + this column; nullptr: "RODOVIARIO" and the shipper kept
+    bool Placa;  // "RODOVIARIO - " + PLACA_VEICULO; false: "RODOVIARIO" and the shipper kept
     P embarcadorRodoviario, destino, hora, lacre, vias, cidade, dia, mes, ano;
 };
 
 const TRodapeNested kCertificadoWXRBeef = {
     false,    true,     24,       {24, 20}, {24, 54}, {24, 78}, {24, 95}, {24, 111}, {26, 25},
-    {26, 93}, {27, 24}, {27, 24}, {27, 94}, {28, 28}, {28, 93}, false,    {29, 25},  "placa_veiculo",
+    {26, 93}, {27, 24}, {27, 24}, {27, 94}, {28, 28}, {28, 93}, false,    {29, 25},  true,
     {},       {29, 92}, {30, 29}, {30, 93}, {31, 61}, {},       {33, 95}, {33, 105}, {33, 134}};
 const TRodapeNested kGuiaWXRBeef = {true,      true,     25,       {25, 25}, {25, 57},  {25, 70}, {25, 90},
                                     {25, 110}, {27, 32}, {27, 92}, {28, 30}, {28, 30},  {28, 97}, {29, 37},
-                                    {29, 95},  true,     {30, 30}, nullptr,  {30, 55},  {30, 90}, {31, 39},
+                                    {29, 95},  true,     {30, 30}, false,    {30, 55},  {30, 90}, {31, 39},
                                     {31, 92},  {33, 78}, {35, 50}, {35, 95}, {35, 108}, {35, 134}};
-const TRodapeNested kGuiaWXRBeef2 = {
-    true,     true,     29,       {29, 32},  {29, 63}, {29, 70},  {29, 90}, {29, 114}, {31, 27},
-    {31, 98}, {33, 26}, {33, 26}, {33, 103}, {35, 35}, {35, 102}, false,    {37, 28},  "PLACA_VEICULO",
-    {},       {37, 97}, {39, 36}, {39, 100}, {41, 75}, {49, 50},  {49, 92}, {49, 103}, {49, 134}};
-const TRodapeNested kCertificadoTKH = {
-    true,     true,     24,       {24, 25}, {24, 55}, {24, 75}, {24, 95}, {24, 120}, {26, 25},
-    {26, 87}, {27, 23}, {27, 23}, {27, 89}, {28, 32}, {28, 88}, false,    {29, 25},  "placa_veiculo",
-    {},       {29, 84}, {30, 32}, {30, 87}, {31, 64}, {},       {34, 87}, {34, 95},  {34, 132}};
-const TRodapeNested kGuiaTKH = {
-    false,     false,    24,       {24, 33},  {24, 64}, {24, 75},  {24, 95}, {24, 119}, {25, 36},
-    {25, 100}, {26, 30}, {26, 34}, {26, 104}, {27, 44}, {27, 102}, false,    {28, 36},  "PLACA_VEICULO",
-    {},        {28, 97}, {29, 45}, {29, 101}, {30, 87}, {33, 38},  {33, 84}, {33, 95},  {33, 132}};
+const TRodapeNested kGuiaWXRBeef2 = {true,      true,     29,       {29, 32}, {29, 63},  {29, 70},  {29, 90},
+                                     {29, 114}, {31, 27}, {31, 98}, {33, 26}, {33, 26},  {33, 103}, {35, 35},
+                                     {35, 102}, false,    {37, 28}, true,     {},        {37, 97},  {39, 36},
+                                     {39, 100}, {41, 75}, {49, 50}, {49, 92}, {49, 103}, {49, 134}};
+const TRodapeNested kCertificadoTKH = {true,      true,     24,       {24, 25}, {24, 55}, {24, 75}, {24, 95},
+                                       {24, 120}, {26, 25}, {26, 87}, {27, 23}, {27, 23}, {27, 89}, {28, 32},
+                                       {28, 88},  false,    {29, 25}, true,     {},       {29, 84}, {30, 32},
+                                       {30, 87},  {31, 64}, {},       {34, 87}, {34, 95}, {34, 132}};
+const TRodapeNested kGuiaTKH = {false,     false,    24,        {24, 33}, {24, 64}, {24, 75},  {24, 95},
+                                {24, 119}, {25, 36}, {25, 100}, {26, 30}, {26, 34}, {26, 104}, {27, 44},
+                                {27, 102}, false,    {28, 36},  true,     {},       {28, 97},  {29, 45},
+                                {29, 101}, {30, 87}, {33, 38},  {33, 84}, {33, 95}, {33, 132}};
 
 void RodapeNested(TImpressaoRodape& r, const TRodapeNested& t) {
     TF_CertificadoInspecao* f = r.Form();
@@ -70,8 +70,8 @@ void RodapeNested(TImpressaoRodape& r, const TRodapeNested& t) {
     imp(t.origem, desdobra ? f->edtEstabelecimentoOrigem->Text() : TextoOrigemSIF(f, r.Campo("MARCA")));
     imp(t.embarcador,
         TextoDesdobramento(f, f->edtEmbarcador, t.EmbarcadorDaLinha ? r.Campo("EMBARCADOR") : r.Embarcador));
-    if (t.Placa != nullptr) {
-        imp(t.rodoviario, "RODOVIARIO - " + r.Campo(t.Placa));
+    if (t.Placa) {
+        imp(t.rodoviario, "RODOVIARIO - " + r.Campo("PLACA_VEICULO"));
     } else {
         imp(t.rodoviario, "RODOVIARIO");
         imp(t.embarcadorRodoviario, r.Embarcador);

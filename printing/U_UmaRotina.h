@@ -5,6 +5,7 @@
 // page's totals.
 #pragma once
 
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_CertificadoInspecao.h"
 #include "printing/U_ImpressaoComum.h"
 
@@ -42,8 +43,12 @@ class TUmaRotina {
     TF_CertificadoInspecao* F() const { return CertificadoDe(var_); }
     TQuery* Rel() const { return F()->Q_RelatorioFrig; }
     TRDprint* RD() const { return segunda_ ? F()->RDprint2 : F()->RDprint1; }
-    String Campo(const char* Nome) const { return Rel()->FieldByName(Nome)->AsString(); }
-    double Numero(const char* Nome) const { return Rel()->FieldByName(Nome)->AsFloat(); }
+    String Campo(colunas::TNomeCampo<campos_certificado::Relatorio> Nome) const {
+        return colunas::Campo<campos_certificado::Relatorio>(Rel(), Nome)->AsString();
+    }
+    double Numero(colunas::TNomeCampo<campos_certificado::Relatorio> Nome) const {
+        return colunas::Campo<campos_certificado::Relatorio>(Rel(), Nome)->AsFloat();
+    }
 
     void Imp(int Linha, int Coluna, const String& Texto, TFonte Fonte = comp17) {
         RD()->ImpF(Linha, Coluna, Texto, Fonte, clNone);

@@ -5,6 +5,7 @@
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_CertificadoInspecao.h"
 #include "printing/U_ImpressaoComum.h"
 #include "rtl/Unicode.h"
@@ -40,17 +41,21 @@ class TDarvik {
             embarcador_ =
                 sif + " - " +
                 (Trim(f->edit_embarcador->Text()).empty() ? Campo("REMETENTE") : f->edit_embarcador->Text());
-            observacao_ = TextoObservacao(f->Memo1->Text(),
-                                          f->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString());
+            observacao_ = TextoObservacao(f->Memo1->Text(), colunas::Campo<campos_certificado::Pedidos>(
+                                                                f->Q_Pedidos, "OBSERVACAO_CERTIFICADO")
+                                                                ->AsString());
         }
         const double emissao = static_cast<double>(f->edit_data_emissao->Date());
-        data_ = emissao > 0 ? TDateTime(emissao) : Rel()->FieldByName("data_emissao")->AsDateTime();
+        data_ = emissao > 0
+                    ? TDateTime(emissao)
+                    : colunas::Campo<campos_certificado::Relatorio>(Rel(), "data_emissao")->AsDateTime();
 
         const int coluna = para_ ? 4 : 6;
         while (!Rel()->Eof()) {
             if (Cheia()) Quebra();
-            const double peso = Rel()->FieldByName("PESO")->AsFloat();
-            const double quantidade = Rel()->FieldByName("QUANTIDADE")->AsFloat();
+            const double peso = colunas::Campo<campos_certificado::Relatorio>(Rel(), "PESO")->AsFloat();
+            const double quantidade =
+                colunas::Campo<campos_certificado::Relatorio>(Rel(), "QUANTIDADE")->AsFloat();
             Imp(linha_, coluna, Campo("DESCRICAO"));
             Imp(linha_, para_ ? 66 : guia_ ? 70 : 68, TextoPeso(peso));
             Imp(linha_,
@@ -74,7 +79,9 @@ class TDarvik {
     TF_CertificadoInspecao* Form() const { return CertificadoDe(var_); }
     TRDprint* RD() const { return guia_ || para_ ? Form()->RDprint2 : Form()->RDprint1; }
     TQuery* Rel() const { return Form()->Q_RelatorioFrig; }
-    String Campo(const char* nome) const { return Rel()->FieldByName(nome)->AsString(); }
+    String Campo(colunas::TNomeCampo<campos_certificado::Relatorio> nome) const {
+        return colunas::Campo<campos_certificado::Relatorio>(Rel(), nome)->AsString();
+    }
     void Imp(int l, int c, const String& t, TFonte fonte = comp17) { RD()->ImpF(l, c, t, fonte, clNone); }
     bool Cheia() const { return linha_ - kPrimeira == linhas_; }
 
@@ -113,7 +120,9 @@ class TDarvik {
                 }
             }
         } else {
-            const String obsPedido = f->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString();
+            const String obsPedido =
+                colunas::Campo<campos_certificado::Pedidos>(f->Q_Pedidos, "OBSERVACAO_CERTIFICADO")
+                    ->AsString();
             String resto = TextoObservacao(f->Memo1->Text(), obsPedido);
             if (unicode::Width(Trim(f->Memo1->Text()) + Trim(obsPedido)) > 1) {
                 while (!Trim(resto).empty()) {
@@ -216,7 +225,9 @@ void Guia(TObject** formulario, bool para) {
     TF_CertificadoInspecao* f = CertificadoDe(formulario);
     const TMemoEmprestado emprestado(f->Memo1, para);
     f->Q_RelatorioFrig->First();
-    const String obs = f->Q_RelatorioFrig->FieldByName("OBSERVACAO_CERTIFICADO")->AsString();
+    const String obs =
+        colunas::Campo<campos_certificado::Relatorio>(f->Q_RelatorioFrig, "OBSERVACAO_CERTIFICADO")
+            ->AsString();
     if (!Trim(obs).empty()) f->Memo1->SetText(Trim(Trim(emprestado.Texto()) + " " + obs));
     TDarvik(formulario, true, para).Executa();
 }

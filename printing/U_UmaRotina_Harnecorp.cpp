@@ -4,6 +4,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_UmaRotina.h"
 #include "rtl/Unicode.h"
 
@@ -66,8 +67,10 @@ class TCertificadoHarnecorp : TUmaRotina {
             ++linhasNota;
             Soma(Numero("QUANTIDADE"), Numero("PESO"));
             ++atual_;
-            if (linhasObs > 0 && (atual_ - 11 == 12 - linhasObs ||
-                                  Rel()->FieldByName("QTDE_ITEM_NOTA")->AsInteger() == linhasNota)) {
+            if (linhasObs > 0 &&
+                (atual_ - 11 == 12 - linhasObs ||
+                 colunas::Campo<campos_certificado::Relatorio>(Rel(), "QTDE_ITEM_NOTA")->AsInteger() ==
+                     linhasNota)) {
                 // Down to the last body line and no further: a longer block loses its end rather
                 // than print over the footer.
                 while (atual_ - 11 < 12) {
@@ -131,7 +134,9 @@ class TGuiaHarnecorp : TUmaRotina {
             TFinally volta([&] { f->Q_Pedidos->GotoBookmark(onde); });
             for (int i = 0; i < selecionados.Count(); ++i) {
                 f->Q_Pedidos->GotoBookmark(selecionados.Items(i));
-                InsereClausulaIn(0, f->Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+                InsereClausulaIn(
+                    0, colunas::Campo<campos_certificado::Pedidos>(f->Q_Pedidos, "SEQUENCIAL_PEDIDO")
+                           ->AsFloat());
             }
         }
         DefineConsulta(Rel(), ConsultaPorNota());

@@ -4,6 +4,7 @@
 #include "db/DBTables.h"
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_UmaRotina.h"
 #include "rtl/Unicode.h"
 
@@ -22,10 +23,15 @@ class TCertificadoPellacor : TUmaRotina {
         atual_ = 12;
         ultima_ = 12;
         Rel()->First();
-        emissao_ = TemDataEmissao() ? f->edit_data_emissao->Date()
-                                    : DataFaturamentoOuHoje(Rel()->FieldByName("CODIGO_EMPRESA")->AsString());
+        emissao_ =
+            TemDataEmissao()
+                ? f->edit_data_emissao->Date()
+                : DataFaturamentoOuHoje(
+                      colunas::Campo<campos_certificado::Relatorio>(Rel(), "CODIGO_EMPRESA")->AsString());
         const String obs = TextoObservacao(
-            f->Memo1->Text(), f->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString(), true);
+            f->Memo1->Text(),
+            colunas::Campo<campos_certificado::Pedidos>(f->Q_Pedidos, "OBSERVACAO_CERTIFICADO")->AsString(),
+            true);
         remetente_ = OuEdit(f->edit_remetente, Campo("REMETENTE"));
         consignatario_ = OuEdit(f->edit_consignatario, Campo("CONSIGNATARIO"));
         while (!Rel()->Eof()) {
@@ -73,7 +79,8 @@ class TCertificadoPellacor : TUmaRotina {
         rd->Imp(26, 56, Diversos(consignatario_));
         rd->Imp(27, 17, "PELLACOR - SIF " + Campo("SIF"));
         rd->Imp(28, 23, "PELLACOR");
-        rd->Imp(28, 56, f->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString());
+        rd->Imp(28, 56,
+                colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "NOME_EMPRESA")->AsString());
         rd->Imp(29, 18, Campo("PLACA_VEICULO"));
         rd->Imp(29, 53, Diversos(Campo("DESTINO")));
         if (TemHoraLacre()) rd->Imp(30, 24, HoraLacre());
@@ -95,8 +102,8 @@ class TCertificadoPellacor : TUmaRotina {
 // line itself, justified or cut to its width.
 struct TColunasGuia {
     int Descricao, Peso, Quantidade, Volume;
-    const char* CampoQuantidade;
-    const char* CampoVolume;
+    colunas::TNomeCampo<campos_certificado::Relatorio> CampoQuantidade;
+    colunas::TNomeCampo<campos_certificado::Relatorio> CampoVolume;
     int Fechamento, Asteriscos;
     int Rotulo, Memo, LarguraMemo;
     bool Justifica;
@@ -187,9 +194,11 @@ class TGuiaLorvanta : TGuiaMemo {
         {
             TMemoEmprestado memo(f->Memo1, true);
             EmprestaObservacao(false);
-            emissao_ = TemDataEmissao()
-                           ? f->edit_data_emissao->Date()
-                           : DataFaturamentoOuHoje(Rel()->FieldByName("CODIGO_EMPRESA")->AsString());
+            emissao_ =
+                TemDataEmissao()
+                    ? f->edit_data_emissao->Date()
+                    : DataFaturamentoOuHoje(
+                          colunas::Campo<campos_certificado::Relatorio>(Rel(), "CODIGO_EMPRESA")->AsString());
             Linhas();
             f->diversosVerificado = false;
             f->imprimeDiversos = false;
@@ -239,8 +248,10 @@ class TGuiaIsmerra : TGuiaMemo {
         TMemoEmprestado memo(f->Memo1);
         EmprestaObservacao(true);
         // The billing date only tells whether the company is invoicing; the date is the invoice's.
-        emissao_ = DataFaturamento(Rel()->FieldByName("CODIGO_EMPRESA")->AsString()).Linha
-                       ? Rel()->FieldByName("DATA_EMISSAO")->AsDateTime()
+        emissao_ = DataFaturamento(
+                       colunas::Campo<campos_certificado::Relatorio>(Rel(), "CODIGO_EMPRESA")->AsString())
+                           .Linha
+                       ? colunas::Campo<campos_certificado::Relatorio>(Rel(), "DATA_EMISSAO")->AsDateTime()
                        : Date();
         Linhas();
     }
@@ -268,7 +279,10 @@ class TGuiaIsmerra : TGuiaMemo {
         if (TemHoraLacre()) Imp(31, 39, HoraLacre());
         Imp(31, 90, Campo("NUMERO_LACRE") + " / S.I.F " + Campo("SIF"));
         Imp(32, 80, f->edVias->Text());
-        Imp(35, 33, AlinhaDireita(f->Q_Empresa->FieldByName("CIDADE")->AsString(), 30), normal);
+        Imp(35, 33,
+            AlinhaDireita(colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "CIDADE")->AsString(),
+                          30),
+            normal);
         Imp(35, 88, DiaData(emissao_), normal);
         Imp(35, 99, MesData(emissao_), normal);
         Imp(35, 126, AnoData(emissao_, true), normal);

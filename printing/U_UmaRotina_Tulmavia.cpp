@@ -6,6 +6,7 @@
 #include "framework/RegistroBiblioteca.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
+#include "printing/CamposDoCertificado.h"
 #include "printing/U_UmaRotina.h"
 #include "rtl/Unicode.h"
 
@@ -81,7 +82,9 @@ class TCertificadoTulmavia : TUmaRotina {
             TFinally volta([&] { f->Q_Pedidos->GotoBookmark(onde); });
             for (int i = 0; i < selecionados.Count(); ++i) {
                 f->Q_Pedidos->GotoBookmark(selecionados.Items(i));
-                InsereClausulaIn(0, f->Q_Pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsFloat());
+                InsereClausulaIn(
+                    0, colunas::Campo<campos_certificado::Pedidos>(f->Q_Pedidos, "SEQUENCIAL_PEDIDO")
+                           ->AsFloat());
             }
         }
         Rel()->Close();
@@ -118,8 +121,11 @@ class TCertificadoTulmavia : TUmaRotina {
         }
         Imp(27, 86, Diversos(consignatario_));
         if (norte_) {
-            Imp(28, 86, f->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString());
-            if (Fechamento) Imp(28, 30, f->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString());
+            Imp(28, 86,
+                colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "NOME_EMPRESA")->AsString());
+            if (Fechamento)
+                Imp(28, 30,
+                    colunas::Campo<campos_certificado::Empresa>(f->Q_Empresa, "NOME_EMPRESA")->AsString());
         } else {
             Imp(28, 86, desdobra ? f->edtEmbarcador->Text() : embarcador_);
         }

@@ -7,11 +7,13 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "net/Http.h"
 #include "net/Json.h"
 #include "rtl/DateUtils.h"
+#include "services/CamposDasConsultas.h"
 #include "services/CamposJson.h"
 #include "services/DataIso.h"
 #include "services/LeituraResposta.h"
@@ -321,7 +323,7 @@ String Digitos(double valor, int casas) {
     return IntToStr(Inteiros(valor, casas).value_or(0));
 }
 
-const String kPedidoSql =
+const char* const kPedidoSql =
     R"SQL(SELECT P.NUMERO_PEDIDO, P.SEQUENCIAL_PEDIDO, P.ID_LINK, P.ORDER_NUMBER_LINK, P.CARTAO_SITUACAO,
        P.DATA_ENTREGA, EC.TIPO_INTEGRACAO_API, EC.ID_INTEGRACAO_API,
        NVL(TORVA_VEN.PKG_PEDIDO.BUSCA_VALOR_PRE_AUTORIZACAO(P.SEQUENCIAL_PEDIDO), 0) VALOR_TOTAL,
@@ -340,9 +342,25 @@ const String kPedidoSql =
  WHERE EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA
    AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 
+// The integration's credentials and its bearer token with the token's validity; the order's card
+// authorisations; the order's payment link address.
+const char* const kDadosApiSql =
+    R"SQL(SELECT ID_INTEGRACAO_API, NOME, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA,
+       TRIM(TOKEN) TOKEN, VALIDADE_TOKEN
+  FROM TORVA_MAT.INTEGRACAO_API
+ WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API)SQL";
+
+const char* const kAutorizacaoSql = R"SQL(SELECT MAX(VIGENCIA_AUTORIZACAO) VIGENCIA, COUNT(*) QTDE
+  FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND OPERACAO = 'A')SQL";
+
+const char* const kUrlLinkSql =
+    "SELECT URL_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+
 // The items with their weight and value as the link's description shows them (average weight: the
 // item's stock average, else the product's net weight, else 0).
-const String kItensSql = R"SQL(SELECT RPAD(SUBSTR(PR.DESCRICAO, 1, 20), 20) || ' - ' ||
+const char* const kItensSql = R"SQL(SELECT RPAD(SUBSTR(PR.DESCRICAO, 1, 20), 20) || ' - ' ||
          TO_CHAR(CASE WHEN I.EXPEDIDO = 1 AND I.EMBALAGEM = 'L' THEN NVL(NULLIF(I.QUANTIDADE_PESO, 0), I.QUANTIDADE)
                       WHEN I.EXPEDIDO = 1 THEN NVL(NULLIF(I.QUANTIDADE_PESO, 0), I.QUANTIDADE)
                       WHEN I.TIPO_UNIDADE_MEDIDA = 'U'
@@ -367,6 +385,34 @@ const String kItensSql = R"SQL(SELECT RPAD(SUBSTR(PR.DESCRICAO, 1, 20), 20) || '
  WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
    AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
  ORDER BY I.SEQUENCIAL_ITEM_PEDIDO)SQL";
+
+}  // namespace
+
+namespace consultas_servicos {
+
+constexpr const char* CamposPedidoCielo[] = {"NUMERO_PEDIDO",       "SEQUENCIAL_PEDIDO", "ID_LINK",
+                                             "ORDER_NUMBER_LINK",   "CARTAO_SITUACAO",   "DATA_ENTREGA",
+                                             "TIPO_INTEGRACAO_API", "ID_INTEGRACAO_API", "VALOR_TOTAL",
+                                             "VALOR_ENVIADO",       "VALOR_TITULOS"};
+constexpr colunas::TConsulta PedidoCielo{CamposPedidoCielo, kPedidoSql};
+constexpr const char* CamposItensCielo[] = {"PECA", "PESO"};
+constexpr colunas::TConsulta ItensCielo{CamposItensCielo, kItensSql};
+constexpr const char* CamposDadosApiCielo[] = {"ID_INTEGRACAO_API", "NOME", "USUARIO", "SENHA", "TOKEN",
+                                               "VALIDADE_TOKEN"};
+constexpr colunas::TConsulta DadosApiCielo{CamposDadosApiCielo, kDadosApiSql};
+constexpr const char* CamposAutorizacaoCielo[] = {"VIGENCIA", "QTDE"};
+constexpr colunas::TConsulta AutorizacaoCielo{CamposAutorizacaoCielo, kAutorizacaoSql};
+constexpr const char* CamposUrlLinkCielo[] = {"URL_LINK"};
+constexpr colunas::TConsulta UrlLinkCielo{CamposUrlLinkCielo, kUrlLinkSql};
+
+}  // namespace consultas_servicos
+
+namespace {
+using consultas_servicos::AutorizacaoCielo;
+using consultas_servicos::DadosApiCielo;
+using consultas_servicos::ItensCielo;
+using consultas_servicos::PedidoCielo;
+using consultas_servicos::UrlLinkCielo;
 
 // The order as the operations read it.
 struct TDadosPedido {
@@ -545,7 +591,9 @@ void TExecucao::LePedido() {
     pedido_.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
     pedido_.Open();
     if (pedido_.IsEmpty()) throw Exception("Pedido não foi encontrado, Verifique.");
-    auto campo = [this](const char* nome) { return pedido_.FieldByName(nome); };
+    auto campo = [this](colunas::TNomeCampo<PedidoCielo> nome) {
+        return colunas::Campo<PedidoCielo>(&pedido_, nome);
+    };
     p_.NumeroPedido = campo("NUMERO_PEDIDO")->AsString();
     p_.IdLink = campo("ID_LINK")->AsString();
     p_.OrderNumberLink = campo("ORDER_NUMBER_LINK")->AsString();
@@ -596,8 +644,8 @@ void TExecucao::LeItens() {
     q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
     q.Open();
     for (; !q.Eof(); q.Next()) {
-        p_.Peso += q.FieldByName("PESO")->AsFloat();
-        p_.DescricaoProdutos += q.FieldByName("PECA")->AsString();
+        p_.Peso += colunas::Campo<ItensCielo>(&q, "PESO")->AsFloat();
+        p_.DescricaoProdutos += colunas::Campo<ItensCielo>(&q, "PECA")->AsString();
     }
     q.Close();
     p_.DescricaoProdutos = Copy(p_.DescricaoProdutos, 1, 512);
@@ -612,8 +660,8 @@ void TExecucao::RenovaTokenVencido() {
     dadosApi_.Close();
     dadosApi_.ParamByName("ID_INTEGRACAO_API")->SetAsString(p_.IdIntegracao);
     dadosApi_.Open();
-    const bool vigente = !dadosApi_.FieldByName("VALIDADE_TOKEN")->IsNull() &&
-                         Now() < dadosApi_.FieldByName("VALIDADE_TOKEN")->AsDateTime();
+    const bool vigente = !colunas::Campo<DadosApiCielo>(&dadosApi_, "VALIDADE_TOKEN")->IsNull() &&
+                         Now() < colunas::Campo<DadosApiCielo>(&dadosApi_, "VALIDADE_TOKEN")->AsDateTime();
     dadosApi_.Close();
     if (vigente) return;
     String causa;  // why the token could not be had, as the user is told it
@@ -692,17 +740,14 @@ String TExecucao::Parametro() const {
 // The link's authorisation still holds: the latest validity of its authorisations, or the order's
 // delivery date when none has one, is not before the database's clock.
 bool TExecucao::AutorizacaoVigente() {
-    TQuery& q = Comando(R"SQL(SELECT MAX(VIGENCIA_AUTORIZACAO) VIGENCIA, COUNT(*) QTDE
-  FROM TORVA_VEN.HISTORICO_TRANSACAO_CARTAO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-   AND OPERACAO = 'A')SQL");
+    TQuery& q = Comando(kAutorizacaoSql);
     q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
     q.Open();
     bool vigente = false;
-    if (q.FieldByName("QTDE")->AsInteger() > 0) {
+    if (colunas::Campo<AutorizacaoCielo>(&q, "QTDE")->AsInteger() > 0) {
         const TDateTime agora = DataHoraServidor();
-        if (!q.FieldByName("VIGENCIA")->IsNull())
-            vigente = q.FieldByName("VIGENCIA")->AsDateTime() >= agora;
+        if (!colunas::Campo<AutorizacaoCielo>(&q, "VIGENCIA")->IsNull())
+            vigente = colunas::Campo<AutorizacaoCielo>(&q, "VIGENCIA")->AsDateTime() >= agora;
         else if (p_.DataEntrega)
             vigente = *p_.DataEntrega >= agora;
     }
@@ -832,10 +877,10 @@ void TExecucao::DesfazGravacaoLink() {
 // card history keeps the dropped link's address with the state of a lapsed link (the request and its
 // 404 stay in the integration log).
 void TExecucao::DescartaLink() {
-    TQuery& q = Comando("SELECT URL_LINK FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    TQuery& q = Comando(kUrlLinkSql);
     q.ParamByName("SEQUENCIAL_PEDIDO")->SetValue(sequencial_);
     q.Open();
-    const String url = q.IsEmpty() ? String() : q.FieldByName("URL_LINK")->AsString();
+    const String url = q.IsEmpty() ? String() : colunas::Campo<UrlLinkCielo>(&q, "URL_LINK")->AsString();
     q.Close();
     Bloco([&] {
         TQuery& u = Comando(R"SQL(UPDATE TORVA_VEN.PEDIDO
@@ -959,10 +1004,7 @@ VALUES (TORVA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, :SEQUENCIAL_PEDIDO, :OP
 TCieloCheckout::TCieloCheckout(TComponent* AOwner) : TComponent(AOwner) {
     TDadosAPI = New<TQuery>(this);
     TDadosAPI->SetName("TDadosAPI");
-    TDadosAPI->SQL().SetText(R"SQL(SELECT ID_INTEGRACAO_API, NOME, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA,
-       TRIM(TOKEN) TOKEN, VALIDADE_TOKEN
-  FROM TORVA_MAT.INTEGRACAO_API
- WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API)SQL");
+    TDadosAPI->SQL().SetText(kDadosApiSql);
     TPedido = New<TQuery>(this);
     TPedido->SetName("TPedido");
     TPedido->SQL().SetText(kPedidoSql);

@@ -4,13 +4,60 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
 #include "net/Charset.h"
 #include "net/Http.h"
+#include "services/CamposDasConsultas.h"
 #include "services/ConfiguracaoServicos.h"
 #include "services/DataIso.h"
+
+namespace {
+// The integration row (its address without a closing slash), a resource by name, the routine that
+// names a resource's service and the integration log's next number.
+const char* const kDadosApiSql = R"SQL(SELECT ID_INTEGRACAO_API, NOME,
+       CASE WHEN SUBSTR(URL, LENGTH(URL), 1) = '/' THEN SUBSTR(URL, 1, LENGTH(URL) - 1) ELSE URL END URL,
+       TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA, TRIM(TOKEN) TOKEN
+  FROM TORVA_MAT.INTEGRACAO_API
+ WHERE ID_INTEGRACAO_API = :id_integracao_api)SQL";
+const char* const kRecursoSql = R"SQL(SELECT ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO,
+       STORED_PROCEDURE, FREQUENCIA, ID_JOB, PONTEIRO_INTEGRACAO, ULTIMA_MENSAGEM, RESOLVE_AUTOMATICO
+  FROM TORVA_MAT.INTEGRACAO_RECURSO
+ WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)
+   AND ID_INTEGRACAO_API = :id_integracao_api
+ ORDER BY ID_INTEGRACAO_RECURSO)SQL";
+const char* const kServicoSql = R"SQL(SELECT R.STORED_PROCEDURE
+  FROM TORVA_MAT.INTEGRACAO_RECURSO R, TORVA_MAT.INTEGRACAO_API A
+ WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API
+   AND UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)
+   AND R.ID_INTEGRACAO_API = :id_integracao_api
+   AND A.URL IS NOT NULL
+ ORDER BY R.ID_INTEGRACAO_RECURSO)SQL";
+const char* const kSequenciaLog = "torva_mat.sq_integracao_log";
+const char* const kSequenciaLogSql = "SELECT torva_mat.sq_integracao_log.NEXTVAL SEQUENCIAL FROM DUAL";
+}  // namespace
+
+namespace consultas_servicos {
+
+constexpr const char* CamposDadosApi[] = {"ID_INTEGRACAO_API", "NOME", "URL", "USUARIO", "SENHA", "TOKEN"};
+constexpr colunas::TConsulta DadosApi{CamposDadosApi, kDadosApiSql};
+constexpr const char* CamposRecurso[] = {"ID_INTEGRACAO_RECURSO", "ID_INTEGRACAO_API", "NOME_RECURSO",
+                                         "STORED_PROCEDURE",      "FREQUENCIA",        "ID_JOB",
+                                         "PONTEIRO_INTEGRACAO",   "ULTIMA_MENSAGEM",   "RESOLVE_AUTOMATICO"};
+constexpr colunas::TConsulta Recurso{CamposRecurso, kRecursoSql};
+constexpr const char* CamposServico[] = {"STORED_PROCEDURE"};
+constexpr colunas::TConsulta Servico{CamposServico, kServicoSql};
+constexpr const char* CamposSequenciaLog[] = {"SEQUENCIAL"};
+constexpr colunas::TConsulta SequenciaLog{CamposSequenciaLog, kSequenciaLogSql};
+
+}  // namespace consultas_servicos
+
+using consultas_servicos::DadosApi;
+using consultas_servicos::Recurso;
+using consultas_servicos::SequenciaLog;
+using consultas_servicos::Servico;
 
 namespace {
 std::atomic<int> contadorConexoes{0};
@@ -179,18 +226,8 @@ TQuorvaneCheckoutConn::TQuorvaneCheckoutConn(TComponent* AOwner) : TComponent(AO
         q->SQL().SetText(sql);
         return q;
     };
-    TDadosAPI = consulta("TDadosAPI", R"SQL(SELECT ID_INTEGRACAO_API, NOME,
-       CASE WHEN SUBSTR(URL, LENGTH(URL), 1) = '/' THEN SUBSTR(URL, 1, LENGTH(URL) - 1) ELSE URL END URL,
-       TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA, TRIM(TOKEN) TOKEN
-  FROM TORVA_MAT.INTEGRACAO_API
- WHERE ID_INTEGRACAO_API = :id_integracao_api)SQL");
-    TIntegracaoRecurso =
-        consulta("TIntegracaoRecurso", R"SQL(SELECT ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO,
-       STORED_PROCEDURE, FREQUENCIA, ID_JOB, PONTEIRO_INTEGRACAO, ULTIMA_MENSAGEM, RESOLVE_AUTOMATICO
-  FROM TORVA_MAT.INTEGRACAO_RECURSO
- WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)
-   AND ID_INTEGRACAO_API = :id_integracao_api
- ORDER BY ID_INTEGRACAO_RECURSO)SQL");
+    TDadosAPI = consulta("TDadosAPI", kDadosApiSql);
+    TIntegracaoRecurso = consulta("TIntegracaoRecurso", kRecursoSql);
     TIntegracaoLog = consulta("TIntegracaoLog", R"SQL(INSERT INTO TORVA_MAT.INTEGRACAO_LOG
   (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, IDENTIFICADOR, CHAVE, SITUACAO, RESOLVE_INTEGRACAO)
 VALUES (:id_integracao_log, :id_integracao_recurso, :timestamp_log, :identificador, :chave, :situacao,
@@ -276,18 +313,12 @@ String TQuorvaneCheckoutConn::RetornaNomeServico(const String& AIdAPI, const Str
     ConectaSeNecessario();
     auto q = NewOwned<TQuery>(nullptr);
     q->SetDatabaseName(nomeConexao_);
-    q->SQL().SetText(R"SQL(SELECT R.STORED_PROCEDURE
-  FROM TORVA_MAT.INTEGRACAO_RECURSO R, TORVA_MAT.INTEGRACAO_API A
- WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API
-   AND UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)
-   AND R.ID_INTEGRACAO_API = :id_integracao_api
-   AND A.URL IS NOT NULL
- ORDER BY R.ID_INTEGRACAO_RECURSO)SQL");
+    q->SQL().SetText(kServicoSql);
     q->ParamByName("nome_recurso")->SetAsString(ANomeRecurso);
     q->ParamByName("id_integracao_api")->SetAsInteger(id);
     q->Open();
     if (q->IsEmpty()) return ANomeRecurso;
-    return q->FieldByName("STORED_PROCEDURE")->AsString();
+    return colunas::Campo<Servico>(q, "STORED_PROCEDURE")->AsString();
 }
 
 net::THttpRequest TQuorvaneCheckoutConn::Requisicao(const String& AOperacao, const String& ARecurso,
@@ -295,7 +326,7 @@ net::THttpRequest TQuorvaneCheckoutConn::Requisicao(const String& AOperacao, con
     const TConfiguracaoServicos& config = ConfiguracaoServicos();
     net::THttpRequest req;
     req.Method = Metodo(AOperacao);
-    req.Url = net::JoinUrl(TDadosAPI->FieldByName("URL")->AsString(), ARecurso);
+    req.Url = net::JoinUrl(colunas::Campo<DadosApi>(TDadosAPI, "URL")->AsString(), ARecurso);
     req.Body = ACorpo;
     req.ContentType = "application/json";
     req.CaFile = config.Autoridades;
@@ -303,11 +334,11 @@ net::THttpRequest TQuorvaneCheckoutConn::Requisicao(const String& AOperacao, con
     req.MaxResponseBytes = kLimiteResposta;
     if (AAutenticacao == TAutenticacao::BASIC) {
         req.Auth = net::TAuthKind::Basic;
-        req.UserName = TDadosAPI->FieldByName("USUARIO")->AsString();
-        req.Password = TDadosAPI->FieldByName("SENHA")->AsString();
+        req.UserName = colunas::Campo<DadosApi>(TDadosAPI, "USUARIO")->AsString();
+        req.Password = colunas::Campo<DadosApi>(TDadosAPI, "SENHA")->AsString();
     } else {
         req.Auth = net::TAuthKind::Bearer;
-        req.Token = TDadosAPI->FieldByName("TOKEN")->AsString();
+        req.Token = colunas::Campo<DadosApi>(TDadosAPI, "TOKEN")->AsString();
     }
     return req;
 }
@@ -328,7 +359,7 @@ String TQuorvaneCheckoutConn::RequestJson(const String& AIdAPI, const String& AO
         TDadosAPI->Close();
         TDadosAPI->ParamByName("id_integracao_api")->SetAsString(Trim(AIdAPI));
         TDadosAPI->Open();
-        if (TDadosAPI->IsEmpty() || TDadosAPI->FieldByName("URL")->IsNull()) {
+        if (TDadosAPI->IsEmpty() || colunas::Campo<DadosApi>(TDadosAPI, "URL")->IsNull()) {
             AStatusCode = 500;
             AJsonRetorno = ObjetoErro(kSemUrl, AStatusCode);
             mensagem = kSemUrl;
@@ -392,17 +423,18 @@ void TQuorvaneCheckoutConn::RegistraLog(const String& AIdAPI, const String& ARec
         TIntegracaoRecurso->ParamByName("id_integracao_api")->SetAsString(Trim(AIdAPI));
         TIntegracaoRecurso->Open();
         if (TIntegracaoRecurso->IsEmpty()) return;
-        const double idRecurso = TIntegracaoRecurso->FieldByName("ID_INTEGRACAO_RECURSO")->AsFloat();
+        const double idRecurso =
+            colunas::Campo<Recurso>(TIntegracaoRecurso, "ID_INTEGRACAO_RECURSO")->AsFloat();
         TIntegracaoRecurso->Close();
 
         auto q = NewOwned<TQuery>(nullptr);
         q->SetDatabaseName(nomeConexao_);
-        const String sequencia = "torva_mat.sq_integracao_log";
+        const String sequencia = kSequenciaLog;
         double idLog = 0;
         try {
-            q->SQL().SetText("SELECT " + sequencia + ".NEXTVAL SEQUENCIAL FROM DUAL");
+            q->SQL().SetText(kSequenciaLogSql);
             q->Open();
-            idLog = q->FieldByName("SEQUENCIAL")->AsFloat();
+            idLog = colunas::Campo<SequenciaLog>(q, "SEQUENCIAL")->AsFloat();
             q->Close();
         } catch (const EDatabaseError& e) {
             if (!SequenciaAusente(e)) throw;

@@ -3,8 +3,10 @@
 #include "db/DBClient.h"
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "services/CamposDasConsultas.h"
 #include "services/ConfiguracaoServicos.h"
 #include "services/WS_CEP.h"
 #include "ui/DBGrids.h"
@@ -23,6 +25,24 @@ String InfoConexao() {
 String ComHifen(const String& cep) {
     return cep.size() >= 6 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep;
 }
+}  // namespace
+
+namespace consultas_servicos {
+
+const char* const kCidadeSql =
+    "SELECT ID_CIDADE FROM TORVA_FIN.CIDADE WHERE UF = :UF AND DESCRICAO = :DESCRICAO";
+constexpr const char* CamposCidade[] = {"ID_CIDADE"};
+constexpr colunas::TConsulta Cidade{CamposCidade, kCidadeSql};
+
+}  // namespace consultas_servicos
+
+namespace {
+using consultas_servicos::Cidade;
+using consultas_servicos::kCidadeSql;
+
+// The addresses the search lists, one field of CDS each.
+constexpr const char* CamposEnderecos[] = {"Cep", "Endereco", "Bairro", "Municipio", "Uf"};
+constexpr colunas::TConsulta Enderecos{CamposEnderecos};
 }  // namespace
 
 TF_CEP::TF_CEP(TComponent* AOwner) : TForm(AOwner) {
@@ -71,8 +91,7 @@ TF_CEP::TF_CEP(TComponent* AOwner) : TForm(AOwner) {
     item("Cancela1", "Cancela", VK_ESCAPE, [this](TObject* s) { B_CancelaClick(s); });
     Grid->SetPopupMenu(PopupGrid);
 
-    Q_Cidade = dados::CriaQuery(
-        this, "Q_Cidade", "SELECT ID_CIDADE FROM TORVA_FIN.CIDADE WHERE UF = :UF AND DESCRICAO = :DESCRICAO");
+    Q_Cidade = dados::CriaQuery(this, "Q_Cidade", kCidadeSql);
     Q_CEP = dados::CriaQuery(this, "Q_CEP", "SELECT CEP FROM TORVA_FIN.CEP WHERE CEP = :CEP");
 }
 
@@ -111,7 +130,7 @@ void TF_CEP::SincronizaTabelas() {
     Q_Cidade->ParamByName("DESCRICAO")->SetAsString(Dados.Municipio);
     Q_Cidade->Open();
     if (!Q_Cidade->IsEmpty()) {
-        Dados.IDCidade = Q_Cidade->FieldByName("ID_CIDADE")->AsLargeInt();
+        Dados.IDCidade = colunas::Campo<Cidade>(Q_Cidade, "ID_CIDADE")->AsLargeInt();
         Q_Cidade->Close();
     } else {
         Q_Cidade->Close();
@@ -152,7 +171,7 @@ void TF_CEP::SincronizaTabelas() {
 int TF_CEP::Pesquisa() {
     if (!CDS->Active()) CDS->CreateDataSet();
     if (ShowModal() != mrOk || CDS->IsEmpty()) return -2;
-    return Consulta(CDS->FieldByName("Cep")->AsString());
+    return Consulta(colunas::Campo<Enderecos>(CDS, "Cep")->AsString());
 }
 
 void TF_CEP::B_LocalizaClick(TObject*) {
@@ -166,11 +185,11 @@ void TF_CEP::B_LocalizaClick(TObject*) {
         CDS->EmptyDataSet();
     for (const CepStruct& c : r) {
         CDS->Append();
-        CDS->FieldByName("Cep")->SetAsString(ComHifen(c.cep));
-        CDS->FieldByName("Endereco")->SetAsString(c.endereco);
-        CDS->FieldByName("Bairro")->SetAsString(c.bairro);
-        CDS->FieldByName("Municipio")->SetAsString(c.nome_munic);
-        CDS->FieldByName("Uf")->SetAsString(c.uf);
+        colunas::Campo<Enderecos>(CDS, "Cep")->SetAsString(ComHifen(c.cep));
+        colunas::Campo<Enderecos>(CDS, "Endereco")->SetAsString(c.endereco);
+        colunas::Campo<Enderecos>(CDS, "Bairro")->SetAsString(c.bairro);
+        colunas::Campo<Enderecos>(CDS, "Municipio")->SetAsString(c.nome_munic);
+        colunas::Campo<Enderecos>(CDS, "Uf")->SetAsString(c.uf);
         CDS->Post();
     }
     CDS->First();

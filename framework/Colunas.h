@@ -82,6 +82,10 @@ struct TConsulta {
     std::span<const char* const> Campos;
     const char* Sql = nullptr;
     std::span<const char* const> Opcionais = {};
+    // Whether the tests compare the open dataset with the list as it is read; false for a dataset whose
+    // text the library does not fix: one the host makes (a certificate form's, checked by its own test
+    // against the host's form) or one opened by several texts that give different columns.
+    bool Conferida = true;
 };
 
 consteval bool TemCampo(const TConsulta& Consulta, const char* Nome) {
@@ -120,7 +124,7 @@ template <const auto& Campos, class TLinha>
 auto Campo(TLinha&& Linha, TNomeCampo<Campos> Nome) {  // a dataset's pointer, raw or owning
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Campos)>, TConsulta> &&
                   std::is_convertible_v<decltype(&*Linha), const TDataSet*>)
-        if (ConfereCampos()) Confere(Campos, &*Linha);
+        if (Campos.Conferida && ConfereCampos()) Confere(Campos, &*Linha);
     return Linha->FieldByName(Nome.Texto);
 }
 

@@ -85,6 +85,7 @@ inline constexpr colunas::TConsulta NotasExportacao{.Campos = CamposNotasExporta
 // table lookup, the agent's or the customer's, whose texts differ; these are the fields both give.
 inline constexpr const char* CamposTabelasPreco[] = {"DESCRICAO", "NUMERO_TABELA", "SEQUENCIAL_TABELA_PRECO",
                                                      "VARIACAO_UNIDADE_VENDIDA", "TIPO_QTDE_NEGOCIADA"};
-inline constexpr colunas::TConsulta TabelasPreco{CamposTabelasPreco};
+// Each text gives more of its own table's columns: the list is not compared with the dataset.
+inline constexpr colunas::TConsulta TabelasPreco{.Campos = CamposTabelasPreco, .Conferida = false};
 
 }  // namespace consultas_item

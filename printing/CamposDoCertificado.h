@@ -40,36 +40,36 @@ inline constexpr const char* CamposRelatorio[] = {"DESCRICAO",
                                                   "NUMERO_VOLUMES",
                                                   "QTDE_ITEM_NOTA",
                                                   "PRODUCAO_VALIDADE_PRODUTO"};
-inline constexpr colunas::TConsulta Relatorio{CamposRelatorio};
+inline constexpr colunas::TConsulta Relatorio{.Campos = CamposRelatorio, .Conferida = false};
 
 // Q_Empresa of the certificate form: the company of the first order.
 inline constexpr const char* CamposEmpresa[] = {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "UF",
                                                 "CIDADE",         "NOME_EMPRESA", "RAMO_ATIVIDADE"};
-inline constexpr colunas::TConsulta Empresa{CamposEmpresa};
+inline constexpr colunas::TConsulta Empresa{.Campos = CamposEmpresa, .Conferida = false};
 
 // Q_Verifica_Imprime_Dados: the company's sales parameters the certificate reads.
 inline constexpr const char* CamposImprimeDados[] = {"IMPRIME_DADOS_CERTIFICADO", "CODIGO_EMPRESA",
                                                      "SOMA_FRETE_NOTA"};
-inline constexpr colunas::TConsulta ImprimeDados{CamposImprimeDados};
+inline constexpr colunas::TConsulta ImprimeDados{.Campos = CamposImprimeDados, .Conferida = false};
 
 // Q_SIF: the SIF numbers of the orders' items.
 inline constexpr const char* CamposSif[] = {"SIF"};
-inline constexpr colunas::TConsulta Sif{CamposSif};
+inline constexpr colunas::TConsulta Sif{.Campos = CamposSif, .Conferida = false};
 
 // Q_Pedidos: the orders printed together.
 inline constexpr const char* CamposPedidos[] = {"SEQUENCIAL_PEDIDO",  "NUMERO_PEDIDO",
                                                 "CODIGO_CLIENTE",     "NOME_CLIENTE",
                                                 "NOME_REPRESENTANTE", "OBSERVACAO_CERTIFICADO"};
-inline constexpr colunas::TConsulta Pedidos{CamposPedidos};
+inline constexpr colunas::TConsulta Pedidos{.Campos = CamposPedidos, .Conferida = false};
 
 // The standalone certificate form: its typed rows (Q_Certificado_Avulsa) and its company (Q_Empresa).
 inline constexpr const char* CamposAvulsa[] = {"DESCRICAO", "PESO", "VOLUME", "NATUREZA"};
-inline constexpr colunas::TConsulta Avulsa{CamposAvulsa};
+inline constexpr colunas::TConsulta Avulsa{.Campos = CamposAvulsa, .Conferida = false};
 inline constexpr const char* CamposEmpresaAvulsa[] = {"CODIGO_EMPRESA", "DESCRICAO_CIDADE"};
-inline constexpr colunas::TConsulta EmpresaAvulsa{CamposEmpresaAvulsa};
+inline constexpr colunas::TConsulta EmpresaAvulsa{.Campos = CamposEmpresaAvulsa, .Conferida = false};
 
 // The layouts' own query of the printed products' edibility (its program tag and orders vary).
 inline constexpr const char* CamposComestivel[] = {"COMESTIVEL"};
-inline constexpr colunas::TConsulta Comestivel{CamposComestivel};
+inline constexpr colunas::TConsulta Comestivel{.Campos = CamposComestivel, .Conferida = false};
 
 }  // namespace campos_certificado

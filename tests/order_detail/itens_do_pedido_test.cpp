@@ -5,6 +5,7 @@
 #include <map>
 
 #include "DetalheDuplo.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/ItensDoPedido.h"
 #include "ui/Buttons.h"
@@ -67,9 +68,7 @@ class ItensDoPedido : public ParteDosItens {
                 .Q_Peso = consulta("Q_Peso",
                                    "SELECT SUM(QUANTIDADE) PESO_BRUTO FROM TORVA_VEN.ITEM_PEDIDO WHERE "
                                    "SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
-                .Q_Categoria = consulta("Q_Categoria",
-                                        "SELECT NECESSITA_APROVACAO FROM TORVA_VEN.CATEGORIA_PEDIDO WHERE "
-                                        "SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO"),
+                .Q_Categoria = consulta("Q_Categoria", consultas_detalhe::Categoria),
                 .pnlNotaDevolucao = nota,
                 .B_Adiciona = New<TSpeedButton>(D.get()),
                 .B_Altera = New<TSpeedButton>(D.get()),

@@ -54,7 +54,8 @@ TEST_F(ProdutoDoItem, ANewItemTakesItsProductsDefaults) {
             dados::Abre(String("SELECT '") + c.Material + "' TIPO_MATERIAL, '" + c.Padrao +
                         "' FORMA_EXPEDICAO_PADRAO, 1 PERMITE_PRODUCAO_ENCOMENDA, 'CAIXA' "
                         "DESC_UNIDADE_PRODUTO, 'U' TIPO_UNIDADE_EXPEDICAO, 'CX' CODIGO_UNIDADE_MEDIDA, "
-                        "1 PERMITE_CARREGAR_PRODUCAO_DIA, 'CCO' TIPO_CLASSIFICACAO FROM DUAL");
+                        "1 PERMITE_CARREGAR_PRODUCAO_DIA, 'CCO' TIPO_CLASSIFICACAO, NULL SEQUENCIAL_PRODUTO, "
+                        "NULL SEQUENCIAL_LINHA, NULL CODIGO_MATERIAL FROM DUAL");
         Item->Edit();
         EXPECT_EQ(p.PadroesNovoItem(*produto, c.Exportacao), c.Travado);
         EXPECT_EQ(Item->FieldByName("MODO_EMBARQUE")->AsString(), c.Modo);

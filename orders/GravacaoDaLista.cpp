@@ -24,10 +24,8 @@ void TGravacaoDaLista::geraRegistroNumeroReservado() {
 }
 
 void TGravacaoDaLista::MainTableBeforeDelete(TDataSet*) {
-    // in a unit of work: the delete's own when it has begun one
-    auto trabalho = dados::UnidadeDeTrabalho({});
+    // in the reserved number's unit of work: part of the delete's own when it has begun one
     pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
-    trabalho.Commit();
 }
 
 // The order's save rules are the detail's (its table of rules, run in their order on the row): the

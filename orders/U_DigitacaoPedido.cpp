@@ -584,7 +584,8 @@ void TF_DigitacaoPedido::CriaObservacoes() {
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
     Q_Observacoes->AfterPost = [this](TDataSet*) {
         {
-            TUnitOfWork trabalho(Q_Observacoes->Database(), Q_Observacoes);
+            TUnitOfWork trabalho =
+                dados::UnidadeDeTrabalho(Q_Observacoes->Database(), acoes::Id::GravaObservacoesPedido);
             Q_Observacoes->ApplyUpdates();
             trabalho.Commit();
         }
@@ -1035,7 +1036,7 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
     SetEnabled(false);
     TFinally reativa([this] { SetEnabled(true); });
     // the listed orders go to key 2 of the IN list (the session's own rows), in a unit of work
-    auto lista = dados::UnidadeDeTrabalho({});
+    auto lista = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
     LimpaClausulaIn(2);
     MainTable->DisableControls();
     {
@@ -1196,8 +1197,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     const TDateTime inicio = DateOf(Data->Date());
     pedido::Campo(MainTable, "DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
     // an installation that controls the order numbering records the new order's occurrence
-    if (v_controla_numeracao_pedido == 1) {
-        auto trabalho = dados::UnidadeDeTrabalho({});
+    if (v_controla_numeracao_pedido == 1)
         dados::Executa(
             acoes::Id::RegistraOcorrenciaPedido,
             "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
@@ -1210,8 +1210,6 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
             {{"sequencial_pedido", sequencial},
              {"codigo_empresa", EmpresaEscolhida()},
              {"usuario", UsuarioAtual()}});
-        trabalho.Commit();
-    }
     // the user's pending and future-delivery orders of earlier days
     verificaPedidoPedentes();
     verificaPedidoEntregaFutura();

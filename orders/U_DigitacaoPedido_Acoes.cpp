@@ -1,5 +1,6 @@
 // The order list: New and Alter through the order detail, the buttons that follow the focused order,
 // and the actions on the focused or ticked orders (cancel, move, print, stock, selection, export).
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
@@ -188,7 +189,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     });
     // the orders to print go to key 2 of the IN list, afresh (the session's own rows, in a unit of
     // work of their own)
-    auto lista = dados::UnidadeDeTrabalho({});
+    auto lista = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
     LimpaClausulaIn(2);
     // the grid's filter applies to the data it walks below
     view_Pedido->ViewData().Collapse(true);

@@ -1292,15 +1292,8 @@ TUnitOfWork::TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockT
     Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
 }
 
-TUnitOfWork::TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables) : db_(db) {
-    Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
-}
-
-TUnitOfWork::TUnitOfWork(TDatabase* db, TDataSet* dataSet) : db_(db) {
-    std::vector<String> tables;
-    if (auto* q = dynamic_cast<TQuery*>(dataSet); q != nullptr && q->UpdateObject() != nullptr)
-        if (const std::optional<WrittenRow> w = ModifiedRowOf(*q->UpdateObject())) tables.push_back(w->Table);
-    Begin(tables);
+TUnitOfWork TUnitOfWork::ForHostAndTests(TDatabase* db, std::initializer_list<const char*> lockTables) {
+    return TUnitOfWork(db, lockTables);
 }
 
 TUnitOfWork::TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables, TWriteAction action)

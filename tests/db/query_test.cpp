@@ -1376,7 +1376,7 @@ TEST_F(QueryTest, AWriteOutsideAUnitOfWorkIsAnErrorNamingItsStatement) {
     EXPECT_NO_THROW(db->Execute("BEGIN NULL; END;"));
     // in a unit every road writes, and the guard holds again once it ended
     {
-        TUnitOfWork trabalho(db, {"TORVA.ITEM"});
+        TUnitOfWork trabalho = TUnitOfWork::ForHostAndTests(db, {"TORVA.ITEM"});
         for (const auto& [sql, escreve] : escritas) EXPECT_NO_THROW(escreve()) << sql;
         trabalho.Commit();
     }

@@ -10,6 +10,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/ColunasPedido.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/EstadosPedido.h"
 #include "orders/FormatosExibicao.h"
 #include "orders/regras/Pedido.h"
@@ -347,55 +348,12 @@ String SqlObservacoes() {
            " WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 }
 
-const char* const SqlParametros =
-    R"SQL(SELECT /*PRG# 0263*/ utiliza_ordem_carregamento, utiliza_limite_credito_rpl, consulta_sintegra,
-       consulta_sintegra_marchant, utiliza_frete_pedido, dias_maximo_entrega, tabela_preco_descentralizada,
-       filtro_digitacao_pedido, validar_tipo_frete_romaneio, altera_comissao_item_pedido, corte_automatico_pedido,
-       NVL(layout_exportacao_dados, 0) layout_exportacao_dados,
-       NVL(emitir_alerta_pedido_pendente, 0) emitir_alerta_pedido_pendente,
-       NVL(emitir_alert_pedido_dt_futura, 0) emitir_alert_pedido_dt_futura,
-       NVL(cancelar_aut_pedidos, 0) cancelar_aut_pedidos,
-       NVL(busca_especie_cobranca_venda, 0) busca_especie_cobranca_venda,
-       NVL(PED_EXIBIR_OBS_CORPO, 0) PED_EXIBIR_OBS_CORPO,
-       NVL(utiliza_estoque_reservado, 0) utiliza_estoque_reservado,
-       NVL(PED_EXIBIR_OBS_FATURAMENTO, 0) PED_EXIBIR_OBS_FATURAMENTO,
-       id_especie_cobranca_padrao, item_pedido_abaixo_tabela, VALIDAR_DUPLICIDADE_PEDIDO,
-       NVL(tipo_dias_maximo_entrega, 'C') tipo_dias_maximo_entrega
-  FROM TORVA_VEN.PARAMETROS
- WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
-
-// The user's rights, by the exact user name (a LIKE pattern would let "_" in a name match another
-// employee's row).
-const char* const SqlVerificaPermissao =
-    R"SQL(SELECT /*PRG# 0263*/ VISUALIZAR_PEDIDOS, VISUALIZA_PEDIDOS_USUARIO, ALTERAR_PEDIDOS,
-       ALTERA_PEDIDO_APROVADO, CANCELAR_PEDIDO, VISUALIZAR_REGIOES
-  FROM TORVA_RH.FUNCIONARIO
- WHERE USERNAME = :USUARIO)SQL";
-
-const char* const SqlFuncionario = R"SQL(SELECT /*PRG# 0263*/ PERMITE_LIBERAR_PRECO_VENDA
-  FROM TORVA_RH.FUNCIONARIO
- WHERE USERNAME = USER)SQL";
-
 // The collection types of a sales region (ID_ESPECIE_COBRANCA 0: all of them).
 const char* const SqlEspecieCobrancaRegiao = R"SQL(SELECT /*PRG# 0263*/ ID_ESPECIE_COBRANCA
   FROM TORVA_FIN.REGIAO_ESPECIE_COBRANCA
  WHERE SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA
    AND (:ID_ESPECIE_COBRANCA = 0 OR ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA))SQL";
 
-const char* const SqlEmpresa = R"SQL(SELECT /*PRG# 0263*/ EP.CODIGO_EMPRESA,
-       '(' || LPAD(EP.CODIGO_EMPRESA, 2, '0') || ') ' || EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL,
-       EMPRESA.UTILIZA_PROXY, EMPRESA.PROXY, EMPRESA.PORTA_INTERNET, EMPRESA.USUARIO_SINTEGRA,
-       EMPRESA.SENHA_SINTEGRA, EMPRESA.HOST,
-       PARAMETROS.FRETE_PADRAO CODIGO_MODALIDADE_FRETE,
-       PARAMETROS.TIPO_NOME_CLIENTE,
-       DECODE(PARAMETROS.TIPO_NOME_CLIENTE, 'R', 'Razão Social', 'Nome Fantasia') DESC_NOME_CLIENTE,
-       NVL(EMPRESA.EXPEDICAO_MANUAL_SIMPLIFICADA, 0) EXPEDICAO_MANUAL_SIMPLIFICADA,
-       NVL(PCP.UTILIZA_PRODUCAO_ENCOMENDA, 0) UTILIZA_PRODUCAO_ENCOMENDA
-  FROM TORVA.EMPRESAS_PERMITIDAS EP
-  JOIN TORVA_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
-  LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
-  LEFT JOIN TORVA_PCP.PARAMETROS PCP ON PCP.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
- ORDER BY EMPRESA.RAZAO_SOCIAL)SQL";
 
 TCheckBox* CriaCaixa(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda) {
     auto* c = Cria<TCheckBox>(Owner, Parent, Nome);
@@ -606,11 +564,11 @@ void TF_DigitacaoPedido::CriaConsultas() {
     };
     Q_ItemPedido->AfterOpen = [](TDataSet* d) { AplicaFormatos(d); };
     DS_ItemPedido = dados::CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
-    Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
-    Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
-    Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", SqlFuncionario);
+    Q_Parametros = dados::CriaQuery(this, "Q_Parametros", consultas_lista::SqlParametros);
+    Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", consultas_lista::SqlVerificaPermissao);
+    Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", consultas_lista::SqlFuncionario);
     Q_EspecieCobranca = dados::CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobrancaRegiao);
-    Q_Empresa = dados::CriaQuery(this, "Q_Empresa", SqlEmpresa);
+    Q_Empresa = dados::CriaQuery(this, "Q_Empresa", consultas_lista::SqlEmpresa);
     Q_Empresa->AfterOpen = [this](TDataSet* d) { Q_EmpresaAfterOpen(d); };
     Q_Empresa->AfterScroll = [this](TDataSet* d) { Q_EmpresaAfterScroll(d); };
     DsQ_Empresa = dados::CriaFonte(this, "DsQ_Empresa", Q_Empresa);

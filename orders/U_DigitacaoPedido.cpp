@@ -354,7 +354,6 @@ const char* const SqlEspecieCobrancaRegiao = R"SQL(SELECT /*PRG# 0263*/ ID_ESPEC
  WHERE SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA
    AND (:ID_ESPECIE_COBRANCA = 0 OR ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA))SQL";
 
-
 TCheckBox* CriaCaixa(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda) {
     auto* c = Cria<TCheckBox>(Owner, Parent, Nome);
     c->SetCaption(Legenda);
@@ -426,6 +425,31 @@ constexpr std::pair<const char*, const char*> FormatosPedido[] = {
 };
 
 }  // namespace
+
+namespace consultas_lista {
+
+// The user's open orders of earlier days, with the days left before they are cancelled.
+constexpr const char* SqlPedidosPendentes =
+    R"SQL(SELECT /*PRG# 0263*/ GREATEST(TRUNC(NVL(PEDIDO.DATA_ENTREGA, PEDIDO.DATA_EMISSAO))
+         + NVL(EXCECAO.DIAS_CANCELAMENTO, NVL(PARAMETROS.DIAS_CANCELAMENTO_PEDIDO, 0)) - TRUNC(SYSDATE), 0) DIAS
+  FROM TORVA_VEN.PEDIDO PEDIDO
+  JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
+  JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
+  LEFT JOIN TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN EXCECAO
+    ON EXCECAO.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE AND EXCECAO.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
+  LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
+ WHERE FUNCIONARIO.USERNAME = USER
+   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PEDIDO.SITUACAO IN ('E', 'A')
+   AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
+   AND TRUNC(PEDIDO.DATA_EMISSAO) < TRUNC(SYSDATE)
+ ORDER BY PEDIDO.SEQUENCIAL_PEDIDO)SQL";
+constexpr const char* CamposPedidosPendentes[] = {"DIAS"};
+constexpr colunas::TConsulta PedidosPendentes{CamposPedidosPendentes, SqlPedidosPendentes};
+
+}  // namespace consultas_lista
+
+using consultas_lista::PedidosPendentes;
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta)
     : TF_DigitacaoPedido(AOwner) {
@@ -565,7 +589,8 @@ void TF_DigitacaoPedido::CriaConsultas() {
     Q_ItemPedido->AfterOpen = [](TDataSet* d) { AplicaFormatos(d); };
     DS_ItemPedido = dados::CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
     Q_Parametros = dados::CriaQuery(this, "Q_Parametros", consultas_lista::SqlParametros);
-    Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", consultas_lista::SqlVerificaPermissao);
+    Q_VerificaPermissao =
+        dados::CriaQuery(this, "Q_VerificaPermissao", consultas_lista::SqlVerificaPermissao);
     Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", consultas_lista::SqlFuncionario);
     Q_EspecieCobranca = dados::CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobrancaRegiao);
     Q_Empresa = dados::CriaQuery(this, "Q_Empresa", consultas_lista::SqlEmpresa);
@@ -885,7 +910,8 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     // cancelling follows the user's permission
     validarGravacaoPedido = 1;
     BuscaPermissaoUsuario();
-    B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
+    B_Cancela->SetEnabled(
+        colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "CANCELAR_PEDIDO")->AsInteger() == 1);
     // the company's sales parameters: the list filters by region or by team
     AbreParametros();
     // load lists are made from the list when the installation says so
@@ -913,9 +939,11 @@ void TF_DigitacaoPedido::Ativa_Desativa_Botoes() {
 // whether its orders are typed by region or by sales team.
 void TDadosDaLista::AbreParametros() {
     Q_Parametros->Close();
-    Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetValue(Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Parametros->ParamByName("CODIGO_EMPRESA")
+        ->SetValue(colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_EMPRESA")->Value());
     Q_Parametros->Open();
-    vFiltro_digitacao_pedido = Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString();
+    vFiltro_digitacao_pedido =
+        colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "FILTRO_DIGITACAO_PEDIDO")->AsString();
 }
 
 void TDadosDaLista::BuscaPermissaoUsuario() {
@@ -925,7 +953,8 @@ void TDadosDaLista::BuscaPermissaoUsuario() {
 }
 
 void TDadosDaLista::Q_EmpresaAfterOpen(TDataSet*) {
-    const bool razao = Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
+    const bool razao =
+        colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "TIPO_NOME_CLIENTE")->AsString() == "R";
     if (TcxGridColumn* c = view_Pedido->GetColumnByFieldName("NOME_CLIENTE"))
         c->SetCaption(razao ? "Razão Social" : "Nome Fantasia");
     Q_EmpresaAfterScroll(Q_Empresa);
@@ -933,8 +962,9 @@ void TDadosDaLista::Q_EmpresaAfterOpen(TDataSet*) {
 
 void TDadosDaLista::Q_EmpresaAfterScroll(TDataSet*) {
     ProcessoSimplificadoExpedicaoManual =
-        Q_Empresa->FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA")->AsInteger();
-    const bool encomenda = Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
+        colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "EXPEDICAO_MANUAL_SIMPLIFICADA")->AsInteger();
+    const bool encomenda =
+        colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
     if (TcxGridColumn* c = view_Pedido->GetColumnByFieldName("DESCRICAO_SITUACAO_PRODUCAO"))
         c->SetVisible(encomenda);
     pnlProducaoEncomenda->SetVisible(encomenda);
@@ -951,17 +981,19 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
     MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     // the installation's order numbering and invoicing calculation
     {
-        TOwned<TQuery> q = dados::Abre(
-            "select /*PRG# 0263*/ controla_numeracao_pedido, calculo_faturamento from torva.config_torva");
-        v_controla_numeracao_pedido = q->FieldByName("controla_numeracao_pedido")->AsInteger();
-        vCalculoFaturamento = q->FieldByName("calculo_faturamento")->AsString();
+        using consultas_lista::Configuracao;
+        TOwned<TQuery> q = dados::Abre(Configuracao.Sql);
+        v_controla_numeracao_pedido =
+            colunas::Campo<Configuracao>(q, "controla_numeracao_pedido")->AsInteger();
+        vCalculoFaturamento = colunas::Campo<Configuracao>(q, "calculo_faturamento")->AsString();
     }
     // the price-release panel only for an employee who may release prices
     Q_Funcionario->Close();
     Q_Funcionario->Open();
     filtro_->DesmarcaAguardandoLiberacao();
     pnl_aguardando_liberacao_preco->SetVisible(
-        Q_Funcionario->FieldByName("PERMITE_LIBERAR_PRECO_VENDA")->AsInteger() == 1);
+        colunas::Campo<consultas_lista::Funcionario>(Q_Funcionario, "PERMITE_LIBERAR_PRECO_VENDA")
+            ->AsInteger() == 1);
     // the state boxes as the user saved them
     ChamadaTelaDetalhe = 0;
     try {
@@ -1068,8 +1100,10 @@ void TF_DigitacaoPedido::AbreLista() {
         const bool cancelado = pedido::Campo(MainTable, "SITUACAO")->AsString() == "C" &&
                                pedido::Campo(MainTable, "SITUACAO_PEDIDO")->AsString() == "CA" &&
                                pedido::Campo(MainTable, "CONDICAO_PEDIDO")->AsString() == "CANCELADO";
-        B_Cancela->SetEnabled(!cancelado &&
-                              Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
+        B_Cancela->SetEnabled(
+            !cancelado &&
+            colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "CANCELAR_PEDIDO")->AsInteger() ==
+                1);
         // the grid focuses the first order
         view_PedidoFocusedRecordChanged();
         AtualizaLegendaMover();
@@ -1150,7 +1184,7 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     pedido::Campo(MainTable, "SITUACAO_PED")->SetAsString("Incompleto");
     pedido::Campo(MainTable, "DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
     pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE")
-        ->SetValue(Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
+        ->SetValue(colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_MODALIDADE_FRETE")->Value());
     // issued today, or on the period's first day when that is later
     const TDateTime inicio = DateOf(Data->Date());
     pedido::Campo(MainTable, "DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
@@ -1175,39 +1209,31 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
 
 void TF_DigitacaoPedido::verificaPedidoPedentes() {
     if (!Q_Parametros->Active()) AbreParametros();
-    if (Q_Parametros->FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE")->AsInteger() != 1) return;
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "EMITIR_ALERTA_PEDIDO_PENDENTE")
+            ->AsInteger() != 1)
+        return;
     TOwned<TQuery> q =
-        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ GREATEST(TRUNC(NVL(PEDIDO.DATA_ENTREGA, PEDIDO.DATA_EMISSAO))
-         + NVL(EXCECAO.DIAS_CANCELAMENTO, NVL(PARAMETROS.DIAS_CANCELAMENTO_PEDIDO, 0)) - TRUNC(SYSDATE), 0) DIAS
-  FROM TORVA_VEN.PEDIDO PEDIDO
-  JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
-  JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
-  LEFT JOIN TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN EXCECAO
-    ON EXCECAO.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE AND EXCECAO.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
-  LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
- WHERE FUNCIONARIO.USERNAME = USER
-   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND PEDIDO.SITUACAO IN ('E', 'A')
-   AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
-   AND TRUNC(PEDIDO.DATA_EMISSAO) < TRUNC(SYSDATE)
- ORDER BY PEDIDO.SEQUENCIAL_PEDIDO)SQL",
-                    {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
+        dados::Abre(PedidosPendentes.Sql,
+                    {{"CODIGO_EMPRESA",
+                      colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_EMPRESA")->AsLargeInt()}});
     if (q->IsEmpty()) return;
     const String aviso =
         "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações.";
-    if (Q_Parametros->FieldByName("CANCELAR_AUT_PEDIDOS")->AsInteger() != 1)
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "CANCELAR_AUT_PEDIDOS")->AsInteger() != 1)
         MessageDlg(aviso, mtWarning, mbOK, 0);
     else
         MessageDlg(aviso + " Não havendo atualizações o pedido será cancelado em " +
-                       q->FieldByName("DIAS")->AsString() + " dias!",
+                       colunas::Campo<PedidosPendentes>(q, "DIAS")->AsString() + " dias!",
                    mtWarning, mbOK, 0);
 }
 
 void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
     if (!Q_Parametros->Active()) AbreParametros();
-    if (Q_Parametros->FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA")->AsInteger() != 1) return;
-    const std::optional<Int64> futuros =
-        dados::Valor<Int64>(R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QTDE
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "EMITIR_ALERT_PEDIDO_DT_FUTURA")
+            ->AsInteger() != 1)
+        return;
+    const std::optional<Int64> futuros = dados::Valor<Int64>(
+        R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QTDE
   FROM TORVA_VEN.PEDIDO PEDIDO
   JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
   JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
@@ -1217,7 +1243,8 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
    AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
    AND TRUNC(PEDIDO.DATA_CRIACAO) < TRUNC(SYSDATE)
    AND TRUNC(PEDIDO.DATA_ENTREGA) > TRUNC(SYSDATE))SQL",
-                            {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
+        {{"CODIGO_EMPRESA",
+          colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_EMPRESA")->AsLargeInt()}});
     if (futuros.value_or(0) > 0)
         MessageDlg(
             "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para evitar futuros problemas!",

@@ -7,6 +7,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/regras/Romaneio.h"
 #include "ui/Dialogs.h"
@@ -37,7 +38,9 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     }
     lista.Commit();
     // the form with loading order when the parameters use it
-    const bool carregamento = Q_Parametros->FieldByName("UTILIZA_ORDEM_CARREGAMENTO")->AsInteger() != 0;
+    const bool carregamento =
+        colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "UTILIZA_ORDEM_CARREGAMENTO")
+            ->AsInteger() != 0;
     AbreMontagemRomaneio(this, carregamento, vFiltro_digitacao_pedido,
                          entregues
                              ? " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
@@ -50,7 +53,9 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
 }
 
 bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio) {
-    if (Q_Parametros->FieldByName("VALIDAR_TIPO_FRETE_ROMANEIO")->AsInteger() == 0) return true;
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "VALIDAR_TIPO_FRETE_ROMANEIO")
+            ->AsInteger() == 0)
+        return true;
     const TVeredito recusa = pedidos::regras::ModalidadesFreteRomaneio(pSequencialRomaneio);
     if (recusa) MessageDlgCaption("Atenção", recusa->Mensagem, recusa->Tipo, {mbOK});
     return !recusa;

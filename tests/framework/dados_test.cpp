@@ -161,8 +161,7 @@ TEST_F(DadosBanco, AWriteInAnActionsUnitMustBeOneItsEntryLists) {
     EXPECT_EQ(conta(), 1);
     {
         // the host's and the tests' unit of no action (the library has none)
-        TUnitOfWork trabalho =
-            TUnitOfWork::ForHostAndTests(TDatabase::FindDatabase(NomeBancoDados), {});
+        TUnitOfWork trabalho = TUnitOfWork::ForHostAndTests(TDatabase::FindDatabase(NomeBancoDados), {});
         dados::Executa(blocoAlheio);
         trabalho.Commit();
     }

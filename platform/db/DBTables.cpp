@@ -1513,10 +1513,14 @@ void TQuery::CheckRowStored(TDatabase* db, ora::Session& s) {
 
 void TQuery::WriteRowAsRead(const std::function<void()>& writes) {
     TDatabase* db = OpenDatabase();
-    TUnitOfWork work(db, {});
-    CheckRowStored(db, db->CheckSession());
+    ora::Session& s = db->CheckSession();
+    // Inside the caller's unit the check and the writes are that unit's, held to its action's list;
+    // a unit of their own only where none is open.
+    std::unique_ptr<TUnitOfWork> work;
+    if (!TUnitOfWork::OpenOn(s)) work.reset(new TUnitOfWork(db, {}));
+    CheckRowStored(db, s);
     if (writes) writes();
-    work.Commit();
+    if (work) work->Commit();
 }
 
 void TQuery::TakeStoredRowAsOwn(const std::vector<String>& columns) {

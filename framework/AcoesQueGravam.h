@@ -39,6 +39,7 @@ enum class Id {
     RenumeraRomaneio,
     EnviaRomaneio,
     ExcluiRetornoRoteirizador,
+    ExcluiPedidoRoteirizado,
     // the order detail
     GravaCabecalhoPedido,
     GravaPedidoCliente,

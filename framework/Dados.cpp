@@ -95,13 +95,6 @@ Variant Primeiro(const String& Sql, Vinculos Binds) {
     return q->Fields().Fields(0)->Value();
 }
 
-TUnitOfWork UnidadeDeTrabalho(std::initializer_list<const char*> Tabelas) {
-    TDatabase* banco = TDatabase::FindDatabase(NomeBancoDados);
-    if (banco == nullptr) throw EDatabaseError("Database '" + String(NomeBancoDados) + "' not found");
-    if (!banco->Connected()) banco->Open();
-    return TUnitOfWork(banco, Tabelas);
-}
-
 TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao) {
     TDatabase* banco = TDatabase::FindDatabase(NomeBancoDados);
     if (banco == nullptr) throw EDatabaseError("Database '" + String(NomeBancoDados) + "' not found");

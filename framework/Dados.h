@@ -85,20 +85,20 @@ std::optional<T> Valor(const String& Sql, Vinculos Binds = {}) {
         static_assert(sizeof(T) == 0, "dados::Valor: no conversion to this type");
 }
 
-// One unit of work on "Data_Base" under the write lock of Tabelas (TUnitOfWork): a write whose checks
-// read other rows re-reads them in it, checks them as stored, writes and commits; left without
-// Commit, nothing of it stays. A refusal found in it is told once it has ended.
+// One unit of work on "Data_Base" (TUnitOfWork), made for an action of the list of writing actions
+// (framework/AcoesQueGravam.h): under the write lock of the tables its entry locks, a write whose
+// checks read other rows re-reads them in it, checks them as stored, writes and commits; left without
+// Commit, nothing of it stays. Its writes are held to the tables and routines the entry lists
+// (TUnitOfWork::Required); on Banco for a client with a connection of its own. Every unit of the
+// library is made from its entry: there is no unit of no action here. A refusal found in it is told
+// once it has ended.
 //   std::optional<TRecusa> recusa;
 //   {
-//       auto trabalho = dados::UnidadeDeTrabalho({"TORVA_VEN.ITEM_PEDIDO"});
+//       auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::CortaItem);
 //       recusa = ...the check, on what Valor/Abre read now...;
 //       if (!recusa) { dados::Executa(...); trabalho.Commit(); }
 //   }
 //   if (recusa) ...tell it...
-TUnitOfWork UnidadeDeTrabalho(std::initializer_list<const char*> Tabelas);
-// The unit of an action of the list of writing actions (framework/AcoesQueGravam.h): under the write
-// lock of the tables its entry locks, its writes held to the tables and routines the entry lists
-// (TUnitOfWork::Required); on Banco for a client with a connection of its own.
 TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao);
 TUnitOfWork UnidadeDeTrabalho(TDatabase* Banco, acoes::Id Acao);
 // What a unit of the action is made for (its name, what its writes may touch), for a unit built in

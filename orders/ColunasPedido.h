@@ -22,5 +22,8 @@ inline constexpr colunas::TColuna Observacoes[] = {
     {"OBSERVACAO_PEDIDO", Nao, Parametro},
     {"OBSERVACAO_NOTA_REMESSA", Nao, Parametro},
 };
+// The observations' dataset's fields: the observations and the order they are of.
+inline constexpr const char* DerivadosObservacoes[] = {"SEQUENCIAL_PEDIDO"};
+inline constexpr colunas::TCampos CamposObservacoes{Observacoes, DerivadosObservacoes};
 
 }  // namespace pedido

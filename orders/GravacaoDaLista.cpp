@@ -7,6 +7,7 @@
 #include "framework/Rotinas.h"
 #include "orders/ColunasPedido.h"
 #include "orders/ConsultaSefaz.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/regras/Entrega.h"
 #include "orders/regras/Pedido.h"
 #include "orders/regras/SituacaoSefaz.h"
@@ -24,10 +25,8 @@ void TGravacaoDaLista::geraRegistroNumeroReservado() {
 }
 
 void TGravacaoDaLista::MainTableBeforeDelete(TDataSet*) {
-    // in a unit of work: the delete's own when it has begun one
-    auto trabalho = dados::UnidadeDeTrabalho({});
+    // in the reserved number's unit of work: part of the delete's own when it has begun one
     pedidos::regras::RemoveNumerosReservados(pedido::Campo(MainTable, "SEQUENCIAL_PEDIDO")->AsLargeInt());
-    trabalho.Commit();
 }
 
 // The order's save rules are the detail's (its table of rules, run in their order on the row): the
@@ -85,10 +84,14 @@ void TGravacaoDaLista::LeContextoGravacao(pedidos::regras::TPedidoGravado& p) {
     using dados::ChaveDe;
     p.FiltroDigitacao = *vFiltro_digitacao_pedido;
     if (Q_VerificaPermissao->Active()) {
-        p.VisualizarPedidos = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
-        p.VisualizarRegioes = Q_VerificaPermissao->FieldByName("VISUALIZAR_REGIOES")->AsInteger() != 0;
+        p.VisualizarPedidos =
+            colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "VISUALIZAR_PEDIDOS")
+                ->AsInteger() != 0;
+        p.VisualizarRegioes =
+            colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "VISUALIZAR_REGIOES")
+                ->AsInteger() != 0;
     }
-    p.EmpresaLista = ChaveDe(Q_Empresa->FieldByName("CODIGO_EMPRESA"));
+    p.EmpresaLista = ChaveDe(colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_EMPRESA"));
     p.EmpresaEscolhida = ChaveDe(lista_.EmpresaEscolhida());
     if (!Q_Parametros->Active()) lista_.AbreParametros();
     auto parametro = [this](const char* nome) { return Q_Parametros->FieldByName(nome)->AsInteger(); };
@@ -110,8 +113,10 @@ pedidos::regras::TPrazoEntrega TGravacaoDaLista::PrazoDoPedido() {
     if (!Q_Parametros->Active()) lista_.AbreParametros();
     pedidos::regras::TPrazoEntrega prazo;
     prazo.Empresa = PedidoGravado().Empresa;
-    prazo.Dias = Q_Parametros->FieldByName("DIAS_MAXIMO_ENTREGA")->AsInteger();
-    prazo.Uteis = Trim(Q_Parametros->FieldByName("TIPO_DIAS_MAXIMO_ENTREGA")->AsString()) == "U";
+    prazo.Dias =
+        colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "DIAS_MAXIMO_ENTREGA")->AsInteger();
+    prazo.Uteis = Trim(colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "TIPO_DIAS_MAXIMO_ENTREGA")
+                           ->AsString()) == "U";
     prazo.Emissao = pedido::Campo(MainTable, "DATA_EMISSAO")->AsDateTime();
     prazo.Entrega = pedido::Campo(MainTable, "DATA_ENTREGA")->AsDateTime();
     return prazo;

@@ -42,7 +42,7 @@ auto GuardaMarcas(TQuery* Tabela, bool& Selecao) {
 // index, so the order is normally there at once; a row that holds another order is found by its key.
 bool VaiParaPedido(TQuery* Tabela, int Registro, const Variant& Pedido) {
     if (Registro >= 0 && Registro < Tabela->RecordCount() &&
-        Tabela->ValueAt(Registro, Tabela->FieldByName("SEQUENCIAL_PEDIDO")) == Pedido) {
+        Tabela->ValueAt(Registro, pedido::Campo(Tabela, "SEQUENCIAL_PEDIDO")) == Pedido) {
         Tabela->SetRecNo(Registro + 1);
         return true;
     }

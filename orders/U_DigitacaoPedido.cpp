@@ -10,6 +10,7 @@
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/ColunasPedido.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/EstadosPedido.h"
 #include "orders/FormatosExibicao.h"
 #include "orders/regras/Pedido.h"
@@ -347,55 +348,11 @@ String SqlObservacoes() {
            " WHERE NOT EXISTS (SELECT 1 FROM TORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)";
 }
 
-const char* const SqlParametros =
-    R"SQL(SELECT /*PRG# 0263*/ utiliza_ordem_carregamento, utiliza_limite_credito_rpl, consulta_sintegra,
-       consulta_sintegra_marchant, utiliza_frete_pedido, dias_maximo_entrega, tabela_preco_descentralizada,
-       filtro_digitacao_pedido, validar_tipo_frete_romaneio, altera_comissao_item_pedido, corte_automatico_pedido,
-       NVL(layout_exportacao_dados, 0) layout_exportacao_dados,
-       NVL(emitir_alerta_pedido_pendente, 0) emitir_alerta_pedido_pendente,
-       NVL(emitir_alert_pedido_dt_futura, 0) emitir_alert_pedido_dt_futura,
-       NVL(cancelar_aut_pedidos, 0) cancelar_aut_pedidos,
-       NVL(busca_especie_cobranca_venda, 0) busca_especie_cobranca_venda,
-       NVL(PED_EXIBIR_OBS_CORPO, 0) PED_EXIBIR_OBS_CORPO,
-       NVL(utiliza_estoque_reservado, 0) utiliza_estoque_reservado,
-       NVL(PED_EXIBIR_OBS_FATURAMENTO, 0) PED_EXIBIR_OBS_FATURAMENTO,
-       id_especie_cobranca_padrao, item_pedido_abaixo_tabela, VALIDAR_DUPLICIDADE_PEDIDO,
-       NVL(tipo_dias_maximo_entrega, 'C') tipo_dias_maximo_entrega
-  FROM TORVA_VEN.PARAMETROS
- WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
-
-// The user's rights, by the exact user name (a LIKE pattern would let "_" in a name match another
-// employee's row).
-const char* const SqlVerificaPermissao =
-    R"SQL(SELECT /*PRG# 0263*/ VISUALIZAR_PEDIDOS, VISUALIZA_PEDIDOS_USUARIO, ALTERAR_PEDIDOS,
-       ALTERA_PEDIDO_APROVADO, CANCELAR_PEDIDO, VISUALIZAR_REGIOES
-  FROM TORVA_RH.FUNCIONARIO
- WHERE USERNAME = :USUARIO)SQL";
-
-const char* const SqlFuncionario = R"SQL(SELECT /*PRG# 0263*/ PERMITE_LIBERAR_PRECO_VENDA
-  FROM TORVA_RH.FUNCIONARIO
- WHERE USERNAME = USER)SQL";
-
 // The collection types of a sales region (ID_ESPECIE_COBRANCA 0: all of them).
 const char* const SqlEspecieCobrancaRegiao = R"SQL(SELECT /*PRG# 0263*/ ID_ESPECIE_COBRANCA
   FROM TORVA_FIN.REGIAO_ESPECIE_COBRANCA
  WHERE SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA
    AND (:ID_ESPECIE_COBRANCA = 0 OR ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA))SQL";
-
-const char* const SqlEmpresa = R"SQL(SELECT /*PRG# 0263*/ EP.CODIGO_EMPRESA,
-       '(' || LPAD(EP.CODIGO_EMPRESA, 2, '0') || ') ' || EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL,
-       EMPRESA.UTILIZA_PROXY, EMPRESA.PROXY, EMPRESA.PORTA_INTERNET, EMPRESA.USUARIO_SINTEGRA,
-       EMPRESA.SENHA_SINTEGRA, EMPRESA.HOST,
-       PARAMETROS.FRETE_PADRAO CODIGO_MODALIDADE_FRETE,
-       PARAMETROS.TIPO_NOME_CLIENTE,
-       DECODE(PARAMETROS.TIPO_NOME_CLIENTE, 'R', 'Razão Social', 'Nome Fantasia') DESC_NOME_CLIENTE,
-       NVL(EMPRESA.EXPEDICAO_MANUAL_SIMPLIFICADA, 0) EXPEDICAO_MANUAL_SIMPLIFICADA,
-       NVL(PCP.UTILIZA_PRODUCAO_ENCOMENDA, 0) UTILIZA_PRODUCAO_ENCOMENDA
-  FROM TORVA.EMPRESAS_PERMITIDAS EP
-  JOIN TORVA_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
-  LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
-  LEFT JOIN TORVA_PCP.PARAMETROS PCP ON PCP.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
- ORDER BY EMPRESA.RAZAO_SOCIAL)SQL";
 
 TCheckBox* CriaCaixa(TComponent* Owner, TWinControl* Parent, const char* Nome, const char* Legenda) {
     auto* c = Cria<TCheckBox>(Owner, Parent, Nome);
@@ -468,6 +425,31 @@ constexpr std::pair<const char*, const char*> FormatosPedido[] = {
 };
 
 }  // namespace
+
+namespace consultas_lista {
+
+// The user's open orders of earlier days, with the days left before they are cancelled.
+constexpr const char* SqlPedidosPendentes =
+    R"SQL(SELECT /*PRG# 0263*/ GREATEST(TRUNC(NVL(PEDIDO.DATA_ENTREGA, PEDIDO.DATA_EMISSAO))
+         + NVL(EXCECAO.DIAS_CANCELAMENTO, NVL(PARAMETROS.DIAS_CANCELAMENTO_PEDIDO, 0)) - TRUNC(SYSDATE), 0) DIAS
+  FROM TORVA_VEN.PEDIDO PEDIDO
+  JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
+  JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
+  LEFT JOIN TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN EXCECAO
+    ON EXCECAO.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE AND EXCECAO.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
+  LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
+ WHERE FUNCIONARIO.USERNAME = USER
+   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PEDIDO.SITUACAO IN ('E', 'A')
+   AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
+   AND TRUNC(PEDIDO.DATA_EMISSAO) < TRUNC(SYSDATE)
+ ORDER BY PEDIDO.SEQUENCIAL_PEDIDO)SQL";
+constexpr const char* CamposPedidosPendentes[] = {"DIAS"};
+constexpr colunas::TConsulta PedidosPendentes{CamposPedidosPendentes, SqlPedidosPendentes};
+
+}  // namespace consultas_lista
+
+using consultas_lista::PedidosPendentes;
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* AOwner, TCriaConsultaSefaz CriaConsulta)
     : TF_DigitacaoPedido(AOwner) {
@@ -584,7 +566,8 @@ void TF_DigitacaoPedido::CriaObservacoes() {
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
     Q_Observacoes->AfterPost = [this](TDataSet*) {
         {
-            TUnitOfWork trabalho(Q_Observacoes->Database(), Q_Observacoes);
+            TUnitOfWork trabalho =
+                dados::UnidadeDeTrabalho(Q_Observacoes->Database(), acoes::Id::GravaObservacoesPedido);
             Q_Observacoes->ApplyUpdates();
             trabalho.Commit();
         }
@@ -605,11 +588,12 @@ void TF_DigitacaoPedido::CriaConsultas() {
     };
     Q_ItemPedido->AfterOpen = [](TDataSet* d) { AplicaFormatos(d); };
     DS_ItemPedido = dados::CriaFonte(this, "DS_ItemPedido", Q_ItemPedido);
-    Q_Parametros = dados::CriaQuery(this, "Q_Parametros", SqlParametros);
-    Q_VerificaPermissao = dados::CriaQuery(this, "Q_VerificaPermissao", SqlVerificaPermissao);
-    Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", SqlFuncionario);
+    Q_Parametros = dados::CriaQuery(this, "Q_Parametros", consultas_lista::SqlParametros);
+    Q_VerificaPermissao =
+        dados::CriaQuery(this, "Q_VerificaPermissao", consultas_lista::SqlVerificaPermissao);
+    Q_Funcionario = dados::CriaQuery(this, "Q_Funcionario", consultas_lista::SqlFuncionario);
     Q_EspecieCobranca = dados::CriaQuery(this, "Q_EspecieCobranca", SqlEspecieCobrancaRegiao);
-    Q_Empresa = dados::CriaQuery(this, "Q_Empresa", SqlEmpresa);
+    Q_Empresa = dados::CriaQuery(this, "Q_Empresa", consultas_lista::SqlEmpresa);
     Q_Empresa->AfterOpen = [this](TDataSet* d) { Q_EmpresaAfterOpen(d); };
     Q_Empresa->AfterScroll = [this](TDataSet* d) { Q_EmpresaAfterScroll(d); };
     DsQ_Empresa = dados::CriaFonte(this, "DsQ_Empresa", Q_Empresa);
@@ -926,7 +910,8 @@ void TF_DigitacaoPedido::FormCreate(TObject* Sender) {
     // cancelling follows the user's permission
     validarGravacaoPedido = 1;
     BuscaPermissaoUsuario();
-    B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
+    B_Cancela->SetEnabled(
+        colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "CANCELAR_PEDIDO")->AsInteger() == 1);
     // the company's sales parameters: the list filters by region or by team
     AbreParametros();
     // load lists are made from the list when the installation says so
@@ -954,9 +939,11 @@ void TF_DigitacaoPedido::Ativa_Desativa_Botoes() {
 // whether its orders are typed by region or by sales team.
 void TDadosDaLista::AbreParametros() {
     Q_Parametros->Close();
-    Q_Parametros->ParamByName("CODIGO_EMPRESA")->SetValue(Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Parametros->ParamByName("CODIGO_EMPRESA")
+        ->SetValue(colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_EMPRESA")->Value());
     Q_Parametros->Open();
-    vFiltro_digitacao_pedido = Q_Parametros->FieldByName("FILTRO_DIGITACAO_PEDIDO")->AsString();
+    vFiltro_digitacao_pedido =
+        colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "FILTRO_DIGITACAO_PEDIDO")->AsString();
 }
 
 void TDadosDaLista::BuscaPermissaoUsuario() {
@@ -966,7 +953,8 @@ void TDadosDaLista::BuscaPermissaoUsuario() {
 }
 
 void TDadosDaLista::Q_EmpresaAfterOpen(TDataSet*) {
-    const bool razao = Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
+    const bool razao =
+        colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "TIPO_NOME_CLIENTE")->AsString() == "R";
     if (TcxGridColumn* c = view_Pedido->GetColumnByFieldName("NOME_CLIENTE"))
         c->SetCaption(razao ? "Razão Social" : "Nome Fantasia");
     Q_EmpresaAfterScroll(Q_Empresa);
@@ -974,8 +962,9 @@ void TDadosDaLista::Q_EmpresaAfterOpen(TDataSet*) {
 
 void TDadosDaLista::Q_EmpresaAfterScroll(TDataSet*) {
     ProcessoSimplificadoExpedicaoManual =
-        Q_Empresa->FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA")->AsInteger();
-    const bool encomenda = Q_Empresa->FieldByName("UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
+        colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "EXPEDICAO_MANUAL_SIMPLIFICADA")->AsInteger();
+    const bool encomenda =
+        colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "UTILIZA_PRODUCAO_ENCOMENDA")->AsInteger() == 1;
     if (TcxGridColumn* c = view_Pedido->GetColumnByFieldName("DESCRICAO_SITUACAO_PRODUCAO"))
         c->SetVisible(encomenda);
     pnlProducaoEncomenda->SetVisible(encomenda);
@@ -992,17 +981,19 @@ void TF_DigitacaoPedido::FormShow(TObject* Sender) {
     MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(EmpresaEscolhida());
     // the installation's order numbering and invoicing calculation
     {
-        TOwned<TQuery> q = dados::Abre(
-            "select /*PRG# 0263*/ controla_numeracao_pedido, calculo_faturamento from torva.config_torva");
-        v_controla_numeracao_pedido = q->FieldByName("controla_numeracao_pedido")->AsInteger();
-        vCalculoFaturamento = q->FieldByName("calculo_faturamento")->AsString();
+        using consultas_lista::Configuracao;
+        TOwned<TQuery> q = dados::Abre(Configuracao.Sql);
+        v_controla_numeracao_pedido =
+            colunas::Campo<Configuracao>(q, "controla_numeracao_pedido")->AsInteger();
+        vCalculoFaturamento = colunas::Campo<Configuracao>(q, "calculo_faturamento")->AsString();
     }
     // the price-release panel only for an employee who may release prices
     Q_Funcionario->Close();
     Q_Funcionario->Open();
     filtro_->DesmarcaAguardandoLiberacao();
     pnl_aguardando_liberacao_preco->SetVisible(
-        Q_Funcionario->FieldByName("PERMITE_LIBERAR_PRECO_VENDA")->AsInteger() == 1);
+        colunas::Campo<consultas_lista::Funcionario>(Q_Funcionario, "PERMITE_LIBERAR_PRECO_VENDA")
+            ->AsInteger() == 1);
     // the state boxes as the user saved them
     ChamadaTelaDetalhe = 0;
     try {
@@ -1035,7 +1026,7 @@ void TF_DigitacaoPedido::carregaItensPedidos() {
     SetEnabled(false);
     TFinally reativa([this] { SetEnabled(true); });
     // the listed orders go to key 2 of the IN list (the session's own rows), in a unit of work
-    auto lista = dados::UnidadeDeTrabalho({});
+    auto lista = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
     LimpaClausulaIn(2);
     MainTable->DisableControls();
     {
@@ -1109,8 +1100,10 @@ void TF_DigitacaoPedido::AbreLista() {
         const bool cancelado = pedido::Campo(MainTable, "SITUACAO")->AsString() == "C" &&
                                pedido::Campo(MainTable, "SITUACAO_PEDIDO")->AsString() == "CA" &&
                                pedido::Campo(MainTable, "CONDICAO_PEDIDO")->AsString() == "CANCELADO";
-        B_Cancela->SetEnabled(!cancelado &&
-                              Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
+        B_Cancela->SetEnabled(
+            !cancelado &&
+            colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "CANCELAR_PEDIDO")->AsInteger() ==
+                1);
         // the grid focuses the first order
         view_PedidoFocusedRecordChanged();
         AtualizaLegendaMover();
@@ -1191,13 +1184,12 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
     pedido::Campo(MainTable, "SITUACAO_PED")->SetAsString("Incompleto");
     pedido::Campo(MainTable, "DESCRICAO_CARTAO_SITUACAO")->SetAsString("Aguardando geração do link.");
     pedido::Campo(MainTable, "CODIGO_MODALIDADE_FRETE")
-        ->SetValue(Q_Empresa->FieldByName("CODIGO_MODALIDADE_FRETE")->Value());
+        ->SetValue(colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_MODALIDADE_FRETE")->Value());
     // issued today, or on the period's first day when that is later
     const TDateTime inicio = DateOf(Data->Date());
     pedido::Campo(MainTable, "DATA_EMISSAO")->SetAsDateTime(hoje >= inicio ? hoje : inicio);
     // an installation that controls the order numbering records the new order's occurrence
-    if (v_controla_numeracao_pedido == 1) {
-        auto trabalho = dados::UnidadeDeTrabalho({});
+    if (v_controla_numeracao_pedido == 1)
         dados::Executa(
             acoes::Id::RegistraOcorrenciaPedido,
             "INSERT /*PRG# 0263*/ INTO torva_ven.ocorrencia_pedido  \r\n"
@@ -1210,8 +1202,6 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
             {{"sequencial_pedido", sequencial},
              {"codigo_empresa", EmpresaEscolhida()},
              {"usuario", UsuarioAtual()}});
-        trabalho.Commit();
-    }
     // the user's pending and future-delivery orders of earlier days
     verificaPedidoPedentes();
     verificaPedidoEntregaFutura();
@@ -1219,39 +1209,31 @@ void TF_DigitacaoPedido::MainTableAfterInsert(TDataSet*) {
 
 void TF_DigitacaoPedido::verificaPedidoPedentes() {
     if (!Q_Parametros->Active()) AbreParametros();
-    if (Q_Parametros->FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE")->AsInteger() != 1) return;
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "EMITIR_ALERTA_PEDIDO_PENDENTE")
+            ->AsInteger() != 1)
+        return;
     TOwned<TQuery> q =
-        dados::Abre(R"SQL(SELECT /*PRG# 0263*/ GREATEST(TRUNC(NVL(PEDIDO.DATA_ENTREGA, PEDIDO.DATA_EMISSAO))
-         + NVL(EXCECAO.DIAS_CANCELAMENTO, NVL(PARAMETROS.DIAS_CANCELAMENTO_PEDIDO, 0)) - TRUNC(SYSDATE), 0) DIAS
-  FROM TORVA_VEN.PEDIDO PEDIDO
-  JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
-  JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
-  LEFT JOIN TORVA_VEN.PARAMETROS_EXCECAO_AGENTE_CAN EXCECAO
-    ON EXCECAO.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE AND EXCECAO.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
-  LEFT JOIN TORVA_VEN.PARAMETROS PARAMETROS ON PARAMETROS.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA
- WHERE FUNCIONARIO.USERNAME = USER
-   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND PEDIDO.SITUACAO IN ('E', 'A')
-   AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
-   AND TRUNC(PEDIDO.DATA_EMISSAO) < TRUNC(SYSDATE)
- ORDER BY PEDIDO.SEQUENCIAL_PEDIDO)SQL",
-                    {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
+        dados::Abre(PedidosPendentes.Sql,
+                    {{"CODIGO_EMPRESA",
+                      colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_EMPRESA")->AsLargeInt()}});
     if (q->IsEmpty()) return;
     const String aviso =
         "Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações.";
-    if (Q_Parametros->FieldByName("CANCELAR_AUT_PEDIDOS")->AsInteger() != 1)
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "CANCELAR_AUT_PEDIDOS")->AsInteger() != 1)
         MessageDlg(aviso, mtWarning, mbOK, 0);
     else
         MessageDlg(aviso + " Não havendo atualizações o pedido será cancelado em " +
-                       q->FieldByName("DIAS")->AsString() + " dias!",
+                       colunas::Campo<PedidosPendentes>(q, "DIAS")->AsString() + " dias!",
                    mtWarning, mbOK, 0);
 }
 
 void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
     if (!Q_Parametros->Active()) AbreParametros();
-    if (Q_Parametros->FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA")->AsInteger() != 1) return;
-    const std::optional<Int64> futuros =
-        dados::Valor<Int64>(R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QTDE
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "EMITIR_ALERT_PEDIDO_DT_FUTURA")
+            ->AsInteger() != 1)
+        return;
+    const std::optional<Int64> futuros = dados::Valor<Int64>(
+        R"SQL(SELECT /*PRG# 0263*/ COUNT(*) QTDE
   FROM TORVA_VEN.PEDIDO PEDIDO
   JOIN TORVA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE
   JOIN TORVA_RH.FUNCIONARIO FUNCIONARIO ON FUNCIONARIO.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE
@@ -1261,7 +1243,8 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
    AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL
    AND TRUNC(PEDIDO.DATA_CRIACAO) < TRUNC(SYSDATE)
    AND TRUNC(PEDIDO.DATA_ENTREGA) > TRUNC(SYSDATE))SQL",
-                            {{"CODIGO_EMPRESA", Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsLargeInt()}});
+        {{"CODIGO_EMPRESA",
+          colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "CODIGO_EMPRESA")->AsLargeInt()}});
     if (futuros.value_or(0) > 0)
         MessageDlg(
             "Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para evitar futuros problemas!",

@@ -1,11 +1,13 @@
 // The order list: New and Alter through the order detail, the buttons that follow the focused order,
 // and the actions on the focused or ticked orders (cancel, move, print, stock, selection, export).
+#include "framework/AcoesQueGravam.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "orders/CancelamentoPedido.h"
 #include "orders/ColunasPedido.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/regras/Alteracao.h"
 #include "orders/regras/Cancelamento.h"
@@ -66,8 +68,9 @@ void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
         pedido::Campo(MainTable, "SITUACAO")->AsString() == "A" &&
             pedido::Campo(MainTable, "SITUACAO_PED")->AsString() == "Aprovado",
         pedido::Campo(MainTable, "CATG_NECESSITA_APROVACAO")->AsString() == "S",
-        Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1,
-        Q_VerificaPermissao->FieldByName("ALTERA_PEDIDO_APROVADO")->AsInteger() == 1};
+        colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "ALTERAR_PEDIDOS")->AsInteger() == 1,
+        colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "ALTERA_PEDIDO_APROVADO")
+                ->AsInteger() == 1};
     // the refused order stays closed, and so does the button until the list moves to another order
     if (auto recusa = pedidos::regras::AlteraPedido(pedido)) {
         MessageDlg(recusa->Mensagem, recusa->Tipo, mbOK, 0);
@@ -90,7 +93,9 @@ void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged() {
         B_Cancela->SetEnabled(false);
         B_Carregamento->SetEnabled(false);
     } else {
-        B_Cancela->SetEnabled(Q_VerificaPermissao->FieldByName("CANCELAR_PEDIDO")->AsInteger() == 1);
+        B_Cancela->SetEnabled(
+            colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "CANCELAR_PEDIDO")->AsInteger() ==
+            1);
     }
     B_Altera->SetEnabled(pedido::Campo(MainTable, "ID_CONTRATO")->IsNull());
     Altera1->SetEnabled(B_Altera->Enabled());
@@ -188,7 +193,7 @@ void TF_DigitacaoPedido::B_PrintClick(TObject*) {
     });
     // the orders to print go to key 2 of the IN list, afresh (the session's own rows, in a unit of
     // work of their own)
-    auto lista = dados::UnidadeDeTrabalho({});
+    auto lista = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
     LimpaClausulaIn(2);
     // the grid's filter applies to the data it walks below
     view_Pedido->ViewData().Collapse(true);

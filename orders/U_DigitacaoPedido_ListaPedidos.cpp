@@ -4,6 +4,7 @@
 
 #include "db/DBTables.h"
 #include "orders/ColunasPedido.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/DBCtrls.h"
 #include "ui/cxEdits.h"
@@ -99,7 +100,7 @@ void TDadosDaLista::GravaObservacoes(bool Inseridas) {
 
 void TDadosDaLista::LimpaObservacaoNotaRemessa() {
     if (!Q_Observacoes->Active()) return;
-    TField* obs = Q_Observacoes->FieldByName("OBSERVACAO_NOTA_REMESSA");
+    TField* obs = colunas::Campo<pedido::CamposObservacoes>(Q_Observacoes, "OBSERVACAO_NOTA_REMESSA");
     if (Trim(obs->AsString()).empty()) return;
     if (Q_Observacoes->State() != dsEdit && Q_Observacoes->State() != dsInsert) Q_Observacoes->Edit();
     obs->Clear();
@@ -146,12 +147,14 @@ bool TDadosDaLista::PeriodoDaBusca(Variant& De, Variant& Ate) const {
 }
 
 bool TDadosDaLista::AlteraPedidos() const {
-    return Q_VerificaPermissao->FieldByName("ALTERAR_PEDIDOS")->AsInteger() == 1;
+    return colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "ALTERAR_PEDIDOS")->AsInteger() ==
+           1;
 }
 
 bool TDadosDaLista::VisualizaPedidosUsuario() {
     if (!Q_VerificaPermissao->Active()) BuscaPermissaoUsuario();
-    return Q_VerificaPermissao->FieldByName("VISUALIZA_PEDIDOS_USUARIO")->AsInteger() == 1;
+    return colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "VISUALIZA_PEDIDOS_USUARIO")
+               ->AsInteger() == 1;
 }
 
 String TDadosDaLista::UsuarioInclusaoRomaneio() const {
@@ -163,5 +166,7 @@ TDateTime TDadosDaLista::DataInclusaoRomaneio() const {
 }
 
 String TDadosDaLista::RazaoSocialEmpresa() const {
-    return Q_Empresa->Active() ? Q_Empresa->FieldByName("RAZAO_SOCIAL")->AsString() : String();
+    return Q_Empresa->Active()
+               ? colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "RAZAO_SOCIAL")->AsString()
+               : String();
 }

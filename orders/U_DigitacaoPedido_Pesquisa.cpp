@@ -3,6 +3,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/FiltroDaLista.h"
 #include "ui/DBCtrls.h"
 
@@ -29,7 +30,8 @@ void TFiltroDaLista::Word_SearchExit(TObject*) {
                 break;
             }
             const bool razao =
-                Q_Empresa->Active() && Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
+                Q_Empresa->Active() &&
+                colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "TIPO_NOME_CLIENTE")->AsString() == "R";
             const Variant nome = BuscaValor("TORVA_FIN.CLIENTE", razao ? "RAZAO_SOCIAL" : "NOME_FANTAZIA",
                                             "CODIGO_CLIENTE", "", StrToInt64Def(texto, -1));
             lbCliente->SetCaption(nome.IsNull() ? String() : VarToStr(nome));
@@ -47,7 +49,9 @@ void TFiltroDaLista::Word_SearchExit(TObject*) {
         }
         case cRegiaoVenda: {
             if (!Q_VerificaPermissao->Active()) lista_.BuscaPermissaoUsuario();
-            const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+            const bool todas =
+                colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "VISUALIZAR_PEDIDOS")
+                    ->AsInteger() != 0;
             if (!todas && texto.empty()) {
                 lbRegiaoVenda->SetCaption("");
                 break;
@@ -75,7 +79,9 @@ void TFiltroDaLista::Escolhido(const Variant& Valor) {
 }
 
 void TFiltroDaLista::btnPesquisaClienteClick(TObject*) {
-    const bool razao = Q_Empresa->Active() && Q_Empresa->FieldByName("TIPO_NOME_CLIENTE")->AsString() == "R";
+    const bool razao =
+        Q_Empresa->Active() &&
+        colunas::Campo<consultas_lista::Empresa>(Q_Empresa, "TIPO_NOME_CLIENTE")->AsString() == "R";
     Escolhido(F_PesquisaGlobal5->Open(razao ? "SELECT DISTINCT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL "
                                               "\"Razão Social\" FROM TORVA_FIN.CLIENTE"
                                             : "SELECT DISTINCT CODIGO_CLIENTE \"Código\", NOME_FANTAZIA "
@@ -95,7 +101,9 @@ void TFiltroDaLista::btnPesqEquipeVendasClick(TObject*) {
 
 void TFiltroDaLista::btnPesqRegiaoVendaClick(TObject*) {
     lista_.BuscaPermissaoUsuario();
-    const bool todas = Q_VerificaPermissao->FieldByName("VISUALIZAR_PEDIDOS")->AsInteger() != 0;
+    const bool todas =
+        colunas::Campo<consultas_lista::Permissao>(Q_VerificaPermissao, "VISUALIZAR_PEDIDOS")->AsInteger() !=
+        0;
     Escolhido(F_PesquisaGlobal5->Open(
         String("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL\n"
                "UNION ALL\n"

@@ -7,6 +7,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_Login_Confirmacao.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/regras/Romaneio.h"
 #include "ui/Dialogs.h"
@@ -18,7 +19,7 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     if (auto recusa = pedidos::regras::GeraRomaneioNaLista()) Recusa(this, *recusa);
     // the orders the grid shows go to key 2 of the IN list (the session's own rows, in a unit of work
     // of their own): the load-list form offers only those
-    auto lista = dados::UnidadeDeTrabalho({});
+    auto lista = dados::UnidadeDeTrabalho(acoes::Id::PreparaClausulaIn);
     LimpaClausulaIn(2);
     bool entregues = false;
     if (MainTable->Active() && !MainTable->IsEmpty()) {
@@ -37,7 +38,9 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
     }
     lista.Commit();
     // the form with loading order when the parameters use it
-    const bool carregamento = Q_Parametros->FieldByName("UTILIZA_ORDEM_CARREGAMENTO")->AsInteger() != 0;
+    const bool carregamento =
+        colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "UTILIZA_ORDEM_CARREGAMENTO")
+            ->AsInteger() != 0;
     AbreMontagemRomaneio(this, carregamento, vFiltro_digitacao_pedido,
                          entregues
                              ? " AND EXISTS (SELECT 1 FROM TORVA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
@@ -50,7 +53,9 @@ void TF_DigitacaoPedido::B_CarregamentoClick(TObject*) {
 }
 
 bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(dados::Chave pSequencialRomaneio) {
-    if (Q_Parametros->FieldByName("VALIDAR_TIPO_FRETE_ROMANEIO")->AsInteger() == 0) return true;
+    if (colunas::Campo<consultas_lista::Parametros>(Q_Parametros, "VALIDAR_TIPO_FRETE_ROMANEIO")
+            ->AsInteger() == 0)
+        return true;
     const TVeredito recusa = pedidos::regras::ModalidadesFreteRomaneio(pSequencialRomaneio);
     if (recusa) MessageDlgCaption("Atenção", recusa->Mensagem, recusa->Tipo, {mbOK});
     return !recusa;
@@ -115,33 +120,28 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(dados::Chave codigoCl
 
 void TF_DigitacaoPedido::excluiPedidoRoteirizador(dados::Chave codigoEmpresa,
                                                   dados::Chave idRoteirizadorPedido) {
-    auto trabalho = dados::UnidadeDeTrabalho({});
     dados::Executa(
         acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN DELETE FROM TORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE ID_RETORNO_ROTEIRIZADOR_PEDIDO = :ID "
         "AND "
         "CODIGO_EMPRESA = :EMPRESA; COMMIT; END;",
         {{"ID", idRoteirizadorPedido}, {"EMPRESA", codigoEmpresa}});
-    trabalho.Commit();
 }
 
 void TF_DigitacaoPedido::excluiIntegracao(dados::Chave codigoEmpresa, dados::Chave sequencialPedido) {
-    auto trabalho = dados::UnidadeDeTrabalho({});
     dados::Executa(
         acoes::Id::ExcluiRetornoRoteirizador,
         "BEGIN DELETE FROM TORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND CODIGO_EMPRESA "
         "= "
         ":EMPRESA; COMMIT; END;",
         {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}});
-    trabalho.Commit();
 }
 
 void TF_DigitacaoPedido::excluiPedido(dados::Chave codigoEmpresa, dados::Chave sequencialPedido) {
     // The order of that company goes with its items and integration rows, all or nothing: the items of
     // an order of another company are not touched, and no order is left without its items.
-    auto trabalho = dados::UnidadeDeTrabalho({});
     dados::Executa(
-        acoes::Id::ExcluiRetornoRoteirizador,
+        acoes::Id::ExcluiPedidoRoteirizado,
         "BEGIN "
         "DELETE FROM TORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :PEDIDO AND EXISTS (SELECT 1 FROM "
         "TORVA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :PEDIDO AND P.CODIGO_EMPRESA = :EMPRESA); "
@@ -150,5 +150,4 @@ void TF_DigitacaoPedido::excluiPedido(dados::Chave codigoEmpresa, dados::Chave s
         "COMMIT; "
         "END;",
         {{"PEDIDO", sequencialPedido}, {"EMPRESA", codigoEmpresa}});
-    trabalho.Commit();
 }

@@ -124,7 +124,7 @@ void PreparaCertificado(TF_CertificadoInspecao& f, const std::vector<Int64>& ord
     auto q = NewOwned<TQuery>(nullptr);
     Sql(q.get(), "DELETE FROM TORVA.CLAUSULA_IN WHERE CHAVE = 0");
     {
-        TUnitOfWork entrega(q->OpenDatabase(), {});
+        TUnitOfWork entrega = TUnitOfWork::ForHostAndTests(q->OpenDatabase(), {});
         q->ExecSQL();
         Sql(q.get(), "INSERT INTO TORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)");
         for (Int64 order : orders) {

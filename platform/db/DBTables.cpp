@@ -1292,15 +1292,8 @@ TUnitOfWork::TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockT
     Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
 }
 
-TUnitOfWork::TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables) : db_(db) {
-    Begin(std::vector<String>(lockTables.begin(), lockTables.end()));
-}
-
-TUnitOfWork::TUnitOfWork(TDatabase* db, TDataSet* dataSet) : db_(db) {
-    std::vector<String> tables;
-    if (auto* q = dynamic_cast<TQuery*>(dataSet); q != nullptr && q->UpdateObject() != nullptr)
-        if (const std::optional<WrittenRow> w = ModifiedRowOf(*q->UpdateObject())) tables.push_back(w->Table);
-    Begin(tables);
+TUnitOfWork TUnitOfWork::ForHostAndTests(TDatabase* db, std::initializer_list<const char*> lockTables) {
+    return TUnitOfWork(db, lockTables);
 }
 
 TUnitOfWork::TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables, TWriteAction action)
@@ -1520,10 +1513,14 @@ void TQuery::CheckRowStored(TDatabase* db, ora::Session& s) {
 
 void TQuery::WriteRowAsRead(const std::function<void()>& writes) {
     TDatabase* db = OpenDatabase();
-    TUnitOfWork work(db, {});
-    CheckRowStored(db, db->CheckSession());
+    ora::Session& s = db->CheckSession();
+    // Inside the caller's unit the check and the writes are that unit's, held to its action's list;
+    // a unit of their own only where none is open.
+    std::unique_ptr<TUnitOfWork> work;
+    if (!TUnitOfWork::OpenOn(s)) work.reset(new TUnitOfWork(db, {}));
+    CheckRowStored(db, s);
     if (writes) writes();
-    work.Commit();
+    if (work) work->Commit();
 }
 
 void TQuery::TakeStoredRowAsOwn(const std::vector<String>& columns) {

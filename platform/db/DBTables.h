@@ -152,7 +152,7 @@ String ChangedByOthersText(const String& row);
 // what was checked is what is stored when the write commits.
 //
 //   {
-//       TUnitOfWork work(db, {"TORVA_VEN.ITEM_PEDIDO"});   // the write lock, taken now
+//       TUnitOfWork work(db, {"TORVA_VEN.ITEM_PEDIDO"}, action);   // the write lock, taken now
 //       ... read the rows as stored, check, write ...
 //       work.Commit();
 //   }   // left without Commit (a refusal, an error): everything written in it is undone
@@ -172,15 +172,17 @@ struct TWriteAction {
 
 class TUnitOfWork {
   public:
-    TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables);
-    TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables);
-    // The lock of the table dataSet's update object writes (a dataset without one: the first write's).
-    TUnitOfWork(TDatabase* db, TDataSet* dataSet);
-    // The same units made for an action: the guard (Required) refuses a write in them to a table or
-    // routine the action does not list. With dataSet, the action writes what its update object's
-    // statements write (the tables they name, the routines they call).
+    // A unit made for an action, under the lock of lockTables: the guard (Required) refuses a write
+    // in it to a table or routine the action does not list.
     TUnitOfWork(TDatabase* db, const std::vector<const char*>& lockTables, TWriteAction action);
+    // A unit of actionName under the lock of the table dataSet's update object writes (a dataset
+    // without one: the first write's): the action writes what that object's statements write (the
+    // tables they name, the routines they call).
     TUnitOfWork(TDatabase* db, TDataSet* dataSet, const String& actionName);
+    // A unit made for no action: the guard then only asks that some unit be open, whatever it
+    // writes. Only the host's stand-in (hostsim) and the tests of this layer make one; every unit of
+    // the library is made for its entry of the list of writing actions (dados::UnidadeDeTrabalho).
+    static TUnitOfWork ForHostAndTests(TDatabase* db, std::initializer_list<const char*> lockTables);
     ~TUnitOfWork();
     TUnitOfWork(const TUnitOfWork&) = delete;
     TUnitOfWork& operator=(const TUnitOfWork&) = delete;
@@ -208,6 +210,8 @@ class TUnitOfWork {
     static bool OpenOn(const ora::Session& session);
 
   private:
+    friend class TQuery;  // WriteRowAsRead's unit, part of its caller's
+    TUnitOfWork(TDatabase* db, std::initializer_list<const char*> lockTables);
     void Begin(const std::vector<String>& lockTables);
     void End();
     TDatabase* db_;

@@ -1207,6 +1207,45 @@ TEST_F(MasterRowTest, TheRowsOwnSavesAndWhatItTakesAsOwnPass) {
     EXPECT_NO_THROW(master->WriteRowAsRead());
 }
 
+// The row's check inside a unit made for an action is part of that unit: the writes it runs are held
+// to the action's list as any other write of the unit (one the action does not list is refused,
+// nothing of it kept), those it lists pass.
+TEST_F(MasterRowTest, TheRowCheckInAnActionsUnitHoldsItsWritesToTheActionsList) {
+    const char* anterior = std::getenv("TORVA_WRITES_NEED_UNIT");
+    const String antes = anterior != nullptr ? String(anterior) : String();
+    setenv("TORVA_WRITES_NEED_UNIT", "1", 1);
+    master->Open();
+    OpenLines();
+    TQuery* linha = NewQuery("UPDATE TORVA.LINHA SET QTD = 6 WHERE ID = 10");
+    TQuery* fecha = NewQuery("UPDATE TORVA.ORDEM SET OBS = 'fechada' WHERE ID = 1");
+    const auto unidade = [&] {
+        return std::make_unique<TUnitOfWork>(db, std::vector<const char*>{},
+                                             TWriteAction{"ordem.fecha", {"TORVA.ORDEM"}});
+    };
+    {
+        auto trabalho = unidade();
+        try {
+            master->WriteRowAsRead([&] { linha->ExecSQL(); });
+            ADD_FAILURE() << "a write the action does not list ran";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(String(e.Message).find("TORVA.LINHA is not written by ordem.fecha"), String::npos)
+                << e.Message;
+        }
+        trabalho->Commit();
+    }
+    EXPECT_EQ(Value("SELECT QTD FROM TORVA.LINHA WHERE ID = 10").AsInteger(), 5);
+    {
+        auto trabalho = unidade();
+        EXPECT_NO_THROW(master->WriteRowAsRead([&] { fecha->ExecSQL(); }));
+        trabalho->Commit();
+    }
+    EXPECT_EQ(Value("SELECT OBS FROM TORVA.ORDEM WHERE ID = 1").AsString(), "fechada");
+    if (anterior != nullptr)
+        setenv("TORVA_WRITES_NEED_UNIT", antes.c_str(), 1);
+    else
+        unsetenv("TORVA_WRITES_NEED_UNIT");
+}
+
 // A write of the form's own row by a statement of its own, values taken as the session's: written only
 // where its condition holds, the checks after it pass over those values and still refuse another
 // session's change of any other column (a statement the session cannot tell would leave the row
@@ -1376,7 +1415,7 @@ TEST_F(QueryTest, AWriteOutsideAUnitOfWorkIsAnErrorNamingItsStatement) {
     EXPECT_NO_THROW(db->Execute("BEGIN NULL; END;"));
     // in a unit every road writes, and the guard holds again once it ended
     {
-        TUnitOfWork trabalho(db, {"TORVA.ITEM"});
+        TUnitOfWork trabalho = TUnitOfWork::ForHostAndTests(db, {"TORVA.ITEM"});
         for (const auto& [sql, escreve] : escritas) EXPECT_NO_THROW(escreve()) << sql;
         trabalho.Commit();
     }

@@ -11,6 +11,7 @@
 
 #include "db/DB.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Rotinas_BD.h"
 #include "tests/support/db/SharedDatabase.h"
 
 namespace {
@@ -159,7 +160,8 @@ TEST_F(DadosBanco, AWriteInAnActionsUnitMustBeOneItsEntryLists) {
     }
     EXPECT_EQ(conta(), 1);
     {
-        auto trabalho = dados::UnidadeDeTrabalho({});
+        // the host's and the tests' unit of no action (the library has none)
+        TUnitOfWork trabalho = TUnitOfWork::ForHostAndTests(TDatabase::FindDatabase(NomeBancoDados), {});
         dados::Executa(blocoAlheio);
         trabalho.Commit();
     }

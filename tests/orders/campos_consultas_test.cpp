@@ -8,6 +8,7 @@
 #include "db/DBTables.h"
 #include "framework/Dados.h"
 #include "orders/CamposDasConsultas.h"
+#include "orders/ConsultasDaLista.h"
 #include "orders/regras/CamposDasConsultas.h"
 #include "rtl/SysUtils.h"
 #include "tests/support/db/SharedDatabase.h"
@@ -43,6 +44,12 @@ TEST_F(CamposDasConsultas, EachListIsTheFieldsItsQueryGives) {
         {"move's destination companies", consultas_pedido::EmpresaDestino},
         {"printed orders", consultas_pedido::Impresso},
         {"printed orders' items", consultas_pedido::ItemImpresso},
+        {"list's sales parameters", consultas_lista::Parametros},
+        {"list's user rights", consultas_lista::Permissao},
+        {"list's price-release right", consultas_lista::Funcionario},
+        {"list's companies", consultas_lista::Empresa},
+        {"list's installation settings", consultas_lista::Configuracao},
+        {"list's pending orders", consultas_lista::PedidosPendentes},
         {"order to cancel as stored", regra::ACancelar},
         {"re-invoicing bulletin", regra::Boletim},
         {"customer of the agent", regra::DoAgente},

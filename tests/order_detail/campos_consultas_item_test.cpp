@@ -11,29 +11,14 @@
 #include "order_detail/ConsultasDoItem.h"
 #include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/SysUtils.h"
+#include "tests/support/db/CamposDasConsultas.h"
 #include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
 namespace item = consultas_item;
 
-class CamposDasConsultasDoItem : public testdb::SharedDatabaseTest {
-  protected:
-    // The fields the query gives, by name in upper case.
-    static std::vector<String> Abertos(const char* Sql) {
-        TOwned<TQuery> q = dados::Prepara(Sql);
-        for (int i = 0; i < q->Params().Count(); ++i) q->Params()[i]->SetDataType(ftString);
-        q->Open();
-        std::vector<String> nomes;
-        for (int i = 0; i < q->FieldCount(); ++i) nomes.push_back(AnsiUpperCase(q->Fields()[i]->FieldName()));
-        return nomes;
-    }
-    static std::vector<String> Listados(const colunas::TConsulta& Consulta) {
-        std::vector<String> nomes;
-        for (const char* c : Consulta.Campos) nomes.push_back(AnsiUpperCase(c));
-        return nomes;
-    }
-};
+class CamposDasConsultasDoItem : public testdb::SharedDatabaseTest {};
 
 TEST_F(CamposDasConsultasDoItem, EachListIsTheFieldsItsQueryGives) {
     const struct {
@@ -61,7 +46,7 @@ TEST_F(CamposDasConsultasDoItem, EachListIsTheFieldsItsQueryGives) {
         SCOPED_TRACE(c.Nome);
         const char* sql = c.Sql != nullptr ? c.Sql : c.Consulta.Sql;
         ASSERT_NE(sql, nullptr);
-        EXPECT_EQ(Abertos(sql), Listados(c.Consulta));
+        EXPECT_EQ(testdb::CamposAbertos(sql), testdb::CamposListados(c.Consulta));
     }
 }
 

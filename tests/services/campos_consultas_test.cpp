@@ -9,29 +9,14 @@
 #include "framework/Dados.h"
 #include "rtl/SysUtils.h"
 #include "services/CamposDasConsultas.h"
+#include "tests/support/db/CamposDasConsultas.h"
 #include "tests/support/db/SharedDatabase.h"
 
 namespace {
 
 namespace cs = consultas_servicos;
 
-class CamposDasConsultasServicos : public testdb::SharedDatabaseTest {
-  protected:
-    // The fields the query gives, by name in upper case.
-    static std::vector<String> Abertos(const char* Sql) {
-        TOwned<TQuery> q = dados::Prepara(Sql);
-        for (int i = 0; i < q->Params().Count(); ++i) q->Params()[i]->SetDataType(ftString);
-        q->Open();
-        std::vector<String> nomes;
-        for (int i = 0; i < q->FieldCount(); ++i) nomes.push_back(AnsiUpperCase(q->Fields()[i]->FieldName()));
-        return nomes;
-    }
-    static std::vector<String> Listados(const colunas::TConsulta& Consulta) {
-        std::vector<String> nomes;
-        for (const char* c : Consulta.Campos) nomes.push_back(AnsiUpperCase(c));
-        return nomes;
-    }
-};
+class CamposDasConsultasServicos : public testdb::SharedDatabaseTest {};
 
 TEST_F(CamposDasConsultasServicos, EachListIsTheFieldsItsQueryGives) {
     const struct {
@@ -52,7 +37,7 @@ TEST_F(CamposDasConsultasServicos, EachListIsTheFieldsItsQueryGives) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Nome);
         ASSERT_NE(c.Consulta.Sql, nullptr);
-        EXPECT_EQ(Abertos(c.Consulta.Sql), Listados(c.Consulta));
+        EXPECT_EQ(testdb::CamposAbertos(c.Consulta.Sql), testdb::CamposListados(c.Consulta));
     }
 }
 

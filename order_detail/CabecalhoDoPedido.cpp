@@ -43,7 +43,7 @@ namespace {
 constexpr const char* NomesEspecie[] = {"ID_ESPECIE_COBRANCA", "DESCRICAO", "TIPO", "VALIDA_MINIMO_PARCELAS",
                                         "VALOR_MINIMO_PARCELA"};
 constexpr const char* NomesSoDoCliente[] = {"PADRAO"};
-constexpr colunas::TConsulta Especie{NomesEspecie, NomesSoDoCliente};
+constexpr colunas::TConsulta Especie{.Campos = NomesEspecie, .Opcionais = NomesSoDoCliente};
 // The customer's or the agent's collection types, by their key.
 constexpr const char* NomesEspecieUnica[] = {"ID_ESPECIE_COBRANCA"};
 constexpr colunas::TConsulta EspecieUnica{NomesEspecieUnica};
@@ -61,7 +61,7 @@ constexpr colunas::TConsulta CondicaoPadrao{NomesCondicaoPadrao};
 constexpr const char* NomesTabelaPadrao[] = {"NUMERO_TABELA", "DESCRICAO", "TIPO_QTDE_NEGOCIADA",
                                              "VARIACAO_UNIDADE_VENDIDA"};
 constexpr const char* NomesSoDoAgente[] = {"QTDE_TABELA"};
-constexpr colunas::TConsulta TabelaPadrao{NomesTabelaPadrao, NomesSoDoAgente};
+constexpr colunas::TConsulta TabelaPadrao{.Campos = NomesTabelaPadrao, .Opcionais = NomesSoDoAgente};
 // The customer's commercial section and its price table.
 constexpr const char* NomesSecao[] = {"DESCRICAO_SECAO", "NUMERO_TABELA", "DESCRICAO_TABELA"};
 constexpr colunas::TConsulta Secao{NomesSecao};

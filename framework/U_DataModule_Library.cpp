@@ -159,7 +159,7 @@ void TDataModule_Library::SetEmpresa(double Empresa) {
 }
 
 // The session parameters' row (torva.torva_session).
-constexpr const char* CamposSessao[] = {"NAME", "N_VALUE", "C_VALUE"};
+constexpr const char* CamposSessao[] = {"NAME", "C_VALUE", "N_VALUE", "D_VALUE"};
 constexpr colunas::TConsulta Sessao{CamposSessao};
 
 String TDataModule_Library::LeParametrosSessao() {

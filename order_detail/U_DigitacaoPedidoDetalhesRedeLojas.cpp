@@ -274,8 +274,11 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojas(const Variant& pedido) {
         livres->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
         livres->Open();
         int coluna = 0;
-        for (int n = 1; n <= 50 && coluna == 0; ++n)
-            if (livres->FieldByName("C" + N(n))->AsInteger() == 0) coluna = n;
+        for (int n = 1; n <= 50 && coluna == 0; ++n) {
+            const String contagem =
+                "C" + N(n);  // the count of the store column n, named as the select names it
+            if (livres->FieldByName(contagem)->AsInteger() == 0) coluna = n;
+        }
         if (coluna == 0)
             throw Exception(
                 "ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.");

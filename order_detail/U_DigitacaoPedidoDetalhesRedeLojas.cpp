@@ -69,9 +69,8 @@ constexpr const char* NomesRedesLojas[] = {
     "SELECIONADO", "OLD_SELECAO",   "QTDE_ADICIONADA", "COLUNA",           "CODIGO_CLIENTE",
     "CGC",         "NOME_FANTAZIA", "RAZAO_SOCIAL",    "SITUACAO_CLIENTE", "DESCRICAO_SIT_CLIENTE"};
 constexpr colunas::TConsulta RedesLojas{NomesRedesLojas};
-// A store's columns on the order's rows, and the stores placed on them as stored now.
-constexpr const char* NomesColunaDaLoja[] = {"COLUNA", "CODIGO_CLIENTE"};
-constexpr colunas::TConsulta ColunaDaLoja{NomesColunaDaLoja};
+// The stores placed on the order's rows as stored now (a store's columns are the column finder's
+// fields, ColunaDaLoja).
 constexpr const char* NomesLojasGravadas[] = {"CODIGO_CLIENTE"};
 constexpr colunas::TConsulta LojasGravadas{NomesLojasGravadas};
 

@@ -1,6 +1,7 @@
 // The order detail's statements of the order's customer (by its entity) and of the order's category,
 // which the header's part, the credit panel and the customer cascade read through the detail's
-// datasets (U_DigitacaoPedidoDetalhe_Dados.cpp makes them).
+// datasets (U_DigitacaoPedidoDetalhe_Dados.cpp makes them), and the fields of the detail's situation
+// of the stored order, which the situation's and the close's parts read.
 #pragma once
 
 #include "framework/Colunas.h"
@@ -35,5 +36,14 @@ inline constexpr const char* NomesCategoria[] = {
     "UTILIZA_NUMERACAO_NF_RESERVADA",
 };
 inline constexpr colunas::TConsulta CamposCategoria{NomesCategoria};
+
+// The detail's situation of the stored order: its columns and the situation the select derives.
+inline constexpr const char* NomesSituacaoGravada[] = {
+    "SITUACAO",        "SITUACAO_SINTEGRA",       "SEQUENCIAL_ROMANEIO", "DESCONTO_ESPECIAL",
+    "FECHADO",         "CORTE_AUTOMATICO_PEDIDO", "NOTA_SAIDA",          "V_PEDIDO_PLATAFORMA",
+    "VALOR_TOTAL",     "PEDIDO_MINIMO",           "QUANTIA_ITENS",       "COUNT_EXPEDIDO",
+    "QUANTIDADE_PESO", "QUANTIDADE_EXPEDIDO",     "PEDIDO_MIX",          "SITUACAO_PEDIDO",
+    "SITUACAO_PED",    "CONDICAO_PEDIDO"};
+inline constexpr colunas::TConsulta SituacaoGravada{NomesSituacaoGravada};
 
 }  // namespace consultas_detalhe

@@ -4,6 +4,7 @@
 // Abridor<TItensDoDetalhe>(this)).
 #pragma once
 
+#include "framework/Colunas.h"
 #include "framework/Recusa.h"
 
 class TComponent;
@@ -37,4 +38,17 @@ String SqlItemDistribuicaoRede();
 String SqlModificaDistribuicaoRede();
 String SqlColunasLojas();
 String SqlLocalizaColuna();
+// The column finder's fields, and the grid query's fields besides its store columns (CODIGO_CLIENTE_n,
+// RAZAO_SOCIAL_n for the first 15, NOME_FANTASIA_n, QUANTIDADE_n, n from 1 to 50), named at run time.
+inline constexpr const char* NomesColunaDaLoja[] = {"COLUNA", "CODIGO_CLIENTE"};
+inline constexpr colunas::TConsulta ColunaDaLoja{NomesColunaDaLoja};
+inline constexpr const char* NomesItemDistribuicaoRede[] = {"ID_PEDIDO_DISTRIBUICAO_REDE",
+                                                            "TOTAL_DISTRIBUIDO",
+                                                            "CODIGO_PRODUTO",
+                                                            "DESCRICAO",
+                                                            "PESO_ITEM",
+                                                            "QUANTIDADE_ITEM",
+                                                            "QUANTIDADE",
+                                                            "TIPO_UNIDADE_MEDIDA"};
+inline constexpr colunas::TCampos ItemDistribuicaoRede{{}, NomesItemDistribuicaoRede};
 String ItensDoPedido();

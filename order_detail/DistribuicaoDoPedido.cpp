@@ -4,6 +4,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "order_detail/DialogosDoDetalhe.h"
@@ -72,11 +73,12 @@ void TDistribuicaoDoPedido::PreparaDistribuicaoRede() {
         c_.Q_LocalizaColuna->Open();
         TFinally fecha([this] { c_.Q_LocalizaColuna->Close(); });
         for (c_.Q_LocalizaColuna->First(); !c_.Q_LocalizaColuna->Eof(); c_.Q_LocalizaColuna->Next()) {
-            const int coluna = c_.Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
+            const int coluna = colunas::Campo<ColunaDaLoja>(c_.Q_LocalizaColuna, "COLUNA")->AsInteger();
             if (coluna < 1 || coluna > 50) continue;
             dados::Executa("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" +
                                N(coluna) + " = :CODIGO_CLIENTE WHERE " + ItensDoPedido(),
-                           {{"CODIGO_CLIENTE", c_.Q_LocalizaColuna->FieldByName("CODIGO_CLIENTE")->Value()},
+                           {{"CODIGO_CLIENTE",
+                             colunas::Campo<ColunaDaLoja>(c_.Q_LocalizaColuna, "CODIGO_CLIENTE")->Value()},
                             {"SEQUENCIAL_PEDIDO", pedido}});
         }
     }
@@ -97,12 +99,12 @@ void TDistribuicaoDoPedido::MontaColunasDistribuicaoRede() {
     int mostradas = 0;
     if (c_.Q_ItemDistribuicaoRede->Active() && !c_.Q_ItemDistribuicaoRede->IsEmpty()) {
         for (int n = 1; n <= 50; ++n) {
-            TField* loja = c_.Q_ItemDistribuicaoRede->FieldByName("CODIGO_CLIENTE_" + N(n));
+            const String codigo = "CODIGO_CLIENTE_" + N(n), fantasia = "NOME_FANTASIA_" + N(n);
+            TField* loja = c_.Q_ItemDistribuicaoRede->FieldByName(codigo);
             if (loja->IsNull()) continue;
             TcxGridColumn* c = c_.cxGridDistribuicaoRedeDBBTV->GetColumnByFieldName("QUANTIDADE_" + N(n));
-            c->SetCaption(
-                loja->AsString() + "\r" +
-                Copy(c_.Q_ItemDistribuicaoRede->FieldByName("NOME_FANTASIA_" + N(n))->AsString(), 1, 11));
+            c->SetCaption(loja->AsString() + "\r" +
+                          Copy(c_.Q_ItemDistribuicaoRede->FieldByName(fantasia)->AsString(), 1, 11));
             c->SetVisible(true);
             ++mostradas;
         }
@@ -127,15 +129,16 @@ void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeAfterOpen(TDataSet*) {
 void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeBeforePost(TDataSet*) {
     double soma = 0;
     for (int n = 1; n <= 50; ++n) {
-        const double quantidade = Real(c_.Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE_" + N(n))->Value());
+        const String loja = "QUANTIDADE_" + N(n);
+        const double quantidade = Real(c_.Q_ItemDistribuicaoRede->FieldByName(loja)->Value());
         if (auto recusa = regras::VerificaQuantidadeLoja(quantidade))
             ::Recusa(Owner(), *recusa, c_.Q_ItemDistribuicaoRede);
         soma += quantidade;
     }
     if (auto recusa = regras::VerificaTotalDistribuido(
-            c_.Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(), soma))
+            colunas::Campo<ItemDistribuicaoRede>(c_.Q_ItemDistribuicaoRede, "QUANTIDADE")->AsFloat(), soma))
         ::Recusa(Owner(), *recusa, c_.Q_ItemDistribuicaoRede);
-    c_.Q_ItemDistribuicaoRede->FieldByName("TOTAL_DISTRIBUIDO")->SetAsFloat(soma);
+    colunas::Campo<ItemDistribuicaoRede>(c_.Q_ItemDistribuicaoRede, "TOTAL_DISTRIBUIDO")->SetAsFloat(soma);
 }
 
 void TDistribuicaoDoPedido::Q_ItemDistribuicaoRedeAfterPost(TDataSet*) {
@@ -156,9 +159,9 @@ void TDistribuicaoDoPedido::cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValid
         Error = true;
         return;
     }
-    if (auto recusa =
-            regras::VerificaTotalDistribuido(c_.Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE")->AsFloat(),
-                                             calculaTotalDistribuido(DisplayValue, Coluna))) {
+    if (auto recusa = regras::VerificaTotalDistribuido(
+            colunas::Campo<ItemDistribuicaoRede>(c_.Q_ItemDistribuicaoRede, "QUANTIDADE")->AsFloat(),
+            calculaTotalDistribuido(DisplayValue, Coluna))) {
         ErrorText = recusa->Mensagem;
         Error = true;
     }

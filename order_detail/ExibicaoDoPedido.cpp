@@ -2,11 +2,13 @@
 
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/ColunasItem.h"
 #include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EstadoDoDetalhe.h"
+#include "order_detail/PainelCredito.h"
 #include "order_detail/regras/EspecieCobranca.h"
 #include "orders/ColunasPedido.h"
 #include "orders/ListaPedidos.h"
@@ -250,6 +252,13 @@ void TExibicaoDoPedido::HabilitaItensPorFaturamento() {
 
 // The agent typing the order: brought into a new order, and the agent field open by the agent's kind
 // (a supervisor or manager may change it when orders are entered by team).
+namespace {
+// The agent typing the order (the user's own entity), in the select's order.
+constexpr const char* NomesRepresentanteDigitando[] = {"codigo_entidade", "codigo_representante",
+                                                       "tipo_agente", "fantasia", "venda_padrao"};
+constexpr colunas::TConsulta RepresentanteDigitando{NomesRepresentanteDigitando};
+}  // namespace
+
 void TExibicaoDoPedido::AplicaRepresentanteDigitando() {
     TQuery* pedido = Pedido();
     TOwned<TQuery> q = dados::Abre(
@@ -259,8 +268,12 @@ void TExibicaoDoPedido::AplicaRepresentanteDigitando() {
         "where f.username = USER and e.id_entidade = f.id_entidade and r.id_entidade = e.id_entidade");
     a_.RepresentanteDigitando = !q->IsEmpty();
     representanteConectado_ =
-        a_.RepresentanteDigitando ? dados::ChaveDe(q->FieldByName("codigo_entidade")).value_or(0) : 0;
-    a_.TipoRepresentante = a_.RepresentanteDigitando ? q->FieldByName("tipo_agente")->AsString() : String();
+        a_.RepresentanteDigitando
+            ? dados::ChaveDe(colunas::Campo<RepresentanteDigitando>(q, "codigo_entidade")).value_or(0)
+            : 0;
+    a_.TipoRepresentante = a_.RepresentanteDigitando
+                               ? colunas::Campo<RepresentanteDigitando>(q, "tipo_agente")->AsString()
+                               : String();
     if (estado_.AoExibir == dsInsert) TrazRepresentanteDigitando(q.get());
     const String condicao = pedido::Campo(pedido, "CONDICAO_PEDIDO")->AsString();
     const bool alteravel = condicao != "FATURADO" && condicao != "CANCELADO" &&
@@ -277,7 +290,7 @@ void TExibicaoDoPedido::AplicaRepresentanteDigitando() {
 // default team), or no agent when the user is none.
 void TExibicaoDoPedido::TrazRepresentanteDigitando(TDataSet* Representante) {
     TQuery* pedido = Pedido();
-    auto campo = [pedido](const char* nome) { return pedido->FieldByName(nome); };
+    auto campo = [pedido](pedido::TNome nome) { return pedido::Campo(pedido, nome); };
     if (!a_.RepresentanteDigitando) {
         campo("CODIGO_ENTIDADE_REPRESENTANTE")->Clear();
         campo("NOME_FANTASIA_REPRESENTANTE")->SetAsString("");
@@ -285,10 +298,14 @@ void TExibicaoDoPedido::TrazRepresentanteDigitando(TDataSet* Representante) {
         campo("Forma_Pedido")->SetAsString("");
         return;
     }
-    campo("CODIGO_ENTIDADE_REPRESENTANTE")->SetValue(Representante->FieldByName("codigo_entidade")->Value());
-    campo("CODIGO_REPRESENTANTE")->SetValue(Representante->FieldByName("codigo_representante")->Value());
-    campo("NOME_FANTASIA_REPRESENTANTE")->SetValue(Representante->FieldByName("fantasia")->Value());
-    campo("Forma_Pedido")->SetValue(Representante->FieldByName("venda_padrao")->Value());
+    campo("CODIGO_ENTIDADE_REPRESENTANTE")
+        ->SetValue(colunas::Campo<RepresentanteDigitando>(Representante, "codigo_entidade")->Value());
+    campo("CODIGO_REPRESENTANTE")
+        ->SetValue(colunas::Campo<RepresentanteDigitando>(Representante, "codigo_representante")->Value());
+    campo("NOME_FANTASIA_REPRESENTANTE")
+        ->SetValue(colunas::Campo<RepresentanteDigitando>(Representante, "fantasia")->Value());
+    campo("Forma_Pedido")
+        ->SetValue(colunas::Campo<RepresentanteDigitando>(Representante, "venda_padrao")->Value());
     if (campo("CODIGO_EQUIPE_VENDA")->AsString().empty() && a_.FiltroDigitacao == "E") {
         String equipe;
         detalhe_.BuscaEquipeVendaPadrao(equipe, dados::ChaveDe(campo("CODIGO_REPRESENTANTE")).value_or(0));
@@ -382,14 +399,18 @@ void TExibicaoDoPedido::MostraSolicitacaoCredito() {
                                       ? "Criar Solicitação de Crédito"
                                       : "Você não possui permissão para Solicitar Crédito!");
     // A customer whose credit an outside service analyses has no request from here.
-    const bool analiseExterna = c_.Q_Credito_Cliente->Active() && !c_.Q_Credito_Cliente->IsEmpty() &&
-                                c_.Q_Credito_Cliente->FieldByName("forma_analise_credito")->AsString() == "2";
-    c_.B_SolicitaCredito->SetVisible(
-        !analiseExterna &&
-        c_.Q_ValidaBotaoSolicitaCredito->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->AsInteger() == 1);
+    const bool analiseExterna =
+        c_.Q_Credito_Cliente->Active() && !c_.Q_Credito_Cliente->IsEmpty() &&
+        colunas::Campo<painel_credito::Credito>(c_.Q_Credito_Cliente, "forma_analise_credito")->AsString() ==
+            "2";
+    c_.B_SolicitaCredito->SetVisible(!analiseExterna &&
+                                     colunas::Campo<painel_credito::Analise>(c_.Q_ValidaBotaoSolicitaCredito,
+                                                                             "ATIVAR_CONTROLE_ANALI_CREDITO")
+                                             ->AsInteger() == 1);
     if (!estado_.GeradoPorTransferencia)
         c_.B_SolicitaCredito->SetEnabled(
-            c_.Q_ValidaBotaoSolicitaCredito->FieldByName("SOLICITAR_CREDITO")->AsInteger() == 1);
+            colunas::Campo<painel_credito::Analise>(c_.Q_ValidaBotaoSolicitaCredito, "SOLICITAR_CREDITO")
+                ->AsInteger() == 1);
 }
 
 // A collection type brought from the sale is not typed; a child order without an authorised invoice

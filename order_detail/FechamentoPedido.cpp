@@ -4,9 +4,12 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
+#include "order_detail/ColunasItem.h"
+#include "order_detail/ConsultasDoCliente.h"
 #include "order_detail/EstadoDoDetalhe.h"
 #include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/DistribuicaoRede.h"
@@ -21,6 +24,14 @@
 #include "ui/StdCtrls.h"
 
 namespace {
+
+// The detail's collection type of the order (U_DigitacaoPedidoDetalhe_Dados.cpp opens it), and the
+// order's link and card situation as stored.
+constexpr const char* NomesEspecieDoPedido[] = {"TIPO", "ID_INTEGRACAO_API", "TIPO_INTEGRACAO_API",
+                                                "ID_AUTO_TEXTO_INTEGRACAO"};
+constexpr colunas::TConsulta EspecieDoPedido{NomesEspecieDoPedido};
+constexpr const char* NomesLinkGravado[] = {"ID_LINK", "SITUACAO", "CARTAO_SITUACAO"};
+constexpr colunas::TConsulta LinkGravado{NomesLinkGravado};
 
 // Sent as it stands: "::=" is the PL/SQL assignment with its colon written twice.
 const char* const SqlFecharPedido =
@@ -139,7 +150,8 @@ void TFechamentoPedido::AvisaSituacaoDistribuicao() {
     situacao->ParamByName("SEQUENCIAL_PEDIDO")
         ->SetAsFloat(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->AsFloat());
     situacao->Open();
-    const String texto = situacao->FieldByName("SITUACAO_PED")->AsString();
+    const String texto =
+        colunas::Campo<consultas_detalhe::SituacaoGravada>(situacao, "SITUACAO_PED")->AsString();
     if (texto == "Pendente")
         MessageDlg(
             "Atenção! Para gerar a Distribuição o pedido precisa primeiro ser Aprovado, sendo que no momento da aprovação a distribuição será gerada automativamente!",
@@ -173,13 +185,13 @@ void TFechamentoPedido::FecharPedido() {
     if (mix) {
         TWinControl* prevista = c_.edtQuantidadePrevista;
         if (prevista->OnExit) prevista->OnExit(prevista);
-        if (auto recusa =
-                regras::VerificaQuantidadePrevista(pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->AsFloat(),
-                                                   itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()))
+        if (auto recusa = regras::VerificaQuantidadePrevista(
+                pedido::Campo(pedido, "QUANTIDADE_PREVISTA")->AsFloat(),
+                item_pedido::Campo(itens, "TOTAL_QUANTIDADE_ITEM")->AsFloat()))
             ::Recusa(Owner(), *recusa, pedido);
     }
     const String producao =
-        detalhe_.ProducaoSobEncomenda() && itens->FieldByName("TOTAL_PRODUTO_ENCOMENDA")->AsFloat() > 0
+        detalhe_.ProducaoSobEncomenda() && item_pedido::Campo(itens, "TOTAL_PRODUTO_ENCOMENDA")->AsFloat() > 0
             ? "PL"
             : "ES";
     // closed only while the order is stored as this form read it (another session's close, cancel or
@@ -219,7 +231,7 @@ void TFechamentoPedido::FecharPedido() {
     if (limite) ::Recusa(Owner(), *limite, pedido);
     if (mix)
         pedido::Campo(pedido, "QUANTIDADE_PREVISTA")
-            ->SetAsFloat(std::nearbyint(itens->FieldByName("TOTAL_QUANTIDADE_ITEM")->AsFloat()));
+            ->SetAsFloat(std::nearbyint(item_pedido::Campo(itens, "TOTAL_QUANTIDADE_ITEM")->AsFloat()));
     detalhe_.SalvaEVoltaAEditar();
     pedido::Campo(pedido, "FECHADO")->SetAsInteger(1);
     c_.btnCalcular->SetEnabled(false);
@@ -240,8 +252,8 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
     especie->ParamByName("ID_ESPECIE_COBRANCA")
         ->SetValue(pedido::Campo(pedido, "ID_ESPECIE_COBRANCA")->Value());
     especie->Open();
-    if (especie->FieldByName("TIPO")->AsString() != "CT" ||
-        especie->FieldByName("TIPO_INTEGRACAO_API")->AsInteger() != 1)
+    if (colunas::Campo<EspecieDoPedido>(especie, "TIPO")->AsString() != "CT" ||
+        colunas::Campo<EspecieDoPedido>(especie, "TIPO_INTEGRACAO_API")->AsInteger() != 1)
         return;
     const String sequencial = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsString();
     const std::optional<TReservaLink> reserva = ReservaParaLink();
@@ -286,9 +298,9 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
             "SELECT /*PRG#270*/ ID_LINK, SITUACAO, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
             "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
             {{"PEDIDO", chave}});
-        if (gravado->IsEmpty() || !gravado->FieldByName("ID_LINK")->IsNull()) return;
-        reserva = TReservaLink{gravado->FieldByName("SITUACAO")->Value(),
-                               gravado->FieldByName("CARTAO_SITUACAO")->Value()};
+        if (gravado->IsEmpty() || !colunas::Campo<LinkGravado>(gravado, "ID_LINK")->IsNull()) return;
+        reserva = TReservaLink{colunas::Campo<LinkGravado>(gravado, "SITUACAO")->Value(),
+                               colunas::Campo<LinkGravado>(gravado, "CARTAO_SITUACAO")->Value()};
         regras::ConfereTocadas(
             pedido->WriteValuesAsOwn({{"SITUACAO", "E"}, {"CARTAO_SITUACAO", "P"}}, "ID_LINK IS NULL"), 1,
             "o pedido " + pedido::Campo(pedido, "NUMERO_PEDIDO")->AsString());
@@ -313,19 +325,19 @@ void TFechamentoPedido::ReabrirPedido() {
     };
     if (!dados::EmEdicao(Pedido())) return termina();
     TQuery* linha = Pedido();
-    const Variant pedido = linha->FieldByName("SEQUENCIAL_PEDIDO")->Value();
-    const String numero = linha->FieldByName("NUMERO_PEDIDO")->AsString();
+    const Variant pedido = pedido::Campo(linha, "SEQUENCIAL_PEDIDO")->Value();
+    const String numero = pedido::Campo(linha, "NUMERO_PEDIDO")->AsString();
 
-    const regras::TReabertura reabertura{linha->FieldByName("SEQUENCIAL_PEDIDO")->AsLargeInt(), numero,
-                                         linha->FieldByName("ID_ESPECIE_COBRANCA")->Value(),
-                                         linha->FieldByName("CARTAO_SITUACAO")->AsString()};
+    const regras::TReabertura reabertura{pedido::Campo(linha, "SEQUENCIAL_PEDIDO")->AsLargeInt(), numero,
+                                         pedido::Campo(linha, "ID_ESPECIE_COBRANCA")->Value(),
+                                         pedido::Campo(linha, "CARTAO_SITUACAO")->AsString()};
     if (auto recusa = regras::VerificaReabertura(reabertura)) ::Recusa(Owner(), *recusa, linha);
     // reopened only while the order is stored as this form read it
     if (detalhe_.PossuiPedidosFilhos()) {
         linha->WriteRowAsRead([&] {
             dados::Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
         });
-        linha->FieldByName("FECHADO")->SetAsInteger(0);
+        pedido::Campo(linha, "FECHADO")->SetAsInteger(0);
     } else {
         // the order to validate again is marked in the same piece of work as the reopen; both are
         // written as this form's own, so that the close or save that follows still confirms every other
@@ -337,7 +349,7 @@ void TFechamentoPedido::ReabrirPedido() {
             regras::ConfereTocadas(linha->WriteValuesAsOwn({{"REVALIDAR_PEDIDO", 1}}), 1,
                                    "o pedido " + numero);
         });
-        linha->FieldByName("FECHADO")->SetAsInteger(0);
+        pedido::Campo(linha, "FECHADO")->SetAsInteger(0);
         HabilitaPedidoReaberto();
         if (!dados::EmEdicao(Pedido())) linha->Edit();
     }

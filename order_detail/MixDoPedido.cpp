@@ -2,6 +2,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_DataModule_Library.h"
@@ -47,6 +48,13 @@ double InteiroPar(double v) {
     return static_cast<double>(RoundTo(v, 0));
 }
 
+// The items' minimum prices, in the select's order; and the fields this part reads of the item's
+// price row (the lookup's row holds others).
+constexpr const char* NomesPrecosMinimos[] = {"SEQUENCIAL_ITEM_PEDIDO", "PRECO_MINIMO"};
+constexpr colunas::TConsulta PrecosMinimos{NomesPrecosMinimos};
+constexpr const char* NomesLinhaPreco[] = {"PRECO_MINIMO", "PESO_MINIMO_NEGOCIADO", "PRECO_MINIMO_TABELA"};
+constexpr colunas::TCampos LinhaPreco{{}, NomesLinhaPreco};
+
 }  // namespace
 
 TMixDoPedido::TMixDoPedido(TComponent* Detalhe, TDetalheDoItem& Item, TDetalheDoMix& Mix, bool& AlterandoItem,
@@ -83,10 +91,10 @@ void TMixDoPedido::AtualizaPrecoMinimoItens() {
     if (!it->Active() || it->IsEmpty() || it->State() != dsBrowse) return;
     const bool mix = mix_.QtdeNegociadaMix();
     // The items' total is the same on every row.
-    const double prevista = Real(linha->FieldByName("QUANTIDADE_PREVISTA")->Value());
-    const double total = Real(it->FieldByName("TOTAL_QUANTIDADE_ITEM")->Value());
-    auto chavePedido = [linha](const char* nome) {
-        return Variant(dados::ChaveDe(linha->FieldByName(nome)).value_or(0));
+    const double prevista = Real(pedido::Campo(linha, "QUANTIDADE_PREVISTA")->Value());
+    const double total = Real(item_pedido::Campo(it, "TOTAL_QUANTIDADE_ITEM")->Value());
+    auto chavePedido = [linha](pedido::TNome nome) {
+        return Variant(dados::ChaveDe(pedido::Campo(linha, nome)).value_or(0));
     };
     it->DisableControls();
     TFinally fim([it] { it->EnableControls(); });
@@ -96,7 +104,7 @@ void TMixDoPedido::AtualizaPrecoMinimoItens() {
                                {"CODIGO_EMPRESA", chavePedido("CODIGO_EMPRESA")},
                                {"CODIGO_CLIENTE", chavePedido("CODIGO_CLIENTE")},
                                {"SEQ_CONDICAO_PAGAMENTO", chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO")},
-                               {"DATA", Variant(linha->FieldByName("DATA_EMISSAO")->AsDateTime())},
+                               {"DATA", Variant(pedido::Campo(linha, "DATA_EMISSAO")->AsDateTime())},
                                {"SEQUENCIAL_REGIAO_VENDA", chavePedido("SEQUENCIAL_REGIAO_VENDA")},
                                {"CODIGO_REPRESENTANTE", chavePedido("CODIGO_REPRESENTANTE")},
                                {"SEQ_ESPECIE_COBRANCA", chavePedido("ID_ESPECIE_COBRANCA")},
@@ -106,8 +114,8 @@ void TMixDoPedido::AtualizaPrecoMinimoItens() {
     // An item the lookup gives no row keeps no price (0); one with several takes the first.
     for (; !precos->Eof(); precos->Next())
         precoMinimoItens_.try_emplace(
-            dados::ChaveDe(precos->FieldByName("SEQUENCIAL_ITEM_PEDIDO")).value_or(0),
-            Real(precos->FieldByName("PRECO_MINIMO")->Value()));
+            dados::ChaveDe(colunas::Campo<PrecosMinimos>(precos, "SEQUENCIAL_ITEM_PEDIDO")).value_or(0),
+            Real(colunas::Campo<PrecosMinimos>(precos, "PRECO_MINIMO")->Value()));
 }
 
 double TMixDoPedido::PrecoMinimoItem(dados::Chave Item) const {
@@ -166,12 +174,14 @@ void TMixDoPedido::btnCalcularClick(TObject*) {
 void TMixDoPedido::GravaPrecosMinimos(double Total) {
     TQuery* it = c_.Q_Item_Pedido;
     TQuery* pedido = Pedido();
-    auto chavePedido = [pedido](const char* nome) {
-        return dados::ChaveDe(pedido->FieldByName(nome)).value_or(0);
+    auto chavePedido = [pedido](pedido::TNome nome) {
+        return dados::ChaveDe(pedido::Campo(pedido, nome)).value_or(0);
     };
     auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::AplicaPrecoMinimoMix);
     for (it->First(); !it->Eof(); it->Next()) {
-        auto chaveItem = [it](const char* nome) { return dados::ChaveDe(it->FieldByName(nome)).value_or(0); };
+        auto chaveItem = [it](item_pedido::TNome nome) {
+            return dados::ChaveDe(item_pedido::Campo(it, nome)).value_or(0);
+        };
         TDataSet* preco = item_.AbrePrecoTabela(
             chavePedido("SEQUENCIAL_TABELA_PRECO"), chaveItem("SEQUENCIAL_PRODUTO"), mix_.EmpresaDaLista(),
             chavePedido("CODIGO_CLIENTE"), chavePedido("SEQUENCIAL_CONDICAO_PAGAMENTO"), 0,
@@ -180,15 +190,15 @@ void TMixDoPedido::GravaPrecosMinimos(double Total) {
             chaveItem("SEQUENCIAL_ITEM_PEDIDO"), chaveItem("ID_CAMPANHA_FIFO"),
             pedido::Campo(pedido, "DATA_EMISSAO")->AsDateTime());
         if (preco->IsEmpty()) continue;
-        const Variant minimo = preco->FieldByName("PRECO_MINIMO")->Value();
+        const Variant minimo = colunas::Campo<LinhaPreco>(preco, "PRECO_MINIMO")->Value();
         if (Real(minimo) <= 0) continue;
         dados::Executa(
             "UPDATE /*PRG#270*/ TORVA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = :PRECO_MINIMO, "
             "VALOR_UNITARIO_MINIMO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO, "
             "VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA WHERE SEQUENCIAL_ITEM_PEDIDO = :ITEM",
             {{"PRECO_MINIMO", minimo},
-             {"PESO_MINIMO_NEGOCIADO", preco->FieldByName("PESO_MINIMO_NEGOCIADO")->Value()},
-             {"PRECO_MINIMO_TABELA", preco->FieldByName("PRECO_MINIMO_TABELA")->Value()},
+             {"PESO_MINIMO_NEGOCIADO", colunas::Campo<LinhaPreco>(preco, "PESO_MINIMO_NEGOCIADO")->Value()},
+             {"PRECO_MINIMO_TABELA", colunas::Campo<LinhaPreco>(preco, "PRECO_MINIMO_TABELA")->Value()},
              {"ITEM", chaveItem("SEQUENCIAL_ITEM_PEDIDO")}});
     }
     trabalho.Commit();

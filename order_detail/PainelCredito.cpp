@@ -124,31 +124,7 @@ const char* const SqlLogoAnaliseCredito =
    AND C.FORMA_ANALISE_CREDITO = '2'
    AND T.ID_TIPO_ANALISE_CREDITO = C.ID_TIPO_ANALISE_CREDITO)SQL";
 
-// The fields both credit texts give, in their order, and the history's figure only the replicated one gives.
-constexpr const char* NomesCredito[] = {
-    "INSCRICAO_ESTADUAL",
-    "UF",
-    "TIPO_PESSOA",
-    "CODIGO_CLIENTE",
-    "FORMA_ANALISE_CREDITO",
-    "DESCRICAO_SITUACAO",
-    "BLOQUEIO_LIMITE_CLIENTE",
-    "VALOR_LIMITE_PEDIDO",
-    "VENCIMENTOS",
-    "VALOR_LIMITE_PEDIDO_REDE",
-    "VALOR_CREDITO_TOTAL",
-    "VALOR_DEBITO_FINANCEIRO",
-    "VALOR_DEBITO_PEDIDOS_PENDENTES",
-    "VALOR_DEBITO_PED_EXIBICAO",
-    "VALOR_DEBITO_TOTAL",
-    "OBSERVACAO_ATUALIZACAO",
-    "SITUACAO_ATUALIZACAO",
-    "VALOR_TOLERANCIA_CTG",
-    "VALOR_DISPONIVEL",
-    "VALOR_DISPONIVEL_EXIBICAO",
-};
-constexpr const char* NomesSoReplicado[] = {"HIST_DISPONIVEL"};
-constexpr colunas::TConsulta Credito{.Campos = NomesCredito, .Opcionais = NomesSoReplicado};
+using painel_credito::Credito;
 
 // The company's credit analysis and the user's right to request credit.
 const char* const SqlValidaBotaoSolicitaCredito =
@@ -156,8 +132,7 @@ const char* const SqlValidaBotaoSolicitaCredito =
   FROM TORVA_VEN.PARAMETROS P
   JOIN TORVA_VEN.PERMISSAO_ANALISE_CREDITO AC ON AC.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND AC.USUARIO = USER
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
-constexpr const char* NomesAnalise[] = {"ATIVAR_CONTROLE_ANALI_CREDITO", "SOLICITAR_CREDITO"};
-constexpr colunas::TConsulta Analise{NomesAnalise};
+using painel_credito::Analise;
 
 String ComColunas(const char* Sql) {
     return StringReplace(Sql, "%COLUNAS%", SqlColunasCredito, {});

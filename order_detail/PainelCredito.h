@@ -16,9 +16,46 @@
 #include <functional>
 #include <vector>
 
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "rtl/Component.h"
+
+// The fields of the panel's datasets the detail's other parts read too (Q_Credito_Cliente and
+// Q_ValidaBotaoSolicitaCredito).
+namespace painel_credito {
+
+// The fields both credit texts give, in their order, and the history's figure only the replicated one gives.
+inline constexpr const char* NomesCredito[] = {
+    "INSCRICAO_ESTADUAL",
+    "UF",
+    "TIPO_PESSOA",
+    "CODIGO_CLIENTE",
+    "FORMA_ANALISE_CREDITO",
+    "DESCRICAO_SITUACAO",
+    "BLOQUEIO_LIMITE_CLIENTE",
+    "VALOR_LIMITE_PEDIDO",
+    "VENCIMENTOS",
+    "VALOR_LIMITE_PEDIDO_REDE",
+    "VALOR_CREDITO_TOTAL",
+    "VALOR_DEBITO_FINANCEIRO",
+    "VALOR_DEBITO_PEDIDOS_PENDENTES",
+    "VALOR_DEBITO_PED_EXIBICAO",
+    "VALOR_DEBITO_TOTAL",
+    "OBSERVACAO_ATUALIZACAO",
+    "SITUACAO_ATUALIZACAO",
+    "VALOR_TOLERANCIA_CTG",
+    "VALOR_DISPONIVEL",
+    "VALOR_DISPONIVEL_EXIBICAO",
+};
+inline constexpr const char* NomesSoReplicado[] = {"HIST_DISPONIVEL"};
+inline constexpr colunas::TConsulta Credito{.Campos = NomesCredito, .Opcionais = NomesSoReplicado};
+
+// The company's credit analysis and the user's right to request credit.
+inline constexpr const char* NomesAnalise[] = {"ATIVAR_CONTROLE_ANALI_CREDITO", "SOLICITAR_CREDITO"};
+inline constexpr colunas::TConsulta Analise{NomesAnalise};
+
+}  // namespace painel_credito
 
 namespace regras {
 struct TCreditoCliente;

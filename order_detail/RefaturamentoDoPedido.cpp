@@ -4,6 +4,7 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
@@ -34,6 +35,16 @@ const char* const SqlItemRefaturado =
        SEQUENCIAL_TABELA_PRECO, QUANTIDADE, QUANTIDADE_ORIGINAL, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO
   FROM TORVA_VEN.ITEM_PEDIDO
  WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
+
+// Their fields, in the selects' order.
+constexpr const char* NomesBoletimItens[] = {"ID_BOLETIM_OCORRENCIA_DEV_ITEM", "SEQUENCIAL_PRODUTO",
+                                             "QUANTIDADE", "TIPO_UNIDADE_MEDIDA", "VALOR_UNITARIO"};
+constexpr colunas::TConsulta BoletimItens{NomesBoletimItens};
+constexpr const char* NomesItemRefaturado[] = {
+    "SEQUENCIAL_ITEM_PEDIDO",  "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO",
+    "SEQUENCIAL_TABELA_PRECO", "QUANTIDADE",        "QUANTIDADE_ORIGINAL",
+    "TIPO_UNIDADE_MEDIDA",     "VALOR_UNITARIO"};
+constexpr colunas::TConsulta ItemRefaturado{NomesItemRefaturado};
 
 const char* const SqlInsereItemRefaturado = R"SQL(INSERT /*PRG# 8339*/ INTO TORVA_VEN.ITEM_PEDIDO
   (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, QUANTIDADE,
@@ -165,7 +176,9 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
     novo->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
     novo->Open();
     for (produtos->First(); !produtos->Eof(); produtos->Next()) {
-        auto item = [produtos](const char* Nome) { return produtos->FieldByName(Nome); };
+        auto item = [produtos](colunas::TNomeCampo<BoletimItens> Nome) {
+            return colunas::Campo<BoletimItens>(produtos, Nome);
+        };
         if (quantidadeRefaturar->ParamCount() == 0) quantidadeRefaturar->Prepare();
         quantidadeRefaturar->ParamByName("P_ID_BOLETIM_OCORRENCIA_DEV")->SetValue(IdBoletim);
         quantidadeRefaturar->ParamByName("P_SEQUENCIAL_PRODUTO")
@@ -174,16 +187,19 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
         const double quantidade = Real(quantidadeRefaturar->ParamByName("Result")->Value());
         if (quantidade <= 0) continue;
         novo->Append();
-        novo->FieldByName("SEQUENCIAL_ITEM_PEDIDO")
+        colunas::Campo<ItemRefaturado>(novo, "SEQUENCIAL_ITEM_PEDIDO")
             ->SetAsFloat(ProximoSequencial("TORVA_VEN.SQ_ITEM_PEDIDO"));
-        novo->FieldByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
-        novo->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
-        novo->FieldByName("SEQUENCIAL_TABELA_PRECO")
+        colunas::Campo<ItemRefaturado>(novo, "SEQUENCIAL_PEDIDO")->SetValue(Pedido);
+        colunas::Campo<ItemRefaturado>(novo, "SEQUENCIAL_PRODUTO")
+            ->SetValue(item("SEQUENCIAL_PRODUTO")->Value());
+        colunas::Campo<ItemRefaturado>(novo, "SEQUENCIAL_TABELA_PRECO")
             ->SetValue(pedido::Campo(MainTable, "SEQUENCIAL_TABELA_PRECO")->Value());
-        novo->FieldByName("QUANTIDADE")->SetAsFloat(quantidade);
-        novo->FieldByName("QUANTIDADE_ORIGINAL")->SetAsFloat(quantidade);
-        novo->FieldByName("TIPO_UNIDADE_MEDIDA")->SetValue(item("TIPO_UNIDADE_MEDIDA")->Value());
-        novo->FieldByName("VALOR_UNITARIO")->SetAsFloat(Real(item("VALOR_UNITARIO")->Value()));
+        colunas::Campo<ItemRefaturado>(novo, "QUANTIDADE")->SetAsFloat(quantidade);
+        colunas::Campo<ItemRefaturado>(novo, "QUANTIDADE_ORIGINAL")->SetAsFloat(quantidade);
+        colunas::Campo<ItemRefaturado>(novo, "TIPO_UNIDADE_MEDIDA")
+            ->SetValue(item("TIPO_UNIDADE_MEDIDA")->Value());
+        colunas::Campo<ItemRefaturado>(novo, "VALOR_UNITARIO")
+            ->SetAsFloat(Real(item("VALOR_UNITARIO")->Value()));
         novo->Post();
         try {
             dados::AplicaAlteracoes(novo);
@@ -201,8 +217,9 @@ void TRefaturamentoDoPedido::IncluiItensDoBoletim(dados::Chave IdBoletim, const 
 // leaves the item grid's current row alone: the item being written is this dataset's.)
 void TRefaturamentoDoPedido::Q_IncluirItemRefaturamentoBeforePost(TDataSet* DataSet) {
     TQuery* MainTable = Pedido();
-    const double valor = Arredonda(2, Real(DataSet->FieldByName("VALOR_UNITARIO")->Value()) *
-                                          Real(DataSet->FieldByName("QUANTIDADE")->Value()));
+    const double valor =
+        Arredonda(2, Real(colunas::Campo<ItemRefaturado>(DataSet, "VALOR_UNITARIO")->Value()) *
+                         Real(colunas::Campo<ItemRefaturado>(DataSet, "QUANTIDADE")->Value()));
     valorItemRefaturado_ = 0;
     if (DataSet->State() == dsInsert && valor > 0) {
         TQuery* cliente = c_.Q_Cliente;

@@ -19,18 +19,7 @@
 #include "ui/cxDBEdits.h"
 #include "ui/cxGrid.h"
 
-namespace {
-
-// The detail's situation of the stored order: its columns and the situation the select derives.
-constexpr const char* NomesSituacaoGravada[] = {
-    "SITUACAO",        "SITUACAO_SINTEGRA",       "SEQUENCIAL_ROMANEIO", "DESCONTO_ESPECIAL",
-    "FECHADO",         "CORTE_AUTOMATICO_PEDIDO", "NOTA_SAIDA",          "V_PEDIDO_PLATAFORMA",
-    "VALOR_TOTAL",     "PEDIDO_MINIMO",           "QUANTIA_ITENS",       "COUNT_EXPEDIDO",
-    "QUANTIDADE_PESO", "QUANTIDADE_EXPEDIDO",     "PEDIDO_MIX",          "SITUACAO_PEDIDO",
-    "SITUACAO_PED",    "CONDICAO_PEDIDO"};
-constexpr colunas::TConsulta SituacaoGravada{NomesSituacaoGravada};
-
-}  // namespace
+using consultas_detalhe::SituacaoGravada;
 
 namespace {
 

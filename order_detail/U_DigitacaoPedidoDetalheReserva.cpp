@@ -7,7 +7,9 @@
 #include "framework/Abridor.h"
 #include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
+#include "order_detail/ColunasItem.h"
 #include "order_detail/DialogosDoItem.h"
 #include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/ValidacaoItem.h"
@@ -75,6 +77,26 @@ String SqlPallets() {
            "E.DESCRICAO, "
            "L.ID_PALLET ORDER BY 7, 6, 2) TMP";
 }
+
+// The selections' fields, in their selects' order: the boxes', the pallets', and those of both (each
+// selection's own fields optional) that the common base reads.
+constexpr const char* NomesCaixas[] = {
+    "SELECIONADO",       "ID_LOTE_ENTRADA",    "NUMERO_CAIXA",  "SEQUENCIAL_PRODUTO",      "CODIGO_PRODUTO",
+    "DESCRICAO_PRODUTO", "DATA_PRODUCAO",      "DATA_VALIDADE", "CODIGO_CAMARA",           "ID_CAMARA",
+    "CAMARA_DESCRICAO",  "ENDERECO_DESCRICAO", "ID_PALLET",     "ID_ENDERECO_ALMOXARIFADO"};
+constexpr colunas::TConsulta Caixas{NomesCaixas};
+constexpr const char* NomesPallets[] = {
+    "SELECIONADO",      "ID_PALLET",          "CODIGO_PALLET", "ID_ENDERECO_ALMOXARIFADO",
+    "CAMARA_DESCRICAO", "ENDERECO_DESCRICAO", "DATA_PRODUCAO", "DATA_VALIDADE",
+    "QUANTIDADE"};
+constexpr colunas::TConsulta Pallets{NomesPallets};
+constexpr const char* NomesDeAmbas[] = {"SELECIONADO",      "ID_PALLET",          "ID_ENDERECO_ALMOXARIFADO",
+                                        "CAMARA_DESCRICAO", "ENDERECO_DESCRICAO", "DATA_PRODUCAO",
+                                        "DATA_VALIDADE"};
+constexpr const char* NomesDeUma[] = {"ID_LOTE_ENTRADA", "NUMERO_CAIXA",      "SEQUENCIAL_PRODUTO",
+                                      "CODIGO_PRODUTO",  "DESCRICAO_PRODUTO", "CODIGO_CAMARA",
+                                      "ID_CAMARA",       "CODIGO_PALLET",     "QUANTIDADE"};
+constexpr colunas::TConsulta Selecao{.Campos = NomesDeAmbas, .Opcionais = NomesDeUma};
 
 void Coluna(TDBGrid* Grade, const char* Campo, const char* Titulo, bool SomenteLeitura = true) {
     TColumn* c = Grade->Columns().Add();
@@ -189,7 +211,7 @@ void TF_DigitacaoPedidoDetalheReservaBase::MarcaSelecao(int Selecionado) {
     Q_Selecao->First();
     while (!Q_Selecao->Eof()) {
         Q_Selecao->Edit();
-        Q_Selecao->FieldByName("SELECIONADO")->SetAsInteger(Selecionado);
+        colunas::Campo<Selecao>(Q_Selecao, "SELECIONADO")->SetAsInteger(Selecionado);
         Q_Selecao->Post();
         Q_Selecao->Next();
     }
@@ -203,7 +225,7 @@ bool TF_DigitacaoPedidoDetalheReservaBase::Confirma(const char* Pergunta) {
 void TF_DigitacaoPedidoDetalheReservaBase::ParaCadaMarcado(const std::function<bool()>& Reserva) {
     Q_Selecao->First();
     while (!Q_Selecao->Eof()) {
-        const bool segue = Q_Selecao->FieldByName("SELECIONADO")->AsInteger() != 1 || Reserva();
+        const bool segue = colunas::Campo<Selecao>(Q_Selecao, "SELECIONADO")->AsInteger() != 1 || Reserva();
         Q_Selecao->Next();
         if (!segue) return;
     }
@@ -223,8 +245,8 @@ void TF_DigitacaoPedidoDetalheReservaBase::Reserva(const std::function<void(Stri
     TQuery* item = ItemForm()->ItemDoFormulario();
     {
         auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::ReservaCaixaPallet);
-        regras::ConfereItemGravado(item->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
-                                   item->FieldByName("CODIGO_PRODUTO")->AsString());
+        regras::ConfereItemGravado(item_pedido::Campo(item, "SEQUENCIAL_ITEM_PEDIDO")->Value(),
+                                   item_pedido::Campo(item, "CODIGO_PRODUTO")->AsString());
         try {
             Marcados(tomada);
         } catch (const EDatabaseError& e) {
@@ -261,7 +283,8 @@ bool TF_DigitacaoPedidoDetalheReservaBase::PalletLivre(const Variant& Pallet, co
     TOwned<TQuery> agora = dados::Abre(
         SqlPallets() + " WHERE TMP.ID_PALLET = :PALLET AND TMP.ID_ENDERECO_ALMOXARIFADO = :ENDERECO",
         {{"SEQUENCIAL_PRODUTO", SequencialProduto}, {"PALLET", Pallet}, {"ENDERECO", Endereco}});
-    return !agora->IsEmpty() && regras::MesmoValor(agora->FieldByName("QUANTIDADE")->Value(), Quantidade);
+    return !agora->IsEmpty() &&
+           regras::MesmoValor(colunas::Campo<Pallets>(agora, "QUANTIDADE")->Value(), Quantidade);
 }
 
 // What the item's boxes and pallets reserve, as stored.
@@ -290,12 +313,13 @@ TF_DigitacaoPedidoDetalheReservaCaixa::TF_DigitacaoPedidoDetalheReservaCaixa(TCo
 void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick(TObject*) {
     if (!Confirma("Deseja incluir as Caixas selecionados na reserva?")) return;
     TItemDosDialogos* item = ItemForm();
-    const Variant sequencialItem = item->ItemDoFormulario()->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    const Variant sequencialItem =
+        item_pedido::Campo(item->ItemDoFormulario(), "SEQUENCIAL_ITEM_PEDIDO")->Value();
     Reserva([&](String& tomada) {
         ParaCadaMarcado([&] {
-            const Variant caixa = Q_Selecao->FieldByName("ID_LOTE_ENTRADA")->Value();
+            const Variant caixa = colunas::Campo<Caixas>(Q_Selecao, "ID_LOTE_ENTRADA")->Value();
             if (!CaixaLivre(caixa)) {
-                tomada = "A caixa " + Q_Selecao->FieldByName("NUMERO_CAIXA")->AsString() +
+                tomada = "A caixa " + colunas::Campo<Caixas>(Q_Selecao, "NUMERO_CAIXA")->AsString() +
                          " foi reservada, expedida ou cancelada";
                 return false;
             }
@@ -329,21 +353,21 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(TObject*) {
     if (!Confirma("Deseja incluir os Pallet's selecionados na reserva?")) return;
     TItemDosDialogos* item = ItemForm();
     TQuery* itens = item->ItemDoFormulario();
-    const Variant sequencialItem = itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    const Variant sequencialItem = item_pedido::Campo(itens, "SEQUENCIAL_ITEM_PEDIDO")->Value();
     Reserva([&](String& tomado) {
         // what the item still misses, by its reservations as stored now
-        double falta = std::nearbyint(itens->FieldByName("QUANTIDADE")->AsFloat()) -
+        double falta = std::nearbyint(item_pedido::Campo(itens, "QUANTIDADE")->AsFloat()) -
                        std::nearbyint(TotalReservadoGravado(sequencialItem));
         if (falta <= 0) return;
         ParaCadaMarcado([&] {
-            const Variant pallet = Q_Selecao->FieldByName("ID_PALLET")->Value();
-            if (!PalletLivre(pallet, Q_Selecao->FieldByName("ID_ENDERECO_ALMOXARIFADO")->Value(),
-                             Q_Selecao->FieldByName("QUANTIDADE")->Value())) {
-                tomado = "O pallet " + Q_Selecao->FieldByName("ID_PALLET")->AsString() +
+            const Variant pallet = colunas::Campo<Pallets>(Q_Selecao, "ID_PALLET")->Value();
+            if (!PalletLivre(pallet, colunas::Campo<Pallets>(Q_Selecao, "ID_ENDERECO_ALMOXARIFADO")->Value(),
+                             colunas::Campo<Pallets>(Q_Selecao, "QUANTIDADE")->Value())) {
+                tomado = "O pallet " + colunas::Campo<Pallets>(Q_Selecao, "ID_PALLET")->AsString() +
                          " foi reservado, ou uma caixa dele reservada, expedida ou cancelada,";
                 return false;
             }
-            const double quantidade = Q_Selecao->FieldByName("QUANTIDADE")->AsFloat();
+            const double quantidade = colunas::Campo<Pallets>(Q_Selecao, "QUANTIDADE")->AsFloat();
             dados::Executa(
                 "INSERT /*PRG#271*/ INTO TORVA_VEN.ITEM_RESERVA_PALLET (SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
                 "DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA) VALUES (:SEQUENCIAL_ITEM_PEDIDO, "

@@ -7,6 +7,7 @@
 #include "framework/Abridor.h"
 #include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
@@ -62,6 +63,16 @@ String SqlRedesLojas() {
            ":SEQUENCIAL_PEDIDO) "
            "ORDER BY NVL(X.COLUNA, 9999), CL.RAZAO_SOCIAL, CL.CODIGO_CLIENTE";
 }
+
+// The network's stores as the grid lists them, in the select's order.
+constexpr const char* NomesRedesLojas[] = {
+    "SELECIONADO", "OLD_SELECAO",   "QTDE_ADICIONADA", "COLUNA",           "CODIGO_CLIENTE",
+    "CGC",         "NOME_FANTAZIA", "RAZAO_SOCIAL",    "SITUACAO_CLIENTE", "DESCRICAO_SIT_CLIENTE"};
+constexpr colunas::TConsulta RedesLojas{NomesRedesLojas};
+// The stores placed on the order's rows as stored now (a store's columns are the column finder's
+// fields, ColunaDaLoja).
+constexpr const char* NomesLojasGravadas[] = {"CODIGO_CLIENTE"};
+constexpr colunas::TConsulta LojasGravadas{NomesLojasGravadas};
 
 // One statement of the dialog's unit of work.
 void Bloco(const String& Sql, dados::Vinculos Vinculos) {
@@ -158,19 +169,21 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow(TObject* Sender) {
     Q_RedesLojas->Close();
     Q_RedesLojas->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido());
     Q_RedesLojas->Open();
-    qtdeAdicionada = Q_RedesLojas->IsEmpty() ? 0 : Q_RedesLojas->FieldByName("QTDE_ADICIONADA")->AsInteger();
+    qtdeAdicionada = Q_RedesLojas->IsEmpty()
+                         ? 0
+                         : colunas::Campo<RedesLojas>(Q_RedesLojas, "QTDE_ADICIONADA")->AsInteger();
 }
 
 // A tick counts; a blocked store or a 51st is refused and unticked again.
 void TF_DigitacaoPedidoDetalhesRedeLojas::cxGridRedesLojasDBTVSELECIONADOPropertiesChange(TObject*) {
-    TField* marca = Q_RedesLojas->FieldByName("SELECIONADO");
+    TField* marca = colunas::Campo<RedesLojas>(Q_RedesLojas, "SELECIONADO");
     if (marca->AsInteger() != 1) {
         if (!marca->IsNull() && marca->AsInteger() == 0) --qtdeAdicionada;
         return;
     }
     // A store refused is unticked again.
-    if (auto recusa = regras::VerificaLojaEscolhida(Q_RedesLojas->FieldByName("SITUACAO_CLIENTE")->AsString(),
-                                                    qtdeAdicionada)) {
+    if (auto recusa = regras::VerificaLojaEscolhida(
+            colunas::Campo<RedesLojas>(Q_RedesLojas, "SITUACAO_CLIENTE")->AsString(), qtdeAdicionada)) {
         MessageDlg(recusa->Mensagem, recusa->Tipo, {mbOK}, 0);
         marca->SetAsInteger(0);
         Q_RedesLojas->Post();
@@ -189,14 +202,14 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::B_AdicionarClick(TObject*) {
 void TF_DigitacaoPedidoDetalhesRedeLojas::ConfereLojasMostradas(const Variant& Pedido) {
     std::set<String> mostradas, agora;
     for (Q_RedesLojas->First(); !Q_RedesLojas->Eof(); Q_RedesLojas->Next())
-        if (Q_RedesLojas->FieldByName("OLD_SELECAO")->AsInteger() == 1)
-            mostradas.insert(Q_RedesLojas->FieldByName("CODIGO_CLIENTE")->AsString());
+        if (colunas::Campo<RedesLojas>(Q_RedesLojas, "OLD_SELECAO")->AsInteger() == 1)
+            mostradas.insert(colunas::Campo<RedesLojas>(Q_RedesLojas, "CODIGO_CLIENTE")->AsString());
     TOwned<TQuery> gravadas =
         dados::Prepara("SELECT /*PRG#270*/ DISTINCT X.CODIGO_CLIENTE FROM (" + SqlColunasLojas() + ") X");
     gravadas->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(Pedido);
     gravadas->Open();
     for (; !gravadas->Eof(); gravadas->Next())
-        agora.insert(gravadas->FieldByName("CODIGO_CLIENTE")->AsString());
+        agora.insert(colunas::Campo<LojasGravadas>(gravadas, "CODIGO_CLIENTE")->AsString());
     if (agora != mostradas) regras::MudouPorOutro("as lojas da distribuição deste pedido");
 }
 
@@ -232,9 +245,9 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojas(const Variant& pedido) {
         {{"SEQUENCIAL_PEDIDO", pedido}});
     std::vector<Variant> novas;
     for (Q_RedesLojas->First(); !Q_RedesLojas->Eof(); Q_RedesLojas->Next()) {
-        const int antes = Q_RedesLojas->FieldByName("OLD_SELECAO")->AsInteger();
-        const int agora = Q_RedesLojas->FieldByName("SELECIONADO")->AsInteger();
-        const Variant loja = Q_RedesLojas->FieldByName("CODIGO_CLIENTE")->Value();
+        const int antes = colunas::Campo<RedesLojas>(Q_RedesLojas, "OLD_SELECAO")->AsInteger();
+        const int agora = colunas::Campo<RedesLojas>(Q_RedesLojas, "SELECIONADO")->AsInteger();
+        const Variant loja = colunas::Campo<RedesLojas>(Q_RedesLojas, "CODIGO_CLIENTE")->Value();
         if (antes == 0 && agora == 1) novas.push_back(loja);
         if (antes != 1 || agora != 0) continue;
         Q_LocalizaColuna->Close();
@@ -242,7 +255,7 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojas(const Variant& pedido) {
         Q_LocalizaColuna->ParamByName("CODIGO_CLIENTE")->SetValue(loja);
         Q_LocalizaColuna->Open();
         for (; !Q_LocalizaColuna->Eof(); Q_LocalizaColuna->Next()) {
-            const int coluna = Q_LocalizaColuna->FieldByName("COLUNA")->AsInteger();
+            const int coluna = colunas::Campo<ColunaDaLoja>(Q_LocalizaColuna, "COLUNA")->AsInteger();
             if (coluna < 1 || coluna > 50) continue;
             Bloco("UPDATE /*PRG#270*/ TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + N(coluna) +
                       " = NULL WHERE " + itens,
@@ -260,8 +273,11 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojas(const Variant& pedido) {
         livres->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(pedido);
         livres->Open();
         int coluna = 0;
-        for (int n = 1; n <= 50 && coluna == 0; ++n)
-            if (livres->FieldByName("C" + N(n))->AsInteger() == 0) coluna = n;
+        for (int n = 1; n <= 50 && coluna == 0; ++n) {
+            const String contagem =
+                "C" + N(n);  // the count of the store column n, named as the select names it
+            if (livres->FieldByName(contagem)->AsInteger() == 0) coluna = n;
+        }
         if (coluna == 0)
             throw Exception(
                 "ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.");

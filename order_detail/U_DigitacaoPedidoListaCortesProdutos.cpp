@@ -5,6 +5,7 @@
 #include "framework/Abridor.h"
 #include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/DialogosDoDetalhe.h"
@@ -72,6 +73,27 @@ const char* const SqlPendentes =
     "           AND IP.DATA_DESCARTE IS NULL AND IP.USUARIO_DESCARTE IS NULL " SELECAO_CORTES
     ") X "
     " ORDER BY TO_NUMBER(X.CODIGO_PRODUTO), X.DATA_CORTE";
+
+// The pending cuts' fields, in the select's order.
+constexpr const char* NomesPendentes[] = {"FLAG",
+                                          "CODIGO_PRODUTO",
+                                          "DESCRICAO_PRODUTO",
+                                          "UNIDADE_MEDIDA_PRODUTO",
+                                          "NUMERO_PEDIDO",
+                                          "PESO_CORTE",
+                                          "QTDE_CORTE",
+                                          "CODIGO_UNIDADE_MEDIDO",
+                                          "VALOR_UNITARIO",
+                                          "DISPONIVEL_CAIXA",
+                                          "DISPONIVEL_PESO",
+                                          "DATA_CORTE",
+                                          "USUARIO_CORTE",
+                                          "JUSTIFICATIVA_CORTE",
+                                          "DATA_DESCARTE",
+                                          "USUARIO_DESCARTE",
+                                          "SEQUENCIAL_ITEM_PEDIDO",
+                                          "VALOR_TOTAL_ITEM"};
+constexpr colunas::TConsulta Pendentes{NomesPendentes};
 
 const char* const SqlDescartados =
     "SELECT /*PRG #8959*/ PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO, PD.NUMERO_PEDIDO, " PESO_CORTE
@@ -384,7 +406,7 @@ void TF_DigitacaoPedidoListaCortesProdutos::Marca(int Valor) {
     for (int r : linhas) itens.push_back(chave->Values(r));
     for (const Variant& item : itens) {
         if (!Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", item)) continue;
-        TField* flag = Q_Pendentes->FieldByName("FLAG");
+        TField* flag = colunas::Campo<Pendentes>(Q_Pendentes, "FLAG");
         const int novo = Valor >= 0 ? Valor : (flag->AsInteger() == 1 ? 0 : 1);
         if (flag->AsInteger() == novo && !flag->IsNull()) continue;
         Q_Pendentes->Edit();
@@ -406,23 +428,24 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnInverterSelecaoClick(TObject*) {
 std::vector<TF_DigitacaoPedidoListaCortesProdutos::TCorteMostrado>
 TF_DigitacaoPedidoListaCortesProdutos::CortesMarcados(bool SoComEstoque, int& Quantos, double& Pendente) {
     if (Q_Pendentes->State() == dsEdit) Q_Pendentes->Post();
-    const Variant atual =
-        Q_Pendentes->IsEmpty() ? Variant() : Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value();
+    const Variant atual = Q_Pendentes->IsEmpty()
+                              ? Variant()
+                              : colunas::Campo<Pendentes>(Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO")->Value();
     std::vector<TCorteMostrado> cortes;
     Quantos = 0;
     Pendente = 0;
     for (Q_Pendentes->First(); !Q_Pendentes->Eof(); Q_Pendentes->Next()) {
-        if (Q_Pendentes->FieldByName("FLAG")->AsInteger() != 1) continue;
+        if (colunas::Campo<Pendentes>(Q_Pendentes, "FLAG")->AsInteger() != 1) continue;
         ++Quantos;
-        if (SoComEstoque && !(Q_Pendentes->FieldByName("DISPONIVEL_PESO")->AsFloat() > 0 &&
-                              Q_Pendentes->FieldByName("DISPONIVEL_CAIXA")->AsFloat() > 0))
+        if (SoComEstoque && !(colunas::Campo<Pendentes>(Q_Pendentes, "DISPONIVEL_PESO")->AsFloat() > 0 &&
+                              colunas::Campo<Pendentes>(Q_Pendentes, "DISPONIVEL_CAIXA")->AsFloat() > 0))
             continue;
-        cortes.push_back({Q_Pendentes->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->Value(),
-                          Q_Pendentes->FieldByName("CODIGO_PRODUTO")->AsString(),
-                          Q_Pendentes->FieldByName("NUMERO_PEDIDO")->AsString(),
-                          Q_Pendentes->FieldByName("PESO_CORTE")->Value(),
-                          Q_Pendentes->FieldByName("QTDE_CORTE")->Value()});
-        Pendente += Q_Pendentes->FieldByName("VALOR_TOTAL_ITEM")->AsFloat();
+        cortes.push_back({colunas::Campo<Pendentes>(Q_Pendentes, "SEQUENCIAL_ITEM_PEDIDO")->Value(),
+                          colunas::Campo<Pendentes>(Q_Pendentes, "CODIGO_PRODUTO")->AsString(),
+                          colunas::Campo<Pendentes>(Q_Pendentes, "NUMERO_PEDIDO")->AsString(),
+                          colunas::Campo<Pendentes>(Q_Pendentes, "PESO_CORTE")->Value(),
+                          colunas::Campo<Pendentes>(Q_Pendentes, "QTDE_CORTE")->Value()});
+        Pendente += colunas::Campo<Pendentes>(Q_Pendentes, "VALOR_TOTAL_ITEM")->AsFloat();
     }
     if (!atual.IsNull()) Q_Pendentes->Locate("SEQUENCIAL_ITEM_PEDIDO", atual);
     return cortes;

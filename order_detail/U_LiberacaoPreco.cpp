@@ -303,13 +303,13 @@ void TF_LiberacaoPreco::MainTableAfterOpen(TDataSet* DataSet) {
 }
 
 void TF_LiberacaoPreco::MainTableAfterInsert(TDataSet*) {
-    MainTable->FieldByName("ID_LIBERACAO_PRECO")
+    liberacao_preco::Campo(MainTable, "ID_LIBERACAO_PRECO")
         ->SetAsFloat(ProximoSequencial("TORVA_VEN.SQ_LIBERACAO_PRECO"));
-    MainTable->FieldByName("CODIGO_EMPRESA")->SetValue(EmpresaSelecionada());
-    MainTable->FieldByName("Data")->SetAsDateTime(DateOf(DataHoraServidor()));
+    liberacao_preco::Campo(MainTable, "CODIGO_EMPRESA")->SetValue(EmpresaSelecionada());
+    liberacao_preco::Campo(MainTable, "Data")->SetAsDateTime(DateOf(DataHoraServidor()));
     for (const char* campo : {"ALTERA_COMISSAO", "ALTERA_PRECO_CUSTO", "VENDA_LIBERADA", "REDE"})
         MainTable->FieldByName(campo)->SetAsInteger(0);
-    MainTable->FieldByName("Usuário Liberação")->SetAsString(UsuarioAtual());
+    liberacao_preco::Campo(MainTable, "Usuário Liberação")->SetAsString(UsuarioAtual());
     if (LeConfiguracao("calculo_faturamento").AsString() != "METODO_C") return;
     auto q = dados::Abre(SqlUltimaLiberacao(), {{"CODIGO_EMPRESA", EmpresaSelecionada()}});
     if (q->IsEmpty()) return;
@@ -322,8 +322,8 @@ void TF_LiberacaoPreco::MainTableAfterInsert(TDataSet*) {
 
 // The release as the check reads it from the row.
 regras::TLiberacao TF_LiberacaoPreco::LeLiberacao() const {
-    auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-    auto chave = [&](const char* nome) { return dados::ChaveDe(campo(nome)->Value()); };
+    auto campo = [this](liberacao_preco::TNome nome) { return liberacao_preco::Campo(MainTable, nome); };
+    auto chave = [&](liberacao_preco::TNome nome) { return dados::ChaveDe(campo(nome)->Value()); };
     regras::TLiberacao l;
     l.Nova = MainTable->State() == dsInsert;
     l.EntidadeCliente = chave("CODIGO_ENTIDADE_CLIENTE");
@@ -350,9 +350,9 @@ regras::TLiberacao TF_LiberacaoPreco::LeLiberacao() const {
 void TF_LiberacaoPreco::MainTableBeforePost(TDataSet*) {
     // A release of an order item confirms what the detail offered for it, as stored now (the save's
     // write lock is held): the item is still there, and no other release was stored for it meanwhile.
-    if (oferta_ != nullptr && MainTable->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->AsFloat() != 0 &&
+    if (oferta_ != nullptr && liberacao_preco::Campo(MainTable, "SEQUENCIAL_ITEM_PEDIDO")->AsFloat() != 0 &&
         (MainTable->State() == dsInsert ||
-         regras::MesmoValor(MainTable->FieldByName("ID_LIBERACAO_PRECO")->Value(),
+         regras::MesmoValor(liberacao_preco::Campo(MainTable, "ID_LIBERACAO_PRECO")->Value(),
                             oferta_->Id.value_or(Variant()))))
         regras::ConfereOfertaLiberacao(*oferta_);
     regras::TLiberacaoCompletada completada;

@@ -5,6 +5,7 @@
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
@@ -59,6 +60,26 @@ SELECT CD.DESCONTO_INSTRUCAO, CD.DESCONTO_INSTRUCAO_ACRESCIDO, CD.CODIGO_CLIENTE
    AND (CD.SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL OR CD.SEQUENCIAL_CONDICAO_PAGAMENTO = :p_condicao_pagamento))
  ORDER BY NVL(CODIGO_EMPRESA, 0) DESC, NVL(CODIGO_CLIENTE, 0) DESC, NVL(CODIGO_REPRESENTANTE, 0) DESC,
           NVL(SEQUENCIAL_ESPECIE_COBRANCA, 0) DESC, NVL(SEQUENCIAL_CONDICAO_PAGAMENTO, 0) DESC)SQL";
+
+// The fields of the editor's own lookups, in their selects' order.
+constexpr const char* NomesAcordoComercial[] = {
+    "DESCONTO_FIXO",        "DESCONTO_ACRESCIDO",          "CODIGO_CLIENTE",
+    "CODIGO_REPRESENTANTE", "SEQUENCIAL_ESPECIE_COBRANCA", "SEQUENCIAL_CONDICAO_PAGAMENTO",
+    "CODIGO_EMPRESA",       "ID_SECAO_COMERCIAL"};
+constexpr colunas::TConsulta AcordoComercial{NomesAcordoComercial};
+constexpr const char* NomesEntidade[] = {"ID_ENTIDADE", "FANTASIA"};
+constexpr colunas::TConsulta Entidade{NomesEntidade};
+// The customer's or the agent's price tables (only the agent's count them).
+constexpr const char* NomesTabelaSugerida[] = {"SEQUENCIAL_TABELA_PRECO", "NUMERO_TABELA", "DESCRICAO"};
+constexpr const char* NomesSoDoAgente[] = {"QTDE"};
+constexpr colunas::TConsulta TabelaSugerida{.Campos = NomesTabelaSugerida, .Opcionais = NomesSoDoAgente};
+// A price table by its number.
+constexpr const char* NomesTabelaDoNumero[] = {"SEQUENCIAL_TABELA_PRECO", "DESCRICAO", "TIPO_PRECO",
+                                               "VARIACAO_UNIDADE_VENDIDA"};
+constexpr colunas::TConsulta TabelaDoNumero{NomesTabelaDoNumero};
+// A product by its code.
+constexpr const char* NomesProduto[] = {"SEQUENCIAL_PRODUTO", "DESCRICAO"};
+constexpr colunas::TConsulta Produto{NomesProduto};
 
 }  // namespace
 
@@ -212,11 +233,11 @@ void TF_LiberacaoPrecoDetalhe::RecusaLiberacao(const TRecusa& Recusada, TQuery* 
 }
 
 namespace {
-std::optional<dados::Chave> ChaveDe(TDataSet* Tabela, const char* Campo) {
-    return dados::ChaveDe(Tabela->FieldByName(Campo)->Value());
+std::optional<dados::Chave> ChaveDe(TDataSet* Tabela, liberacao_preco::TNome Campo) {
+    return dados::ChaveDe(liberacao_preco::Campo(Tabela, Campo)->Value());
 }
 // A key of the row as the lookups bind it (0 for none).
-Variant ChaveVinculada(TDataSet* Tabela, const char* Campo) {
+Variant ChaveVinculada(TDataSet* Tabela, liberacao_preco::TNome Campo) {
     return Variant(ChaveDe(Tabela, Campo).value_or(0));
 }
 }  // namespace
@@ -226,9 +247,11 @@ Variant ChaveVinculada(TDataSet* Tabela, const char* Campo) {
 void TF_LiberacaoPrecoDetalhe::EntidadeExit(bool Agente) {
     TQuery* t = Tabela();
     const char* campo = Agente ? "CODIGO_ENTIDADE_REPRESENTANTE" : "CODIGO_ENTIDADE_CLIENTE";
-    TField* entidade = t->FieldByName(campo);
-    TField* codigo = t->FieldByName(Agente ? "CODIGO_REPRESENTANTE" : "CODIGO_CLIENTE");
-    TField* nome = t->FieldByName(Agente ? "Representante" : "Cliente");
+    TField* entidade = Agente ? liberacao_preco::Campo(t, "CODIGO_ENTIDADE_REPRESENTANTE")
+                              : liberacao_preco::Campo(t, "CODIGO_ENTIDADE_CLIENTE");
+    TField* codigo = Agente ? liberacao_preco::Campo(t, "CODIGO_REPRESENTANTE")
+                            : liberacao_preco::Campo(t, "CODIGO_CLIENTE");
+    TField* nome = Agente ? liberacao_preco::Campo(t, "Representante") : liberacao_preco::Campo(t, "Cliente");
     if (entidade->IsNull() || Trim(entidade->AsString()).empty()) {
         codigo->Clear();
         nome->Clear();
@@ -236,8 +259,9 @@ void TF_LiberacaoPrecoDetalhe::EntidadeExit(bool Agente) {
         Q_Entidade->Close();
         Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetAsFloat(entidade->AsFloat());
         Q_Entidade->Open();
-        const Variant id =
-            Q_Entidade->IsEmpty() ? Variant(Null) : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+        const Variant id = Q_Entidade->IsEmpty()
+                               ? Variant(Null)
+                               : colunas::Campo<Entidade>(Q_Entidade, "ID_ENTIDADE")->Value();
         const Variant valor =
             id.IsNull()
                 ? Variant(Null)
@@ -248,7 +272,7 @@ void TF_LiberacaoPrecoDetalhe::EntidadeExit(bool Agente) {
                    {Agente ? "Representante não cadastrado!" : "Cliente não cadastrado!", mtWarning, campo},
                    t);
         codigo->SetValue(valor);
-        nome->SetValue(Q_Entidade->FieldByName("FANTASIA")->Value());
+        nome->SetValue(colunas::Campo<Entidade>(Q_Entidade, "FANTASIA")->Value());
         if (entidade->AsFloat() != 0 && EntidadeAtiva(id.AsFloat()) == 0)
             Recusa(
                 this,
@@ -272,8 +296,8 @@ void TF_LiberacaoPrecoDetalhe::DBEdit1Exit(TObject*) {
 
 void TF_LiberacaoPrecoDetalhe::sugereTabelaCondicao() {
     TQuery* t = Tabela();
-    if (t->FieldByName("CODIGO_ENTIDADE_CLIENTE")->IsNull() ||
-        t->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE")->IsNull())
+    if (liberacao_preco::Campo(t, "CODIGO_ENTIDADE_CLIENTE")->IsNull() ||
+        liberacao_preco::Campo(t, "CODIGO_ENTIDADE_REPRESENTANTE")->IsNull())
         return;
     sugereTabelaPreco();
     sugereCondicaoPagamento();
@@ -283,16 +307,18 @@ void TF_LiberacaoPrecoDetalhe::sugereTabelaPreco() {
     TQuery* t = Tabela();
     const String empresa = Descentralizada() ? " AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA" : "";
     auto define = [&](TQuery* q) {
-        t->FieldByName("SEQUENCIAL_TABELA_PRECO")
-            ->SetValue(q->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
-        t->FieldByName("Número Tabela")->SetValue(q->FieldByName("NUMERO_TABELA")->Value());
-        t->FieldByName("Tabela Preço")->SetValue(q->FieldByName("DESCRICAO")->Value());
+        liberacao_preco::Campo(t, "SEQUENCIAL_TABELA_PRECO")
+            ->SetValue(colunas::Campo<TabelaSugerida>(q, "SEQUENCIAL_TABELA_PRECO")->Value());
+        liberacao_preco::Campo(t, "Número Tabela")
+            ->SetValue(colunas::Campo<TabelaSugerida>(q, "NUMERO_TABELA")->Value());
+        liberacao_preco::Campo(t, "Tabela Preço")
+            ->SetValue(colunas::Campo<TabelaSugerida>(q, "DESCRICAO")->Value());
     };
     // Opened with the company's bind when the tables are the companies'.
-    auto abre = [&](const String& Sql, const char* Parametro, const char* Campo) {
+    auto abre = [&](const String& Sql, const char* Parametro, liberacao_preco::TNome Campo) {
         TOwned<TQuery> q = dados::Prepara(Sql, {{Parametro, ChaveVinculada(t, Campo)}});
         if (!empresa.empty())
-            q->ParamByName("CODIGO_EMPRESA")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
+            q->ParamByName("CODIGO_EMPRESA")->SetValue(liberacao_preco::Campo(t, "CODIGO_EMPRESA")->Value());
         q->Open();
         return q;
     };
@@ -306,7 +332,8 @@ void TF_LiberacaoPrecoDetalhe::sugereTabelaPreco() {
             "CODIGO_CLIENTE", "CODIGO_CLIENTE");
         if (!q->IsEmpty()) define(q.get());
     }
-    if (!t->FieldByName("Número Tabela")->IsNull() || t->FieldByName("CODIGO_REPRESENTANTE")->IsNull())
+    if (!liberacao_preco::Campo(t, "Número Tabela")->IsNull() ||
+        liberacao_preco::Campo(t, "CODIGO_REPRESENTANTE")->IsNull())
         return;
     TOwned<TQuery> q = abre(
         "SELECT /*PRG#295*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA, T.DESCRICAO, COUNT(*) OVER () QTDE "
@@ -317,7 +344,7 @@ void TF_LiberacaoPrecoDetalhe::sugereTabelaPreco() {
         "<> 1" +
             empresa,
         "CODIGO_REPRESENTANTE", "CODIGO_REPRESENTANTE");
-    if (!q->IsEmpty() && q->FieldByName("QTDE")->AsInteger() == 1) define(q.get());
+    if (!q->IsEmpty() && colunas::Campo<TabelaSugerida>(q, "QTDE")->AsInteger() == 1) define(q.get());
 }
 
 void TF_LiberacaoPrecoDetalhe::sugereCondicaoPagamento() {
@@ -328,11 +355,14 @@ void TF_LiberacaoPrecoDetalhe::sugereCondicaoPagamento() {
                             {"SEQUENCIAL_TABELA_PRECO", ChaveVinculada(t, "SEQUENCIAL_TABELA_PRECO")}});
     };
     auto define = [&](TQuery* q) {
-        t->FieldByName("CODIGO_CONDICAO_PAGAMENTO")
-            ->SetValue(q->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->Value());
-        t->FieldByName("Condição Pagamento")->SetValue(q->FieldByName("DESCRICAO")->Value());
-        t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
-            ->SetValue(q->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
+        liberacao_preco::Campo(t, "CODIGO_CONDICAO_PAGAMENTO")
+            ->SetValue(
+                colunas::Campo<regras::CamposCondicaoPermitida>(q, "CODIGO_CONDICAO_PAGAMENTO")->Value());
+        liberacao_preco::Campo(t, "Condição Pagamento")
+            ->SetValue(colunas::Campo<regras::CamposCondicaoPermitida>(q, "DESCRICAO")->Value());
+        liberacao_preco::Campo(t, "SEQUENCIAL_CONDICAO_PAGAMENTO")
+            ->SetValue(
+                colunas::Campo<regras::CamposCondicaoPermitida>(q, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Value());
     };
     TOwned<TQuery> todas = abre(false);
     if (todas->RecordCount() == 1) {
@@ -347,10 +377,10 @@ void TF_LiberacaoPrecoDetalhe::sugereCondicaoPagamento() {
 
 void TF_LiberacaoPrecoDetalhe::DBEdit5Exit(TObject*) {
     TQuery* t = Tabela();
-    TField* numero = t->FieldByName("Número Tabela");
+    TField* numero = liberacao_preco::Campo(t, "Número Tabela");
     if (numero->IsNull()) {
-        t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Clear();
-        t->FieldByName("Tabela Preço")->Clear();
+        liberacao_preco::Campo(t, "SEQUENCIAL_TABELA_PRECO")->Clear();
+        liberacao_preco::Campo(t, "Tabela Preço")->Clear();
     } else if (numero->AsString() != "0" && RegistroAlterado(t)) {
         String sql =
             "SELECT /*PRG#295*/ SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO, "
@@ -359,14 +389,16 @@ void TF_LiberacaoPrecoDetalhe::DBEdit5Exit(TObject*) {
         if (Descentralizada()) sql += " AND CODIGO_EMPRESA = :CODIGO_EMPRESA";
         TOwned<TQuery> q = dados::Prepara(sql, {{"NUMERO_TABELA", numero->AsString()}});
         if (Descentralizada())
-            q->ParamByName("CODIGO_EMPRESA")->SetValue(t->FieldByName("CODIGO_EMPRESA")->Value());
+            q->ParamByName("CODIGO_EMPRESA")->SetValue(liberacao_preco::Campo(t, "CODIGO_EMPRESA")->Value());
         q->Open();
         if (q->IsEmpty()) Recusa(this, {"Tabela de preço não cadastrada!", mtWarning, "Número Tabela"}, t);
-        t->FieldByName("SEQUENCIAL_TABELA_PRECO")
-            ->SetValue(q->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
-        t->FieldByName("Tabela Preço")->SetValue(q->FieldByName("DESCRICAO")->Value());
-        habilitaCondicaoPagamento(Trim(q->FieldByName("TIPO_PRECO")->AsString()) != "UN");
-        exibeQuantidadePrevista(q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1);
+        liberacao_preco::Campo(t, "SEQUENCIAL_TABELA_PRECO")
+            ->SetValue(colunas::Campo<TabelaDoNumero>(q, "SEQUENCIAL_TABELA_PRECO")->Value());
+        liberacao_preco::Campo(t, "Tabela Preço")
+            ->SetValue(colunas::Campo<TabelaDoNumero>(q, "DESCRICAO")->Value());
+        habilitaCondicaoPagamento(Trim(colunas::Campo<TabelaDoNumero>(q, "TIPO_PRECO")->AsString()) != "UN");
+        exibeQuantidadePrevista(colunas::Campo<TabelaDoNumero>(q, "VARIACAO_UNIDADE_VENDIDA")->AsInteger() ==
+                                1);
     }
     carregaAcordoComercial();
 }
@@ -375,9 +407,9 @@ void TF_LiberacaoPrecoDetalhe::habilitaCondicaoPagamento(bool Habilita) {
     TQuery* t = Tabela();
     if (!Habilita) {
         if (t->State() != dsEdit && t->State() != dsInsert) t->Edit();
-        t->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->Clear();
-        t->FieldByName("Condição Pagamento")->Clear();
-        t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
+        liberacao_preco::Campo(t, "CODIGO_CONDICAO_PAGAMENTO")->Clear();
+        liberacao_preco::Campo(t, "Condição Pagamento")->Clear();
+        liberacao_preco::Campo(t, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
     }
     DBEdit6->SetReadOnly(!Habilita);
     DBEdit6->SetColor(Habilita ? clWindow : clMenu);
@@ -391,19 +423,19 @@ void TF_LiberacaoPrecoDetalhe::exibeQuantidadePrevista(bool PorQuantidade) {
     // A table that does not price by quantity takes no expected quantity. A release that holds none
     // already (empty, or the 0 an order item's release is stored with and found again by) keeps it as
     // it is: only a quantity is cleared.
-    TField* prevista = t->FieldByName("PESO_MINIMO_LIBERACAO");
+    TField* prevista = liberacao_preco::Campo(t, "PESO_MINIMO_LIBERACAO");
     if (!PorQuantidade && editando && prevista->AsFloat() != 0) prevista->Clear();
-    if (editando) t->FieldByName("VARIACAO_UNIDADE_VENDIDA")->SetAsInteger(PorQuantidade ? 1 : 0);
+    if (editando) liberacao_preco::Campo(t, "VARIACAO_UNIDADE_VENDIDA")->SetAsInteger(PorQuantidade ? 1 : 0);
     Panel2->SetVisible(true);
 }
 
 void TF_LiberacaoPrecoDetalhe::DBEdit6Exit(TObject*) {
     TQuery* t = Tabela();
-    TField* codigo = t->FieldByName("CODIGO_CONDICAO_PAGAMENTO");
+    TField* codigo = liberacao_preco::Campo(t, "CODIGO_CONDICAO_PAGAMENTO");
     auto limpa = [&] {
         codigo->Clear();
-        t->FieldByName("Condição Pagamento")->Clear();
-        t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
+        liberacao_preco::Campo(t, "Condição Pagamento")->Clear();
+        liberacao_preco::Campo(t, "SEQUENCIAL_CONDICAO_PAGAMENTO")->Clear();
     };
     if (codigo->IsNull()) {
         limpa();
@@ -411,8 +443,8 @@ void TF_LiberacaoPrecoDetalhe::DBEdit6Exit(TObject*) {
         if (codigo->AsString() != "0" && RegistroAlterado(t)) {
             const Variant seq = BuscaValor("torva_ven.condicao_pagamento", "sequencial_condicao_pagamento",
                                            "codigo_condicao_pagamento", "", codigo->AsString());
-            t->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(seq);
-            t->FieldByName("Condição Pagamento")
+            liberacao_preco::Campo(t, "SEQUENCIAL_CONDICAO_PAGAMENTO")->SetValue(seq);
+            liberacao_preco::Campo(t, "Condição Pagamento")
                 ->SetValue(seq.IsNull() ? Variant(Null)
                                         : BuscaValor("torva_ven.condicao_pagamento", "descricao",
                                                      "sequencial_condicao_pagamento", "", seq));
@@ -429,39 +461,43 @@ void TF_LiberacaoPrecoDetalhe::DBEdit6Exit(TObject*) {
 
 void TF_LiberacaoPrecoDetalhe::DBEdit2Exit(TObject* Sender) {
     TQuery* t = Tabela();
-    TField* codigo = t->FieldByName("CODIGO_PRODUTO");
+    TField* codigo = liberacao_preco::Campo(t, "CODIGO_PRODUTO");
     if (!codigo->IsNull() && !Trim(codigo->AsString()).empty()) {
         TOwned<TQuery> q = dados::Abre(
             "SELECT /*PRG#295*/ SEQUENCIAL_PRODUTO, DESCRICAO FROM TORVA_VEN.PRODUTO WHERE CODIGO_PRODUTO = "
             ":CODIGO",
             {{"CODIGO", codigo->AsString()}});
         if (q->IsEmpty()) Recusa(this, {"Produto não cadastrado!", mtWarning, "CODIGO_PRODUTO"}, t);
-        t->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(q->FieldByName("SEQUENCIAL_PRODUTO")->Value());
-        t->FieldByName("Produto")->SetValue(q->FieldByName("DESCRICAO")->Value());
+        liberacao_preco::Campo(t, "SEQUENCIAL_PRODUTO")
+            ->SetValue(colunas::Campo<Produto>(q, "SEQUENCIAL_PRODUTO")->Value());
+        liberacao_preco::Campo(t, "Produto")->SetValue(colunas::Campo<Produto>(q, "DESCRICAO")->Value());
     } else {
-        t->FieldByName("SEQUENCIAL_PRODUTO")->Clear();
-        t->FieldByName("Produto")->Clear();
+        liberacao_preco::Campo(t, "SEQUENCIAL_PRODUTO")->Clear();
+        liberacao_preco::Campo(t, "Produto")->Clear();
     }
     AdrockDBDateTimeEdit1Exit(Sender);
     const bool acordo = qryAcordoComercial->Active() && !qryAcordoComercial->IsEmpty();
-    exibeValorTabela(acordo ? qryAcordoComercial->FieldByName("DESCONTO_ACRESCIDO")->Value() : Variant(Null),
-                     acordo ? qryAcordoComercial->FieldByName("DESCONTO_FIXO")->Value() : Variant(Null),
-                     t->FieldByName("Preço Anterior")->AsFloat());
+    exibeValorTabela(acordo
+                         ? colunas::Campo<AcordoComercial>(qryAcordoComercial, "DESCONTO_ACRESCIDO")->Value()
+                         : Variant(Null),
+                     acordo ? colunas::Campo<AcordoComercial>(qryAcordoComercial, "DESCONTO_FIXO")->Value()
+                            : Variant(Null),
+                     liberacao_preco::Campo(t, "Preço Anterior")->AsFloat());
 }
 
 void TF_LiberacaoPrecoDetalhe::AdrockDBDateTimeEdit1Exit(TObject*) {
     TQuery* t = Tabela();
     if (t->State() != dsInsert) return;
-    const double unidade = t->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1
-                               ? t->FieldByName("PESO_MINIMO_LIBERACAO")->AsFloat()
+    const double unidade = liberacao_preco::Campo(t, "VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1
+                               ? liberacao_preco::Campo(t, "PESO_MINIMO_LIBERACAO")->AsFloat()
                                : 0;
     const std::optional<regras::TPrecoTabela> preco =
         regras::PrecoTabela(ChaveDe(t, "SEQUENCIAL_TABELA_PRECO"), ChaveDe(t, "SEQUENCIAL_PRODUTO"),
                             ChaveDe(t, "SEQUENCIAL_CONDICAO_PAGAMENTO"), unidade);
     if (!preco) return;
-    t->FieldByName("Preço Anterior")->SetAsFloat(preco->Preco);
-    t->FieldByName("PRECO_CUSTO_ANTERIOR")->SetAsFloat(preco->PrecoCusto);
-    t->FieldByName("VENDA_LIBERADA")->SetValue(preco->VendaLiberada);
+    liberacao_preco::Campo(t, "Preço Anterior")->SetAsFloat(preco->Preco);
+    liberacao_preco::Campo(t, "PRECO_CUSTO_ANTERIOR")->SetAsFloat(preco->PrecoCusto);
+    liberacao_preco::Campo(t, "VENDA_LIBERADA")->SetValue(preco->VendaLiberada);
 }
 
 void TF_LiberacaoPrecoDetalhe::DBEdit9Exit(TObject* Sender) {
@@ -473,10 +509,10 @@ void TF_LiberacaoPrecoDetalhe::DBEdit9Exit(TObject* Sender) {
 void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(TObject*) {
     if (ConcluindoEntrada()) return;
     TQuery* t = Tabela();
-    const double anterior = t->FieldByName("Preço Anterior")->AsFloat();
-    const double liberado = t->FieldByName("Preço Liberado")->AsFloat();
+    const double anterior = liberacao_preco::Campo(t, "Preço Anterior")->AsFloat();
+    const double liberado = liberacao_preco::Campo(t, "Preço Liberado")->AsFloat();
     // A price at or below zero is told at once, as the save will refuse it; the bands measure none.
-    if (!t->FieldByName("Preço Liberado")->IsNull())
+    if (!liberacao_preco::Campo(t, "Preço Liberado")->IsNull())
         if (TVeredito v = regras::PrecoLiberadoPositivo(liberado)) {
             MostraRecusa(*v);
             return;
@@ -489,7 +525,8 @@ void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(TObject*) {
 // ---- commission and cost price
 // ------------------------------------------------------------------------------
 
-void TF_LiberacaoPrecoDetalhe::HabilitaEdicaoComCheck(TWinControl* Edit, bool Marcado, const char* Campo) {
+void TF_LiberacaoPrecoDetalhe::HabilitaEdicaoComCheck(TWinControl* Edit, bool Marcado,
+                                                      liberacao_preco::TNome Campo) {
     Edit->SetEnabled(Marcado);
     if (Marcado) {
         Edit->SetColor(clWindow);
@@ -499,8 +536,8 @@ void TF_LiberacaoPrecoDetalhe::HabilitaEdicaoComCheck(TWinControl* Edit, bool Ma
     Edit->SetColor(clBtnFace);
     TQuery* t = Tabela();
     if (t != nullptr && (t->State() == dsEdit || t->State() == dsInsert) &&
-        t->FieldByName(Campo)->AsFloat() != 0)
-        t->FieldByName(Campo)->SetAsFloat(0);
+        liberacao_preco::Campo(t, Campo)->AsFloat() != 0)
+        liberacao_preco::Campo(t, Campo)->SetAsFloat(0);
 }
 
 void TF_LiberacaoPrecoDetalhe::AdrockDBCheckBox1Click(TObject*) {
@@ -520,7 +557,9 @@ void TF_LiberacaoPrecoDetalhe::carregaAcordoComercial() {
     TQuery* t = Tabela();
     gbAcordoComercial->SetVisible(false);
     qryAcordoComercial->Close();
-    auto inteiro = [&](const char* campo) { return Real(t->FieldByName(campo)->Value()); };
+    auto inteiro = [&](liberacao_preco::TNome campo) {
+        return Real(liberacao_preco::Campo(t, campo)->Value());
+    };
     qryAcordoComercial->ParamByName("p_codigo_cliente")->SetAsFloat(inteiro("CODIGO_CLIENTE"));
     qryAcordoComercial->ParamByName("p_codigo_representante")->SetAsFloat(inteiro("CODIGO_REPRESENTANTE"));
     qryAcordoComercial->ParamByName("p_condicao_pagamento")
@@ -531,12 +570,14 @@ void TF_LiberacaoPrecoDetalhe::carregaAcordoComercial() {
     if (qryAcordoComercial->IsEmpty()) return;
     gbAcordoComercial->SetVisible(true);
     dblblDescontoFixo->SetCaption(
-        FormatFloat("##0.00", Real(qryAcordoComercial->FieldByName("DESCONTO_FIXO")->Value())) + "%");
-    chkDescontoAcrescido->SetChecked(Real(qryAcordoComercial->FieldByName("DESCONTO_ACRESCIDO")->Value()) ==
-                                     1);
-    exibeValorTabela(qryAcordoComercial->FieldByName("DESCONTO_ACRESCIDO")->Value(),
-                     qryAcordoComercial->FieldByName("DESCONTO_FIXO")->Value(),
-                     t->FieldByName("Preço Anterior")->AsFloat());
+        FormatFloat("##0.00",
+                    Real(colunas::Campo<AcordoComercial>(qryAcordoComercial, "DESCONTO_FIXO")->Value())) +
+        "%");
+    chkDescontoAcrescido->SetChecked(
+        Real(colunas::Campo<AcordoComercial>(qryAcordoComercial, "DESCONTO_ACRESCIDO")->Value()) == 1);
+    exibeValorTabela(colunas::Campo<AcordoComercial>(qryAcordoComercial, "DESCONTO_ACRESCIDO")->Value(),
+                     colunas::Campo<AcordoComercial>(qryAcordoComercial, "DESCONTO_FIXO")->Value(),
+                     liberacao_preco::Campo(t, "Preço Anterior")->AsFloat());
 }
 
 void TF_LiberacaoPrecoDetalhe::exibeValorTabela(const Variant& Acrescido, const Variant& DescontoFixo,
@@ -551,14 +592,14 @@ void TF_LiberacaoPrecoDetalhe::exibeValorTabela(const Variant& Acrescido, const 
 // ------------------------------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoDetalhe::Pesquisa(TWinControl* Edit, TSpeedButton*, const String& Sql, int Resultado,
-                                        int Campo, int Operador, const char* CampoDestino,
+                                        int Campo, int Operador, liberacao_preco::TNome CampoDestino,
                                         void (TF_LiberacaoPrecoDetalhe::*Saida)(TObject*)) {
     if (Edit->CanFocus()) Edit->SetFocus();
     const Variant v = F_PesquisaGlobal5->Open(Sql, Resultado, Campo, Operador, pgWordSearch, "");
     if (v.IsNull() || v.IsEmpty()) return;
     TQuery* t = Tabela();
     if (t->State() != dsEdit && t->State() != dsInsert) t->Edit();
-    t->FieldByName(CampoDestino)->SetValue(v);
+    liberacao_preco::Campo(t, CampoDestino)->SetValue(v);
     (this->*Saida)(Edit);
 }
 
@@ -573,7 +614,7 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton2Click(TObject*) {
 // The row's keys reach the lookups' texts as numbers read from the row, never as typed text.
 void TF_LiberacaoPrecoDetalhe::SpeedButton8Click(TObject*) {
     const String representante =
-        FormatFloat("0", Real(Tabela()->FieldByName("CODIGO_REPRESENTANTE")->Value()));
+        FormatFloat("0", Real(liberacao_preco::Campo(Tabela(), "CODIGO_REPRESENTANTE")->Value()));
     Pesquisa(
         DBEdit1, SpeedButton8,
         "SELECT /*PRG#295*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão "
@@ -586,7 +627,7 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton8Click(TObject*) {
 
 void TF_LiberacaoPrecoDetalhe::SpeedButton3Click(TObject*) {
     const String representante =
-        FormatFloat("0", Real(Tabela()->FieldByName("CODIGO_REPRESENTANTE")->Value()));
+        FormatFloat("0", Real(liberacao_preco::Campo(Tabela(), "CODIGO_REPRESENTANTE")->Value()));
     String sql =
         "SELECT /*PRG#295*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\" FROM "
         "TORVA_VEN.TABELA_PRECO T, "
@@ -603,17 +644,19 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton4Click(TObject*) {
     TQuery* t = Tabela();
     const String sql =
         "SELECT DISTINCT DESCRICAO \"Descrição\", CODIGO_CONDICAO_PAGAMENTO \"Código\" FROM (" +
-        StringReplace(StringReplace(regras::SqlCondicaoPermitida(), ":CODIGO_CLIENTE",
-                                    FormatFloat("0", Real(t->FieldByName("CODIGO_CLIENTE")->Value())), {}),
-                      ":SEQUENCIAL_TABELA_PRECO",
-                      FormatFloat("0", Real(t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value())), {}) +
+        StringReplace(
+            StringReplace(regras::SqlCondicaoPermitida(), ":CODIGO_CLIENTE",
+                          FormatFloat("0", Real(liberacao_preco::Campo(t, "CODIGO_CLIENTE")->Value())), {}),
+            ":SEQUENCIAL_TABELA_PRECO",
+            FormatFloat("0", Real(liberacao_preco::Campo(t, "SEQUENCIAL_TABELA_PRECO")->Value())), {}) +
         ")";
     Pesquisa(DBEdit6, SpeedButton4, sql, 2, 1, 3, "CODIGO_CONDICAO_PAGAMENTO",
              &TF_LiberacaoPrecoDetalhe::DBEdit6Exit);
 }
 
 void TF_LiberacaoPrecoDetalhe::SpeedButton1Click(TObject*) {
-    const String tabela = FormatFloat("0", Real(Tabela()->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value()));
+    const String tabela =
+        FormatFloat("0", Real(liberacao_preco::Campo(Tabela(), "SEQUENCIAL_TABELA_PRECO")->Value()));
     Pesquisa(
         DBEdit2, SpeedButton1,
         "SELECT /*PRG#295*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" FROM TORVA_VEN.PRODUTO P "
@@ -640,7 +683,7 @@ void TF_LiberacaoPrecoDetalhe::carregaLiberacaoTelaPedido() {
     if (vLiberacaoTelaPedido.empty()) return;
     const TLiberacaoTelaPedido& r = vLiberacaoTelaPedido[0];
     TQuery* t = Tabela();
-    auto f = [t](const char* nome) { return t->FieldByName(nome); };
+    auto f = [t](liberacao_preco::TNome nome) { return liberacao_preco::Campo(t, nome); };
     if (t->State() == dsEdit) {
         precoProposto_ = TPrecoProposto{f("Preço Liberado")->Value(), r.PRECO_LIBERADO};
         f("Preço Liberado")->SetAsFloat(r.PRECO_LIBERADO);
@@ -700,11 +743,11 @@ void TF_LiberacaoPrecoDetalhe::FormShow(TObject* Sender) {
     Ativo = true;
     HabilitaEdicaoComCheck(DBEdit7, AdrockDBCheckBox1->Checked(), "COMISSAO");
     HabilitaEdicaoComCheck(DBEdit8, cxDBCheckBox1->Checked(), "PRECO_CUSTO_LIBERADO");
-    exibeQuantidadePrevista(t->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1);
+    exibeQuantidadePrevista(liberacao_preco::Campo(t, "VARIACAO_UNIDADE_VENDIDA")->AsInteger() == 1);
     precoProposto_.reset();
     if (!vLiberacaoTelaPedido.empty()) carregaLiberacaoTelaPedido();
     const bool listaNaTela = Lista() != nullptr && Lista()->ListaNaTela();
-    const bool liberado = !listaNaTela || t->FieldByName("SEQUENCIAL_ITEM_PEDIDO")->IsNull();
+    const bool liberado = !listaNaTela || liberacao_preco::Campo(t, "SEQUENCIAL_ITEM_PEDIDO")->IsNull();
     for (TPanel* p : {Panel1, Panel2, Panel3}) p->SetEnabled(liberado);
     if (DBEdit3->CanFocus()) DBEdit3->SetFocus();
     carregaAcordoComercial();
@@ -718,7 +761,7 @@ void TF_LiberacaoPrecoDetalhe::B_NovoClick(TObject*) {
     ExecutaOnExit();
     TQuery* t = Tabela();
     if (precoProposto_ && t->State() == dsEdit) {
-        TField* preco = t->FieldByName("Preço Liberado");
+        TField* preco = liberacao_preco::Campo(t, "Preço Liberado");
         if (!preco->IsNull() && preco->AsFloat() == precoProposto_->Proposto)
             preco->SetValue(precoProposto_->Gravado);
     }

@@ -10,6 +10,7 @@
 
 #include "framework/C_DetailGrid5.h"
 #include "order_detail/EditorLiberacaoPreco.h"
+#include "order_detail/ListaDoEditorLiberacao.h"
 #include "rtl/SysUtils.h"
 
 class TQuery;
@@ -132,10 +133,11 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe, public TEdito
     void habilitaCondicaoPagamento(bool Habilita);
     void exibeQuantidadePrevista(bool PorQuantidade);
     void exibeValorTabela(const Variant& Acrescido, const Variant& DescontoFixo, double PrecoTabela);
-    void HabilitaEdicaoComCheck(TWinControl* Edit, bool Marcado, const char* Campo);
+    void HabilitaEdicaoComCheck(TWinControl* Edit, bool Marcado, liberacao_preco::TNome Campo);
     void TravaChaves(bool Travar);
     void Pesquisa(TWinControl* Edit, TSpeedButton* Botao, const String& Sql, int Resultado, int Campo,
-                  int Operador, const char* CampoDestino, void (TF_LiberacaoPrecoDetalhe::*Saida)(TObject*));
+                  int Operador, liberacao_preco::TNome CampoDestino,
+                  void (TF_LiberacaoPrecoDetalhe::*Saida)(TObject*));
 
     // For the tests, which drive the form as its user does (clicks, typing) and read what it shows.
     friend Ui_TF_LiberacaoPrecoDetalhe& Ui(TF_LiberacaoPrecoDetalhe& F) { return F; }

@@ -5,6 +5,7 @@
 #include "framework/Abridor.h"
 #include "framework/AcoesQueGravam.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "framework/Rotinas.h"
@@ -87,6 +88,45 @@ SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, TORVA.SO_NUMERO(SUBSTR(P.CODIGO_P
                     WHERE LP.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO))
  ORDER BY ORDEM)SQL";
 }
+
+// The sheet's rows: the default products and those released for the combination, in the select's order.
+constexpr const char* NomesProdutos[] = {"SEQUENCIAL_PRODUTO",
+                                         "CODIGO_PRODUTO",
+                                         "ORDEM",
+                                         "DESCRICAO",
+                                         "PRECO_ANTERIOR",
+                                         "PRECO_LIBERADO",
+                                         "ALTERA_COMISSAO",
+                                         "COMISSAO",
+                                         "PESO_MINIMO_LIBERACAO",
+                                         "SEQUENCIAL_CONDICAO_PAGAMENTO",
+                                         "VENDA_LIBERADA",
+                                         "PADRAO"};
+constexpr colunas::TConsulta Produtos{NomesProdutos};
+using TNomeProduto = colunas::TNomeCampo<Produtos>;
+
+// The fields of the sheet's lookups, in their selects' order.
+constexpr const char* NomesParametros[] = {"LIBERAR_PRECO_ACORDO_QTDE_NEG"};
+constexpr colunas::TConsulta Parametros{NomesParametros};
+constexpr const char* NomesEntidade[] = {"ID_ENTIDADE"};
+constexpr colunas::TConsulta Entidade{NomesEntidade};
+// The customer's agents, and the agent's price tables of the company.
+constexpr const char* NomesAgente[] = {"CODIGO_ENTIDADE"};
+constexpr colunas::TConsulta Agente{NomesAgente};
+constexpr const char* NomesTabelaDoAgente[] = {"NUMERO_TABELA"};
+constexpr colunas::TConsulta TabelaDoAgente{NomesTabelaDoAgente};
+// A price table by its number, and the customer's price tables.
+constexpr const char* NomesTabelaDoNumero[] = {"SEQUENCIAL_TABELA_PRECO", "DESCRICAO", "TIPO_PRECO",
+                                               "VARIACAO_UNIDADE_VENDIDA"};
+constexpr colunas::TConsulta TabelaDoNumero{NomesTabelaDoNumero};
+constexpr const char* NomesTabelaDoCliente[] = {"SEQUENCIAL_TABELA_PRECO", "NUMERO_TABELA", "DESCRICAO"};
+constexpr colunas::TConsulta TabelaDoCliente{NomesTabelaDoCliente};
+// The customer's payment conditions, the main one first.
+constexpr const char* NomesCondicaoDoCliente[] = {"CODIGO_CONDICAO_PAGAMENTO"};
+constexpr colunas::TConsulta CondicaoDoCliente{NomesCondicaoDoCliente};
+// A product by its code, with its table price.
+constexpr const char* NomesProduto[] = {"SEQUENCIAL_PRODUTO", "DESCRICAO", "PRECO_MINIMO"};
+constexpr colunas::TConsulta Produto{NomesProduto};
 
 const char* const SqlParametros =
     "SELECT LIBERAR_PRECO_ACORDO_QTDE_NEG FROM TORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA";
@@ -295,7 +335,7 @@ bool TF_LiberacaoPrecoProduto::Escolhido() const {
 void TF_LiberacaoPrecoProduto::PostaPendente() {
     // A new row left without a product is dropped, as its save would.
     if (Q_Produtos->Active() && Q_Produtos->State() == dsInsert &&
-        Trim(Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString()).empty()) {
+        Trim(colunas::Campo<Produtos>(Q_Produtos, "CODIGO_PRODUTO")->AsString()).empty()) {
         Q_Produtos->Cancel();
         return;
     }
@@ -346,8 +386,9 @@ void TF_LiberacaoPrecoProduto::B_AdicionaClick(TObject*) {
 }
 
 void TF_LiberacaoPrecoProduto::CheckBox1Click(TObject*) {
-    const bool acordo = Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
-                        Q_Parametros->FieldByName("LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
+    const bool acordo =
+        Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
+        colunas::Campo<Parametros>(Q_Parametros, "LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
     if (TField* f = Q_Produtos->FindField("PESO_MINIMO_LIBERACAO"))
         f->SetReadOnly(CheckBox1->Checked() || !acordo);
 }
@@ -363,7 +404,8 @@ Variant TF_LiberacaoPrecoProduto::IdEntidade(dados::Chave CodigoEntidade) {
     Q_Entidade->Close();
     Q_Entidade->ParamByName("CODIGO_ENTIDADE")->SetValue(CodigoEntidade);
     Q_Entidade->Open();
-    return Q_Entidade->IsEmpty() ? Variant(Null) : Q_Entidade->FieldByName("ID_ENTIDADE")->Value();
+    return Q_Entidade->IsEmpty() ? Variant(Null)
+                                 : colunas::Campo<Entidade>(Q_Entidade, "ID_ENTIDADE")->Value();
 }
 
 void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
@@ -395,7 +437,7 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
             this,
             {"Atenção! O cliente informado não está parametrizado em nenhum Representante. Por favor, verifique!",
              mtError});
-    NumEdit1->SetValue(ag->FieldByName("CODIGO_ENTIDADE")->AsFloat());
+    NumEdit1->SetValue(colunas::Campo<Agente>(ag, "CODIGO_ENTIDADE")->AsFloat());
     NumEdit1Exit(NumEdit1);
     TOwned<TQuery> tab = dados::Abre(
         R"SQL(SELECT T.NUMERO_TABELA
@@ -406,7 +448,7 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
    AND NVL(T.CANCELADO, 0) <> 1
  ORDER BY T.NUMERO_TABELA)SQL",
         {{"CODIGO_REPRESENTANTE", v_codigo_representante}, {"CODIGO_EMPRESA", EmpresaEscolhida()}});
-    if (!tab->IsEmpty()) NumEdit3->SetText(tab->FieldByName("NUMERO_TABELA")->AsString());
+    if (!tab->IsEmpty()) NumEdit3->SetText(colunas::Campo<TabelaDoAgente>(tab, "NUMERO_TABELA")->AsString());
     NumEdit3Exit(NumEdit3);
 }
 
@@ -437,10 +479,11 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
  WHERE NUMERO_TABELA = :NUMERO_TABELA AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL",
                     {{"NUMERO_TABELA", Trim(NumEdit3->Text())}, {"CODIGO_EMPRESA", EmpresaEscolhida()}});
     if (!q->IsEmpty()) {
-        v_sequencial_tabela_preco = Chave(q->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
-        Label6->SetCaption(q->FieldByName("DESCRICAO")->AsString());
-        v_variacao_unidade_vendida = q->FieldByName("VARIACAO_UNIDADE_VENDIDA")->AsFloat();
-        if (Trim(q->FieldByName("TIPO_PRECO")->AsString()) != "UN") {
+        v_sequencial_tabela_preco =
+            Chave(colunas::Campo<TabelaDoNumero>(q, "SEQUENCIAL_TABELA_PRECO")->Value());
+        Label6->SetCaption(colunas::Campo<TabelaDoNumero>(q, "DESCRICAO")->AsString());
+        v_variacao_unidade_vendida = colunas::Campo<TabelaDoNumero>(q, "VARIACAO_UNIDADE_VENDIDA")->AsFloat();
+        if (Trim(colunas::Campo<TabelaDoNumero>(q, "TIPO_PRECO")->AsString()) != "UN") {
             NumEdit4->SetEnabled(true);
             SpeedButton4->SetEnabled(true);
             TOwned<TQuery> c = dados::Abre(R"SQL(SELECT CP.CODIGO_CONDICAO_PAGAMENTO
@@ -450,7 +493,9 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
    AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO
  ORDER BY NVL(CS.PRINCIPAL, 0) DESC, CP.CODIGO_CONDICAO_PAGAMENTO)SQL",
                                            {{"CODIGO_CLIENTE", v_codigo_cliente}});
-            if (!c->IsEmpty()) NumEdit4->SetText(c->FieldByName("CODIGO_CONDICAO_PAGAMENTO")->AsString());
+            if (!c->IsEmpty())
+                NumEdit4->SetText(
+                    colunas::Campo<CondicaoDoCliente>(c, "CODIGO_CONDICAO_PAGAMENTO")->AsString());
             NumEdit4Exit(NumEdit4);
         } else {
             NumEdit4->SetText("");
@@ -466,9 +511,9 @@ void TF_LiberacaoPrecoProduto::NumEdit3Exit(TObject*) {
    AND NVL(T.CANCELADO, 0) <> 1)SQL",
                                    {{"CODIGO_CLIENTE", v_codigo_cliente}});
     if (t->IsEmpty()) return;
-    v_sequencial_tabela_preco = Chave(t->FieldByName("SEQUENCIAL_TABELA_PRECO")->Value());
-    NumEdit3->SetText(t->FieldByName("NUMERO_TABELA")->AsString());
-    Label6->SetCaption(t->FieldByName("DESCRICAO")->AsString());
+    v_sequencial_tabela_preco = Chave(colunas::Campo<TabelaDoCliente>(t, "SEQUENCIAL_TABELA_PRECO")->Value());
+    NumEdit3->SetText(colunas::Campo<TabelaDoCliente>(t, "NUMERO_TABELA")->AsString());
+    Label6->SetCaption(colunas::Campo<TabelaDoCliente>(t, "DESCRICAO")->AsString());
 }
 
 void TF_LiberacaoPrecoProduto::NumEdit4Exit(TObject*) {
@@ -572,7 +617,7 @@ void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TOb
         1, 2, 1, pgWordSearch, "");
     if (codigo.IsNull() || codigo.IsEmpty()) return;
     if (Q_Produtos->State() != dsEdit && Q_Produtos->State() != dsInsert) Q_Produtos->Edit();
-    Q_Produtos->FieldByName("CODIGO_PRODUTO")->SetAsString(VarToStr(codigo));
+    colunas::Campo<Produtos>(Q_Produtos, "CODIGO_PRODUTO")->SetAsString(VarToStr(codigo));
     preencheProduto();
 }
 
@@ -593,7 +638,7 @@ void TF_LiberacaoPrecoProduto::AtualizaPainelDica() {
 }
 
 void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const String& Texto) {
-    TField* peso = Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO");
+    TField* peso = colunas::Campo<Produtos>(Q_Produtos, "PESO_MINIMO_LIBERACAO");
     if (v_variacao_unidade_vendida != 1 ||
         (Q_Produtos->State() != dsEdit && Q_Produtos->State() != dsInsert)) {
         peso->SetAsString(Texto);
@@ -602,9 +647,10 @@ void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const Str
     double quantidade = 0;
     if (!TryStrToFloat(Trim(Texto), quantidade)) quantidade = 0;
     const std::optional<regras::TPrecoTabela> preco = regras::PrecoTabela(
-        v_sequencial_tabela_preco, dados::ChaveDe(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value()),
+        v_sequencial_tabela_preco,
+        dados::ChaveDe(colunas::Campo<Produtos>(Q_Produtos, "SEQUENCIAL_PRODUTO")->Value()),
         v_sequencial_condicao_pagamento, quantidade);
-    if (preco) Q_Produtos->FieldByName("PRECO_ANTERIOR")->SetAsFloat(preco->Preco);
+    if (preco) colunas::Campo<Produtos>(Q_Produtos, "PRECO_ANTERIOR")->SetAsFloat(preco->Preco);
     peso->SetAsFloat(quantidade);
 }
 
@@ -624,20 +670,20 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforeOpen(TDataSet*) {
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(TDataSet*) {
     // What is typed in the grid's cells.
-    Q_Produtos->FieldByName("CODIGO_PRODUTO")->OnSetText = [this](TField*, const String& Texto) {
+    colunas::Campo<Produtos>(Q_Produtos, "CODIGO_PRODUTO")->OnSetText = [this](TField*, const String& Texto) {
         DTVProdutoCODIGO_PRODUTOPropertiesValidate(Texto);
     };
-    Q_Produtos->FieldByName("PESO_MINIMO_LIBERACAO")->OnSetText = [this](TField*, const String& Texto) {
-        DTVProdutoPESO_MINIMOPropertiesValidate(Texto);
-    };
+    colunas::Campo<Produtos>(Q_Produtos, "PESO_MINIMO_LIBERACAO")->OnSetText =
+        [this](TField*, const String& Texto) { DTVProdutoPESO_MINIMOPropertiesValidate(Texto); };
     B_Adiciona->SetEnabled(Escolhido());
     DTVProduto->SetEnabled(Escolhido());
     Q_ProdutosAfterScroll(Q_Produtos);
     AplicaFormatos(Q_Produtos);
     auto* peso = dynamic_cast<TNumericField*>(Q_Produtos->FindField("PESO_MINIMO_LIBERACAO"));
     if (peso == nullptr) return;
-    const bool acordo = Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
-                        Q_Parametros->FieldByName("LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
+    const bool acordo =
+        Q_Parametros->Active() && !Q_Parametros->IsEmpty() &&
+        colunas::Campo<Parametros>(Q_Parametros, "LIBERAR_PRECO_ACORDO_QTDE_NEG")->AsInteger() == 1;
     peso->SetReadOnly(!((!CheckBox1->Checked() && acordo) || v_variacao_unidade_vendida != 0));
     if (v_variacao_unidade_vendida == 1) {
         peso->SetDisplayLabel("Qtde Prevista");
@@ -649,7 +695,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(TDataSet*) {
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterScroll(TDataSet*) {
     B_Exclui->SetEnabled(Escolhido() && Q_Produtos->Active() && !Q_Produtos->IsEmpty() &&
-                         Q_Produtos->FieldByName("PADRAO")->AsInteger() == 0);
+                         colunas::Campo<Produtos>(Q_Produtos, "PADRAO")->AsInteger() == 0);
 }
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterInsert(TDataSet*) {
@@ -659,7 +705,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterInsert(TDataSet*) {
 
 void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesValidate(const String& Codigo) {
     if (Q_Produtos->State() != dsEdit && Q_Produtos->State() != dsInsert) return;
-    Q_Produtos->FieldByName("CODIGO_PRODUTO")->SetAsString(Codigo);
+    colunas::Campo<Produtos>(Q_Produtos, "CODIGO_PRODUTO")->SetAsString(Codigo);
     preencheProduto();
 }
 
@@ -677,19 +723,22 @@ void TF_LiberacaoPrecoProduto::preencheProduto() {
                      {"CODIGO_CLIENTE", v_codigo_cliente},
                      {"SEQUENCIAL_CONDICAO_PAGAMENTO", v_sequencial_condicao_pagamento},
                      {"DATA_INICIAL", AdrockDateTimeEdit1->Date()},
-                     {"CODIGO_PRODUTO", Q_Produtos->FieldByName("CODIGO_PRODUTO")->AsString()}});
+                     {"CODIGO_PRODUTO", colunas::Campo<Produtos>(Q_Produtos, "CODIGO_PRODUTO")->AsString()}});
     if (q->IsEmpty()) {
         MessageDlg("Produto não encontrado!", mtError, {mbOK}, 0);
-        Q_Produtos->FieldByName("CODIGO_PRODUTO")->Clear();
+        colunas::Campo<Produtos>(Q_Produtos, "CODIGO_PRODUTO")->Clear();
         try {
             Q_Produtos->Post();  // a row without a product is dropped (its save cancels it)
         } catch (const EAbort&) {
         }
         return;
     }
-    Q_Produtos->FieldByName("DESCRICAO")->SetValue(q->FieldByName("DESCRICAO")->Value());
-    Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->SetValue(q->FieldByName("SEQUENCIAL_PRODUTO")->Value());
-    Q_Produtos->FieldByName("PRECO_ANTERIOR")->SetAsFloat(Real(q->FieldByName("PRECO_MINIMO")->Value()));
+    colunas::Campo<Produtos>(Q_Produtos, "DESCRICAO")
+        ->SetValue(colunas::Campo<Produto>(q, "DESCRICAO")->Value());
+    colunas::Campo<Produtos>(Q_Produtos, "SEQUENCIAL_PRODUTO")
+        ->SetValue(colunas::Campo<Produto>(q, "SEQUENCIAL_PRODUTO")->Value());
+    colunas::Campo<Produtos>(Q_Produtos, "PRECO_ANTERIOR")
+        ->SetAsFloat(Real(colunas::Campo<Produto>(q, "PRECO_MINIMO")->Value()));
     for (const char* campo : {"PRECO_LIBERADO", "COMISSAO", "ALTERA_COMISSAO"})
         Q_Produtos->FieldByName(campo)->SetAsFloat(0);
 }
@@ -706,7 +755,7 @@ void TF_LiberacaoPrecoProduto::FormKeyUp(TObject*, Word& Key, TShiftState) {
 }
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(TDataSet*) {
-    auto campo = [this](const char* nome) { return Q_Produtos->FieldByName(nome); };
+    auto campo = [this](TNomeProduto nome) { return colunas::Campo<Produtos>(Q_Produtos, nome); };
     // A row without a product is dropped.
     if (Trim(campo("CODIGO_PRODUTO")->AsString()).empty()) {
         Q_Produtos->Cancel();
@@ -761,7 +810,8 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
     if (Q_Produtos->State() == dsInsert) Q_Produtos->Cancel();
     if (Q_Produtos->State() == dsEdit) Q_Produtos->Post();
     auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::ExcluiLiberacaoPreco);
-    dados::Executa(R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
+    dados::Executa(
+        R"SQL(DELETE FROM TORVA_VEN.LIBERACAO_PRECO
  WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
    AND CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND CODIGO_CLIENTE = :CODIGO_CLIENTE
@@ -770,14 +820,14 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(TObject*) {
    AND NVL(SEQUENCIAL_CONDICAO_PAGAMENTO, 0) = :SEQUENCIAL_CONDICAO_PAGAMENTO
    AND :DATA_INICIAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO)
    AND :DATA_FINAL BETWEEN DATA_VENCIMENTO AND NVL(DATA_VENCIMENTO_FINAL, DATA_VENCIMENTO))SQL",
-                   {{"SEQUENCIAL_PRODUTO", Chave(Q_Produtos->FieldByName("SEQUENCIAL_PRODUTO")->Value())},
-                    {"CODIGO_EMPRESA", EmpresaEscolhida()},
-                    {"CODIGO_CLIENTE", v_codigo_cliente},
-                    {"CODIGO_REPRESENTANTE", v_codigo_representante},
-                    {"SEQUENCIAL_TABELA_PRECO", v_sequencial_tabela_preco},
-                    {"SEQUENCIAL_CONDICAO_PAGAMENTO", v_sequencial_condicao_pagamento},
-                    {"DATA_INICIAL", AdrockDateTimeEdit1->Date()},
-                    {"DATA_FINAL", AdrockDateTimeEdit2->Date()}});
+        {{"SEQUENCIAL_PRODUTO", Chave(colunas::Campo<Produtos>(Q_Produtos, "SEQUENCIAL_PRODUTO")->Value())},
+         {"CODIGO_EMPRESA", EmpresaEscolhida()},
+         {"CODIGO_CLIENTE", v_codigo_cliente},
+         {"CODIGO_REPRESENTANTE", v_codigo_representante},
+         {"SEQUENCIAL_TABELA_PRECO", v_sequencial_tabela_preco},
+         {"SEQUENCIAL_CONDICAO_PAGAMENTO", v_sequencial_condicao_pagamento},
+         {"DATA_INICIAL", AdrockDateTimeEdit1->Date()},
+         {"DATA_FINAL", AdrockDateTimeEdit2->Date()}});
     trabalho.Commit();
     AbreProdutos();
 }

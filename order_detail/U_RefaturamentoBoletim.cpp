@@ -3,11 +3,25 @@
 
 #include "db/DBTables.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
+#include "orders/ColunasPedido.h"
 #include "rtl/SysUtils.h"
 
 namespace {
+
+// The fields this library reads of the host's report row and vehicle row (the host's datasets hold
+// others too), and of the report's pending mark as stored.
+constexpr const char* NomesRelatorio[] = {"id_boletim_ocorrencia_dev", "PENDENTE_REFATURAMENTO",
+                                          "DESC_RAFATURAMENTO"};
+constexpr colunas::TCampos Relatorio{{}, NomesRelatorio};
+constexpr const char* NomesVeiculo[] = {
+    "uf_placa",     "codigo_veiculo",           "placa_veiculo", "placa_carreta", "placa_carreta2",
+    "numero_lacre", "sequencial_transportadora"};
+constexpr colunas::TCampos Veiculo{{}, NomesVeiculo};
+constexpr const char* NomesPendencia[] = {"PENDENTE_REFATURAMENTO", "DESC_RAFATURAMENTO"};
+constexpr colunas::TConsulta Pendencia{NomesPendencia};
 
 [[noreturn]] void Relanca(const String& Prefixo, const Exception& e) {
     throw Exception(Prefixo + "\r" + e.Message);
@@ -80,12 +94,12 @@ VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL
   :UF_PLACA, :CODIGO_VEICULO, :NUMERO_LACRE, :SEQUENCIAL_TRANSPORTADORA, :PLACA_VEICULO, :PLACA_CARRETA,
   :PLACA_CARRETA2))SQL");
             q->ParamByName("SEQUENCIAL_ROMANEIO")->SetValue(romaneio);
-            q->ParamByName("CODIGO_EMPRESA")->SetValue(pedido->FieldByName("Codigo_Empresa")->Value());
-            q->ParamByName("DATA_SAIDA")->SetAsDateTime(pedido->FieldByName("Data_Emissao")->AsDateTime());
+            q->ParamByName("CODIGO_EMPRESA")->SetValue(pedido::Campo(pedido, "Codigo_Empresa")->Value());
+            q->ParamByName("DATA_SAIDA")->SetAsDateTime(pedido::Campo(pedido, "Data_Emissao")->AsDateTime());
             q->ParamByName("SEQUENCIAL_REGIAO_VENDA")
-                ->SetValue(pedido->FieldByName("Sequencial_regiao_venda")->Value());
+                ->SetValue(pedido::Campo(pedido, "Sequencial_regiao_venda")->Value());
             q->ParamByName("USUARIO_VISTO")->SetAsString(UsuarioAtual());
-            q->ParamByName("UF_PLACA")->SetValue(veiculo->FieldByName("uf_placa")->Value());
+            q->ParamByName("UF_PLACA")->SetValue(colunas::Campo<Veiculo>(veiculo, "uf_placa")->Value());
             for (const char* placa : {"placa_veiculo", "placa_carreta", "placa_carreta2"}) {
                 TParam* p = q->ParamByName(UpperCase(placa));
                 p->SetDataType(ftString);
@@ -97,7 +111,7 @@ VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL
             }
             TParam* lacre = q->ParamByName("NUMERO_LACRE");
             lacre->SetDataType(ftString);
-            lacre->SetValue(veiculo->FieldByName("numero_lacre")->Value());
+            lacre->SetValue(colunas::Campo<Veiculo>(veiculo, "numero_lacre")->Value());
             for (const char* numero : {"codigo_veiculo", "sequencial_transportadora"}) {
                 TParam* p = q->ParamByName(UpperCase(numero));
                 p->SetDataType(ftFloat);
@@ -143,7 +157,7 @@ void DesfazPedidoRefaturamento(IBoletimRefaturamento& Boletim, dados::Chave Sequ
     q->ParamByName("SEQUENCIAL_PEDIDO")->SetValue(SequencialPedido);
     if (!Boletim.MantemPendencia())
         q->ParamByName("ID_BOLETIM_OCORRENCIA_DEV")
-            ->SetValue(Boletim.MainTable()->FieldByName("id_boletim_ocorrencia_dev")->Value());
+            ->SetValue(colunas::Campo<Relatorio>(Boletim.MainTable(), "id_boletim_ocorrencia_dev")->Value());
     {
         auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::RefaturaBoletim);
         q->ExecSQL();
@@ -158,10 +172,11 @@ void AtualizaPendenciaBoletim(IBoletimRefaturamento& Boletim) {
         "SELECT /*PRG# 8339*/ PENDENTE_REFATURAMENTO, DECODE(REFATURAMENTO, 1, "
         "DECODE(PENDENTE_REFATURAMENTO, 0, 'SIM', 'NÃO'), 'NÃO') DESC_RAFATURAMENTO "
         "FROM TORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID");
-    q->ParamByName("ID")->SetValue(boletim->FieldByName("id_boletim_ocorrencia_dev")->Value());
+    q->ParamByName("ID")->SetValue(colunas::Campo<Relatorio>(boletim, "id_boletim_ocorrencia_dev")->Value());
     q->Open();
     if (q->IsEmpty() || (boletim->State() != dsEdit && boletim->State() != dsInsert)) return;
-    boletim->FieldByName("PENDENTE_REFATURAMENTO")
-        ->SetValue(q->FieldByName("PENDENTE_REFATURAMENTO")->Value());
-    boletim->FieldByName("DESC_RAFATURAMENTO")->SetValue(q->FieldByName("DESC_RAFATURAMENTO")->Value());
+    colunas::Campo<Relatorio>(boletim, "PENDENTE_REFATURAMENTO")
+        ->SetValue(colunas::Campo<Pendencia>(q, "PENDENTE_REFATURAMENTO")->Value());
+    colunas::Campo<Relatorio>(boletim, "DESC_RAFATURAMENTO")
+        ->SetValue(colunas::Campo<Pendencia>(q, "DESC_RAFATURAMENTO")->Value());
 }

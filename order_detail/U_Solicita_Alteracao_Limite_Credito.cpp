@@ -4,6 +4,7 @@
 #include "db/DBTables.h"
 #include "framework/Abridor.h"
 #include "framework/C_Componentes.h"
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -65,6 +66,51 @@ const char* const SqlSituacaoCliente =
           FROM TORVA_FIN.CLIENTE C, TORVA_FIN.SITUACAO_CLIENTE S
          WHERE S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
            AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE) X)SQL";
+
+// The requests' fields (the list's MainTable, which its editor edits), in the select's order.
+constexpr const char* NomesSolicitacoes[] = {"ID_LIMITE_SOLICITACAO",
+                                             "CODIGO_CLIENTE",
+                                             "DATA",
+                                             "USUARIO",
+                                             "VALOR_SOLICITADO",
+                                             "SITUACAO",
+                                             "Info_Situacao",
+                                             "DATA_SITUACAO",
+                                             "VALOR_ANTERIOR",
+                                             "MOTIVO",
+                                             "VALOR_APROVADO",
+                                             "VALOR_RECOMENDADO",
+                                             "OBSERVACAO",
+                                             "SEQUENCIAL_SITUACAO_CLIENTE",
+                                             "SITUACAO_APROVADA",
+                                             "DATA_APROVACAO",
+                                             "USUARIO_APROVACAO",
+                                             "TIPO_PESSOA",
+                                             "CGC",
+                                             "RAZAO_SOCIAL",
+                                             "NOME_FANTAZIA",
+                                             "ORIGEM",
+                                             "ORIGEM_SOLICITACAO"};
+constexpr colunas::TConsulta CamposSolicitacao{NomesSolicitacoes};
+// The customer's credit figures.
+constexpr const char* NomesSituacaoCliente[] = {"CGC_MATRIZ",
+                                                "TIPO_PESSOA",
+                                                "DESCRICAO_SITUACAO",
+                                                "VALOR_CREDITO_TOTAL",
+                                                "VALOR_TOLERANCIA_CTG",
+                                                "VALOR_DEBITO_FINANCEIRO",
+                                                "VALOR_DEBITO_PED_EXIBICAO",
+                                                "VALOR_LIMITE_PEDIDO",
+                                                "VALOR_LIMITE_PEDIDO_REDE",
+                                                "VALOR_DEBITO_TOTAL",
+                                                "VALOR_DISPONIVEL_EXIBICAO"};
+constexpr colunas::TConsulta CamposSituacao{NomesSituacaoCliente};
+// The user's credit permissions of the company, and a customer by its code.
+constexpr const char* NomesValidaUsuario[] = {"ATIVAR_CONTROLE_ANALI_CREDITO", "SOLICITAR_CREDITO"};
+constexpr colunas::TConsulta CamposPermissao{NomesValidaUsuario};
+constexpr const char* NomesCliente[] = {"CODIGO_CLIENTE", "CGC", "RAZAO_SOCIAL", "NOME_FANTAZIA",
+                                        "TIPO_PESSOA"};
+constexpr colunas::TConsulta CamposCliente{NomesCliente};
 
 // Every customer, by name, for the customer lookups of the list and the editor.
 const char* const SqlPesquisaCliente =
@@ -233,8 +279,10 @@ void TF_Solicita_Alteracao_Limite_Credito::FormShow(TObject* Sender) {
 void TF_Solicita_Alteracao_Limite_Credito::ValidaPermissaoSolicitacao() {
     const bool linha = !Q_ValidaUsuario->IsEmpty();
     const bool ativo =
-        linha && Q_ValidaUsuario->FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO")->AsInteger() != 0;
-    const bool solicita = linha && Q_ValidaUsuario->FieldByName("SOLICITAR_CREDITO")->AsInteger() != 0;
+        linha &&
+        colunas::Campo<CamposPermissao>(Q_ValidaUsuario, "ATIVAR_CONTROLE_ANALI_CREDITO")->AsInteger() != 0;
+    const bool solicita =
+        linha && colunas::Campo<CamposPermissao>(Q_ValidaUsuario, "SOLICITAR_CREDITO")->AsInteger() != 0;
     if (ativo && solicita) return;
     MessageDlg(
         ativo
@@ -302,13 +350,13 @@ void TF_Solicita_Alteracao_Limite_Credito::B_ClienteSolicitaLimiteClick(TObject*
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::MainTableAfterInsert(TDataSet*) {
-    MainTable->FieldByName("ID_LIMITE_SOLICITACAO")
+    colunas::Campo<CamposSolicitacao>(MainTable, "ID_LIMITE_SOLICITACAO")
         ->SetAsFloat(ProximoSequencial("TORVA_FIN.SQ_LIMITE_SOLICITACAO"));
-    MainTable->FieldByName("DATA")->SetAsDateTime(DataHoraServidor());
-    MainTable->FieldByName("USUARIO")->SetAsString(UsuarioAtual());
-    MainTable->FieldByName("SITUACAO")->SetAsString("P");
-    MainTable->FieldByName("Info_Situacao")->SetAsString("Pendente");
-    MainTable->FieldByName("ORIGEM")->SetAsString("MA");
+    colunas::Campo<CamposSolicitacao>(MainTable, "DATA")->SetAsDateTime(DataHoraServidor());
+    colunas::Campo<CamposSolicitacao>(MainTable, "USUARIO")->SetAsString(UsuarioAtual());
+    colunas::Campo<CamposSolicitacao>(MainTable, "SITUACAO")->SetAsString("P");
+    colunas::Campo<CamposSolicitacao>(MainTable, "Info_Situacao")->SetAsString("Pendente");
+    colunas::Campo<CamposSolicitacao>(MainTable, "ORIGEM")->SetAsString("MA");
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(TObject*) {
@@ -466,11 +514,11 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(dados::Chave ACo
     lista->Close();
     lista->Open();
     lista->Insert();
-    lista->FieldByName("CODIGO_CLIENTE")->SetValue(ACodigoCliente);
-    lista->FieldByName("ORIGEM")->SetAsString(AOrigem);
-    lista->FieldByName("ORIGEM_SOLICITACAO")
+    colunas::Campo<CamposSolicitacao>(lista, "CODIGO_CLIENTE")->SetValue(ACodigoCliente);
+    colunas::Campo<CamposSolicitacao>(lista, "ORIGEM")->SetAsString(AOrigem);
+    colunas::Campo<CamposSolicitacao>(lista, "ORIGEM_SOLICITACAO")
         ->SetValue(AOrigem == "PD" ? Variant(String("Pedido Desktop"))
-                                   : lista->FieldByName("ORIGEM_SOLICITACAO")->Value());
+                                   : colunas::Campo<CamposSolicitacao>(lista, "ORIGEM_SOLICITACAO")->Value());
     DBE_CodigoExit(DBE_Codigo);
     B_Novo->SetEnabled(false);
     DBE_Codigo->SetEnabled(false);
@@ -484,7 +532,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(dados::Chave ACo
 // A row that cannot change (browse) shows the same text through the edit's display format.
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraMascaraValorSolicitado() {
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return;
-    TField* v = MainTable->FieldByName("VALOR_SOLICITADO");
+    TField* v = colunas::Campo<CamposSolicitacao>(MainTable, "VALOR_SOLICITADO");
     if (v->IsNull()) v->SetAsFloat(0);
     DBE_LimiteSolicitado->SetText(FormatFloat("###,###,##0.00", v->AsFloat()));
 }
@@ -502,8 +550,9 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraTipoPessoa(const Str
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeValoresRede() {
-    const bool rede = !Q_Situacao_Cliente->IsEmpty() &&
-                      !Trim(Q_Situacao_Cliente->FieldByName("CGC_MATRIZ")->AsString()).empty();
+    const bool rede =
+        !Q_Situacao_Cliente->IsEmpty() &&
+        !Trim(colunas::Campo<CamposSituacao>(Q_Situacao_Cliente, "CGC_MATRIZ")->AsString()).empty();
     for (TControl* t : std::initializer_list<TControl*>{LBL_ColunaRede, dbLimiteCreditoR, dbTolLimiteCreditoR,
                                                         dbDebitoR, dbPedPendenteR, dbLimitePedidoR, dbSaldoR})
         t->SetVisible(rede);
@@ -512,20 +561,21 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ExibeValoresRede() {
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow(TObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
     Q_Situacao_Cliente->Close();
-    ConfiguraTipoPessoa(MainTable->FieldByName("TIPO_PESSOA")->AsString());
+    ConfiguraTipoPessoa(colunas::Campo<CamposSolicitacao>(MainTable, "TIPO_PESSOA")->AsString());
     if (MainTable->State() == dsEdit) {
         for (TControl* c : std::initializer_list<TControl*>{DBE_Codigo, B_ProcuraCliente, B_Novo})
             c->SetEnabled(false);
         Novo1->SetEnabled(false);
-        if (MainTable->FieldByName("SITUACAO")->AsString() == "A")
+        if (colunas::Campo<CamposSolicitacao>(MainTable, "SITUACAO")->AsString() == "A")
             for (TControl* c : std::initializer_list<TControl*>{DBE_LimiteSolicitado, DBM_Motivo, B_Grava})
                 c->SetEnabled(false);
     }
     Q_Situacao_Cliente->ParamByName("CODIGO_CLIENTE")
-        ->SetValue(MainTable->FieldByName("CODIGO_CLIENTE")->Value());
+        ->SetValue(colunas::Campo<CamposSolicitacao>(MainTable, "CODIGO_CLIENTE")->Value());
     Q_Situacao_Cliente->Open();
     DBT_Situacao->Font()->SetColor(
-        MainTable->FieldByName("Info_Situacao")->AsString() == "Pendente" ? clRed : clNavy);
+        colunas::Campo<CamposSolicitacao>(MainTable, "Info_Situacao")->AsString() == "Pendente" ? clRed
+                                                                                                : clNavy);
     ExibeValoresRede();
     if (DBE_Codigo->CanFocus()) DBE_Codigo->SetFocus();
     if (MainTable->State() == dsBrowse) DBE_CodigoExit(DBE_Codigo);
@@ -545,19 +595,20 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DBE_CodigoExit(TObject*) {
     TOwned<TQuery> q = dados::Abre(
         "SELECT CODIGO_CLIENTE, CGC, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA FROM TORVA_FIN.CLIENTE WHERE "
         "CODIGO_CLIENTE = :CODIGO_CLIENTE",
-        {{"CODIGO_CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE")->Value()}});
+        {{"CODIGO_CLIENTE", colunas::Campo<CamposSolicitacao>(MainTable, "CODIGO_CLIENTE")->Value()}});
     if (MainTable->State() == dsBrowse) MainTable->Edit();
     for (const char* campo : {"CGC", "RAZAO_SOCIAL", "NOME_FANTAZIA"})
         MainTable->FieldByName(campo)->SetValue(q->IsEmpty() ? Variant(Null)
                                                              : q->FieldByName(campo)->Value());
-    ConfiguraTipoPessoa(q->IsEmpty() ? String() : q->FieldByName("TIPO_PESSOA")->AsString());
+    ConfiguraTipoPessoa(q->IsEmpty() ? String()
+                                     : colunas::Campo<CamposCliente>(q, "TIPO_PESSOA")->AsString());
 }
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::B_ProcuraClienteClick(TObject*) {
     const Variant v = PesquisaCliente();
     if (v.IsNull() || v.IsEmpty()) return;
     if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
-    MainTable->FieldByName("CODIGO_CLIENTE")->SetValue(v);
+    colunas::Campo<CamposSolicitacao>(MainTable, "CODIGO_CLIENTE")->SetValue(v);
     DBE_CodigoExit(DBE_Codigo);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "framework/Colunas.h"
+
 namespace regras {
 
 TVeredito VerificaTotalDistribuido(double QuantidadeItem, double TotalDistribuido) {
@@ -24,14 +26,21 @@ TVeredito DistribuicaoCoberta(std::optional<dados::Chave> Item, double Quantidad
     return VerificaTotalDistribuido(Quantidade, distribuido.value_or(0));
 }
 
+namespace {
+// The order's items and their quantities.
+constexpr const char* NomesItensDoPedido[] = {"SEQUENCIAL_ITEM_PEDIDO", "QUANTIDADE"};
+constexpr colunas::TConsulta ItensDoPedido{NomesItensDoPedido};
+}  // namespace
+
 TVeredito DistribuicaoDoPedidoCoberta(dados::Chave Pedido) {
     TOwned<TQuery> itens = dados::Abre(
         "SELECT /*PRG#270*/ SEQUENCIAL_ITEM_PEDIDO, NVL(QUANTIDADE, 0) QUANTIDADE FROM TORVA_VEN.ITEM_PEDIDO "
         "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY SEQUENCIAL_ITEM_PEDIDO",
         {{"SEQUENCIAL_PEDIDO", Pedido}});
     for (itens->First(); !itens->Eof(); itens->Next())
-        if (TVeredito v = DistribuicaoCoberta(dados::ChaveDe(itens->FieldByName("SEQUENCIAL_ITEM_PEDIDO")),
-                                              itens->FieldByName("QUANTIDADE")->AsFloat()))
+        if (TVeredito v = DistribuicaoCoberta(
+                dados::ChaveDe(colunas::Campo<ItensDoPedido>(itens, "SEQUENCIAL_ITEM_PEDIDO")),
+                colunas::Campo<ItensDoPedido>(itens, "QUANTIDADE")->AsFloat()))
             return v;
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "db/DB.h"
 #include "framework/AcoesQueGravam.h"
+#include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/regras/Fechamento.h"
 #include "orders/regras/Categoria.h"
@@ -218,6 +219,15 @@ const char* const SqlAcordoComercial = R"SQL(SELECT /*PRG# 0263*/ *
            AND (:id_secao_comercial = 0 OR NVL(CD.ID_SECAO_COMERCIAL, 0) = :id_secao_comercial)) ACORDOS
  ORDER BY REDE, CODIGO_EMPRESA DESC, CODIGO_CLIENTE DESC, CODIGO_REPRESENTANTE DESC,
           SEQUENCIAL_ESPECIE_COBRANCA DESC, SEQUENCIAL_CONDICAO_PAGAMENTO DESC)SQL";
+constexpr const char* NomesAcordoComercial[] = {"REDE",
+                                                "CODIGO_EMPRESA",
+                                                "CODIGO_CLIENTE",
+                                                "CODIGO_REPRESENTANTE",
+                                                "SEQUENCIAL_ESPECIE_COBRANCA",
+                                                "SEQUENCIAL_CONDICAO_PAGAMENTO",
+                                                "CONDICAO_DESCONTO_VALOR",
+                                                "CONDICAO_DESCONTO_ACRESCER"};
+constexpr colunas::TConsulta CamposAcordo{NomesAcordoComercial};
 
 // The commercial agreement's discount: the first matching agreement of the customer, or of its
 // chain, in the statement's order; none clears it.
@@ -244,8 +254,8 @@ TVeredito AcordoComercial(G& g, C&) {
         return std::nullopt;
     }
     acordo->First();
-    valor->SetValue(acordo->FieldByName("CONDICAO_DESCONTO_VALOR")->Value());
-    acrescer->SetValue(acordo->FieldByName("CONDICAO_DESCONTO_ACRESCER")->Value());
+    valor->SetValue(colunas::Campo<CamposAcordo>(acordo, "CONDICAO_DESCONTO_VALOR")->Value());
+    acrescer->SetValue(colunas::Campo<CamposAcordo>(acordo, "CONDICAO_DESCONTO_ACRESCER")->Value());
     return std::nullopt;
 }
 

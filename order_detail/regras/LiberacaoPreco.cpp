@@ -1,5 +1,6 @@
 #include "order_detail/regras/LiberacaoPreco.h"
 
+#include "framework/Colunas.h"
 #include "framework/Rotinas.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/regras/Confirmacao.h"
@@ -52,6 +53,14 @@ const char* const SqlFaixasAgrupadas = R"SQL(SELECT F.TIPO_FAIXA, MIN(F.PERCENTU
  GROUP BY F.TIPO_FAIXA
  ORDER BY 2)SQL";
 
+// Their fields, in the selects' order.
+constexpr const char* NomesPrecoTabela[] = {"PRECO", "PRECO_CUSTO", "VENDA_LIBERADA"};
+constexpr colunas::TConsulta PrecoDaTabela{NomesPrecoTabela};
+constexpr const char* NomesFaixas[] = {"PERCENTUAL_MINIMO", "PERCENTUAL_MAXIMO", "TIPO_FAIXA"};
+constexpr colunas::TConsulta Faixas{NomesFaixas};
+constexpr const char* NomesFaixasAgrupadas[] = {"TIPO_FAIXA", "PERCENTUAL_MINIMO", "PERCENTUAL_MAXIMO"};
+constexpr colunas::TConsulta FaixasAgrupadas{NomesFaixasAgrupadas};
+
 // A key as the release's statements bind it: 0 for none.
 Variant ChaveOuZero(const std::optional<dados::Chave>& Chave) {
     return Variant(Chave.value_or(0));
@@ -99,11 +108,13 @@ TResultadoFaixa SemFaixas() {
     return r;
 }
 
-bool NaFaixa(TQuery* Faixas, const TReducao& Medidas) {
+// The band of the user's bands (one by one, or grouped by kind) that is the current row of Linha.
+template <const colunas::TConsulta& Campos>
+bool NaFaixa(TQuery* Linha, const TReducao& Medidas) {
     const double medida =
-        Faixas->FieldByName("TIPO_FAIXA")->AsString() == "V" ? Medidas.Valor : Medidas.Percentual;
-    return Faixas->FieldByName("PERCENTUAL_MINIMO")->AsFloat() <= medida &&
-           medida <= Faixas->FieldByName("PERCENTUAL_MAXIMO")->AsFloat();
+        colunas::Campo<Campos>(Linha, "TIPO_FAIXA")->AsString() == "V" ? Medidas.Valor : Medidas.Percentual;
+    return colunas::Campo<Campos>(Linha, "PERCENTUAL_MINIMO")->AsFloat() <= medida &&
+           medida <= colunas::Campo<Campos>(Linha, "PERCENTUAL_MAXIMO")->AsFloat();
 }
 
 }  // namespace
@@ -116,8 +127,9 @@ std::optional<TPrecoTabela> PrecoTabela(std::optional<dados::Chave> Tabela,
                                           {"SEQUENCIAL_CONDICAO_PAGAMENTO", ChaveOuZero(Condicao)},
                                           {"UNIDADE", Unidade}});
     if (q->IsEmpty()) return std::nullopt;
-    return TPrecoTabela{q->FieldByName("PRECO")->AsFloat(), q->FieldByName("PRECO_CUSTO")->AsFloat(),
-                        q->FieldByName("VENDA_LIBERADA")->Value()};
+    return TPrecoTabela{colunas::Campo<PrecoDaTabela>(q, "PRECO")->AsFloat(),
+                        colunas::Campo<PrecoDaTabela>(q, "PRECO_CUSTO")->AsFloat(),
+                        colunas::Campo<PrecoDaTabela>(q, "VENDA_LIBERADA")->Value()};
 }
 
 String SqlCondicaoPermitida() {
@@ -152,8 +164,8 @@ TResultadoFaixa TestaFaixas(double Anterior, double Liberado) {
     if (faixas->IsEmpty()) return SemFaixas();
     String tipoUltima;
     for (faixas->First(); !faixas->Eof(); faixas->Next()) {
-        tipoUltima = faixas->FieldByName("TIPO_FAIXA")->AsString();
-        if (NaFaixa(faixas.get(), medidas)) return {};
+        tipoUltima = colunas::Campo<Faixas>(faixas, "TIPO_FAIXA")->AsString();
+        if (NaFaixa<Faixas>(faixas.get(), medidas)) return {};
     }
     return ForaDasFaixas(tipoUltima, medidas, Liberado);
 }
@@ -163,8 +175,9 @@ TResultadoFaixa TestaFaixasAgrupadas(double Anterior, double Liberado) {
     auto faixas = dados::Abre(SqlFaixasAgrupadas);
     if (faixas->IsEmpty()) return SemFaixas();
     faixas->Last();
-    if (NaFaixa(faixas.get(), medidas)) return {};
-    return ForaDasFaixas(faixas->FieldByName("TIPO_FAIXA")->AsString(), medidas, Liberado);
+    if (NaFaixa<FaixasAgrupadas>(faixas.get(), medidas)) return {};
+    return ForaDasFaixas(colunas::Campo<FaixasAgrupadas>(faixas, "TIPO_FAIXA")->AsString(), medidas,
+                         Liberado);
 }
 
 namespace {
@@ -249,6 +262,9 @@ TVeredito VerificaLiberacao(const TLiberacao& l, TLiberacaoCompletada& c) {
     return VerificaTabelaCondicaoQuantidade(l, c);
 }
 
+// The release offered to an order item, and its one field.
+constexpr const char* NomesLiberacaoDoItem[] = {"ID_LIBERACAO_PRECO"};
+constexpr colunas::TConsulta LiberacaoDoItem{NomesLiberacaoDoItem};
 // A release tied to the item comes before a general one (nulls sort after values).
 const char* const SqlLiberacaoDoItem = R"SQL(SELECT ID_LIBERACAO_PRECO
   FROM TORVA_VEN.LIBERACAO_PRECO L
@@ -274,7 +290,7 @@ std::optional<Variant> LiberacaoOferecida(const TOfertaLiberacao& o) {
     q->ParamByName("SEQUENCIAL_ITEM_PEDIDO")->SetValue(o.Item);
     q->Open();
     if (q->IsEmpty()) return std::nullopt;
-    return q->FieldByName("ID_LIBERACAO_PRECO")->Value();
+    return colunas::Campo<LiberacaoDoItem>(q, "ID_LIBERACAO_PRECO")->Value();
 }
 
 void ConfereOfertaLiberacao(const TOfertaLiberacao& o) {

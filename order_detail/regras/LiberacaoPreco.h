@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/Colunas.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
 #include "rtl/SysUtils.h"
@@ -28,6 +29,10 @@ std::optional<TPrecoTabela> PrecoTabela(std::optional<dados::Chave> Tabela,
 // The conditions that fit a customer and a price table (binds CODIGO_CLIENTE and
 // SEQUENCIAL_TABELA_PRECO); the caller adds its own restriction on the condition.
 String SqlCondicaoPermitida();
+// Its fields, in the select's order.
+inline constexpr const char* NomesCondicaoPermitida[] = {
+    "SEQUENCIAL_CONDICAO_PAGAMENTO", "CODIGO_CONDICAO_PAGAMENTO", "DESCRICAO", "PRINCIPAL"};
+inline constexpr colunas::TConsulta CamposCondicaoPermitida{NomesCondicaoPermitida};
 // Whether the payment condition fits the customer and the price table: one of the conditions of the
 // customer's situation, and one the table takes (orders/regras/CondicaoTabela.h). When it does not,
 // the refusal is pedidos::regras::MensagemCondicaoForaDaTabela.

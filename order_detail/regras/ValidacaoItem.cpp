@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/Colunas.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/regras/CriterioExpedicao.h"
 #include "order_detail/regras/CriterioFaturamento.h"
@@ -17,6 +18,31 @@ const char* const SqlPrecoTabela = R"SQL(SELECT /*PRG#270*/ PPL.*
              :CODIGO_CLIENTE, :SEQ_CONDICAO_PAGAMENTO, :DATA, :SEQUENCIAL_LINHA, :SEQUENCIAL_REGIAO_VENDA,
              :CODIGO_REPRESENTANTE, :SEQ_ESPECIE_COBRANCA, :ID_SECAO_COMERCIAL, :PESO, :QUANTIDADE_PREVISTA,
              :SEQUENCIAL_ITEM_PEDIDO, :ID_CAMPANHA_FIFO)) PPL)SQL";
+
+// The price row's fields (the lookup's row may hold others).
+constexpr const char* NomesLinhaPreco[] = {"VENDA_LIBERADA",
+                                           "PRECO_FIFO",
+                                           "PRECO_TABELA",
+                                           "PRECO_LIBERADO",
+                                           "PRECO_ACORDO",
+                                           "PRECO_BASE",
+                                           "PRECO_PROMOCAO",
+                                           "PRECO_MINIMO",
+                                           "PRECO_MINIMO_TABELA",
+                                           "PRECO_MAXIMO",
+                                           "PESO_MINIMO_NEGOCIADO",
+                                           "TABELA_PRECO_BASE",
+                                           "SEQUENCIAL_PRODUTO_BASE",
+                                           "NUMERO_TABELA_BASE"};
+constexpr colunas::TCampos LinhaDoPreco{{}, NomesLinhaPreco};
+
+// The product by its code, the item's batches as stored, and the order's platform distribution.
+constexpr const char* NomesProduto[] = {"SEQUENCIAL_PRODUTO", "PESO_LIQUIDO", "TIPO_MATERIAL"};
+constexpr colunas::TConsulta ProdutoDoCodigo{NomesProduto};
+constexpr const char* NomesExpedido[] = {"EXPEDIDO", "QUANTIDADE_EXPEDIDO", "QUANTIDADE_PESO", "LOTES"};
+constexpr colunas::TConsulta ExpedidoGravado{NomesExpedido};
+constexpr const char* NomesAgrupado[] = {"TEM_DISTRIBUICAO", "TEM_NOTA"};
+constexpr colunas::TConsulta DistribuicaoAgrupada{NomesAgrupado};
 
 const char* const SqlCalculaFator =
     "SELECT /*PRG #271 */ TORVA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(:SEQUENCIAL_TABELA_PRECO, "
@@ -92,7 +118,9 @@ class Validacao {
 
     double QuantidadePreco();
     void AbreLinhaPreco(double Quantidade);
-    double LinhaPreco(const char* Coluna) const { return Real(linha_->FieldByName(Coluna)->Value()); }
+    double LinhaPreco(colunas::TNomeCampo<LinhaDoPreco> Coluna) const {
+        return Real(colunas::Campo<LinhaDoPreco>(linha_, Coluna)->Value());
+    }
     void CopiaPrecos();
     TVeredito Piso(double Limite, double Comparado) const {
         if (Limite > Comparado && item_.CampanhaFifo == 0)
@@ -169,10 +197,12 @@ TVeredito Validacao::Produto() {
         "LEFT JOIN TORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
         "WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO",
         {{"CODIGO_PRODUTO", item_.CodigoProduto}});
-    produto_ = q->IsEmpty() ? std::nullopt : dados::ChaveDe(q->FieldByName("SEQUENCIAL_PRODUTO")->Value());
+    produto_ = q->IsEmpty()
+                   ? std::nullopt
+                   : dados::ChaveDe(colunas::Campo<ProdutoDoCodigo>(q, "SEQUENCIAL_PRODUTO")->Value());
     r_.Escreve("SEQUENCIAL_PRODUTO", dados::OuNulo(produto_));
-    if (!q->IsEmpty() && Real(q->FieldByName("PESO_LIQUIDO")->Value()) <= 0 &&
-        q->FieldByName("TIPO_MATERIAL")->AsString() != "S")
+    if (!q->IsEmpty() && Real(colunas::Campo<ProdutoDoCodigo>(q, "PESO_LIQUIDO")->Value()) <= 0 &&
+        colunas::Campo<ProdutoDoCodigo>(q, "TIPO_MATERIAL")->AsString() != "S")
         return NoItem(Aviso("Produto sem Peso Líquido Cadastrado!", "CODIGO_PRODUTO"));
     return std::nullopt;
 }
@@ -213,9 +243,10 @@ void Validacao::AbreLinhaPreco(double Quantidade) {
 }
 
 void Validacao::CopiaPrecos() {
-    r_.Escreve("PESO_MINIMO_NEGOCIADO", linha_->FieldByName("PESO_MINIMO_NEGOCIADO")->Value());
-    r_.Escreve("VALOR_UNITARIO_TABELA", linha_->FieldByName("PRECO_MINIMO_TABELA")->Value());
-    r_.Escreve("VALOR_UNITARIO_MINIMO", linha_->FieldByName("PRECO_MINIMO")->Value());
+    r_.Escreve("PESO_MINIMO_NEGOCIADO",
+               colunas::Campo<LinhaDoPreco>(linha_, "PESO_MINIMO_NEGOCIADO")->Value());
+    r_.Escreve("VALOR_UNITARIO_TABELA", colunas::Campo<LinhaDoPreco>(linha_, "PRECO_MINIMO_TABELA")->Value());
+    r_.Escreve("VALOR_UNITARIO_MINIMO", colunas::Campo<LinhaDoPreco>(linha_, "PRECO_MINIMO")->Value());
 }
 
 TVeredito Validacao::Maximo() {
@@ -230,7 +261,7 @@ TVeredito Validacao::Maximo() {
 // price policy, and the commission's table price.
 TVeredito Validacao::Preco() {
     AbreLinhaPreco(QuantidadePreco());
-    if (linha_->IsEmpty() || Real(linha_->FieldByName("VENDA_LIBERADA")->Value()) != 1)
+    if (linha_->IsEmpty() || Real(colunas::Campo<LinhaDoPreco>(linha_, "VENDA_LIBERADA")->Value()) != 1)
         return NoItem(Aviso("Este produto não está liberado na tabela de preço ! ", "CODIGO_PRODUTO"));
     const double codigo = item_.CodigoProduto.empty() ? 0 : Real(Variant(item_.CodigoProduto));
     precoFifo_ = codigo > 0 && item_.CampanhaFifo > 0 ? LinhaPreco("PRECO_FIFO") : 0;
@@ -264,7 +295,8 @@ TVeredito Validacao::Preco() {
                                         {"CLIENTE", dados::OuNulo(pedido_.Cliente)},
                                         {"REGIAO", dados::OuNulo(pedido_.RegiaoVenda)}}));
         else
-            r_.Escreve("VALOR_UNITARIO_TABELA", linha_->FieldByName("PRECO_MINIMO_TABELA")->Value());
+            r_.Escreve("VALOR_UNITARIO_TABELA",
+                       colunas::Campo<LinhaDoPreco>(linha_, "PRECO_MINIMO_TABELA")->Value());
     }
     return std::nullopt;
 }
@@ -274,13 +306,15 @@ TVeredito Validacao::Preco() {
 // minimum) and its ceiling.
 TVeredito Validacao::PoliticaPreco() {
     if (ctx_.AbaixoTabela) {
-        r_.Escreve("VALOR_UNITARIO_TABELA", linha_->FieldByName("PRECO_MINIMO_TABELA")->Value());
+        r_.Escreve("VALOR_UNITARIO_TABELA",
+                   colunas::Campo<LinhaDoPreco>(linha_, "PRECO_MINIMO_TABELA")->Value());
         return std::nullopt;
     }
     if (pedido_.CondicaoDescontoAcrescer) {
         double limite = 0;
         if (LinhaPreco("PRECO_LIBERADO") > 0) {
-            r_.Escreve("PESO_MINIMO_NEGOCIADO", linha_->FieldByName("PESO_MINIMO_NEGOCIADO")->Value());
+            r_.Escreve("PESO_MINIMO_NEGOCIADO",
+                       colunas::Campo<LinhaDoPreco>(linha_, "PESO_MINIMO_NEGOCIADO")->Value());
             limite = ArredondarCasas(4, LinhaPreco("PRECO_LIBERADO"));
         } else {
             limite = ArredondarCasas(4, LinhaPreco("PRECO_ACORDO"));
@@ -301,13 +335,15 @@ TVeredito Validacao::PoliticaPreco() {
 // The floors of a table with a base table: the product must be in the base table; a price under
 // the base price must reach the released price, else the promotion's and the table's.
 TVeredito Validacao::TabelaBase() {
-    if (linha_->FieldByName("SEQUENCIAL_PRODUTO_BASE")->IsNull())
+    if (colunas::Campo<LinhaDoPreco>(linha_, "SEQUENCIAL_PRODUTO_BASE")->IsNull())
         return Aviso("O Produto " + item_.CodigoProduto + " não está informado na Tabela Base " +
-                         linha_->FieldByName("NUMERO_TABELA_BASE")->AsString() + " .Verifique!",
+                         colunas::Campo<LinhaDoPreco>(linha_, "NUMERO_TABELA_BASE")->AsString() +
+                         " .Verifique!",
                      "CODIGO_PRODUTO");
     if (ArredondarCasas(4, LinhaPreco("PRECO_BASE")) > gravado_) {
         if (LinhaPreco("PRECO_LIBERADO") > 0) {
-            r_.Escreve("PESO_MINIMO_NEGOCIADO", linha_->FieldByName("PESO_MINIMO_NEGOCIADO")->Value());
+            r_.Escreve("PESO_MINIMO_NEGOCIADO",
+                       colunas::Campo<LinhaDoPreco>(linha_, "PESO_MINIMO_NEGOCIADO")->Value());
             if (TVeredito v =
                     Piso(ArredondarCasas(4, TruncarCasas(4, LinhaPreco("PRECO_LIBERADO"))), gravado_))
                 return v;
@@ -343,12 +379,12 @@ TVeredito Validacao::Expedicao() {
         "FROM TORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_ITEM_PEDIDO = :ITEM",
         {{"ITEM", dados::OuNulo(item_.Sequencial)}});
     double expedido = 0, peso = 0;
-    if (!q->IsEmpty() && q->FieldByName("LOTES")->AsInteger() > 0) {
-        expedido = Real(q->FieldByName("QUANTIDADE_EXPEDIDO")->Value());
-        peso = Real(q->FieldByName("QUANTIDADE_PESO")->Value());
-        r_.Escreve("QUANTIDADE_EXPEDIDO", q->FieldByName("QUANTIDADE_EXPEDIDO")->Value());
-        r_.Escreve("QUANTIDADE_PESO", q->FieldByName("QUANTIDADE_PESO")->Value());
-        r_.Escreve("EXPEDIDO_ITEM", q->FieldByName("EXPEDIDO")->Value());
+    if (!q->IsEmpty() && colunas::Campo<ExpedidoGravado>(q, "LOTES")->AsInteger() > 0) {
+        expedido = Real(colunas::Campo<ExpedidoGravado>(q, "QUANTIDADE_EXPEDIDO")->Value());
+        peso = Real(colunas::Campo<ExpedidoGravado>(q, "QUANTIDADE_PESO")->Value());
+        r_.Escreve("QUANTIDADE_EXPEDIDO", colunas::Campo<ExpedidoGravado>(q, "QUANTIDADE_EXPEDIDO")->Value());
+        r_.Escreve("QUANTIDADE_PESO", colunas::Campo<ExpedidoGravado>(q, "QUANTIDADE_PESO")->Value());
+        r_.Escreve("EXPEDIDO_ITEM", colunas::Campo<ExpedidoGravado>(q, "EXPEDIDO")->Value());
     } else {
         for (const char* nome : {"QUANTIDADE_EXPEDIDO", "QUANTIDADE_PESO", "EXPEDIDO_ITEM"})
             r_.Escreve(nome, 0.0);
@@ -419,8 +455,8 @@ TVeredito Validacao::Agrupamento() {
             "LEFT JOIN TORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO "
             "WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
             {{"SEQUENCIAL_PEDIDO", pedido_.Sequencial}});
-        if (Real(q->FieldByName("TEM_DISTRIBUICAO")->Value()) != 0 &&
-            Real(q->FieldByName("TEM_NOTA")->Value()) == 1)
+        if (Real(colunas::Campo<DistribuicaoAgrupada>(q, "TEM_DISTRIBUICAO")->Value()) != 0 &&
+            Real(colunas::Campo<DistribuicaoAgrupada>(q, "TEM_NOTA")->Value()) == 1)
             return Aviso(
                 "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!",
                 "", mtError);

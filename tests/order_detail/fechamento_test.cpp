@@ -58,7 +58,8 @@ class Fechamento : public ParteDoDetalhe {
         auto* especie = New<TQuery>(Dono.Get());
         especie->SetDatabaseName("Data_Base");
         especie->SQL().SetText(
-            "SELECT TIPO, TIPO_INTEGRACAO_API FROM TORVA_FIN.ESPECIE_COBRANCA "
+            "SELECT TIPO, ID_INTEGRACAO_API, TIPO_INTEGRACAO_API, ID_AUTO_TEXTO_INTEGRACAO FROM "
+            "TORVA_FIN.ESPECIE_COBRANCA "
             "WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA");
         c.Q_EspecieCobranca = especie;
         Itens(

@@ -119,7 +119,8 @@ struct TNomeCampo {
 };
 
 // The field of that name of a dataset whose fields `Campos` declares: `colunas::Campo<Cliente>(q,
-// "NOME")` is q->FieldByName("NOME"), and a name that is not one of its fields does not compile.
+// "NOME")` is the field FieldByName gives of that name, and a name that is not one of its fields does not
+// compile.
 template <const auto& Campos, class TLinha>
 auto Campo(TLinha&& Linha, TNomeCampo<Campos> Nome) {  // a dataset's pointer, raw or owning
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Campos)>, TConsulta> &&

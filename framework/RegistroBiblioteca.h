@@ -5,7 +5,7 @@
 // into the shared library); the entry points look things up at call time and never include the later
 // subsystems. A new kind of entry is a new T, not a new pair of routines.
 //
-//   // orders/U_DigitacaoPedido.cpp
+//   // orders/lista/U_DigitacaoPedido.cpp
 //   TComponentRef<TF_DigitacaoPedido> F_DigitacaoPedido;  // the unit's global reference
 //   static TRegistroFormulario<TF_DigitacaoPedido> registro(F_DigitacaoPedido);
 //

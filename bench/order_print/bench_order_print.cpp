@@ -20,7 +20,7 @@
 #include "bench/support/Ratios.h"
 #include "framework/U_Preview.h"
 #include "hostsim/HostSim.h"
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "orders/dialogos/U_DigitacaoPedidoParametroRelatorio.h"
 #include "print/Printers.h"
 #include "print/Render.h"
 #include "report/ppReport.h"

@@ -27,7 +27,7 @@
 #include "db/DBTables.h"
 #include "framework/U_Preview.h"
 #include "hostsim/HostSim.h"
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "orders/dialogos/U_DigitacaoPedidoParametroRelatorio.h"
 #include "print/Printers.h"
 #include "print/Render.h"
 #include "tests/support/ui/TestUiDriver.h"

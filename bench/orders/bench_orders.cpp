@@ -42,8 +42,8 @@
 #include "framework/U_DataModule_Library.h"
 #include "hostsim/HostSim.h"
 #include "hostsim/packages/Packages.h"
-#include "orders/EstadosPedido.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/comum/EstadosPedido.h"
+#include "orders/lista/U_DigitacaoPedido.h"
 #include "tests/support/db/HostDatabase.h"
 #include "ui/Buttons.h"
 #include "ui/Forms.h"
@@ -58,7 +58,7 @@ constexpr double kInicio = 45292, kFim = 45657;
 
 // The list's order row in SQLite's SQL: the outer levels (window totals, states) over the union of
 // the two visibility branches, ordered by order number; the states' CASE expressions are the list's
-// own text (orders/EstadosPedido.h), which SQLite reads as it stands.
+// own text (orders/comum/EstadosPedido.h), which SQLite reads as it stands.
 const char* const kPedidos_Sql = R"SQL(SELECT *
   FROM (SELECT 0 SELECIONA,
                SUM(VALOR_TOTAL) OVER () VALOR_TOTAL_GERAL,

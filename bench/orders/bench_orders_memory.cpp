@@ -24,7 +24,7 @@
 #include "bench/support/Ratios.h"
 #include "db/DBTables.h"
 #include "hostsim/HostSim.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/lista/U_DigitacaoPedido.h"
 #include "tests/support/db/HostDatabase.h"
 #include "ui/Buttons.h"
 #include "ui/UiDriver.h"

@@ -8,7 +8,7 @@
 // first that refuses stops the save, and the ones after it do not run.
 //
 // Adding a refusal is one row (with its message, columns, focus and check) and one case in the table
-// of the rules' test (tests/order_detail/regras_gravacao_test.cpp).
+// of the rules' test (tests/order_detail/regras/regras_gravacao_test.cpp).
 #pragma once
 
 #include <functional>
@@ -24,7 +24,7 @@ namespace regras {
 
 // What the save's rules read and change besides the database: the order row being saved, the detail
 // editing it and the list it belongs to, and the user's answer to a question. The detail's subsystem
-// implements it over the list and its detail (order_detail/DetalhePedidoComum.cpp; without a detail,
+// implements it over the list and its detail (order_detail/detalhe/DetalhePedidoComum.cpp; without a detail,
 // what the detail shows and does is left out); the rules' test over a row of its own.
 class TGravacaoPedido {
   public:

@@ -1,6 +1,6 @@
 // The order row (TORVA_VEN.PEDIDO) as plain data: its stored columns, the fields the list's select adds
 // and the typed field name over both. The rules read the order row through it (a rule does not include
-// the forms' headers); orders/ColunasPedido.h, the statements' side, includes it.
+// the forms' headers); orders/comum/ColunasPedido.h, the statements' side, includes it.
 #pragma once
 
 #include "framework/Colunas.h"

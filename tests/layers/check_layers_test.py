@@ -163,11 +163,11 @@ class CheckLayers(unittest.TestCase):
         with open(cut) as f:
             text = f.read()
         with open(cut, "w") as f:
-            f.write('#include "order_detail/U_DigitacaoPedidoDetalhe.h"\n' + text)
+            f.write('#include "order_detail/detalhe/U_DigitacaoPedidoDetalhe.h"\n' + text)
         code, out = run(tree)
         self.assertEqual(code, 1, out)
-        self.assertIn("order_detail/U_DigitacaoPedidoCorteProduto.cpp:1: includes the form header "
-                      "order_detail/U_DigitacaoPedidoDetalhe.h", out)
+        self.assertIn("order_detail/cortes/U_DigitacaoPedidoCorteProduto.cpp:1: includes the form header "
+                      "order_detail/detalhe/U_DigitacaoPedidoDetalhe.h", out)
 
 
 if __name__ == "__main__":

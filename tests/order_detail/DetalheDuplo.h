@@ -9,8 +9,8 @@
 #include "Fixture.h"
 #include "db/DBTables.h"
 #include "framework/Dados.h"
-#include "order_detail/DialogosDoDetalhe.h"
-#include "order_detail/ItensDoPedido.h"
+#include "order_detail/comum/DialogosDoDetalhe.h"
+#include "order_detail/detalhe/ItensDoPedido.h"
 
 class TDetalheDuplo : public TComponent, public TItensDoDetalhe {
   public:

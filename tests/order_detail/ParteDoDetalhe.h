@@ -7,7 +7,7 @@
 #include "Fixture.h"
 #include "db/DBTables.h"
 #include "framework/C_Componentes.h"
-#include "order_detail/EstadoDoDetalhe.h"
+#include "order_detail/detalhe/EstadoDoDetalhe.h"
 #include "ui/Forms.h"
 
 class ParteDoDetalhe : public FormsTest {

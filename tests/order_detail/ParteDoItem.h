@@ -8,7 +8,7 @@
 #include "Fixture.h"
 #include "db/DBTables.h"
 #include "framework/Dados.h"
-#include "order_detail/VisaoDoItem.h"
+#include "order_detail/item/VisaoDoItem.h"
 #include "ui/Forms.h"
 
 class ParteDoItem : public FormsTest {

@@ -7,8 +7,8 @@
 
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
-#include "order_detail/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "order_detail/detalhe/U_DigitacaoPedidoDetalhe.h"
+#include "orders/lista/U_DigitacaoPedido.h"
 #include "ui/Buttons.h"
 
 class PedidoAberto : public FormsTest {

@@ -9,7 +9,7 @@
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
 #include "hostsim/servicos/ServicosLoopback.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "orders/lista/U_DigitacaoPedido.h"
 #include "rtl/Unicode.h"
 #include "services/ConsultaCadastroSefaz.h"
 #include "services/U_SEFAZ.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "framework/C_DetailGrid5.h"
-#include "order_detail/DetalhePedidoComum.h"
+#include "order_detail/detalhe/DetalhePedidoComum.h"
 
 class TPanel;
 class TPageControl;

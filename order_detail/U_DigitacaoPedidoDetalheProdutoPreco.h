@@ -1,4 +1,0 @@
-// The pricing rules of the order item form, apart from the form: order_detail/PrecoDoItem.h.
-#pragma once
-
-#include "order_detail/PrecoDoItem.h"

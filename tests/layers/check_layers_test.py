@@ -39,29 +39,36 @@ BASE = {
     "framework/Rotinas.h": '#pragma once\n#include "ui/Forms.h"\n#include "lang/siLang.h"\n',
     "framework/U_Erro.h": '#pragma once\n#include "framework/Rotinas.h"\n',
     "services/Cep.h": '#pragma once\n#include "framework/Rotinas.h"\n',
-    "orders/Pedido.h": '#pragma once\n#include "services/Cep.h"\n',
-    "order_detail/Item.cpp": '#include "orders/Pedido.h"\n#include "services/Cep.h"\n',
+    # The forms' folders in rooms: comum/ (interfaces, shared tables), regras/ (shared rules), one room a
+    # form with its parts (and, item/regras/, its own rules).
+    "orders/comum/Pedido.h": '#pragma once\n#include "services/Cep.h"\n',
+    "order_detail/item/Item.cpp": '#include "orders/comum/Pedido.h"\n#include "services/Cep.h"\n'
+                                  '#include "order_detail/item/regras/Preco.h"\n#include "order_detail/regras/Regra.h"\n',
     "orders/regras/Regra.h": '#pragma once\n#include "framework/Rotinas.h"\n',
-    "order_detail/regras/Regra.cpp": '#include "orders/regras/Regra.h"\n#include "framework/Rotinas.h"\n',
+    "order_detail/regras/Regra.h": '#pragma once\n#include "orders/regras/Regra.h"\n#include "framework/Rotinas.h"\n',
+    "order_detail/item/regras/Preco.h": '#pragma once\n#include "order_detail/regras/Regra.h"\n',
+    "order_detail/detalhe/ParteDoDetalhe.h": '#pragma once\n#include "orders/comum/Lista.h"\n',
+    "order_detail/detalhe/ParteDoDetalhe.cpp": '#include "order_detail/detalhe/ParteDoDetalhe.h"\n'
+                                               '#include "order_detail/regras/Regra.h"\n',
     "printing/Guia.cpp": '#include "framework/Rotinas.h"\n',
     "contracts/Frete.cpp": '#include "framework/Rotinas.h"\n',
     "host/Biblioteca.h": '#pragma once\n#include "framework/Rotinas.h"\n',
     "host/Biblioteca.cpp": '#include "host/Biblioteca.h"\n',
     # Forms: the list (a unit of three files), its interface, a detail and a form derived from it.
-    "orders/Lista.h": "#pragma once\nclass TLista { public: virtual ~TLista() = default; };\n",
-    "orders/U_Lista.h": '#pragma once\n#include "orders/Lista.h"\nclass TF_Lista : public TLista { TORVA_CLASS(TF_Lista, TForm) };\nextern TF_Lista* F_Lista;\n',
-    "orders/U_Lista.cpp": '#include "orders/U_Lista.h"\nTF_Lista* F_Lista = nullptr;\n',
-    "orders/U_Lista_Acoes.cpp": '#include "orders/U_Lista.h"\nvoid Abre() { F_Lista = nullptr; }\n',
-    "order_detail/U_Detalhe.h": '#pragma once\n#include "orders/Lista.h"\nstruct Ui_TF_Detalhe { int* DBEdit1; };\n'
+    "orders/comum/Lista.h": "#pragma once\nclass TLista { public: virtual ~TLista() = default; };\n",
+    "orders/lista/U_Lista.h": '#pragma once\n#include "orders/comum/Lista.h"\nclass TF_Lista : public TLista { TORVA_CLASS(TF_Lista, TForm) };\nextern TF_Lista* F_Lista;\n',
+    "orders/lista/U_Lista.cpp": '#include "orders/lista/U_Lista.h"\nTF_Lista* F_Lista = nullptr;\n',
+    "orders/lista/U_Lista_Acoes.cpp": '#include "orders/lista/U_Lista.h"\nvoid Abre() { F_Lista = nullptr; }\n',
+    "order_detail/detalhe/U_Detalhe.h": '#pragma once\n#include "orders/comum/Lista.h"\nstruct Ui_TF_Detalhe { int* DBEdit1; };\n'
                                 'class TF_Detalhe : private Ui_TF_Detalhe {\n    TORVA_CLASS(TF_Detalhe, TForm)\n'
                                 '    friend Ui_TF_Detalhe& Ui(TF_Detalhe& F) { return F; }\n};\n',
-    "order_detail/U_DetalheEspecial.h": '#pragma once\n#include "order_detail/U_Detalhe.h"\n'
-                                        "class TF_DetalheEspecial final : public TF_Detalhe { TORVA_CLASS(TF_DetalheEspecial, TF_Detalhe) };\n",
-    "order_detail/U_Precos.h": "#pragma once\nstruct TPrecos { double Minimo; };\n",  # a plain unit, no form
-    "order_detail/U_Item.cpp": '#include "orders/Lista.h"\n#include "order_detail/U_Precos.h"\n// Opened by the list (F_Lista), never through Ui(F).\n'
-                               'const char* nome = "F_Lista";\n',
-    "hostsim/Sim.cpp": '#include "orders/Pedido.h"\n#include "rtl/System.h"\n',
-    "tests/order_detail/t.cpp": '#include "order_detail/U_Detalhe.h"\nint* p(TF_Detalhe& d) { return Ui(d).DBEdit1; }\n',
+    "order_detail/detalhe/U_DetalheEspecial.h": '#pragma once\n#include "order_detail/detalhe/U_Detalhe.h"\n'
+                                                "class TF_DetalheEspecial final : public TF_Detalhe { TORVA_CLASS(TF_DetalheEspecial, TF_Detalhe) };\n",
+    "order_detail/item/U_Precos.h": "#pragma once\nstruct TPrecos { double Minimo; };\n",  # a plain unit, no form
+    "order_detail/item/U_Item.cpp": '#include "orders/comum/Lista.h"\n#include "order_detail/item/U_Precos.h"\n'
+                                    '// Opened by the list (F_Lista), never through Ui(F).\nconst char* nome = "F_Lista";\n',
+    "hostsim/Sim.cpp": '#include "orders/comum/Pedido.h"\n#include "rtl/System.h"\n',
+    "tests/order_detail/t.cpp": '#include "order_detail/detalhe/U_Detalhe.h"\nint* p(TF_Detalhe& d) { return Ui(d).DBEdit1; }\n',
     "tests/oracle/t.cpp": '#include "oracle/Internal.h"\n#include "host/Biblioteca.h"\n#include <sqlite3.h>\n',
     "bench/oracle/b.cpp": "#include <sqlite3.h>\n",
 }
@@ -74,10 +81,10 @@ PLANTED = [
     ("net on db", "platform/net/Bad.cpp", '#include "db/DB.h"\n', "platform/net includes platform/db/DB.h"),
     ("platform on system code", "platform/ui/Bad.cpp", '#include "framework/Rotinas.h"\n', "platform/ui includes framework/Rotinas.h"),
     ("platform on tests", "platform/db/Bad.cpp", '#include "tests/oracle/t.cpp"\n', "platform/db includes tests/oracle/t.cpp"),
-    ("later subsystem", "services/Bad.cpp", '#include "orders/Pedido.h"\n', "services includes orders/Pedido.h"),
+    ("later subsystem", "services/Bad.cpp", '#include "orders/comum/Pedido.h"\n', "services includes orders/comum/Pedido.h"),
     ("framework on services", "framework/Bad.h", '#include "services/Cep.h"\n', "framework includes services/Cep.h"),
-    ("printing on orders", "printing/Bad.cpp", '#include "orders/Pedido.h"\n', "printing includes orders/Pedido.h"),
-    ("order detail on printing", "order_detail/Bad.cpp", '#include "printing/Guia.h"\n', "order_detail includes printing/Guia.h"),
+    ("printing on orders", "printing/Bad.cpp", '#include "orders/comum/Pedido.h"\n', "printing includes orders/comum/Pedido.h"),
+    ("order detail on printing", "order_detail/item/Bad.cpp", '#include "printing/Guia.h"\n', "order_detail includes printing/Guia.h"),
     ("host included", "framework/Bad.cpp", '#include "host/Biblioteca.h"\n', "framework includes host/Biblioteca.h"),
     ("host included by hostsim", "hostsim/Bad.cpp", '#include "host/Biblioteca.h"\n', "hostsim includes host/Biblioteca.h"),
     ("internal header", "platform/db/Bad.cpp", '#include "oracle/Internal.h"\n', "includes platform/oracle/Internal.h, internal to platform/oracle"),
@@ -88,13 +95,26 @@ PLANTED = [
     ("pugixml outside soap", "platform/net/Bad.cpp", "#include <pugixml.hpp>\n", "includes pugixml"),
     ("sqlite in hostsim", "hostsim/Bad.cpp", "#  include <sqlite3.h>\n", "includes SQLite"),
     ("mismarked internal header", "platform/db/Bad.h", "// X.\n// Internal to platform/oracle: wrong.\n#pragma once\n", "marked internal to platform/oracle"),
-    ("rule on a form", "orders/regras/Bad.cpp", '#include "orders/Pedido.h"\n', "rules see no form"),
+    ("rule on a form", "orders/regras/Bad.cpp", '#include "orders/comum/Pedido.h"\n', "rules see no form"),
+    ("room's rule on a form", "order_detail/item/regras/Bad.h", '#pragma once\n#include "order_detail/item/U_Precos.h"\n',
+     "rules see no form"),
     ("rule on a framework form", "order_detail/regras/Bad.h", '#pragma once\n#include "framework/U_Erro.h"\n', "rules see no form"),
-    ("form includes another form", "order_detail/U_Item.cpp", '#include "order_detail/U_Detalhe.h"\n',
-     "includes the form header order_detail/U_Detalhe.h"),
-    ("form global outside its unit", "order_detail/U_Item.cpp", '#include "orders/Lista.h"\nvoid f() { F_Lista = 0; }\n',
-     "reads F_Lista, the global of the form orders/U_Lista, outside its unit"),
-    ("form global in another folder's file", "orders/Lista.cpp", "void f() { (void)F_Lista; }\n", "reads F_Lista"),
+    ("form includes another form", "order_detail/detalhe/U_Outro.cpp", '#include "order_detail/detalhe/U_Detalhe.h"\n',
+     "includes the form header order_detail/detalhe/U_Detalhe.h"),
+    ("form global outside its unit", "order_detail/item/U_Item.cpp", '#include "orders/comum/Lista.h"\nvoid f() { F_Lista = 0; }\n',
+     "reads F_Lista, the global of the form orders/lista/U_Lista, outside its unit"),
+    ("form global in another folder's file", "orders/comum/Lista.cpp", "void f() { (void)F_Lista; }\n", "reads F_Lista"),
+    ("room reaches another room's part", "order_detail/item/Bad.cpp", '#include "order_detail/detalhe/ParteDoDetalhe.h"\n',
+     "the room order_detail/item includes order_detail/detalhe/ParteDoDetalhe.h of the room order_detail/detalhe"),
+    ("room reaches a room of the other folder", "order_detail/item/Bad.cpp", '#include "orders/lista/U_Lista.h"\n',
+     "the room order_detail/item includes orders/lista/U_Lista.h of the room orders/lista"),
+    ("room reaches another room's own rules", "order_detail/detalhe/Bad.cpp", '#include "order_detail/item/regras/Preco.h"\n',
+     "of the room order_detail/item/regras"),
+    ("shared rule on a room's own rules", "order_detail/regras/Bad.h", '#pragma once\n#include "order_detail/item/regras/Preco.h"\n',
+     "the room order_detail/regras includes order_detail/item/regras/Preco.h"),
+    ("shared room on a form's room", "orders/comum/Bad.h", '#pragma once\n#include "orders/lista/U_Lista.h"\n',
+     "the room orders/comum includes orders/lista/U_Lista.h"),
+    ("file at a forms folder's root", "orders/Solto.cpp", '#include "orders/comum/Pedido.h"\n', "stands at the root of orders/"),
     ("Ui called by system code", "framework/Bad.cpp", "void f(TF_Detalhe& d) { Ui(d); }\n", "calls Ui()"),
     ("include cycle", "platform/rtl/A.h", '#pragma once\n#include "rtl/B.h"\n', "include cycle"),
 ]
@@ -159,7 +179,7 @@ class CheckLayers(unittest.TestCase):
         self.assertIn("platform/rtl/Classes.h:", out)
         self.assertIn("platform/rtl includes platform/db/DBTables.h", out)
         # a form of the real tree that includes the order detail's header instead of its interface
-        cut = os.path.join(tree, "order_detail", "U_DigitacaoPedidoCorteProduto.cpp")
+        cut = os.path.join(tree, "order_detail", "cortes", "U_DigitacaoPedidoCorteProduto.cpp")
         with open(cut) as f:
             text = f.read()
         with open(cut, "w") as f:
@@ -168,6 +188,9 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("order_detail/cortes/U_DigitacaoPedidoCorteProduto.cpp:1: includes the form header "
                       "order_detail/detalhe/U_DigitacaoPedidoDetalhe.h", out)
+        # ... which is also a room reaching into another
+        self.assertIn("order_detail/cortes/U_DigitacaoPedidoCorteProduto.cpp:1: the room order_detail/cortes includes "
+                      "order_detail/detalhe/U_DigitacaoPedidoDetalhe.h of the room order_detail/detalhe", out)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@
 #include "framework/Recusa.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/comum/ColunasItem.h"
-#include "order_detail/item/ConsultasDoItem.h"
+#include "order_detail/comum/ConsultasDoItem.h"
 #include "order_detail/item/DialogosDoItem.h"
 #include "order_detail/regras/Confirmacao.h"
 #include "order_detail/regras/CriterioExpedicao.h"

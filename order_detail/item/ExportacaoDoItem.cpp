@@ -7,7 +7,7 @@
 #include "framework/Dados.h"
 #include "framework/Rotinas_BD.h"
 #include "order_detail/comum/ColunasItem.h"
-#include "order_detail/item/ConsultasDoItem.h"
+#include "order_detail/comum/ConsultasDoItem.h"
 #include "order_detail/item/DialogosDoItem.h"
 #include "order_detail/regras/Exportacao.h"
 #include "orders/comum/ColunasPedido.h"

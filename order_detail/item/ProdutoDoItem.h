@@ -11,7 +11,7 @@
 
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "order_detail/item/ConsultasDoItem.h"
+#include "order_detail/comum/ConsultasDoItem.h"
 #include "order_detail/item/VisaoDoItem.h"
 
 class TDataSource;

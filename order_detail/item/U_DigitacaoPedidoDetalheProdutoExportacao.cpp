@@ -6,7 +6,7 @@
 #include "framework/C_Componentes.h"
 #include "framework/Dados.h"
 #include "framework/Recusa.h"
-#include "order_detail/item/ConsultasDoItem.h"
+#include "order_detail/comum/ConsultasDoItem.h"
 #include "order_detail/item/DialogosDoItem.h"
 #include "order_detail/regras/Exportacao.h"
 #include "ui/Buttons.h"

@@ -7,8 +7,8 @@
 
 #include "db/DBTables.h"
 #include "framework/Dados.h"
+#include "order_detail/comum/ConsultasDoItem.h"
 #include "order_detail/detalhe/ConsultasDoCliente.h"
-#include "order_detail/item/ConsultasDoItem.h"
 #include "order_detail/regras/LiberacaoPreco.h"
 #include "rtl/SysUtils.h"
 #include "tests/support/db/CamposDasConsultas.h"

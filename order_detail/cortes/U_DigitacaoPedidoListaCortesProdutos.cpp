@@ -487,19 +487,21 @@ TVeredito TF_DigitacaoPedidoListaCortesProdutos::ResgataCortes(const std::vector
     TItensDoDetalhe* d = Detalhe();
     TQuery* pedido = d->PedidoDoDetalhe();
     TVeredito recusa;
+    bool resgatou = false;
     auto resgata = [&] {
-        auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::ResgataCortes);
         recusa = d->LimitesComPendente(Pendente);
         if (recusa || Marcados == 0) return;
         ConfereEListaCortes(Cortes);
         dados::Executa(SqlResgate,
                        {{"SEQUENCIAL_PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
-        trabalho.Commit();
+        resgatou = true;
     };
+    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::ResgataCortes);
     if (Marcados == 0)
         resgata();
     else
         pedido->WriteRowAsRead(resgata);
+    if (resgatou) trabalho.Commit();
     return recusa;
 }
 

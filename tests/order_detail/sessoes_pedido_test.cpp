@@ -706,9 +706,10 @@ String DesfazComoOCliente(ora::Session& s, const String& id) {
 }  // namespace
 
 // Bruno's close took card order 1003 for its link and is waiting for a slow checkout when Ana opens
-// the order (waiting for the payment, no link yet: as her screen shows it) and closes it. Her close is
-// refused under the lock before it asks the checkout for anything; else her link, made after Bruno's
-// close stored his, would replace his and its undo would leave the closed order without a link.
+// the order (waiting for the payment, no link yet: as her screen shows it) and closes it, by the
+// button or by saving. Her close is refused under the lock before it asks the checkout for anything;
+// else her link, made after Bruno's close stored his, would replace his and its undo would leave the
+// closed order without a link.
 TEST_F(DuasSessoes, ACloseIsRefusedWhileAnotherCloseWaitsForItsLink) {
     outra->Execute(
         "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2, SITUACAO = 'E', CARTAO_SITUACAO = 'P', ID_LINK = "
@@ -733,15 +734,24 @@ TEST_F(DuasSessoes, ACloseIsRefusedWhileAnotherCloseWaitsForItsLink) {
     link.Desfazer = [&](const String&, const String& id, const String&, String&) {
         return DesfazComoOCliente(*outra, id);
     };
-    Altera([&] {
-        D->LinkPagamento = link;
-        const size_t erros = ui.Errors().size();
-        ui.Click(Ui(*D).B_FecharPedido);
-        ASSERT_EQ(ui.Errors().size(), erros + 1);
-        EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o pedido 1003", 0), 0u)
-            << ui.Errors().back();
-        D->MainTable->Cancel();
-    });
+    // by the close button, and by the save that asks to close the order
+    for (const bool pelaGravacao : {false, true}) {
+        SCOPED_TRACE(pelaGravacao ? "B_Grava" : "B_FecharPedido");
+        Altera([&] {
+            D->LinkPagamento = link;
+            const size_t erros = ui.Errors().size();
+            if (pelaGravacao) {
+                ui.ExpectMessage("Fechar o pedido?", mrYes);
+                ui.Click(D->B_Grava);
+            } else {
+                ui.Click(Ui(*D).B_FecharPedido);
+            }
+            ASSERT_EQ(ui.Errors().size(), erros + 1);
+            EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o pedido 1003", 0), 0u)
+                << ui.Errors().back();
+            D->MainTable->Cancel();
+        });
+    }
     EXPECT_TRUE(pedidos.empty());
     // the order as Bruno's close left it, for his close to finish
     EXPECT_EQ(Pedido("SITUACAO").AsString(), "E");

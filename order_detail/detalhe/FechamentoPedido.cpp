@@ -164,6 +164,9 @@ void TFechamentoPedido::AvisaSituacaoDistribuicao() {
 void TFechamentoPedido::FecharPedido() {
     if (c_.Q_ItemDistribuicaoRede->State() == dsEdit) c_.Q_ItemDistribuicaoRede->Post();
     TFinally fim([this] {
+        // what this close attempt took is its own only
+        linkCriado_.reset();
+        reserva_.reset();
         detalhe_.AtualizaPrecoMinimoItens();
         ExibeMensagemPedidoMinimo(false);
     });
@@ -200,6 +203,7 @@ void TFechamentoPedido::FecharPedido() {
     TVeredito limite;
     try {
         pedido->WriteRowAsRead([&] {
+            ConfereSemOutroFechamento();
             // a distributed order's stores take no more than its items hold as stored now (another
             // session may have lowered one): nothing is made for them otherwise
             if (pedido::Campo(pedido, "DISTRIBUICAO_REDE")->AsInteger() == 1)
@@ -214,18 +218,8 @@ void TFechamentoPedido::FecharPedido() {
                             {"SITUACAO_PRODUCAO", producao}});
         });
     } catch (const EChangedByOthers& e) {
-        // another session closed or changed the order first: the link this attempt made for it is
-        // deleted at the service, so that nobody pays a link the order does not hold
-        if (linkCriado_ && link_.Desfazer) {
-            String json;
-            const auto [id, url] = *linkCriado_;
-            linkCriado_.reset();
-            const String desfeito =
-                link_.Desfazer(pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsString(), id, url, json);
-            if (desfeito != "OK")
-                throw EChangedByOthers(e.Message + "\rO link de pagamento criado nesta tentativa (" + url +
-                                       ") não pôde ser excluído na Cielo: " + desfeito);
-        }
+        // another session closed or changed the order first: what this attempt wrote is taken back
+        DesfazFechamentoPerdido(e.Message);
         throw;
     }
     if (limite) ::Recusa(Owner(), *limite, pedido);
@@ -244,7 +238,9 @@ void TFechamentoPedido::FecharPedido() {
 // saves anything or asks the service for a link. What the service's client then stores on the order is
 // this form's own doing.
 void TFechamentoPedido::GeraSuperLinkCartao() {
-    Pedido()->WriteRowAsRead();
+    linkCriado_.reset();
+    reserva_.reset();
+    Pedido()->WriteRowAsRead([this] { ConfereSemOutroFechamento(); });
     if (dados::EmEdicao(Pedido())) detalhe_.SalvaEVoltaAEditar();
     TQuery* pedido = Pedido();
     TQuery* especie = c_.Q_EspecieCobranca;
@@ -256,15 +252,15 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
         colunas::Campo<EspecieDoPedido>(especie, "TIPO_INTEGRACAO_API")->AsInteger() != 1)
         return;
     const String sequencial = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->AsString();
-    const std::optional<TReservaLink> reserva = ReservaParaLink();
+    reserva_ = ReservaParaLink();
     TRespostaLinkPagamento resposta;
     try {
-        resposta = Chamada(link_, !reserva, sequencial);
+        resposta = Chamada(link_, !reserva_, sequencial);
     } catch (const EAbort&) {
-        if (reserva) DesfazReservaParaLink(*reserva);
+        DesfazReservaParaLink(false);
         throw;
     } catch (const Exception& e) {
-        if (reserva) DesfazReservaParaLink(*reserva);
+        DesfazReservaParaLink(false);
         throw Exception("Erro ao comunicar com a Cielo \r" + e.Message);
     }
     // What the link's client stored on the order is this form's own doing, as the client answers it
@@ -275,12 +271,12 @@ void TFechamentoPedido::GeraSuperLinkCartao() {
     if (resposta.Resultado == "OK" && !criado.empty()) {
         pedido->TakeValuesAsOwn(resposta.Gravado);
     } else {
-        if (reserva) DesfazReservaParaLink(*reserva);
+        DesfazReservaParaLink(false);
         pedido->TakeStoredRowAsOwn(TCieloCheckout::ColunasDoPedido());
     }
     if (resposta.Resultado != "OK") throw Exception("Erro ao comunicar com a Cielo \r" + resposta.Resultado);
     // the link this attempt created, as the client stored it
-    if (reserva && !criado.empty()) linkCriado_.emplace(criado, resposta.UrlLink);
+    if (reserva_ && !criado.empty()) linkCriado_.emplace(criado, resposta.UrlLink);
 }
 
 // A link is made at the service only after the checks under the write lock: there, the order is
@@ -294,6 +290,7 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
     const Variant chave = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value();
     std::optional<TReservaLink> reserva;
     pedido->WriteRowAsRead([&] {
+        ConfereSemOutroFechamento();
         TOwned<TQuery> gravado = dados::Abre(
             "SELECT /*PRG#270*/ ID_LINK, SITUACAO, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
             "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
@@ -308,13 +305,50 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
     return reserva;
 }
 
-// No link was made: the order goes back to what it held before it was taken for one, where it still
-// holds what taking it left (and no link).
-void TFechamentoPedido::DesfazReservaParaLink(const TReservaLink& Reserva) {
+void TFechamentoPedido::ConfereSemOutroFechamento() {
+    TQuery* pedido = Pedido();
+    TOwned<TQuery> gravado = dados::Abre(
+        "SELECT /*PRG#270*/ ID_LINK, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
+        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
+        {{"PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
+    if (gravado->IsEmpty()) return;  // a deleted order is the stale save's own refusal
+    const String oque = "o pedido " + pedido::Campo(pedido, "NUMERO_PEDIDO")->AsString();
+    // taken for a link this close did not ask for: another close is waiting for the checkout
+    if (!reserva_ && gravado->FieldByName("ID_LINK")->IsNull() &&
+        gravado->FieldByName("CARTAO_SITUACAO")->AsString() == "P")
+        regras::MudouPorOutro(oque, "está sendo fechado, à espera do link de pagamento");
+}
+
+// The order taken for a link goes back to what it held before, only where it still holds what this
+// close left there and no link: waiting for the payment when no link was made; with the card state
+// emptied when the link made was deleted at the service (its client takes back what creating it
+// stored). Another close's link, or another change of the card state, stays.
+void TFechamentoPedido::DesfazReservaParaLink(bool LinkDesfeito) {
+    if (!reserva_) return;
+    const TReservaLink reserva = *reserva_;
+    reserva_.reset();
     auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::FechaPedido);
-    Pedido()->WriteValuesAsOwn({{"SITUACAO", Reserva.Situacao}, {"CARTAO_SITUACAO", Reserva.CartaoSituacao}},
-                               "ID_LINK IS NULL AND SITUACAO = 'E' AND CARTAO_SITUACAO = 'P'");
+    Pedido()->WriteValuesAsOwn({{"SITUACAO", reserva.Situacao}, {"CARTAO_SITUACAO", reserva.CartaoSituacao}},
+                               LinkDesfeito ? "ID_LINK IS NULL AND SITUACAO = 'E' AND CARTAO_SITUACAO IS NULL"
+                                            : "ID_LINK IS NULL AND SITUACAO = 'E' AND CARTAO_SITUACAO = 'P'");
     trabalho.Commit();
+}
+
+// The link this attempt made is deleted at the service, so that nobody pays a link the order does not
+// hold; the service's client forgets it on the order only while the order still holds it.
+void TFechamentoPedido::DesfazFechamentoPerdido(const String& Motivo) {
+    if (!linkCriado_ || !link_.Desfazer) return DesfazReservaParaLink(false);
+    String json;
+    const auto [id, url] = *linkCriado_;
+    linkCriado_.reset();
+    const String desfeito =
+        link_.Desfazer(pedido::Campo(Pedido(), "SEQUENCIAL_PEDIDO")->AsString(), id, url, json);
+    if (desfeito != "OK") {
+        reserva_.reset();  // the order still holds the link: it keeps what creating it stored
+        throw EChangedByOthers(Motivo + "\rO link de pagamento criado nesta tentativa (" + url +
+                               ") não pôde ser excluído na Cielo: " + desfeito);
+    }
+    DesfazReservaParaLink(true);
 }
 
 // The refusals leave the caption as it was ("&Reabrir"), so that it keeps following the row's FECHADO.
@@ -335,6 +369,7 @@ void TFechamentoPedido::ReabrirPedido() {
     // reopened only while the order is stored as this form read it
     if (detalhe_.PossuiPedidosFilhos()) {
         linha->WriteRowAsRead([&] {
+            ConfereSemOutroFechamento();
             dados::Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
         });
         pedido::Campo(linha, "FECHADO")->SetAsInteger(0);
@@ -343,6 +378,7 @@ void TFechamentoPedido::ReabrirPedido() {
         // written as this form's own, so that the close or save that follows still confirms every other
         // column as read (a load list and position another user gave the order meanwhile)
         linha->WriteRowAsRead([&] {
+            ConfereSemOutroFechamento();
             regras::ConfereTocadas(
                 linha->WriteValuesAsOwn({{"FECHADO", 0}, {"SITUACAO_PRODUCAO", Variant()}}), 1,
                 "o pedido " + numero);

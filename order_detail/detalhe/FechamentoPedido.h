@@ -120,12 +120,22 @@ class TFechamentoPedido : public TComponent {
     const TLinkPagamentoPedido& link_;
     // The link this close attempt created (id, address), until the close ends.
     std::optional<std::pair<String, String>> linkCriado_;
-    // The order taken for a new link: what it held before (SITUACAO, CARTAO_SITUACAO).
+    // The order taken for a new link by this close attempt: what it held before (SITUACAO,
+    // CARTAO_SITUACAO), until the close ends.
     struct TReservaLink {
         Variant Situacao, CartaoSituacao;
     };
+    std::optional<TReservaLink> reserva_;
+    // An order another close took for its payment link (as stored: waiting for the payment, no link
+    // yet) is neither closed nor reopened meanwhile: refused as a stale save, under the write lock it
+    // runs in, whatever the screen showed (the order closed by another since the form read it is the
+    // stale check of the row that lock confirms).
+    void ConfereSemOutroFechamento();
     std::optional<TReservaLink> ReservaParaLink();
-    void DesfazReservaParaLink(const TReservaLink& Reserva);
+    void DesfazReservaParaLink(bool LinkDesfeito);
+    // A close that lost: the link it created is deleted at the service, and the order taken for it
+    // goes back to what it held, each only where the order still holds what this close wrote.
+    void DesfazFechamentoPerdido(const String& Motivo);
 
     TQuery* Pedido() const { return detalhe_.PedidoDoDetalhe(); }
     // Whether the minimum order's message applies when the form closes.

@@ -477,7 +477,9 @@ TEST_F(Detalhe, CardOrdersGetOneLinkBeforeClosing) {
 
     // a raised failure is reported alike
     link.Criar = [](const String&) -> TRespostaLinkPagamento { throw Exception("Conexão recusada"); };
-    Exec("UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, ID_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
+    Exec(
+        "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 0, ID_LINK = NULL, CARTAO_SITUACAO = NULL WHERE "
+        "SEQUENCIAL_PEDIDO = 3");  // no link, and no close waiting for one
     Busca("Este Mês");
     Altera(1003, [&] {
         D->LinkPagamento = link;

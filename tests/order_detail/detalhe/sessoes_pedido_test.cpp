@@ -692,3 +692,109 @@ TEST_F(DuasSessoes, TwoClosesAtOnceMakeOneLinkAtTheCheckout) {
     EXPECT_EQ(Pedido("ID_LINK").AsString(), "L-ANA");
     EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
 }
+
+// The checkout client's undo of a link it created for a lost close (what TCieloCheckout does): the
+// order forgets the link, with its card state, only while it still holds that link.
+namespace {
+String DesfazComoOCliente(ora::Session& s, const String& id) {
+    s.Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = NULL, URL_LINK = NULL, CARTAO_SITUACAO = NULL "
+        "WHERE SEQUENCIAL_PEDIDO = 3 AND ID_LINK = '" +
+        id + "'");
+    return "OK";
+}
+}  // namespace
+
+// Bruno's close took card order 1003 for its link and is waiting for a slow checkout when Ana opens
+// the order (waiting for the payment, no link yet: as her screen shows it) and closes it, by the
+// button or by saving. Her close is refused under the lock before it asks the checkout for anything;
+// else her link, made after Bruno's close stored his, would replace his and its undo would leave the
+// closed order without a link.
+TEST_F(DuasSessoes, ACloseIsRefusedWhileAnotherCloseWaitsForItsLink) {
+    outra->Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2, SITUACAO = 'E', CARTAO_SITUACAO = 'P', ID_LINK = "
+        "NULL, URL_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
+    std::vector<String> pedidos;
+    TLinkPagamentoPedido link;
+    link.Criar = [&](const String&) {
+        pedidos.push_back("criar");
+        // Bruno's link comes back and his close commits; then Ana's link is stored by her client
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-BRUNO', URL_LINK = 'https://pagamento.example/L-BRUNO', "
+            "FECHADO = 1, SITUACAO_PRODUCAO = 'ES' WHERE SEQUENCIAL_PEDIDO = 3");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA' "
+            "WHERE SEQUENCIAL_PEDIDO = 3");
+        return LinkGravado("L-ANA");
+    };
+    link.Atualizar = [&](const String&) {
+        pedidos.push_back("atualizar");
+        return TRespostaLinkPagamento{"OK"};
+    };
+    link.Desfazer = [&](const String&, const String& id, const String&, String&) {
+        return DesfazComoOCliente(*outra, id);
+    };
+    // by the close button, and by the save that asks to close the order
+    for (const bool pelaGravacao : {false, true}) {
+        SCOPED_TRACE(pelaGravacao ? "B_Grava" : "B_FecharPedido");
+        Altera([&] {
+            D->LinkPagamento = link;
+            const size_t erros = ui.Errors().size();
+            if (pelaGravacao) {
+                ui.ExpectMessage("Fechar o pedido?", mrYes);
+                ui.Click(D->B_Grava);
+            } else {
+                ui.Click(Ui(*D).B_FecharPedido);
+            }
+            ASSERT_EQ(ui.Errors().size(), erros + 1);
+            EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o pedido 1003", 0), 0u)
+                << ui.Errors().back();
+            D->MainTable->Cancel();
+        });
+    }
+    EXPECT_TRUE(pedidos.empty());
+    // the order as Bruno's close left it, for his close to finish
+    EXPECT_EQ(Pedido("SITUACAO").AsString(), "E");
+    EXPECT_EQ(Pedido("CARTAO_SITUACAO").AsString(), "P");
+    EXPECT_TRUE(Pedido("ID_LINK").IsNull());
+    EXPECT_EQ(Pedido("FECHADO").AsInteger(), 0);
+}
+
+// Ana's close takes card order 1003 (open, its last link cancelled) for a new link; while the checkout
+// makes it another user closes the order (on a load list, no link of his), so her close loses. Its
+// undo takes back only what it wrote: the link is deleted and the order holds again what it held
+// before (open, cancelled card state), not the "waiting for the payment" her close marked it with.
+TEST_F(DuasSessoes, ALostCloseGivesTheOrderBackAsItFoundIt) {
+    outra->Execute(
+        "UPDATE TORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2, SITUACAO = 'A', CARTAO_SITUACAO = 'C', ID_LINK = "
+        "NULL, URL_LINK = NULL WHERE SEQUENCIAL_PEDIDO = 3");
+    std::vector<String> desfeitos;
+    TLinkPagamentoPedido link;
+    link.Criar = [&](const String&) {
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET ID_LINK = 'L-ANA', URL_LINK = 'https://pagamento.example/L-ANA', "
+            "SITUACAO = 'E', CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 3");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET FECHADO = 1, SITUACAO_PRODUCAO = 'ES' WHERE SEQUENCIAL_PEDIDO = 3");
+        return LinkGravado("L-ANA");
+    };
+    link.Atualizar = [&](const String&) { return TRespostaLinkPagamento{"OK"}; };
+    link.Desfazer = [&](const String&, const String& id, const String&, String&) {
+        desfeitos.push_back(id);
+        return DesfazComoOCliente(*outra, id);
+    };
+    Altera([&] {
+        D->LinkPagamento = link;
+        const size_t erros = ui.Errors().size();
+        ui.Click(Ui(*D).B_FecharPedido);
+        ASSERT_EQ(ui.Errors().size(), erros + 1);
+        EXPECT_EQ(ui.Errors().back().rfind("Outro usuário alterou ou excluiu o pedido 1003", 0), 0u)
+            << ui.Errors().back();
+        D->MainTable->Cancel();
+    });
+    EXPECT_EQ(desfeitos, (std::vector<String>{"L-ANA"}));
+    EXPECT_EQ(Pedido("SITUACAO").AsString(), "A");
+    EXPECT_EQ(Pedido("CARTAO_SITUACAO").AsString(), "C");
+    EXPECT_TRUE(Pedido("ID_LINK").IsNull());
+    EXPECT_EQ(Pedido("FECHADO").AsInteger(), 1);
+}

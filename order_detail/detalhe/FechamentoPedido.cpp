@@ -32,6 +32,8 @@ constexpr const char* NomesEspecieDoPedido[] = {"TIPO", "ID_INTEGRACAO_API", "TI
 constexpr colunas::TConsulta EspecieDoPedido{NomesEspecieDoPedido};
 constexpr const char* NomesLinkGravado[] = {"ID_LINK", "SITUACAO", "CARTAO_SITUACAO"};
 constexpr colunas::TConsulta LinkGravado{NomesLinkGravado};
+constexpr const char* NomesLinkEmEspera[] = {"ID_LINK", "CARTAO_SITUACAO"};
+constexpr colunas::TConsulta LinkEmEspera{NomesLinkEmEspera};
 
 // Sent as it stands: "::=" is the PL/SQL assignment with its colon written twice.
 const char* const SqlFecharPedido =
@@ -314,8 +316,8 @@ void TFechamentoPedido::ConfereSemOutroFechamento() {
     if (gravado->IsEmpty()) return;  // a deleted order is the stale save's own refusal
     const String oque = "o pedido " + pedido::Campo(pedido, "NUMERO_PEDIDO")->AsString();
     // taken for a link this close did not ask for: another close is waiting for the checkout
-    if (!reserva_ && gravado->FieldByName("ID_LINK")->IsNull() &&
-        gravado->FieldByName("CARTAO_SITUACAO")->AsString() == "P")
+    if (!reserva_ && colunas::Campo<LinkEmEspera>(gravado, "ID_LINK")->IsNull() &&
+        colunas::Campo<LinkEmEspera>(gravado, "CARTAO_SITUACAO")->AsString() == "P")
         regras::MudouPorOutro(oque, "está sendo fechado, à espera do link de pagamento");
 }
 

@@ -582,14 +582,7 @@ void TF_DigitacaoPedido::CriaObservacoes() {
     Q_Observacoes = dados::CriaQuery(this, "Q_Observacoes", SqlObservacoes());
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
-    Q_Observacoes->AfterPost = [this](TDataSet*) {
-        {
-            TUnitOfWork trabalho(Q_Observacoes->Database(), Q_Observacoes);
-            Q_Observacoes->ApplyUpdates();
-            trabalho.Commit();
-        }
-        Q_Observacoes->CommitUpdates();
-    };
+    Q_Observacoes->AfterPost = [this](TDataSet*) { AplicaObservacoes(); };
     DS_Observacoes = dados::CriaFonte(this, "DS_Observacoes", Q_Observacoes);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/Dados.h"
 #include "orders/ColunasPedido.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "ui/DBCtrls.h"
@@ -92,9 +93,22 @@ void TDadosDaLista::AbreObservacoes(const Variant& SequencialPedido) {
     if (Q_Observacoes->State() != dsEdit) Q_Observacoes->Edit();
 }
 
+// Every save of the order saves its observations: posted when edited (their after-post applies
+// them), applied again when an earlier save's apply was refused and left them pending.
 void TDadosDaLista::GravaObservacoes(bool Inseridas) {
-    const TDataSetState estado = Q_Observacoes->State();
-    if (estado == dsEdit || (Inseridas && estado == dsInsert)) Q_Observacoes->Post();
+    if (Inseridas && Q_Observacoes->State() == dsInsert)
+        Q_Observacoes->Post();
+    else
+        dados::GravaPendente(Q_Observacoes, [this] { AplicaObservacoes(); });
+}
+
+void TDadosDaLista::AplicaObservacoes() {
+    {
+        TUnitOfWork trabalho(Q_Observacoes->Database(), Q_Observacoes);
+        Q_Observacoes->ApplyUpdates();
+        trabalho.Commit();
+    }
+    Q_Observacoes->CommitUpdates();
 }
 
 void TDadosDaLista::LimpaObservacaoNotaRemessa() {

@@ -150,7 +150,7 @@ void TFechamentoPedido::AvisaSituacaoDistribuicao() {
 }
 
 void TFechamentoPedido::FecharPedido() {
-    if (c_.Q_ItemDistribuicaoRede->State() == dsEdit) c_.Q_ItemDistribuicaoRede->Post();
+    dados::GravaPendente(c_.Q_ItemDistribuicaoRede);
     TFinally fim([this] {
         detalhe_.AtualizaPrecoMinimoItens();
         ExibeMensagemPedidoMinimo(false);

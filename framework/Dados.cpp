@@ -125,6 +125,18 @@ void AplicaAlteracoes(TQuery* Tabela) {
     trabalho.Commit();
 }
 
+void GravaPendente(TDataSet* Tabela, const std::function<void()>& Aplica) {
+    if (!Tabela->Active()) return;
+    if (Tabela->State() == dsEdit)
+        Tabela->Post();
+    else if (Tabela->State() == dsBrowse && Tabela->UpdatesPending())
+        Aplica();
+}
+
+void GravaPendente(TQuery* Tabela) {
+    GravaPendente(Tabela, [Tabela] { AplicaAlteracoes(Tabela); });
+}
+
 TQuery* CriaQuery(TComponent* Owner, const char* Nome, const String& Sql) {
     auto* q = New<TQuery>(Owner);
     if (Nome != nullptr) q->SetName(Nome);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <type_traits>
@@ -112,6 +113,14 @@ TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao, TDataSet* Tabela);
 // Applies the cached updates of a form's query in one unit of work under the write lock of the
 // table its update object writes (part of the unit or transaction already open, if any).
 void AplicaAlteracoes(TQuery* Tabela);
+
+// A save's part for a dataset written at once on post (its after-post applies it with Aplica): the
+// record being edited is posted; a change whose apply was refused, left pending in browse while the
+// controls still show it, is applied again. A save after a refusal so stores what the user typed or
+// is refused again (another user's change still there), never passing over it.
+void GravaPendente(TDataSet* Tabela, const std::function<void()>& Aplica);
+// The same for a query whose after-post applies its cached updates (AplicaAlteracoes).
+void GravaPendente(TQuery* Tabela);
 
 // A query of a form (a dataset its controls show), owned by Owner and named Nome, on "Data_Base"
 // with its SQL; not opened.

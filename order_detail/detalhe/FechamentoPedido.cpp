@@ -164,7 +164,7 @@ void TFechamentoPedido::AvisaSituacaoDistribuicao() {
 }
 
 void TFechamentoPedido::FecharPedido() {
-    if (c_.Q_ItemDistribuicaoRede->State() == dsEdit) c_.Q_ItemDistribuicaoRede->Post();
+    dados::GravaPendente(c_.Q_ItemDistribuicaoRede);
     TFinally fim([this] {
         // what this close attempt took is its own only
         linkCriado_.reset();

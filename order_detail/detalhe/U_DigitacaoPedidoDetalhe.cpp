@@ -139,7 +139,7 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(TObject* Sender) {
 
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(TObject* Sender) {
     gravacao_->UmaGravacao([&] {
-        if (Q_ItemDistribuicaoRede->State() == dsEdit) Q_ItemDistribuicaoRede->Post();
+        dados::GravaPendente(Q_ItemDistribuicaoRede);
         GravandoPedido = true;
         ValidaPedidoMinimoEspecie();
         saida_->ValidaPedidoCliente();

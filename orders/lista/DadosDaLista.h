@@ -169,4 +169,6 @@ class TDadosDaLista : public TF_EntryGrid5,
     void Q_EmpresaAfterOpen(TDataSet* DataSet);
     void Q_EmpresaAfterScroll(TDataSet* DataSet);
     void AbreParametros();
+    // The posted observations written, in a unit of work of their own (part of the order's save).
+    void AplicaObservacoes();
 };

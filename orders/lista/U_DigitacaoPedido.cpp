@@ -564,15 +564,7 @@ void TF_DigitacaoPedido::CriaObservacoes() {
     Q_Observacoes = dados::CriaQuery(this, "Q_Observacoes", SqlObservacoes());
     Q_Observacoes->SetCachedUpdates(true);
     Q_Observacoes->SetUpdateObject(UPD_Observacoes);
-    Q_Observacoes->AfterPost = [this](TDataSet*) {
-        {
-            TUnitOfWork trabalho =
-                dados::UnidadeDeTrabalho(Q_Observacoes->Database(), acoes::Id::GravaObservacoesPedido);
-            Q_Observacoes->ApplyUpdates();
-            trabalho.Commit();
-        }
-        Q_Observacoes->CommitUpdates();
-    };
+    Q_Observacoes->AfterPost = [this](TDataSet*) { AplicaObservacoes(); };
     DS_Observacoes = dados::CriaFonte(this, "DS_Observacoes", Q_Observacoes);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "db/DBTables.h"
+#include "framework/AcoesQueGravam.h"
+#include "framework/Dados.h"
 #include "orders/comum/ColunasPedido.h"
 #include "orders/lista/ConsultasDaLista.h"
 #include "orders/lista/U_DigitacaoPedido.h"
@@ -94,9 +96,23 @@ void TDadosDaLista::AbreObservacoes(const Variant& SequencialPedido) {
     if (Q_Observacoes->State() != dsEdit) Q_Observacoes->Edit();
 }
 
+// Every save of the order saves its observations: posted when edited (their after-post applies
+// them), applied again when an earlier save's apply was refused and left them pending.
 void TDadosDaLista::GravaObservacoes(bool Inseridas) {
-    const TDataSetState estado = Q_Observacoes->State();
-    if (estado == dsEdit || (Inseridas && estado == dsInsert)) Q_Observacoes->Post();
+    if (Inseridas && Q_Observacoes->State() == dsInsert)
+        Q_Observacoes->Post();
+    else
+        dados::GravaPendente(Q_Observacoes, [this] { AplicaObservacoes(); });
+}
+
+void TDadosDaLista::AplicaObservacoes() {
+    {
+        TUnitOfWork trabalho =
+            dados::UnidadeDeTrabalho(Q_Observacoes->Database(), acoes::Id::GravaObservacoesPedido);
+        Q_Observacoes->ApplyUpdates();
+        trabalho.Commit();
+    }
+    Q_Observacoes->CommitUpdates();
 }
 
 void TDadosDaLista::LimpaObservacaoNotaRemessa() {

@@ -5,6 +5,7 @@
 // save asked for belongs to that save alone.
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "Fixture.h"
 #include "framework/RegistroBiblioteca.h"
@@ -232,6 +233,91 @@ TEST_F(Gravacoes, ARefusedSaveAndNewKeepsTheOrdersLocks) {
     });
     EXPECT_EQ(Pedido("CODIGO_CLIENTE").AsInteger(), 102);
     SemErros();
+}
+
+// A save refused because another user changed the order's observations meanwhile keeps what the user
+// typed pending: every road that saves afterwards (the refusal first met on a save or on an item's
+// delete) tells the refusal again while the other user's change stands, never closing the form
+// silently with the typed text dropped, and the memo keeps the text.
+struct PrimeiraRecusa {
+    const char* nome;
+    std::function<void(TUiDriver&, TF_DigitacaoPedidoDetalhe&)> acao;
+};
+
+const std::vector<PrimeiraRecusa>& PrimeirasRecusas() {
+    static const std::vector<PrimeiraRecusa> primeiras = {
+        {"&Grava",
+         [](TUiDriver& ui, TF_DigitacaoPedidoDetalhe& d) {
+             ui.ExpectMessage("Fechar o pedido?", mrNo);
+             ui.Click(d.B_Grava);
+         }},
+        {"an item's delete", [](TUiDriver& ui, TF_DigitacaoPedidoDetalhe& d) { ui.Click(Ui(d).B_Exclui); }},
+    };
+    return primeiras;
+}
+
+// (the first refusal's road, the next road)
+class ObservacoesRecusadas : public Gravacoes,
+                             public testing::WithParamInterface<std::tuple<size_t, size_t>> {};
+
+TEST_P(ObservacoesRecusadas, TheTypedTextStaysPendingForTheNextRoad) {
+    const PrimeiraRecusa& primeira = PrimeirasRecusas()[std::get<0>(GetParam())];
+    const Estrada& estrada = Estradas()[std::get<1>(GetParam())];
+    SCOPED_TRACE(String(primeira.nome) + " / " + estrada.nome);
+    const char* const Recusada = "Outro usuário alterou ou excluiu as observações deste pedido";
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    Altera(1003, [&] {
+        ui.Type(Ui(*D).DBMemo1, "Ana mudou");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO_PEDIDO = 'Bruno mudou' WHERE NUMERO_PEDIDO = 1003");
+        const String bruno = Pedidos();
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            const size_t erros = ui.Errors().size();
+            if (vez == 1) {
+                primeira.acao(ui, *D);
+            } else {
+                for (const auto& [texto, resposta] : estrada.perguntas) ui.ExpectMessage(texto, resposta);
+                if (estrada.perguntaFechar) ui.ExpectMessage("Fechar o pedido?", mrNo);
+                estrada.acao(ui, *D);
+            }
+            EXPECT_TRUE(ui.AllMessagesShown());
+            ui.ReportUnused();
+            ASSERT_EQ(ui.Errors().size(), erros + 1);
+            EXPECT_EQ(ui.Errors().back().rfind(Recusada, 0), 0u) << ui.Errors().back();
+            ASSERT_EQ(D->ModalResult(), mrNone);  // the form stays open
+            EXPECT_EQ(Ui(*D).DBMemo1->Text(), "Ana mudou");
+            EXPECT_EQ(Pedidos(), bruno);
+        }
+        ui.ExpectMessage(DadosAlterados, mrNo);
+        ui.Click(D->B_Sair);
+    });
+    EXPECT_EQ(Pedido("OBSERVACAO_PEDIDO").AsString(), "Bruno mudou");
+    EXPECT_TRUE(Pedido("OBSERVACAO").IsNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, ObservacoesRecusadas,
+                         testing::Combine(testing::Range<size_t>(0, 2), testing::Range<size_t>(0, 6)));
+
+// Once the other user's change is gone (put back as the form read it), the next save stores what was
+// typed after the refusal and closes the form.
+TEST_F(Gravacoes, ARefusedObservationsSaveStoresTheTypedTextWhenSavedAgain) {
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    Altera(1003, [&] {
+        ui.Type(Ui(*D).DBMemo1, "Ana mudou");
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO_PEDIDO = 'Bruno mudou' WHERE NUMERO_PEDIDO = 1003");
+        ui.ExpectMessage("Fechar o pedido?", mrNo);
+        ui.Click(D->B_Grava);
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        outra->Execute("UPDATE TORVA_VEN.PEDIDO SET OBSERVACAO_PEDIDO = NULL WHERE NUMERO_PEDIDO = 1003");
+        ui.ExpectMessage("Fechar o pedido?", mrNo);
+        ui.Click(D->B_Grava);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        EXPECT_EQ(ui.Errors().size(), 1u);
+    });
+    EXPECT_FALSE(D->Visible());
+    EXPECT_EQ(Pedido("OBSERVACAO").AsString(), "Ana mudou");
 }
 
 }  // namespace

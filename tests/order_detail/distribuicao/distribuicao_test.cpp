@@ -77,6 +77,36 @@ TEST_F(Distribuicao, TheDistributedTotalMayNotExceedTheItem) {
     EXPECT_EQ(Linha("QUANTIDADE_2"), Variant(5));
 }
 
+// A store quantity refused because another user changed the row meanwhile stays pending with what
+// was typed: the save that follows posts it again and is refused again while his change stands,
+// instead of closing the detail with the quantity dropped.
+TEST_F(Distribuicao, AStaleStoreQuantityStaysPendingForTheSave) {
+    Exec("UPDATE TORVA_VEN.ITEM_PEDIDO SET QUANTIDADE = 10 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+    Distribui("CODIGO_CLIENTE_1, QUANTIDADE_1, CODIGO_CLIENTE_2", "100, 5, 101");
+    std::unique_ptr<ora::Session> outra = host().Admin();
+    const char* const recusada =
+        "Outro usuário alterou ou excluiu este registro (TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE";
+    Altera([&] {
+        AbreAba();
+        outra->Execute(
+            "UPDATE TORVA_VEN.PEDIDO_DISTRIBUICAO_REDE SET QUANTIDADE_1 = 4 WHERE SEQUENCIAL_ITEM_PEDIDO = 5");
+        ui.ClickCell(Ui(*D).cxGridDistribuicaoRede, 0, 7);  // store 101
+        ui.Type(Ui(*D).cxGridDistribuicaoRede, "5\r");
+        ASSERT_EQ(ui.Errors().size(), 1u);
+        EXPECT_EQ(ui.Errors().back().rfind(recusada, 0), 0u) << ui.Errors().back();
+        ui.Click(D->B_Grava);
+        EXPECT_TRUE(ui.AllMessagesShown());
+        ASSERT_EQ(ui.Errors().size(), 2u);
+        EXPECT_EQ(ui.Errors().back().rfind(recusada, 0), 0u) << ui.Errors().back();
+        ASSERT_EQ(D->ModalResult(), mrNone);
+        EXPECT_EQ(Ui(*D).Q_ItemDistribuicaoRede->FieldByName("QUANTIDADE_2")->AsFloat(), 5);
+        Application->ClearErrorLog();
+        ui.Click(D->B_Sair);
+    });
+    EXPECT_TRUE(Linha("QUANTIDADE_2").IsNull());
+    EXPECT_EQ(Linha("QUANTIDADE_1"), Variant(4));
+}
+
 // A store's quantity is never negative: -20 in store 2 (which would leave room for 25 in store 1 on an
 // item of 10) is refused when the cell is left, and so is a negative thousandth; 0 is accepted.
 TEST_F(Distribuicao, AStoreQuantityBelowZeroIsRefused) {

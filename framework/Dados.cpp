@@ -102,6 +102,12 @@ TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao) {
     return UnidadeDeTrabalho(banco, Acao);
 }
 
+void ConfereLinha(acoes::Id Acao, TQuery* Linha, const std::function<void()>& Gravacoes) {
+    TUnitOfWork trabalho = UnidadeDeTrabalho(Linha->Database(), Acao);
+    Linha->WriteRowAsRead(Gravacoes);
+    trabalho.Commit();
+}
+
 TWriteAction AcaoDaUnidade(acoes::Id Acao) {
     const acoes::Acao& a = acoes::De(Acao);
     TWriteAction acao{a.Nome, {}};

@@ -102,6 +102,9 @@ std::optional<T> Valor(const String& Sql, Vinculos Binds = {}) {
 //   if (recusa) ...tell it...
 TUnitOfWork UnidadeDeTrabalho(acoes::Id Acao);
 TUnitOfWork UnidadeDeTrabalho(TDatabase* Banco, acoes::Id Acao);
+// The row's check as the form read it (TQuery::WriteRowAsRead) and the writes that rely on it, in one
+// unit of work of the action, committed when they end without error.
+void ConfereLinha(acoes::Id Acao, TQuery* Linha, const std::function<void()>& Gravacoes = {});
 // What a unit of the action is made for (its name, what its writes may touch), for a unit built in
 // place: trabalho.emplace(Banco, acoes::De(Acao).Trava, dados::AcaoDaUnidade(Acao)).
 TWriteAction AcaoDaUnidade(acoes::Id Acao);

@@ -999,12 +999,10 @@ void TCabecalhoDoPedido::DBEdit12Exit(TObject*) {
 // The child order's purchase order written at once, in one unit of work, only while the order is
 // stored as this form read it, and as the form's own value: its later save and checks see it as theirs.
 void TCabecalhoDoPedido::GravaPedidoClienteDoFilho(const String& PedidoCliente) {
-    auto trabalho = dados::UnidadeDeTrabalho(acoes::Id::GravaPedidoCliente);
-    Pedido()->WriteRowAsRead([&] {
+    dados::ConfereLinha(acoes::Id::GravaPedidoCliente, Pedido(), [&] {
         regras::ConfereTocadas(Pedido()->WriteValuesAsOwn({{"PEDIDO_CLIENTE", PedidoCliente}}), 1,
                                "o pedido " + pedido::Campo(Pedido(), "NUMERO_PEDIDO")->AsString());
     });
-    trabalho.Commit();
 }
 
 void TCabecalhoDoPedido::b_secaoClick(TObject* Sender) {

@@ -204,7 +204,7 @@ void TFechamentoPedido::FecharPedido() {
     // decides hold for its items as stored: nobody adds an item between that check and the close
     TVeredito limite;
     try {
-        pedido->WriteRowAsRead([&] {
+        dados::ConfereLinha(acoes::Id::FechaPedido, pedido, [&] {
             ConfereSemOutroFechamento();
             // a distributed order's stores take no more than its items hold as stored now (another
             // session may have lowered one): nothing is made for them otherwise
@@ -242,7 +242,7 @@ void TFechamentoPedido::FecharPedido() {
 void TFechamentoPedido::GeraSuperLinkCartao() {
     linkCriado_.reset();
     reserva_.reset();
-    Pedido()->WriteRowAsRead([this] { ConfereSemOutroFechamento(); });
+    dados::ConfereLinha(acoes::Id::FechaPedido, Pedido(), [this] { ConfereSemOutroFechamento(); });
     if (dados::EmEdicao(Pedido())) detalhe_.SalvaEVoltaAEditar();
     TQuery* pedido = Pedido();
     TQuery* especie = c_.Q_EspecieCobranca;
@@ -291,7 +291,7 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
     TQuery* pedido = Pedido();
     const Variant chave = pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value();
     std::optional<TReservaLink> reserva;
-    pedido->WriteRowAsRead([&] {
+    dados::ConfereLinha(acoes::Id::FechaPedido, pedido, [&] {
         ConfereSemOutroFechamento();
         TOwned<TQuery> gravado = dados::Abre(
             "SELECT /*PRG#270*/ ID_LINK, SITUACAO, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
@@ -370,7 +370,7 @@ void TFechamentoPedido::ReabrirPedido() {
     if (auto recusa = regras::VerificaReabertura(reabertura)) ::Recusa(Owner(), *recusa, linha);
     // reopened only while the order is stored as this form read it
     if (detalhe_.PossuiPedidosFilhos()) {
-        linha->WriteRowAsRead([&] {
+        dados::ConfereLinha(acoes::Id::ReabrePedido, linha, [&] {
             ConfereSemOutroFechamento();
             dados::Executa(SqlReabrirDistribuicao, {{"SEQUENCIAL_PEDIDO", pedido}});
         });
@@ -379,7 +379,7 @@ void TFechamentoPedido::ReabrirPedido() {
         // the order to validate again is marked in the same piece of work as the reopen; both are
         // written as this form's own, so that the close or save that follows still confirms every other
         // column as read (a load list and position another user gave the order meanwhile)
-        linha->WriteRowAsRead([&] {
+        dados::ConfereLinha(acoes::Id::ReabrePedido, linha, [&] {
             ConfereSemOutroFechamento();
             regras::ConfereTocadas(
                 linha->WriteValuesAsOwn({{"FECHADO", 0}, {"SITUACAO_PRODUCAO", Variant()}}), 1,

@@ -1514,10 +1514,16 @@ void TQuery::CheckRowStored(TDatabase* db, ora::Session& s) {
 void TQuery::WriteRowAsRead(const std::function<void()>& writes) {
     TDatabase* db = OpenDatabase();
     ora::Session& s = db->CheckSession();
-    // Inside the caller's unit the check and the writes are that unit's, held to its action's list;
-    // a unit of their own only where none is open.
+    // Inside the caller's unit the check and the writes are that unit's, held to its action's list.
+    // Writes that rely on the check need that unit: none of their own, which no action's list holds;
+    // a check alone takes a unit of its own only for the lock.
     std::unique_ptr<TUnitOfWork> work;
-    if (!TUnitOfWork::OpenOn(s)) work.reset(new TUnitOfWork(db, {}));
+    if (!TUnitOfWork::OpenOn(s)) {
+        if (writes)
+            throw EDatabaseError("The writes of " + Name() +
+                                 " that rely on its row as read run in their action's unit of work");
+        work.reset(new TUnitOfWork(db, {}));
+    }
     CheckRowStored(db, s);
     if (writes) writes();
     if (work) work->Commit();

@@ -308,11 +308,11 @@ class TQuery : public TDBDataSet {
     // first, under the write lock, the row as stored against the row as this query read it (or as this
     // session's own saves left it), as a detail's save checks its master's row; a row another session
     // changed or deleted since is refused with the same message ("Outro usuário alterou ou excluiu ..."),
-    // nothing written. Then `writes` runs in that same piece of work, so that nobody writes between the
-    // check and them; it is committed with them (a block's own COMMIT ends it), or undone when they
-    // fail. Without `writes`, only the check: before something that cannot be undone (a web-service
-    // call) is made for the row. A row not stored yet, or a query without a modify statement that finds
-    // its row, is not checked.
+    // nothing written. Then `writes` runs in that same piece of work (the caller's unit of its action,
+    // which must be open: writes with none are refused), so that nobody writes between the check and them; it
+    // is committed with them (a block's own COMMIT ends it), or undone when they fail. Without `writes`, only
+    // the check: before something that cannot be undone (a web-service call) is made for the row. A row not
+    // stored yet, or a query without a modify statement that finds its row, is not checked.
     void WriteRowAsRead(const std::function<void()>& writes = {});
     // What is stored now in the current row (in the columns named, upper case; every column when none
     // is) is this session's own doing or known to it: written through a connection of its own (a

@@ -935,6 +935,13 @@ class MasterRowTest : public QueryTest {
     TQuery* lines = nullptr;
     TDataSource* src = nullptr;
 
+    // The row's check and the writes that rely on it, as an action runs them: in a unit of work.
+    void WriteRowAsReadInAUnit(const std::function<void()>& writes) {
+        TUnitOfWork trabalho = TUnitOfWork::ForHostAndTests(master->Database(), {});
+        master->WriteRowAsRead(writes);
+        trabalho.Commit();
+    }
+
     MasterRowTest() {
         host->Execute(
             "CREATE TABLE TORVA.ORDEM (ID NUMBER(9) PRIMARY KEY, NUMERO NUMBER(9), CLIENTE VARCHAR2(20), "
@@ -1131,6 +1138,21 @@ TEST_F(MasterRowTest, TheFormsOwnSavesDoNotRefuseItsLines) {
 // it) run only while the row is stored as the form read it, in the same piece of work as the check:
 // another session's close (a column read through NVL), cancel, change of customer or delete refuses
 // them, nothing run; a column the form does not read does not; writes that fail leave nothing.
+// Writes that rely on the row's check run in their action's unit: with none open they are refused
+// before the check, nothing written; a check alone takes a unit of its own.
+TEST_F(MasterRowTest, WritesThatRelyOnTheRowNeedTheirActionsUnit) {
+    TQuery* fecha = NewQuery("UPDATE TORVA.ORDEM SET OBS = 'fechada' WHERE ID = 1");
+    bool ran = false;
+    EXPECT_THROW(master->WriteRowAsRead([&] {
+        ran = true;
+        fecha->ExecSQL();
+    }),
+                 EDatabaseError);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(Value("SELECT OBS FROM TORVA.ORDEM WHERE ID = 1").IsNull());
+    EXPECT_NO_THROW(master->WriteRowAsRead());
+}
+
 TEST_F(MasterRowTest, WritesToTheRowRunOnlyWhileItIsStoredAsRead) {
     struct Case {
         const char* theirs;
@@ -1150,7 +1172,7 @@ TEST_F(MasterRowTest, WritesToTheRowRunOnlyWhileItIsStoredAsRead) {
         bool ran = false;
         String refusal;
         try {
-            master->WriteRowAsRead([&] {
+            WriteRowAsReadInAUnit([&] {
                 ran = true;
                 fecha->ExecSQL();
             });
@@ -1170,10 +1192,10 @@ TEST_F(MasterRowTest, WritesToTheRowRunOnlyWhileItIsStoredAsRead) {
     master->Close();
     master->Open();
     OpenLines();
-    EXPECT_THROW(master->WriteRowAsRead([&] {
-        fecha->ExecSQL();
-        throw Exception("Pedido sem itens ativos.");
-    }),
+    EXPECT_THROW(WriteRowAsReadInAUnit([&] {
+                     fecha->ExecSQL();
+                     throw Exception("Pedido sem itens ativos.");
+                 }),
                  Exception);
     EXPECT_TRUE(Value("SELECT OBS FROM TORVA.ORDEM WHERE ID = 1").IsNull());
 }
@@ -1254,9 +1276,9 @@ TEST_F(MasterRowTest, ValuesWrittenAsOwnPassTheChecksThatStillSeeOtherChanges) {
     master->Open();
     OpenLines();
     int escritas = -1;
-    master->WriteRowAsRead([&] { escritas = master->WriteValuesAsOwn({{"SITUACAO", "P"}}, "FECHADO = 7"); });
+    WriteRowAsReadInAUnit([&] { escritas = master->WriteValuesAsOwn({{"SITUACAO", "P"}}, "FECHADO = 7"); });
     EXPECT_EQ(escritas, 0);
-    master->WriteRowAsRead([&] { escritas = master->WriteValuesAsOwn({{"SITUACAO", "P"}}); });
+    WriteRowAsReadInAUnit([&] { escritas = master->WriteValuesAsOwn({{"SITUACAO", "P"}}); });
     EXPECT_EQ(escritas, 1);
     EXPECT_EQ(Value("SELECT SITUACAO FROM TORVA.ORDEM WHERE ID = 1").AsString(), "P");
     EXPECT_NO_THROW(master->WriteRowAsRead());

@@ -4,11 +4,17 @@
 
 #include "db/DB.h"
 #include "framework/C_DetailGrid5.h"
+#include "framework/Colunas.h"
 #include "order_detail/regras/GravacaoPedido.h"
 #include "ui/ComCtrls.h"
 #include "ui/DBCtrls.h"
 #include "ui/Graphics.h"
 #include "ui/StdCtrls.h"
+
+// The delivery places' dataset of the detail, as this part reads it: the chosen place's key only (the
+// detail's select of the places gives their labels too; a stand-in detail, its own); not compared.
+constexpr const char* NomesLocalEntrega[] = {"SEQUENCIAL_LOCAL_ENTREGA"};
+constexpr colunas::TConsulta LocalEntrega{.Campos = NomesLocalEntrega, .Conferida = false};
 
 namespace {
 
@@ -151,7 +157,7 @@ Variant TDetalhePedidoComum::LocalEntregaEscolhido() const {
     if (escolhido.IsNull() || VarToStr(escolhido) == "" || !c_.Q_LocalEntrega->Active() ||
         c_.Q_LocalEntrega->IsEmpty())
         return Null;
-    return c_.Q_LocalEntrega->FieldByName("SEQUENCIAL_LOCAL_ENTREGA")->Value();
+    return colunas::Campo<LocalEntrega>(c_.Q_LocalEntrega, "SEQUENCIAL_LOCAL_ENTREGA")->Value();
 }
 
 void TDetalhePedidoComum::FechaTabelaPreco() {

@@ -30,10 +30,11 @@ namespace {
 constexpr const char* NomesEspecieDoPedido[] = {"TIPO", "ID_INTEGRACAO_API", "TIPO_INTEGRACAO_API",
                                                 "ID_AUTO_TEXTO_INTEGRACAO"};
 constexpr colunas::TConsulta EspecieDoPedido{NomesEspecieDoPedido};
+const char* const SqlLinkGravado =
+    "SELECT /*PRG#270*/ ID_LINK, SITUACAO, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
+    "WHERE SEQUENCIAL_PEDIDO = :PEDIDO";
 constexpr const char* NomesLinkGravado[] = {"ID_LINK", "SITUACAO", "CARTAO_SITUACAO"};
 constexpr colunas::TConsulta LinkGravado{NomesLinkGravado};
-constexpr const char* NomesLinkEmEspera[] = {"ID_LINK", "CARTAO_SITUACAO"};
-constexpr colunas::TConsulta LinkEmEspera{NomesLinkEmEspera};
 
 // Sent as it stands: "::=" is the PL/SQL assignment with its colon written twice.
 const char* const SqlFecharPedido =
@@ -293,10 +294,7 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
     std::optional<TReservaLink> reserva;
     dados::ConfereLinha(acoes::Id::FechaPedido, pedido, [&] {
         ConfereSemOutroFechamento();
-        TOwned<TQuery> gravado = dados::Abre(
-            "SELECT /*PRG#270*/ ID_LINK, SITUACAO, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
-            "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-            {{"PEDIDO", chave}});
+        TOwned<TQuery> gravado = dados::Abre(SqlLinkGravado, {{"PEDIDO", chave}});
         if (gravado->IsEmpty() || !colunas::Campo<LinkGravado>(gravado, "ID_LINK")->IsNull()) return;
         reserva = TReservaLink{colunas::Campo<LinkGravado>(gravado, "SITUACAO")->Value(),
                                colunas::Campo<LinkGravado>(gravado, "CARTAO_SITUACAO")->Value()};
@@ -309,15 +307,13 @@ std::optional<TFechamentoPedido::TReservaLink> TFechamentoPedido::ReservaParaLin
 
 void TFechamentoPedido::ConfereSemOutroFechamento() {
     TQuery* pedido = Pedido();
-    TOwned<TQuery> gravado = dados::Abre(
-        "SELECT /*PRG#270*/ ID_LINK, CARTAO_SITUACAO FROM TORVA_VEN.PEDIDO "
-        "WHERE SEQUENCIAL_PEDIDO = :PEDIDO",
-        {{"PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
+    TOwned<TQuery> gravado =
+        dados::Abre(SqlLinkGravado, {{"PEDIDO", pedido::Campo(pedido, "SEQUENCIAL_PEDIDO")->Value()}});
     if (gravado->IsEmpty()) return;  // a deleted order is the stale save's own refusal
     const String oque = "o pedido " + pedido::Campo(pedido, "NUMERO_PEDIDO")->AsString();
     // taken for a link this close did not ask for: another close is waiting for the checkout
-    if (!reserva_ && colunas::Campo<LinkEmEspera>(gravado, "ID_LINK")->IsNull() &&
-        colunas::Campo<LinkEmEspera>(gravado, "CARTAO_SITUACAO")->AsString() == "P")
+    if (!reserva_ && colunas::Campo<LinkGravado>(gravado, "ID_LINK")->IsNull() &&
+        colunas::Campo<LinkGravado>(gravado, "CARTAO_SITUACAO")->AsString() == "P")
         regras::MudouPorOutro(oque, "está sendo fechado, à espera do link de pagamento");
 }
 
